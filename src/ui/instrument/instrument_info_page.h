@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QWidget>
 
 #include <array>
 
 class QGroupBox;
 class QLabel;
-class QWidget;
 
 namespace tq {
 
@@ -15,18 +14,11 @@ class FlexGrid;
 
 // The Instrument Information page: the identity, latest calibration with its due state,
 // and alarm levels of one instrument object, or the settings file's default gas with
-// placeholders when no detector data is at hand.
-class InstrumentInfoPage {
+// placeholders when no detector data is at hand. It lives in the window's page frame,
+// whose title names what it shows.
+class InstrumentInfoPage : public QWidget {
+    Q_OBJECT
 public:
-    // The page's controls, as the window made them.
-    struct Controls {
-        QGroupBox *fraMenu = nullptr; // the page frame; its title names the case
-        QGroupBox *fraInst = nullptr;
-        std::array<QLabel *, 10> lblInst{};
-        FlexGrid *vfgInst = nullptr;
-        FlexGrid *vfgInstSensor = nullptr;
-    };
-
     // What the page shows.
     enum class Source {
         NoInstrument, // the default gas with placeholders
@@ -35,7 +27,12 @@ public:
     };
 
     // linkInstrument: the connected detector, whose calibration limit decides the due state.
-    InstrumentInfoPage(const Controls &controls, const clsInstrument &linkInstrument);
+    InstrumentInfoPage(QGroupBox *frame, const clsInstrument &linkInstrument);
+
+    // Lays the controls out in the frame of pw by ph twips and sizes the grids' columns.
+    void layOut(double pw, double ph, const QString &languageCode);
+    // Widens the caption column to the captions in the current font.
+    void fitCaptions();
 
     // The case of a fill: stored data while the Data page shows a record, no instrument
     // while the link is reset or the settings were not read, connected otherwise.
@@ -43,16 +40,28 @@ public:
 
     // Fills the page from the instrument, the frame hidden meanwhile so it is drawn once.
     void ShowInstrument(const clsInstrument &instrument, Source source);
+    // The connected detector once its settings were read; the settings file's default gas
+    // while the link is reset (linkStatus 0) or they were not.
+    void ShowLinkInstrument(qint32 linkStatus);
+    // The instrument record of stored log seqNo, read afresh, as stored data; false,
+    // changing nothing, when the log's head row is gone.
+    bool ShowStoredInstrument(qint64 seqNo);
 
-    const Controls &controls() const { return m_c; }
+    // Controls.
+    QGroupBox *fraInst = nullptr;
+    QWidget *fraInstCeneter = nullptr;
+    std::array<QLabel *, 10> lblInst{};
+    FlexGrid *vfgInst = nullptr;
+    FlexGrid *vfgInstSensor = nullptr;
 
 private:
+    void buildControls();
     void showLabels(const clsInstrument &instrument, Source source);
     void fillCalibrationGrid(const clsInstrument &instrument, Source source);
     void fillConnectedGasRow(const clsInstrument &instrument);
     void fillAlarmGrid(const clsInstrument &instrument, Source source);
 
-    Controls m_c;
+    QGroupBox *m_frame;
     const clsInstrument &m_link;
 };
 
