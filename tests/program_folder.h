@@ -1,9 +1,15 @@
 #pragma once
 
+#include "core/store_context.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 namespace tq::test {
+
+// The store of a program folder: its database, its Data folder (made) and its serial log,
+// the raw-data export off. No database is made.
+StoreContext StoreIn(const QString &folder);
 
 // Points the program at `folder` as its program folder, as the start-up would: the settings
 // and database there, the trend files in its Data folder (made), the condensed view and the
