@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <utility>
 
 namespace tq {
@@ -23,6 +24,9 @@ namespace {
 
 // The classic button face: the grey of heading cells.
 const QColor kDefaultBackColorFixed{212, 208, 200};
+
+// The room a row leaves above and below its text: two pixels each at 96 dpi.
+constexpr int kRowPaddingTwips = 60;
 
 constexpr QAbstractItemView::EditTriggers kEditTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -74,6 +78,8 @@ struct FlexGrid::Private {
     // them, so they never scroll away.
     QTableView *heads = nullptr;
     int hiddenRows = 0; // rows hidden in the scrolling part
+    // Rows given a height of their own (pixels), which a new font leaves as they are.
+    std::map<int, int> ownHeights;
 
     int row = -1;
     int col = -1;
@@ -102,6 +108,35 @@ struct FlexGrid::Private {
         for (int r = 0; r < fixed; ++r)
             height += heads->rowHeight(r);
         return height;
+    }
+
+    // The height of a row without one of its own: the text's line and a small padding.
+    int designRowHeight() const {
+        return QFontMetrics(q->font()).height() + TwipsToPixelsY(kRowPaddingTwips);
+    }
+
+    int rowHeightOf(int row) const {
+        const auto own = ownHeights.find(row);
+        return own != ownHeights.end() ? own->second : designRowHeight();
+    }
+
+    void setRowHeight(int row, int pixels) {
+        q->setRowHeight(row, pixels);
+        heads->setRowHeight(row, pixels);
+    }
+
+    // Rows are as high as the font needs, in the headings and the scrolling part alike.
+    void applyRowHeights() {
+        for (QTableView *view : {static_cast<QTableView *>(q), heads})
+            view->verticalHeader()->setDefaultSectionSize(designRowHeight());
+        // A hidden row takes the height it is given when it is shown again; the default
+        // overrides every row's own height: both are given again.
+        for (int r = 0; r < std::min(hiddenRows, model->rowCount()); ++r)
+            setRowHeight(r, rowHeightOf(r));
+        for (const auto &[r, pixels] : ownHeights)
+            if (r < model->rowCount())
+                setRowHeight(r, pixels);
+        q->updateGeometries();
     }
 
     // A grid that grows row by row would tell its view of every row, at a cost that
@@ -247,6 +282,12 @@ struct FlexGrid::Private {
 
     void resize(int rows, int cols) {
         model->Resize(rows, cols);
+        // Dropped rows lose their own heights, also where the view still has those rows
+        // because it has not yet been told of the new count.
+        for (auto own = ownHeights.lower_bound(model->Rows()); own != ownHeights.end();
+             own = ownHeights.erase(own))
+            if (own->first < model->rowCount())
+                setRowHeight(own->first, designRowHeight());
         clampState();
         publishLater();
     }
@@ -318,6 +359,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Pri
 
     d->resize(1, 1);
     SetFixedRows(1);
+    d->applyRowHeights();
 }
 
 FlexGrid::~FlexGrid() = default;
@@ -547,10 +589,12 @@ int FlexGrid::RowHeight(int row) const {
 }
 
 void FlexGrid::SetRowHeight(int row, int twips) {
+    if (row < 0 || row >= Rows())
+        return;
     d->ensurePublished();
     const int pixels = std::max(TwipsToPixelsY(twips), 0);
-    setRowHeight(row, pixels);
-    d->heads->setRowHeight(row, pixels);
+    d->ownHeights[row] = pixels;
+    d->setRowHeight(row, pixels);
     updateGeometries();
 }
 
@@ -810,6 +854,12 @@ QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     const int row = std::max(next.row(), FixedRows());
     const int col = std::max(next.column(), FixedCols());
     return d->model->Contains(row, col) ? d->model->index(row, col) : currentIndex();
+}
+
+void FlexGrid::changeEvent(QEvent *event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange && d->heads)
+        d->applyRowHeights();
 }
 
 void FlexGrid::updateGeometries() {

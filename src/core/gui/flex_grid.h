@@ -166,7 +166,9 @@ public:
     void SetCellAlignment(int row1, int col1, int row2, int col2, FlexAlign align);
 
     // --- Geometry -------------------------------------------------------------------------
-    // Width of a column and height of a row in twips.
+    // Width of a column and height of a row in twips. A row without a height of its own is
+    // as high as the grid's font needs (its line and a small padding), also after the font
+    // changes; a row's own height stays through font changes until fewer rows drop it.
     int ColWidth(int col) const;
     void SetColWidth(int col, int twips);
     int RowHeight(int row) const;
@@ -272,6 +274,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void changeEvent(QEvent *event) override;
     void updateGeometries() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -405,6 +405,37 @@ TEST_F(FlexGridTest, HeadingsStayWhileTheRowsScroll) {
     EXPECT_EQ(grid.BottomRow(), 299);
 }
 
+// Rows are as high as the font needs, in the headings and the scrolling part alike, and
+// follow a new font; a row given a height of its own keeps it until fewer rows drop it.
+TEST_F(FlexGridTest, RowsAreAsHighAsTheirFontNeeds) {
+    fill(40, 3);
+    grid.SetFixedRows(2);
+    grid.SetRowHeight(5, 600);
+    show();
+    // A line of text and a few pixels, never the style's roomy default.
+    const auto expectFitted = [this](int row, const std::string &where) {
+        const QTableView *view = row < grid.FixedRows() ? headings() : &grid;
+        const int line = grid.fontMetrics().height();
+        EXPECT_GE(view->rowHeight(row), line) << where << ", row " << row;
+        EXPECT_LE(view->rowHeight(row), line + 6) << where << ", row " << row;
+    };
+    for (const int pointSize : {9, 20, 9}) {
+        QFont font = grid.font();
+        font.setPointSize(pointSize);
+        grid.setFont(font);
+        settle();
+        const std::string where = std::to_string(pointSize) + " pt";
+        for (int row : {0, 1, 2, 39})
+            expectFitted(row, where);
+        EXPECT_EQ(grid.rowHeight(5), TwipsToPixelsY(600)) << where;
+        EXPECT_EQ(test::HeadingRowsFault(grid).toStdString(), "") << where;
+    }
+    grid.SetRows(5);
+    grid.SetRows(40);
+    settle();
+    expectFitted(5, "a row dropped and added again");
+}
+
 // A page refills its grid and sets its column widths while the page is hidden (under a
 // dialog, or before it is shown again): Qt lays a hidden grid out as well, and the heading
 // rows must keep their room.
