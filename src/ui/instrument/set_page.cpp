@@ -69,37 +69,36 @@ bool AnyChangeFlag(const clsInstrument &i) {
     return i.Change_FlowLevel();
 }
 
-SetPage::SetPage(const Controls &controls, clsInstrument &instrument, uclPvif &link, Hooks hooks,
-                 QObject *parent)
-    : QObject(parent), m_c(controls), m_instrument(instrument), m_link(link),
+SetPage::SetPage(QGroupBox *frame, clsInstrument &instrument, uclPvif &link, WindowHooks hooks)
+    : QWidget(frame), m_frame(frame), m_instrument(instrument), m_link(link),
       m_hooks(std::move(hooks)) {
-    if (m_c.cmbInterval->count() == 0)
-        m_c.cmbInterval->addItems(kIntervalItems);
-    if (m_c.cmbIntermittence->count() == 0)
-        m_c.cmbIntermittence->addItems({QStringLiteral("30"), QStringLiteral("60"),
-                                        QStringLiteral("120"), QStringLiteral("180"),
-                                        QStringLiteral("240"), QStringLiteral("300")});
+    setObjectName(QStringLiteral("SetPage"));
+    buildControls();
+    cmbInterval->addItems(kIntervalItems);
+    cmbIntermittence->addItems({QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("120"),
+                                QStringLiteral("180"), QStringLiteral("240"),
+                                QStringLiteral("300")});
     // One gas slot: the colour buttons of further slots, the intermittence time and the
     // Default Set command are never offered.
     for (int i : {2, 3, 4})
-        m_c.cmdOptionDisp[std::size_t(i)]->setVisible(false);
-    m_c.lblOption[8]->setVisible(false);
-    m_c.cmbIntermittence->setVisible(false);
-    m_c.cmdOption[3]->setVisible(false);
+        cmdOptionDisp[std::size_t(i)]->setVisible(false);
+    lblOption[8]->setVisible(false);
+    cmbIntermittence->setVisible(false);
+    cmdOption[3]->setVisible(false);
     // The station list lies in front of the station box at its place.
-    m_c.cmbStation->raise();
-    connect(m_c.cmbStation, &QComboBox::activated, this, &SetPage::cmbStation_Click);
-    connect(m_c.cmbInterval, &QComboBox::activated, this, &SetPage::cmbInterval_Click);
-    for (int i = 0; i < int(m_c.txtOption.size()); ++i)
-        connect(m_c.txtOption[i], &QLineEdit::textEdited, this, [this, i] { txtOption_Change(i); });
-    for (int i = 0; i < int(m_c.cmdOption.size()); ++i)
-        connect(m_c.cmdOption[i], &QPushButton::clicked, this, [this, i] { cmdOption_Click(i); });
+    cmbStation->raise();
+    connect(cmbStation, &QComboBox::activated, this, &SetPage::cmbStation_Click);
+    connect(cmbInterval, &QComboBox::activated, this, &SetPage::cmbInterval_Click);
+    for (int i = 0; i < int(txtOption.size()); ++i)
+        connect(txtOption[i], &QLineEdit::textEdited, this, [this, i] { txtOption_Change(i); });
+    for (int i = 0; i < int(cmdOption.size()); ++i)
+        connect(cmdOption[i], &QPushButton::clicked, this, [this, i] { cmdOption_Click(i); });
     for (int i : {0, 1, 5})
-        connect(m_c.cmdOptionDisp[i], &QPushButton::clicked, this,
+        connect(cmdOptionDisp[i], &QPushButton::clicked, this,
                 [this, i] { cmdOptionDisp_Click(i); });
-    connect(m_c.vfgOption, &FlexGrid::BeforeEdit, this, &SetPage::vfgOption_BeforeEdit);
-    connect(m_c.vfgOption, &FlexGrid::ValidateEdit, this, &SetPage::vfgOption_ValidateEdit);
-    m_c.vfgOption->SetEditable(true);
+    connect(vfgOption, &FlexGrid::BeforeEdit, this, &SetPage::vfgOption_BeforeEdit);
+    connect(vfgOption, &FlexGrid::ValidateEdit, this, &SetPage::vfgOption_ValidateEdit);
+    vfgOption->SetEditable(true);
 }
 
 void SetPage::selectQuietly(QComboBox *box, int index) {
@@ -108,55 +107,55 @@ void SetPage::selectQuietly(QComboBox *box, int index) {
 }
 
 void SetPage::ShowSettings() {
-    const bool wasVisible = !m_c.fraMenu->isHidden();
-    m_c.fraMenu->setVisible(false);
+    const bool wasVisible = !m_frame->isHidden();
+    m_frame->setVisible(false);
     const QScopedValueRollback updating(m_gridUpdating, true);
     const bool detector = m_link.Status() != 0 && m_instrument.CommFlags();
 
     // The last entry naming the station ID wins; none matching selects none.
-    const QSignalBlocker quiet(m_c.cmbStation);
-    m_c.cmbStation->clear();
+    const QSignalBlocker quiet(cmbStation);
+    cmbStation->clear();
     int found = -1;
     const QString station = m_instrument.StationID().trimmed();
     for (qint16 n = 0; n < clsInstrument::kStationCount; ++n) {
-        m_c.cmbStation->addItem(m_instrument.StationList(n));
+        cmbStation->addItem(m_instrument.StationList(n));
         if (m_instrument.StationList(n).trimmed() == station)
             found = n;
     }
-    m_c.cmbStation->setCurrentIndex(found);
+    cmbStation->setCurrentIndex(found);
     // A station ID the list does not hold is shown as held, in place of an empty list.
-    m_c.cmbStation->setPlaceholderText(detector ? m_instrument.StationID() : QString());
+    cmbStation->setPlaceholderText(detector ? m_instrument.StationID() : QString());
     if (detector && found >= 0)
         cmbStation_Click(found);
 
-    m_c.vfgOption->setVisible(true);
-    m_c.cmdOptionDisp[6]->setVisible(false);
-    m_c.cmdOption[2]->setVisible(false);
+    vfgOption->setVisible(true);
+    cmdOptionDisp[6]->setVisible(false);
+    cmdOption[2]->setVisible(false);
     const bool connected = m_link.Connected();
-    for (QPushButton *button : m_c.cmdOption)
+    for (QPushButton *button : cmdOption)
         button->setEnabled(connected);
 
     if (detector) {
-        m_c.txtOption[0]->setText(m_instrument.SerialNo());
-        m_c.txtOption[1]->setText(m_instrument.StationID());
-        m_c.txtOption[2]->setText(m_instrument.UserID());
+        txtOption[0]->setText(m_instrument.SerialNo());
+        txtOption[1]->setText(m_instrument.StationID());
+        txtOption[2]->setText(m_instrument.UserID());
         showInterval(m_instrument.Intervals());
         fillDetectorGrid();
     } else {
-        for (QLineEdit *box : m_c.txtOption)
+        for (QLineEdit *box : txtOption)
             box->clear();
         showInterval(kIntervalItems[kIntervalItem300].toShort());
-        selectQuietly(m_c.cmbIntermittence, kIntervalItem300);
+        selectQuietly(cmbIntermittence, kIntervalItem300);
         fillBlankGrid();
     }
-    FlexGrid &grid = *m_c.vfgOption;
+    FlexGrid &grid = *vfgOption;
     grid.SetCellAlignment(1, 1, grid.Rows() - 1, grid.Cols() - 1, FlexAlign::CenterCenter);
     grid.SetRedraw(true);
-    m_c.fraMenu->setVisible(wasVisible);
+    m_frame->setVisible(wasVisible);
 }
 
 void SetPage::showInterval(qint16 seconds) {
-    QComboBox *box = m_c.cmbInterval;
+    QComboBox *box = cmbInterval;
     while (box->count() > kIntervalItems.size())
         box->removeItem(box->count() - 1);
     const QString held = QString::number(seconds);
@@ -170,7 +169,7 @@ void SetPage::showInterval(qint16 seconds) {
 
 // The alarm grid's frame: two heading rows (the first merged) over the gas row.
 void SetPage::prepareGrid(const QStringList &firstHeading, bool fillFirstHeading) {
-    FlexGrid &grid = *m_c.vfgOption;
+    FlexGrid &grid = *vfgOption;
     grid.SetRedraw(false);
     grid.Clear();
     grid.SetRows(3);
@@ -186,7 +185,7 @@ void SetPage::prepareGrid(const QStringList &firstHeading, bool fillFirstHeading
 
 void SetPage::fillDetectorGrid() {
     prepareGrid({QString(), LoadMessage(5647)}, true);
-    FlexGrid &grid = *m_c.vfgOption;
+    FlexGrid &grid = *vfgOption;
     const clsInstrument &i = m_instrument;
     const qint16 decimals = i.GasPoint(kSlot);
     SetGridRow(grid, kGasRow, 0, false,
@@ -208,7 +207,7 @@ void SetPage::fillDetectorGrid() {
 void SetPage::fillBlankGrid() {
     const QString heading = LoadMessage(5672);
     prepareGrid({QString(), heading, heading, heading, heading}, false);
-    FlexGrid &grid = *m_c.vfgOption;
+    FlexGrid &grid = *vfgOption;
     const clsInstrument &d = Globals().DefaultSettings;
     SetGridRow(
         grid, kGasRow, 0, true,
@@ -223,11 +222,11 @@ void SetPage::cmbStation_Click(int index) {
 
 void SetPage::cmbInterval_Click(int index) {
     if (index >= 0)
-        m_instrument.setIntervals(qint16(m_c.cmbInterval->itemText(index).toInt()));
+        m_instrument.setIntervals(qint16(cmbInterval->itemText(index).toInt()));
 }
 
 void SetPage::txtOption_Change(int index) {
-    QLineEdit *box = m_c.txtOption[std::size_t(index)];
+    QLineEdit *box = txtOption[std::size_t(index)];
     QString kept;
     bool refused = false;
     for (const QChar c : box->text()) {
@@ -258,19 +257,19 @@ void SetPage::txtOption_Change(int index) {
 }
 
 void SetPage::tmrInter_Timer() {
-    if (m_c.fraMenu->isHidden())
+    if (m_frame->isHidden())
         return;
     const Date now = Now();
     if (m_link.Status() == 0) {
-        m_c.lblOption[5]->setText(now.generalDate());
-        m_c.lblOption[6]->clear();
+        lblOption[5]->setText(now.generalDate());
+        lblOption[6]->clear();
         return;
     }
     if (now.totalSeconds() == m_clockTag)
         return;
     m_clockTag = now.totalSeconds();
-    m_c.lblOption[5]->setText(now.generalDate());
-    m_c.lblOption[6]->setText(now.addDays(-m_instrument.SysDateOffset().days()).generalDate());
+    lblOption[5]->setText(now.generalDate());
+    lblOption[6]->setText(now.addDays(-m_instrument.SysDateOffset().days()).generalDate());
 }
 
 // --- Commands -------------------------------------------------------------------------------
@@ -317,7 +316,7 @@ void SetPage::runUpload(const std::function<bool()> &write, bool somethingToSend
 }
 
 bool SetPage::finishGridEdit() {
-    FlexGrid &grid = *m_c.vfgOption;
+    FlexGrid &grid = *vfgOption;
     if (!grid.Editing())
         return true;
     m_editRefused = false;
@@ -369,7 +368,7 @@ void SetPage::cmdOption_Click(int index) {
 }
 
 void SetPage::cmdOptionDisp_Click(int index) {
-    QPushButton *button = m_c.cmdOptionDisp[std::size_t(index)];
+    QPushButton *button = cmdOptionDisp[std::size_t(index)];
     if (index == 0) {
         const QFont font = CurrentDialogs().ChooseFont(button->font());
         button->setFont(font);
@@ -378,15 +377,13 @@ void SetPage::cmdOptionDisp_Click(int index) {
     } else if (index == 1) {
         const QColor colour =
             CurrentDialogs().ChooseColor(button->palette().color(QPalette::Button));
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::Button, colour);
-        button->setPalette(palette);
+        showTrendColor(colour);
         const qint32 value = ColorToSettings(colour);
         Globals().GraphColors[0] = value;
         m_hooks.trendColorChosen(0, value);
     } else if (index == 5) {
         // The dialog edits a copy and writes back only what changed, flagged for Update.
-        frmFsDialog dialog(m_c.fraMenu->window());
+        frmFsDialog dialog(window());
         dialog.setInstrument(&m_instrument);
         dialog.exec();
         ShowSettings();
@@ -401,7 +398,7 @@ void SetPage::vfgOption_BeforeEdit(int row, int col, bool &cancel) {
         return;
     }
     const QScopedValueRollback updating(m_gridUpdating, true);
-    FlexGrid &grid = *m_c.vfgOption;
+    FlexGrid &grid = *vfgOption;
     grid.SetRow(row);
     grid.SetCol(col);
     if (grid.CellBackColor(row, col) == grid.BackColorFixed() || row < kFirstGasRow)
@@ -411,7 +408,7 @@ void SetPage::vfgOption_BeforeEdit(int row, int col, bool &cancel) {
 void SetPage::vfgOption_ValidateEdit(int row, int col, bool &cancel) {
     if (m_gridUpdating)
         return;
-    FlexGrid &grid = *m_c.vfgOption;
+    FlexGrid &grid = *vfgOption;
     AlarmEdit edit;
     {
         const QScopedValueRollback updating(m_gridUpdating, true);
@@ -436,7 +433,7 @@ void SetPage::vfgOption_ValidateEdit(int row, int col, bool &cancel) {
 }
 
 void SetPage::tellRefusal(int col, const AlarmEdit &edit) {
-    const QString column = m_c.vfgOption->TextMatrix(1, col);
+    const QString column = vfgOption->TextMatrix(1, col);
     const qint16 decimals = m_instrument.GasPoint(kSlot);
     const ValueRange range = AcceptedRange(m_instrument, kSlot, col);
     const QString low = FormatGasValue(range.low, decimals);
@@ -462,7 +459,7 @@ void SetPage::tellRefusal(int col, const AlarmEdit &edit) {
 }
 
 void SetPage::CheckOptionGrid() {
-    FlexGrid &grid = *m_c.vfgOption;
+    FlexGrid &grid = *vfgOption;
     const QColor order = CheckAlarmOrder(m_instrument, kSlot) ? QColor() : PageColours::Red;
     grid.SetCellBackColor(kGasRow, kWarningColumn, order);
     grid.SetCellBackColor(kGasRow, kAlarmColumn, order);
@@ -473,7 +470,7 @@ void SetPage::CheckOptionGrid() {
 }
 
 void SetPage::CheckOptionRow() {
-    FlexGrid &grid = *m_c.vfgOption;
+    FlexGrid &grid = *vfgOption;
     for (int col = kWarningColumn; col <= kTwaColumn; ++col) {
         const std::optional<double> number = ParseNumber(grid.TextMatrix(kGasRow, col));
         if (number && !CheckAlarmValue(m_instrument, kSlot, float(*number), col))

@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QFont>
-#include <QObject>
 #include <QStringList>
+#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -23,23 +23,13 @@ class uclPvif;
 
 // The Set page: the connected detector's identifiers, station, interval and alarm levels,
 // edited into the window's instrument object and uploaded by Update; the detector's clock
-// set by Date/Time Set; the PC and detector clocks; the display font and trend colour.
-class SetPage : public QObject {
+// set by Date/Time Set; the PC and detector clocks; the display font and trend colour. It
+// lives in the window's page frame.
+class SetPage : public QWidget {
     Q_OBJECT
 public:
-    struct Controls {
-        QGroupBox *fraMenu = nullptr;
-        std::array<QPushButton *, 7> cmdOptionDisp{};
-        std::array<QLabel *, 9> lblOption{};
-        std::array<QLineEdit *, 3> txtOption{};
-        QComboBox *cmbStation = nullptr;
-        QComboBox *cmbInterval = nullptr;
-        QComboBox *cmbIntermittence = nullptr;
-        std::array<QPushButton *, 4> cmdOption{};
-        FlexGrid *vfgOption = nullptr;
-    };
-    // What the page asks of the window.
-    struct Hooks {
+    // What the page asks of its window.
+    struct WindowHooks {
         std::function<void(const QString &, const QColor &)> addCommLogLine;
         // Runs a link operation with the window's other commands blocked; false, running
         // nothing, while another operation holds the link.
@@ -50,8 +40,21 @@ public:
         std::function<void(int, qint32)> trendColorChosen;
     };
 
-    SetPage(const Controls &controls, clsInstrument &instrument, uclPvif &link, Hooks hooks,
-            QObject *parent = nullptr);
+    SetPage(QGroupBox *frame, clsInstrument &instrument, uclPvif &link, WindowHooks hooks);
+
+    // Lays the controls out in the frame of pw by ph twips and sizes the grids' columns: the
+    // settings frame with the commands below it, or the calibration frame in its place.
+    void layOut(double pw, double ph, const QString &languageCode);
+    // Widens the caption column of the settings frame to its captions in the current font,
+    // moving the value column beside them and growing the frame to match.
+    void fitCaptions();
+    // The settings frame shown and the calibration frame hidden, as at start-up.
+    void showSettingsFrame();
+    // The font button captioned with the program's display font, the colour button in the
+    // gas's trend colour.
+    void showDisplaySettings();
+    // The font and trend colour the buttons show, into the program's settings.
+    void storeDisplaySettings() const;
 
     // Fills the whole page from the instrument (the detector layout once its settings were
     // read over a live link, else blanks and the default gas). Filling changes no setting,
@@ -77,7 +80,24 @@ public:
 
     bool GridUpdating() const { return m_gridUpdating; }
 
+    // Controls.
+    std::array<QGroupBox *, 3> fraOption{}; // font and colour, settings, calibration
+    QWidget *fraOptionCenter0 = nullptr;
+    QWidget *fraOptionCenter1 = nullptr;
+    std::array<QPushButton *, 7> cmdOptionDisp{};
+    std::array<QLabel *, 9> lblOption{};
+    std::array<QLineEdit *, 3> txtOption{};
+    QComboBox *cmbStation = nullptr;
+    QComboBox *cmbInterval = nullptr;
+    QComboBox *cmbIntermittence = nullptr;
+    std::array<QPushButton *, 4> cmdOption{};
+    FlexGrid *vfgOption = nullptr;
+    FlexGrid *vfgCal = nullptr;
+    std::array<QPushButton *, 3> cmdCal{};
+
 private:
+    void buildControls();
+    void showTrendColor(const QColor &colour);
     // Ends an open edit of the alarm grid as Return would; false when it was refused.
     bool finishGridEdit();
     // Writes the flagged settings; true only when the detector took every one.
@@ -96,10 +116,10 @@ private:
     // The upload lines around a write, and its outcome in the log and a box.
     void runUpload(const std::function<bool()> &write, bool somethingToSend);
 
-    Controls m_c;
+    QGroupBox *m_frame;
     clsInstrument &m_instrument;
     uclPvif &m_link;
-    Hooks m_hooks;
+    WindowHooks m_hooks;
     bool m_gridUpdating = false;
     bool m_editRefused = false; // the last validation refused the typed text
     qint64 m_clockTag = -1;     // the second last shown in the PC clock

@@ -77,11 +77,11 @@ template <std::size_t N> void setCaptions(QWidget *window, const Caption (&capti
 void frmMain::SetCaptions() {
     setWindowTitle(ProgramWindowTitle());
     setCaptions(this, kCaptionsBeforeCalibrationGrid);
-    SetGridRow(*m_controls.vfgCal, 0, 0, false, LoadMessage(5217).split(QLatin1Char('|')));
+    SetGridRow(*m_setPage->vfgCal, 0, 0, false, LoadMessage(5217).split(QLatin1Char('|')));
     setCaptions(this, kCaptionsAfterCalibrationGrid);
     m_downloadPage->fitCaptions();
     m_instrumentPage->fitCaptions();
-    FitCentredFrames(m_controls);
+    m_setPage->fitCaptions();
 }
 
 } // namespace tq

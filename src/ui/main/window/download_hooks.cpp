@@ -20,7 +20,7 @@ QPushButton *frmMain::buttonOf(DownloadCommands::Button button) const {
     case Button::ExitMenu:
         return m_controls.cmdInst[5];
     default:
-        return m_controls.cmdOption[std::size_t(index - int(Button::Update))];
+        return m_setPage->cmdOption[std::size_t(index - int(Button::Update))];
     }
 }
 

@@ -3,7 +3,6 @@
 #include "core/errors.h"
 #include "core/gui/dialogs.h"
 #include "core/gui/display_font.h"
-#include "core/gui/settings_colour.h"
 #include "core/gui/twips.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -27,7 +26,6 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -108,11 +106,7 @@ frmMain::LoadResult frmMain::Form_Load() {
     });
     guarded([this] { OpenUsbPort(); });
     guarded([this] { applyFirstRunSizeAndCentre(); });
-    guarded([this] { m_controls.lblOption[5]->setProperty("Tag", Now().generalDate()); });
-    guarded([this] {
-        m_controls.fraOption[1]->setVisible(true);
-        m_controls.fraOption[2]->setVisible(false);
-    });
+    guarded([this] { m_setPage->showSettingsFrame(); });
     prepareSerialLog();
     guarded([this, &g] { m_downloadPage->txtSuffix->setText(g.FactoryRecordSuffix); });
     m_commands->setDumpFile(QDir(g.AppFolder).filePath(QStringLiteral("TQ6200.DAT")));
@@ -165,21 +159,15 @@ void frmMain::applyFirstRunSizeAndCentre() {
          area.y() + (area.height() - size.height()) / 2);
 }
 
-// The font button shows the display font, the colour button the trend colour; the Data
-// View page's graph takes its three colours.
+// The Set page shows the display font and the trend colour; the Data View page's graph
+// takes its three colours.
 void frmMain::showDisplaySettings() {
     const ProgramState &g = Globals();
     uclVtmGraph *graph = m_dataViewPage->vtmGraph;
     graph->ScaleColor = g.GraphColor.ScaleColor;
     graph->setBackColor(g.GraphColor.BackColor);
     graph->setCursorColor(g.GraphColor.CursorColor);
-    QPushButton *fontButton = m_controls.cmdOptionDisp[0];
-    fontButton->setText(FontCaption(DisplayQFont(g.DisplayFont)));
-    QPushButton *colourButton = m_controls.cmdOptionDisp[1];
-    QPalette palette = colourButton->palette();
-    palette.setColor(QPalette::Button, ColorFromSettings(g.GraphColors[0]));
-    colourButton->setPalette(palette);
-    colourButton->setAutoFillBackground(true);
+    m_setPage->showDisplaySettings();
 }
 
 // The display font into every control, the page frames' captions in bold.
@@ -192,16 +180,15 @@ void frmMain::applyDisplayFont() {
     }
     m_downloadPage->fitCaptions();
     m_instrumentPage->fitCaptions();
-    FitCentredFrames(m_controls);
+    m_setPage->fitCaptions();
 }
 
 void frmMain::initWindowDefaults() {
-    MainWindowControls &c = m_controls;
     const ProgramState &g = Globals();
     showDisplaySettings();
     m_tmrInter.start();
     m_downloadPage->showStartState();
-    c.cmdOption[0]->setEnabled(false);
+    m_setPage->cmdOption[0]->setEnabled(false);
     m_dataPage->setLogTreeStale(true);
     m_latestCalPage->optHistory[0]->setChecked(true);
     m_dataPage->chkRawData->setVisible(g.DebugMode);
@@ -246,9 +233,9 @@ void frmMain::Form_Resize() {
     if (m_inLayout)
         return;
     m_inLayout = true;
-    LayOutMainWindow(
-        this, m_controls,
-        {*m_downloadPage, *m_instrumentPage, *m_dataPage, *m_dataViewPage, *m_latestCalPage});
+    LayOutMainWindow(this, m_controls,
+                     {*m_downloadPage, *m_instrumentPage, *m_dataPage, *m_dataViewPage,
+                      *m_latestCalPage, *m_setPage});
     m_inLayout = false;
 }
 
@@ -302,9 +289,7 @@ void frmMain::ShowLinkStatus() {
 
 void frmMain::SaveDisplaySettings() {
     ProgramState &g = Globals();
-    g.DisplayFont = FontSettingsOf(m_controls.cmdOptionDisp[0]->font());
-    g.GraphColors[0] =
-        ColorToSettings(m_controls.cmdOptionDisp[1]->palette().color(QPalette::Button));
+    m_setPage->storeDisplaySettings();
     const uclVtmGraph *graph = m_dataViewPage->vtmGraph;
     g.GraphColor = {graph->ScaleColor, graph->BackColor(), graph->CursorColor()};
     MainWindowValues &values = g.MainWindow;

@@ -152,6 +152,8 @@ private:
     std::unique_ptr<DownloadCommands> m_commands;
     InstrumentInfoPage *m_instrumentPage = nullptr;
     LatestCalPage *m_latestCalPage = nullptr;
+    // Goes before the link and the instrument it edits, not with the window's children, so
+    // that no edit still open in its grid is judged against them once they are gone.
     std::unique_ptr<SetPage> m_setPage;
     DatabaseLock m_lock;
     QTimer m_tmrInter;

@@ -1,4 +1,4 @@
-// The window's side of the instrument pages: it makes them from its controls and keeps
+// The window's side of the instrument pages: it makes them in its page frames and keeps
 // the routines other parts call on the window.
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -17,10 +17,8 @@ void frmMain::createInstrumentPages() {
         c.fraMenu[4],
         LatestCalPage::WindowHooks{[this] { return m_firstActivate; }, [this] { Form_Resize(); }});
     m_setPage = std::make_unique<SetPage>(
-        SetPage::Controls{c.fraMenu[5], c.cmdOptionDisp, c.lblOption, c.txtOption, c.cmbStation,
-                          c.cmbInterval, c.cmbIntermittence, c.cmdOption, c.vfgOption},
-        m_linkInstrument, *m_link,
-        SetPage::Hooks{
+        c.fraMenu[5], m_linkInstrument, *m_link,
+        SetPage::WindowHooks{
             [this](const QString &text, const QColor &color) { AddCommLogLine(text, color); },
             [this](const std::function<void()> &operation) {
                 return m_commands->runOnLink(operation);

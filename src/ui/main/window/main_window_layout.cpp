@@ -9,21 +9,14 @@
 #include "ui/display/data_view_page.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
+#include "ui/instrument/set_page.h"
 #include "ui/main/download_page.h"
 #include "ui/main/window/main_window_controls.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
 
 namespace tq {
 
@@ -32,35 +25,6 @@ namespace {
 // Visible in its own right, whether or not its page is on the screen.
 bool shown(const QWidget *w) {
     return !w->isHidden();
-}
-
-void layOutSet(const MainWindowControls &c, double pw, double ph, const QString &language) {
-    place(c.fraOption[0], 120, 240, pw * 0.3, ph * 0.7);
-    centre(c.fraOptionCenter0, c.fraOption[0]);
-    const double right = pw - R(c.fraOption[0]) - 360;
-    if (shown(c.fraOption[1])) {
-        place(c.fraOption[1], R(c.fraOption[0]) + 120, 240, right,
-              H(c.fraOption[0]) - H(c.cmdOption[0]) - 120);
-        const double buttonWidth = W(c.fraOption[1]) / 4.2;
-        place(c.cmdOption[0], L(c.fraOption[1]), B(c.fraOption[1]) + 120, buttonWidth);
-        for (std::size_t k = 1; k < c.cmdOption.size(); ++k)
-            place(c.cmdOption[k], R(c.cmdOption[k - 1]) + 120, B(c.fraOption[1]) + 120,
-                  buttonWidth);
-        centre(c.fraOptionCenter1, c.fraOption[1]);
-    } else {
-        place(c.fraOption[2], R(c.fraOption[0]) + 120, 240, right, H(c.fraOption[0]));
-        place(c.vfgCal, 120, 240, W(c.fraOption[2]) - 240, H(c.fraOption[2]) * 0.7);
-        const double calWidth = W(c.vfgCal);
-        const std::array<double, 3> lefts{120, calWidth - calWidth * 0.666,
-                                          calWidth - calWidth * 0.333 - 120};
-        for (int i = 0; i < 3; ++i)
-            place(c.cmdCal[i], lefts[i], B(c.vfgCal) + 120, calWidth * 0.31,
-                  H(c.fraOption[2]) - B(c.vfgCal) - 240);
-    }
-    place(c.vfgOption, 120, B(c.fraOption[0]) + 120, pw - 240, ph - B(c.fraOption[0]) - 360);
-    ApplyColumnWidths(*c.vfgOption, LayoutGrid::Option, language);
-    ApplyColumnWidths(*c.vfgCal, LayoutGrid::Cal, language);
-    c.vfgOption->viewport()->update();
 }
 
 } // namespace
@@ -105,7 +69,7 @@ void LayOutMainWindow(QWidget *window, const MainWindowControls &c, const MainWi
             pages.latestCalibration.layOut(pw, ph, language);
             break;
         default:
-            layOutSet(c, pw, ph, language);
+            pages.set.layOut(pw, ph, language);
             break;
         }
     }

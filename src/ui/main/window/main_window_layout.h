@@ -9,6 +9,7 @@ class DataViewPage;
 class DownloadPage;
 class InstrumentInfoPage;
 class LatestCalPage;
+class SetPage;
 struct MainWindowControls;
 
 // The pages that lay themselves out, one per page frame.
@@ -18,6 +19,7 @@ struct MainWindowPages {
     DataPage &data;
     DataViewPage &dataView;
     LatestCalPage &latestCalibration;
+    SetPage &set;
 };
 
 // The smallest outer size of the main window, in twips.
@@ -25,10 +27,10 @@ inline constexpr double kMinWindowWidth = 11640;
 inline constexpr double kMinWindowHeight = 8250;
 
 // One layout pass of the main window (its Form_Resize): the page frames and the menu
-// column in proportion to the client area, the contents of the first visible page, its
-// grids' column widths from their current width and column count; the pages of `pages` lay
-// themselves out. Nothing moves while the window is minimized; a window below the smallest
-// size is enlarged and laid out at that size.
+// column in proportion to the client area; the first visible page lays itself out, its
+// grids' column widths from their current width and column count. Nothing moves while the
+// window is minimized; a window below the smallest size is enlarged and laid out at that
+// size.
 void LayOutMainWindow(QWidget *window, const MainWindowControls &controls,
                       const MainWindowPages &pages);
 

@@ -41,7 +41,7 @@ void expectHeadingsShown(const FlexGrid &grid, const std::string &where) {
 
 class SetPageGridHeadingsTest : public DownloadWindowTest {
 protected:
-    FlexGrid &grid() { return *window->controls().vfgOption; }
+    FlexGrid &grid() { return *window->setPage().vfgOption; }
 };
 
 TEST_F(SetPageGridHeadingsTest, StayAfterDetailSettingsCloses) {
@@ -56,7 +56,7 @@ TEST_F(SetPageGridHeadingsTest, StayAfterDetailSettingsCloses) {
     };
     for (const auto &[how, close] : closings) {
         whenShown(close);
-        window->controls().cmdOptionDisp[5]->click();
+        window->setPage().cmdOptionDisp[5]->click();
         settle();
         expectHeadingsShown(grid(), std::string("closed with ") + how);
     }
@@ -74,7 +74,7 @@ TEST_F(SetPageGridHeadingsTest, StayWhenAnAlarmCellIsClicked) {
     for (const bool refilled : {false, true}) {
         if (refilled) {
             whenShown<frmFsDialog>([](frmFsDialog &dialog) { dialog.cmdOK_Click(); });
-            window->controls().cmdOptionDisp[5]->click();
+            window->setPage().cmdOptionDisp[5]->click();
             settle();
         }
         const std::string state = refilled ? "after Detail Settings, " : "";

@@ -39,7 +39,7 @@ protected:
             enabled.push_back(button->isEnabled());
         return enabled;
     }
-    const MainWindowControls &c() const { return window->controls(); }
+    const SetPage &setPage() const { return window->setPage(); }
     DownloadPage &page() const { return window->downloadPage(); }
 };
 
@@ -48,8 +48,8 @@ TEST_F(LinkEventsTest, AConnectionWithTheAutomaticModeOffEnablesTheFirstCommands
     setConnected(true);
     emit link_().OnConnect();
     EXPECT_EQ(downloadCommands(), (std::vector<bool>{true, true, false, false, true, false}));
-    EXPECT_TRUE(c().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(c().cmdOption[1]->isEnabled());
+    EXPECT_TRUE(setPage().cmdOption[0]->isEnabled());
+    EXPECT_TRUE(setPage().cmdOption[1]->isEnabled());
     EXPECT_EQ(page().shpStatus[0]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page().shpStatus[1]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page().shpStatus[1]->colors().border, kLampOnColors.border);
@@ -62,7 +62,7 @@ TEST_F(LinkEventsTest, AConnectEventWithoutAConnectionChangesNothing) {
     setConnected(false);
     emit link_().OnConnect();
     EXPECT_EQ(downloadCommands(), std::vector<bool>(6, false));
-    EXPECT_FALSE(c().cmdOption[0]->isEnabled());
+    EXPECT_FALSE(setPage().cmdOption[0]->isEnabled());
     EXPECT_EQ(page().shpStatus[1]->colors().fill, kLampOffColors.fill);
     EXPECT_TRUE(page().rtbLog->toPlainText().isEmpty());
 }
@@ -76,8 +76,8 @@ TEST_F(LinkEventsTest, ALostLineDisablesTheDownloadCommandsAndUpdateButNotTheClo
     setConnected(false);
     emit link_().Disconnected();
     EXPECT_EQ(downloadCommands(), std::vector<bool>(6, false));
-    EXPECT_FALSE(c().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(c().cmdOption[1]->isEnabled());
+    EXPECT_FALSE(setPage().cmdOption[0]->isEnabled());
+    EXPECT_TRUE(setPage().cmdOption[1]->isEnabled());
     EXPECT_EQ(page().shpStatus[0]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page().shpStatus[1]->colors().fill, kLampOffColors.fill);
     // Nothing goes into the log for it.

@@ -99,7 +99,7 @@ TEST_P(LayoutTest, GridColumnsFollowTheGridWidth) {
     expectLastColumnTakesTheRest(*history, inner);
 
     showPage(5);
-    FlexGrid *option = window->controls().vfgOption;
+    FlexGrid *option = window->setPage().vfgOption;
     const int optionInner = option->width() - 2 * option->frameWidth();
     const double first = LoadMessage(101) == QLatin1String("EN") ? 0.15 : 0.13;
     EXPECT_NEAR(option->columnWidth(0), optionInner * first, 1.5);

@@ -36,14 +36,13 @@ TEST_F(MainWindowTest, CommunicationLogIsReadOnlyAndAlwaysAppendsAtItsEnd) {
 
 TEST_F(MainWindowTest, ProgramDefaultsGiveTheWindowItsStartState) {
     load();
-    const auto &c = window->controls();
     const DownloadPage &page = window->downloadPage();
     window->AddCommLogLine(QStringLiteral("old"), kLogRed);
     window->dataPage().setLogTreeStale(false);
     window->InitSettings();
     EXPECT_TRUE(page.rtbLog->toPlainText().isEmpty());
     EXPECT_TRUE(window->dataPage().LogTreeStale());
-    EXPECT_FALSE(c.cmdOption[0]->isEnabled());
+    EXPECT_FALSE(window->setPage().cmdOption[0]->isEnabled());
     EXPECT_TRUE(control<QRadioButton>("optHistory_0")->isChecked());
     EXPECT_EQ(page.shpStatus[0]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page.shpStatus[1]->colors().border, kLampOffColors.border);

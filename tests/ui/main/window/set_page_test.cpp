@@ -19,7 +19,7 @@ namespace {
 class SetPageTest : public DownloadWindowTest {
 protected:
     SetPage &page() { return window->setPage(); }
-    FlexGrid &grid() { return *window->controls().vfgOption; }
+    FlexGrid &grid() { return *window->setPage().vfgOption; }
     QStringList gasRow() {
         QStringList out;
         for (int col = 0; col < grid().Cols(); ++col)
@@ -70,12 +70,12 @@ TEST_F(SetPageTest, TheBlankLayoutChangesNoSetting) {
     window->cmdInst_Click(4);
     EXPECT_EQ(gasRow().mid(1), QStringList(5, QStringLiteral("-----")));
     EXPECT_EQ(grid().TextMatrix(0, 1), LoadMessage(5672));
-    EXPECT_EQ(window->controls().cmbInterval->currentText(), QStringLiteral("300"));
+    EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("300"));
     EXPECT_EQ(link.Intervals(), 120) << "filling stores nothing";
     EXPECT_FALSE(link.Change_Interval());
     EXPECT_FALSE(link.Change_StationID());
-    EXPECT_FALSE(window->controls().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(window->controls().txtOption[0]->text().isEmpty());
+    EXPECT_FALSE(window->setPage().cmdOption[0]->isEnabled());
+    EXPECT_TRUE(window->setPage().txtOption[0]->text().isEmpty());
 }
 
 TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
@@ -92,11 +92,11 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
     EXPECT_EQ(grid().CellBackColor(2, kTwaColumn), grid().BackColorFixed());
     EXPECT_EQ(grid().CellBackColor(2, kWarningColumn), PageColours::Red);
     EXPECT_EQ(grid().CellBackColor(2, kAlarmColumn), PageColours::Red);
-    EXPECT_EQ(window->controls().cmbInterval->currentText(), QStringLiteral("120"));
+    EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("120"));
     EXPECT_EQ(link.Intervals(), 120);
     EXPECT_FALSE(link.Change_Interval());
-    EXPECT_TRUE(window->controls().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(window->controls().cmdOption[2]->isHidden());
+    EXPECT_TRUE(window->setPage().cmdOption[0]->isEnabled());
+    EXPECT_TRUE(window->setPage().cmdOption[2]->isHidden());
 
     bool cancel = false;
     page().vfgOption_BeforeEdit(2, kStelColumn, cancel);
@@ -112,7 +112,7 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
 TEST_F(SetPageTest, IdentifierBoxesStoreTheirWholeFilteredText) {
     readDetector();
     window->cmdInst_Click(4);
-    QLineEdit *user = window->controls().txtOption[2];
+    QLineEdit *user = window->setPage().txtOption[2];
     user->clear();
     QTest::keyClicks(user, QStringLiteral("ab.c*-d"));
     EXPECT_EQ(user->text(), QStringLiteral("ABC*-D"));
@@ -120,7 +120,7 @@ TEST_F(SetPageTest, IdentifierBoxesStoreTheirWholeFilteredText) {
     EXPECT_TRUE(window->LinkInstrument().Change_UserID());
 
     // A paste takes the same path: filtered, upper case, cut at the limit.
-    QLineEdit *serial = window->controls().txtOption[0];
+    QLineEdit *serial = window->setPage().txtOption[0];
     serial->clear();
     serial->insert(QStringLiteral("abcdefghij.klmnopqrstuvwxyz"));
     page().txtOption_Change(0);
@@ -132,11 +132,11 @@ TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
     readDetector();
     window->cmdInst_Click(4);
     window->LinkInstrument().ClearChangeFlags();
-    QLineEdit *user = window->controls().txtOption[2];
+    QLineEdit *user = window->setPage().txtOption[2];
     user->clear();
     QTest::keyClicks(user, QStringLiteral("u9"));
     const int before = int(sim->commands().size());
-    window->controls().cmdOption[0]->click();
+    window->setPage().cmdOption[0]->click();
     const QStringList sent = sentSince(before);
     ASSERT_EQ(sent.size(), 2) << sent.join(' ').toStdString();
     EXPECT_TRUE(sent[0].startsWith(QStringLiteral("XZ,W,U9")));
@@ -148,7 +148,7 @@ TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
 
     // Nothing flagged: nothing sent, no failure and no result box.
     dialogs.shown.clear();
-    window->controls().cmdOption[0]->click();
+    window->setPage().cmdOption[0]->click();
     EXPECT_EQ(dialogs.ids(), QList<int>{5309});
     EXPECT_FALSE(screenHasText(30301));
 }
@@ -158,7 +158,7 @@ TEST_F(SetPageTest, DateTimeSetSendsTheClockAndZeroesTheOffsetWhenTaken) {
     window->cmdInst_Click(4);
     window->LinkInstrument().setSysDateOffset(Date(2.0));
     const int before = int(sim->commands().size());
-    window->controls().cmdOption[1]->click();
+    window->setPage().cmdOption[1]->click();
     const QStringList sent = sentSince(before);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].startsWith(QStringLiteral("HC,W,")));
@@ -170,7 +170,7 @@ TEST_F(SetPageTest, DateTimeSetSendsTheClockAndZeroesTheOffsetWhenTaken) {
     window->LinkInstrument().setSysDateOffset(Date(2.0));
     dialogs.answers = {BoxAnswer::No};
     const int after = int(sim->commands().size());
-    window->controls().cmdOption[1]->click();
+    window->setPage().cmdOption[1]->click();
     EXPECT_EQ(int(sim->commands().size()), after);
     EXPECT_EQ(window->LinkInstrument().SysDateOffset(), Date(2.0));
 }
@@ -182,10 +182,10 @@ TEST_F(SetPageTest, ChecksRefuseAnUpdateInTheirOrder) {
     link.setAlarm(0, 50);
     link.setGasEnabled(0, false);
     const int before = int(sim->commands().size());
-    window->controls().cmdOption[0]->click();
+    window->setPage().cmdOption[0]->click();
     EXPECT_EQ(dialogs.ids(), QList<int>{5361});
     link.setWarning(0, 10);
-    window->controls().cmdOption[0]->click();
+    window->setPage().cmdOption[0]->click();
     EXPECT_EQ(dialogs.ids().last(), 5365);
     EXPECT_EQ(int(sim->commands().size()), before);
 }
@@ -315,8 +315,7 @@ TEST_F(SetPageTest, UpdateSendsOnlyAcceptedValuesAndShowsWhatTheDetectorHolds) {
     EXPECT_EQ(dialogs.ids(), QList<int>{30320});
 
     // A refused value in an open editor stops both commands before their question.
-    for (QPushButton *command :
-         {window->controls().cmdOption[0], window->controls().cmdOption[1]}) {
+    for (QPushButton *command : {window->setPage().cmdOption[0], window->setPage().cmdOption[1]}) {
         const int before = int(sim->commands().size());
         dialogs.shown.clear();
         typeInto(kAlarmColumn, QStringLiteral("150"), false);
@@ -332,7 +331,7 @@ TEST_F(SetPageTest, UpdateSendsOnlyAcceptedValuesAndShowsWhatTheDetectorHolds) {
     dialogs.shown.clear();
     typeInto(kWarningColumn, QStringLiteral("20"), false);
     const int before = int(sim->commands().size());
-    window->controls().cmdOption[0]->click();
+    window->setPage().cmdOption[0]->click();
     const QStringList sent = sentSince(before);
     EXPECT_EQ(sent, (QStringList{QStringLiteral("A1,W, 20.0"), QStringLiteral("A2,W, 45.0"),
                                  QStringLiteral("DW,W,")}));
@@ -356,19 +355,19 @@ TEST_F(SetPageTest, AnIntervalOrStationOutsideTheListsIsShownAsHeld) {
     writeFile(path, QJsonDocument(settings).toJson());
     readDetector({{QStringLiteral("--settings"), path}});
     window->cmdInst_Click(4);
-    EXPECT_EQ(window->controls().cmbInterval->currentText(), QStringLiteral("120"));
-    QComboBox *station = window->controls().cmbStation;
+    EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("120"));
+    QComboBox *station = window->setPage().cmbStation;
     EXPECT_EQ(station->currentIndex(), -1);
     EXPECT_EQ(station->placeholderText(), QStringLiteral("NOT LISTED"));
     EXPECT_FALSE(window->LinkInstrument().Change_Interval());
     EXPECT_FALSE(window->LinkInstrument().Change_StationID());
 
     // A listed interval chosen afterwards leaves no stale entry at the next fill.
-    window->controls().cmbInterval->setCurrentIndex(0);
+    window->setPage().cmbInterval->setCurrentIndex(0);
     page().cmbInterval_Click(0);
     page().ShowSettings();
-    EXPECT_EQ(window->controls().cmbInterval->count(), 7);
-    EXPECT_EQ(window->controls().cmbInterval->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(window->setPage().cmbInterval->count(), 7);
+    EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("10"));
 }
 
 TEST_F(SetPageTest, TheSuffixIsKeptAsTyped) {
@@ -395,10 +394,10 @@ TEST_F(SetPageTest, FontAndColourKeptAcrossASettingsWriteAndRead) {
         ASSERT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
         window->setPage().cmdOptionDisp_Click(0);
         window->setPage().cmdOptionDisp_Click(1);
-        QPushButton *font = window->controls().cmdOptionDisp[0];
+        QPushButton *font = window->setPage().cmdOptionDisp[0];
         EXPECT_EQ(font->text(), QStringLiteral("DejaVu Sans(10)"));
         EXPECT_TRUE(font->font().bold());
-        EXPECT_EQ(window->controls().cmdOptionDisp[1]->palette().color(QPalette::Button),
+        EXPECT_EQ(window->setPage().cmdOptionDisp[1]->palette().color(QPalette::Button),
                   QColor(10, 20, 30));
         window->SaveDisplaySettings();
         window.reset();
@@ -406,8 +405,8 @@ TEST_F(SetPageTest, FontAndColourKeptAcrossASettingsWriteAndRead) {
     Globals() = ProgramState();
     window = makeWindow();
     ASSERT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
-    EXPECT_EQ(window->controls().cmdOptionDisp[0]->text(), QStringLiteral("DejaVu Sans(10)"));
-    EXPECT_EQ(window->controls().cmdOptionDisp[1]->palette().color(QPalette::Button),
+    EXPECT_EQ(window->setPage().cmdOptionDisp[0]->text(), QStringLiteral("DejaVu Sans(10)"));
+    EXPECT_EQ(window->setPage().cmdOptionDisp[1]->palette().color(QPalette::Button),
               QColor(10, 20, 30));
 }
 
@@ -428,12 +427,12 @@ TEST_F(SetPageTest, DetailSettingsEditsTheWindowsInstrumentThenRefillsThePage) {
                 ok ? dialog->cmdOK_Click() : dialog->cmdCancel_Click();
             }
         });
-        window->controls().cmdOptionDisp[5]->click();
+        window->setPage().cmdOptionDisp[5]->click();
         ASSERT_TRUE(found);
         EXPECT_EQ(link.StationList(0),
                   ok ? QStringLiteral("EAST") : QStringLiteral("----------------"));
         EXPECT_EQ(link.Change_StationList(0), ok);
-        EXPECT_EQ(window->controls().cmbStation->itemText(0), link.StationList(0));
+        EXPECT_EQ(window->setPage().cmbStation->itemText(0), link.StationList(0));
     }
 }
 

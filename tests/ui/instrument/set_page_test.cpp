@@ -1,0 +1,141 @@
+#include "ui/instrument/set_page.h"
+
+#include "core/gui/flex_grid.h"
+#include "core/gui/twips.h"
+#include "core/instrument/clsInstrument.h"
+#include "link/uclPvif.h"
+#include "ui/main/window/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tq {
+namespace {
+
+// The Set page alone in a page frame, on a link that was never opened.
+class SetPageAloneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = new QGroupBox(&window);
+        page = new SetPage(frame, instrument, link, {});
+    }
+
+    void layOut(int width, int height) {
+        frame->resize(width, height);
+        page->layOut(PixelsToTwipsX(width), PixelsToTwipsY(height), QStringLiteral("EN"));
+    }
+
+    // Every control of `controls` whole inside `container`.
+    static void expectInside(const QWidget *container, std::initializer_list<QWidget *> controls) {
+        for (const QWidget *control : controls)
+            EXPECT_TRUE(container->rect().contains(control->geometry()))
+                << control->objectName().toStdString() << " leaves "
+                << container->objectName().toStdString();
+    }
+
+    test::ScriptedDialogs dialogs;
+    // The page edits these: they outlive it.
+    clsInstrument instrument;
+    uclPvif link;
+    QWidget window;
+    QGroupBox *frame = nullptr;
+    SetPage *page = nullptr;
+};
+
+// The settings frame and its commands below it take the height of the font and colour
+// frame; the calibration frame shown in its place takes that height alone and leaves the
+// commands where they were. The alarm grid lies below in both cases.
+TEST_F(SetPageAloneTest, LaysItselfOutWithEitherFrameBesideTheFontFrame) {
+    const std::array<QGroupBox *, 3> &f = page->fraOption;
+    const auto expectCommon = [&] {
+        EXPECT_EQ(page->geometry(), frame->rect());
+        const QRect font = f[0]->geometry();
+        EXPECT_NEAR(page->fraOptionCenter0->geometry().center().x(), font.width() / 2, 1);
+        EXPECT_GT(page->vfgOption->y(), font.bottom());
+        expectInside(page, {f[0], f[1], f[2], page->vfgOption, page->cmdOption[0],
+                            page->cmdOption[1], page->cmdOption[2], page->cmdOption[3]});
+    };
+
+    page->showSettingsFrame();
+    layOut(900, 600);
+    expectCommon();
+    const QRect font = f[0]->geometry();
+    EXPECT_EQ(f[1]->y(), font.y());
+    EXPECT_GT(f[1]->x(), font.right());
+    for (QPushButton *command : page->cmdOption) {
+        EXPECT_GT(command->y(), f[1]->geometry().bottom()) << command->objectName().toStdString();
+        EXPECT_NEAR(command->geometry().bottom(), font.bottom(), 1)
+            << command->objectName().toStdString();
+    }
+    EXPECT_NEAR(page->fraOptionCenter1->geometry().center().x(), f[1]->width() / 2, 1);
+    std::array<QRect, 4> commands;
+    for (std::size_t k = 0; k < commands.size(); ++k)
+        commands[k] = page->cmdOption[k]->geometry();
+
+    f[1]->setVisible(false);
+    f[2]->setVisible(true);
+    layOut(1000, 700);
+    expectCommon();
+    EXPECT_EQ(f[2]->y(), f[0]->y());
+    EXPECT_EQ(f[2]->height(), f[0]->height());
+    EXPECT_GT(f[2]->x(), f[0]->geometry().right());
+    expectInside(f[2], {page->vfgCal, page->cmdCal[0], page->cmdCal[1], page->cmdCal[2]});
+    for (std::size_t k = 0; k < commands.size(); ++k)
+        EXPECT_EQ(page->cmdOption[k]->geometry(), commands[k]) << k;
+}
+
+// A caption wider than its design column pushes every value of the settings frame right of
+// it, and the frame grows to hold them.
+TEST_F(SetPageAloneTest, ValuesMoveRightOfTheWidestCaption) {
+    page->showSettingsFrame();
+    layOut(1200, 700);
+    QLabel *caption = page->lblOption[1];
+    caption->setText(QStringLiteral("The station identification of the detector"));
+    ASSERT_GT(caption->sizeHint().width(), page->txtOption[1]->x());
+    page->fitCaptions();
+    const std::initializer_list<QWidget *> values{
+        page->txtOption[0], page->txtOption[1], page->txtOption[2], page->cmbStation,
+        page->cmbInterval,  page->lblOption[5], page->lblOption[6]};
+    for (const QWidget *value : values)
+        EXPECT_GT(value->x(), caption->geometry().right()) << value->objectName().toStdString();
+    EXPECT_GE(caption->width(), caption->sizeHint().width());
+    expectInside(page->fraOptionCenter1, values);
+}
+
+// The PC clock runs on every tick while the link is reset, with no detector clock; with a
+// live link both clocks show, the detector's behind by the offset read from it, refreshed
+// once a second. A hidden page shows nothing.
+TEST_F(SetPageAloneTest, ClocksFollowTheLink) {
+    QLabel *pc = page->lblOption[5];
+    QLabel *detector = page->lblOption[6];
+    frame->setVisible(false);
+    page->tmrInter_Timer();
+    EXPECT_TRUE(pc->text().isEmpty());
+
+    frame->setVisible(true);
+    detector->setText(QStringLiteral("old"));
+    page->tmrInter_Timer();
+    EXPECT_EQ(pc->text(), dialogs.now.generalDate());
+    EXPECT_TRUE(detector->text().isEmpty());
+
+    link.setStatus(LinkStatus::Idle);
+    instrument.setSysDateOffset(Date(1.5));
+    page->tmrInter_Timer();
+    EXPECT_EQ(pc->text(), dialogs.now.generalDate());
+    EXPECT_EQ(detector->text(), dialogs.now.addDays(-1.5).generalDate());
+    detector->setText(QStringLiteral("old"));
+    page->tmrInter_Timer();
+    EXPECT_EQ(detector->text(), QStringLiteral("old")) << "refreshed within the second";
+    dialogs.now = dialogs.now.addSeconds(1);
+    page->tmrInter_Timer();
+    EXPECT_EQ(pc->text(), dialogs.now.generalDate());
+    EXPECT_EQ(detector->text(), dialogs.now.addDays(-1.5).generalDate());
+}
+
+} // namespace
+} // namespace tq
