@@ -14,6 +14,17 @@
 
 namespace tq::test {
 
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (const int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QByteArray bytes(const char *text) {
+    return QByteArray(text);
+}
+
 QByteArray readFile(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace tq::test {
 
 // A test that works in a fresh temporary folder of its own.
@@ -15,6 +17,11 @@ protected:
     QTemporaryDir dir;
     QString path(const QString &name) const { return dir.filePath(name); }
 };
+
+// The bytes of small numbers, each taken modulo 256 (0xFF and -1 give the same byte).
+QByteArray bytes(std::initializer_list<int> values);
+// The bytes of a text, up to its terminating NUL.
+QByteArray bytes(const char *text);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
