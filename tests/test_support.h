@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixture_images.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -51,8 +53,6 @@ QString Sqlite(const QString &database, const QString &sql);
 // empty in a database where no log was half stored.
 QString LogsWithoutDetails(const QString &database);
 
-// The path of a fixture description of the image builder (`tools/fixtures/`).
-QString ImageFixture(const QString &name);
 // Builds a flash image with the image builder and returns the image's path. The description
 // is the JSON text itself, a description file's path or a fixture name ("events_basic").
 // Each description is built once per test run; the images must not be changed.
