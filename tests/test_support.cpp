@@ -1,6 +1,5 @@
 #include "test_support.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +12,17 @@
 #include <sys/resource.h>
 
 namespace tq::test {
+
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (const int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QByteArray bytes(const char *text) {
+    return QByteArray(text);
+}
 
 QByteArray readFile(const QString &path) {
     QFile f(path);
@@ -71,12 +81,6 @@ bool japaneseLocale() {
 
 namespace {
 
-// The tools folder the build names (a compiler cache may make __FILE__ relative to
-// the build folder, which the tests do not run in).
-QString toolsFolder() {
-    return QStringLiteral(TQ_TOOLS_DIR);
-}
-
 // The description file the builder reads: the JSON text written out, a path, or a fixture.
 QString descriptionFile(const QString &description, const QString &jsonPath) {
     if (description.trimmed().startsWith(QLatin1Char('{'))) {
@@ -91,10 +95,6 @@ QString descriptionFile(const QString &description, const QString &jsonPath) {
 }
 
 } // namespace
-
-QString ImageFixture(const QString &name) {
-    return QDir(toolsFolder()).filePath(QStringLiteral("fixtures/") + name);
-}
 
 QString CombinedFixtures(const QStringList &fixtures) {
     QJsonObject combined;
@@ -116,13 +116,10 @@ QString BuildImage(const QString &description) {
         return *found;
     const QString stem = folder.filePath(QStringLiteral("image%1").arg(built.size()));
     const QString out = stem + QStringLiteral(".DAT");
-    QProcess builder;
-    builder.start(QStringLiteral("python3"),
-                  {QDir(toolsFolder()).filePath(QStringLiteral("tq6200_image.py")),
-                   descriptionFile(description, stem + QStringLiteral(".json")), out});
-    const bool finished = builder.waitForFinished(60000);
-    EXPECT_TRUE(finished && builder.exitCode() == 0)
-        << builder.readAllStandardError().toStdString();
+    QString errors;
+    EXPECT_TRUE(
+        RunImageBuilder(descriptionFile(description, stem + QStringLiteral(".json")), out, &errors))
+        << errors.toStdString();
     built.insert(description, out);
     return out;
 }

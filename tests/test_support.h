@@ -1,11 +1,15 @@
 #pragma once
 
+#include "fixture_images.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 namespace tq::test {
 
@@ -15,6 +19,11 @@ protected:
     QTemporaryDir dir;
     QString path(const QString &name) const { return dir.filePath(name); }
 };
+
+// The bytes of small numbers, each taken modulo 256 (0xFF and -1 give the same byte).
+QByteArray bytes(std::initializer_list<int> values);
+// The bytes of a text, up to its terminating NUL.
+QByteArray bytes(const char *text);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
@@ -44,8 +53,6 @@ QString Sqlite(const QString &database, const QString &sql);
 // empty in a database where no log was half stored.
 QString LogsWithoutDetails(const QString &database);
 
-// The path of a fixture description of the image builder (`tools/fixtures/`).
-QString ImageFixture(const QString &name);
 // Builds a flash image with the image builder and returns the image's path. The description
 // is the JSON text itself, a description file's path or a fixture name ("events_basic").
 // Each description is built once per test run; the images must not be changed.

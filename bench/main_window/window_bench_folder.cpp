@@ -1,6 +1,7 @@
 #include "window_bench_folder.h"
 
 #include "bench_support.h"
+#include "fixture_images.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ void EnterFreshFolder(QTemporaryDir &folder, const QByteArray &settings) {
 QString FullImage(const QString &folder) {
     QJsonObject description =
         QJsonDocument::fromJson([] {
-            QFile file(Fixture(QStringLiteral("full_rings.json")));
+            QFile file(test::ImageFixture(QStringLiteral("full_rings.json")));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }())
             .object();
@@ -28,7 +29,7 @@ QString FullImage(const QString &folder) {
     const QString image = QDir(folder).filePath(QStringLiteral("full.bin"));
     const QString json =
         WriteDescription(description, QDir(folder).filePath(QStringLiteral("full.json")));
-    return BuildImage(json, image) ? image : QString();
+    return test::RunImageBuilder(json, image) ? image : QString();
 }
 
 } // namespace tq::bench

@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include "fixture_images.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -7,15 +9,9 @@
 
 namespace tq::test {
 
-namespace {
-
-const QString kTools = QStringLiteral(TQ_TOOLS_DIR);
-
-} // namespace
-
 Simulator::Simulator(const QStringList &options, State state) {
-    QStringList arguments{kTools + QStringLiteral("/tq6200_sim.py"), QStringLiteral("--settings"),
-                          settingsFile()};
+    QStringList arguments{ToolsFolder() + QStringLiteral("/tq6200_sim.py"),
+                          QStringLiteral("--settings"), settingsFile()};
     if (state == State::Kept)
         arguments << QStringLiteral("--state-out") << m_dir.filePath(QStringLiteral("state.json"));
     m_process.setProgram(QStringLiteral("python3"));
@@ -53,7 +49,7 @@ double Simulator::ReferenceDumpSeconds(const QString &device) {
     QProcess client;
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     client.start(QStringLiteral("python3"),
-                 {kTools + QStringLiteral("/tq6200_dump_client.py"), device});
+                 {ToolsFolder() + QStringLiteral("/tq6200_dump_client.py"), device});
     if (!client.waitForFinished(300000) || client.exitStatus() != QProcess::NormalExit ||
         client.exitCode() != 0)
         return -1;
@@ -78,7 +74,7 @@ QStringList Simulator::commands() const {
 }
 
 QString Simulator::settingsFile() {
-    return kTools + QStringLiteral("/sim_settings.json");
+    return ToolsFolder() + QStringLiteral("/sim_settings.json");
 }
 
 } // namespace tq::test

@@ -9,7 +9,7 @@
 namespace tq::test {
 
 // The detector simulator (tools/tq6200_sim.py) on a pseudo-terminal, for as long as the
-// object lives. Shared by the link tests and the link benchmark.
+// object lives. Shared by the tests and the benchmarks that talk to a detector.
 class Simulator {
 public:
     enum class State { Kept, NotKept };

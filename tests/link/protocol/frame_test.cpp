@@ -1,5 +1,7 @@
 #include "link/protocol/frame.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,9 +9,7 @@
 namespace tq {
 namespace {
 
-QByteArray bytes(const char *text) {
-    return QByteArray(text);
-}
+using test::bytes;
 
 TEST(MakeFrame, WorkedExampleOfTheConnectPoll) {
     EXPECT_EQ(MakeFrame(QStringLiteral("RC,R,")), bytes("\x02"

@@ -14,13 +14,6 @@ constexpr qint32 kHistoryArea = 0x70000;
 using H = LogHeaderItem;
 using G = GasInfoItem;
 
-QByteArray Bytes(std::initializer_list<int> values) {
-    QByteArray bytes;
-    for (const int v : values)
-        bytes += char(v);
-    return bytes;
-}
-
 QByteArray SensorChange(quint8 code, const QByteArray &model, const QByteArray &serial) {
     return char(code) + model.leftJustified(10, '\0') + serial.leftJustified(10, ' ');
 }
@@ -51,7 +44,7 @@ const Date kBlockDate = Date::fromParts(2020, 3, 31, 23, 59, 0);
 
 TEST(HistoryDecoding, CalibrationRecordMakesOneEntry) {
     clsHistory history = WithHeader();
-    EXPECT_EQ(DecodeRecords(history, Bytes({0x60, 0x01, 0xF4, 0x02, 0x0A}), 1), 5);
+    EXPECT_EQ(DecodeRecords(history, bytes({0x60, 0x01, 0xF4, 0x02, 0x0A}), 1), 5);
     EXPECT_EQ(history.Dcount(), 1);
     EXPECT_EQ(history.kind(), HistoryKind::Calibration);
     EXPECT_EQ(history.Dates(0), kBlockDate);
@@ -72,7 +65,7 @@ class HistoryBumpTest : public ::testing::TestWithParam<BumpCase> {};
 TEST_P(HistoryBumpTest, JudgementPlusOne) {
     clsHistory history = WithHeader(NoDecimalsHeader());
     EXPECT_EQ(
-        DecodeRecords(history, Bytes({0x70, 0x00, 0x64, 0x00, 0x64, GetParam().judgement}), 1), 6);
+        DecodeRecords(history, bytes({0x70, 0x00, 0x64, 0x00, 0x64, GetParam().judgement}), 1), 6);
     EXPECT_EQ(history.kind(), HistoryKind::BumpTest);
     EXPECT_EQ(history.GasBaseInfo(qint32(H::Sampling)).toInt(), 1);
     EXPECT_FLOAT_EQ(history.Before(0, 0), 100.0f);
@@ -85,10 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Judgements, HistoryBumpTest,
 
 TEST(HistoryDecoding, ReadingCodesWhateverThePoint) {
     clsHistory history = WithHeader();
-    DecodeRecords(history, Bytes({0x60, 0xFF, 0xFF, 0xDD, 0xDD}), 1);
+    DecodeRecords(history, bytes({0x60, 0xFF, 0xFF, 0xDD, 0xDD}), 1);
     EXPECT_FLOAT_EQ(history.Before(0, 0), -101.0f);
     EXPECT_FLOAT_EQ(history.After(0, 0), -121.0f);
-    DecodeRecords(history, Bytes({0x60, 0xFE, 0xFE, 0x00, 0x00}), 1);
+    DecodeRecords(history, bytes({0x60, 0xFE, 0xFE, 0x00, 0x00}), 1);
     EXPECT_FLOAT_EQ(history.Before(0, 0), -118.0f);
     EXPECT_FLOAT_EQ(history.After(0, 0), 0.0f);
 }
@@ -111,13 +104,13 @@ TEST(HistoryDecoding, SensorChangesAreEntriesOfTheirOwn) {
 
 TEST(HistoryDecoding, RecordsOfOneBlockShareAnEntry) {
     clsHistory history = WithHeader();
-    DecodeRecords(history, Bytes({0x60, 0x00, 0x0A, 0x00, 0x14, 0x60, 0x00, 0x1E, 0x00, 0x28}), 2);
+    DecodeRecords(history, bytes({0x60, 0x00, 0x0A, 0x00, 0x14, 0x60, 0x00, 0x1E, 0x00, 0x28}), 2);
     EXPECT_EQ(history.Dcount(), 1);
     EXPECT_FLOAT_EQ(history.Before(0, 0), 3.0f);
     EXPECT_FLOAT_EQ(history.After(0, 0), 4.0f);
 
     // Slot 1 without gas information: no divisor, no name.
-    DecodeRecords(history, Bytes({0x61, 0x00, 0x0A, 0x00, 0x14}), 1);
+    DecodeRecords(history, bytes({0x61, 0x00, 0x0A, 0x00, 0x14}), 1);
     EXPECT_EQ(history.Dcount(), 1);
     EXPECT_FLOAT_EQ(history.Before(1, 0), 10.0f);
     EXPECT_EQ(history.GasName(1, 0), "");
@@ -127,7 +120,7 @@ TEST(HistoryDecoding, RecordForASlotWithoutGasIsSkipped) {
     EventBlockSpec layout = OneGasHeader();
     layout.gases.clear();
     clsHistory history = WithHeader(layout);
-    EXPECT_EQ(DecodeRecords(history, Bytes({0x60, 0x01, 0xF4, 0x02, 0x0A}), 1), 5);
+    EXPECT_EQ(DecodeRecords(history, bytes({0x60, 0x01, 0xF4, 0x02, 0x0A}), 1), 5);
     EXPECT_EQ(history.Dcount(), 0);
 }
 
@@ -135,11 +128,11 @@ TEST(HistoryDecoding, BadCodesAndIndexesThrow) {
     for (const int code : {0x5F, 0x62, 0x72}) {
         clsHistory history = WithHeader();
         qint32 st = 0;
-        EXPECT_THROW(history.SetData(Bytes({code, 0, 1, 0, 1, 0}), st), TqError) << code;
+        EXPECT_THROW(history.SetData(bytes({code, 0, 1, 0, 1, 0}), st), TqError) << code;
     }
     clsHistory history = WithHeader();
     qint32 st = 0;
-    EXPECT_THROW(history.SetData(Bytes({0x80, 0x41}), st), TqError); // past the block
+    EXPECT_THROW(history.SetData(bytes({0x80, 0x41}), st), TqError); // past the block
     EXPECT_EQ(history.Dcount(), 0);
     EXPECT_THROW(history.Dates(301), TqError);
     EXPECT_THROW(history.Before(2, 0), TqError);
@@ -213,10 +206,10 @@ protected:
 
 // 31 calibration records and two EE EE marks fill the records up to byte 254.
 QByteArray RecordsTo255() {
-    QByteArray records = Bytes({0xEE, 0xEE});
+    QByteArray records = bytes({0xEE, 0xEE});
     for (int i = 0; i < 31; ++i)
-        records += Bytes({0x60, 0x00, i, 0x00, i + 1});
-    return records + Bytes({0xEE, 0xEE});
+        records += bytes({0x60, 0x00, i, 0x00, i + 1});
+    return records + bytes({0xEE, 0xEE});
 }
 
 TEST_F(HistoryAreaTest, RecordsRunToAnFfByteOrTheBlockEnd) {
@@ -229,9 +222,9 @@ TEST_F(HistoryAreaTest, RecordsRunToAnFfByteOrTheBlockEnd) {
     ASSERT_EQ(EventRecordStart(OneGasHeader()) + RecordsTo255().size(), 255);
     QByteArray fullBlock;
     for (int i = 0; i < 32; ++i)
-        fullBlock += Bytes({0x60, 0x00, i, 0x00, i + 1});
+        fullBlock += bytes({0x60, 0x00, i, 0x00, i + 1});
     const QList<QByteArray> blocks = {
-        BlockWithRecords(OneGasHeader(), Bytes({0x60, 0x00, 0x0A, 0x00, 0x14, 0xEE, 0xEE}) +
+        BlockWithRecords(OneGasHeader(), bytes({0x60, 0x00, 0x0A, 0x00, 0x14, 0xEE, 0xEE}) +
                                              SensorChange(0x80, "M", "S")),
         BlockWithRecords(OneGasHeader(), RecordsTo255()), // byte 255 stays FF
         BlockWithRecords(OneGasHeader(), fullBlock),      // records end at byte 256
@@ -277,9 +270,9 @@ TEST_F(HistoryAreaTest, DecodesTheImageBuildersHistories) {
 TEST_F(HistoryAreaTest, RecordPastTheBlockEndFailsTheArea) {
     bool ok = true;
     const QList<QByteArray> blocks = {
-        BlockWithRecords(OneGasHeader(), Bytes({0x60, 0x00, 0x0A, 0x00, 0x14})),
-        BlockWithRecords(OneGasHeader(), RecordsTo255() + Bytes({0x60})),
-        BlockWithRecords(OneGasHeader(), Bytes({0x60, 0x00, 0x0A, 0x00, 0x14})),
+        BlockWithRecords(OneGasHeader(), bytes({0x60, 0x00, 0x0A, 0x00, 0x14})),
+        BlockWithRecords(OneGasHeader(), RecordsTo255() + bytes({0x60})),
+        BlockWithRecords(OneGasHeader(), bytes({0x60, 0x00, 0x0A, 0x00, 0x14})),
     };
     clsHistorys histories = read(blocks, &ok);
     EXPECT_FALSE(ok);

@@ -8,19 +8,12 @@
 namespace tq::test {
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values) {
-    QByteArray bytes;
-    for (const int v : values)
-        bytes += char(v);
-    return bytes;
-}
-
 QByteArray DateBytes(int year, int month, int day, int hour, int minute, int second) {
-    return Bytes({year - 2000, month, day, hour, minute, second});
+    return bytes({year - 2000, month, day, hour, minute, second});
 }
 
 QByteArray Calibration(int before, int after) {
-    return Bytes({0x60, before >> 8, before & 0xFF, after >> 8, after & 0xFF});
+    return bytes({0x60, before >> 8, before & 0xFF, after >> 8, after & 0xFF});
 }
 
 QByteArray SensorChange(quint8 slot, const QByteArray &model, const QByteArray &serial) {
@@ -104,7 +97,7 @@ TEST_F(HistoryStoreTest, SensorChangesOfOneDateAreAllStored) {
 }
 
 TEST_F(HistoryStoreTest, BumpTestsKeepTheirJudgement) {
-    Decoded(store, Header(), Bytes({0x70, 0x00, 0x64, 0x00, 0x65, 0x01})).HistoryUpdate();
+    Decoded(store, Header(), bytes({0x70, 0x00, 0x64, 0x00, 0x65, 0x01})).HistoryUpdate();
     EXPECT_EQ(rows("Log_Head", "Names='Bump Test' And Types=10 And Sampling=1"), 1);
     EXPECT_EQ(rows("Bump", "Gas1Before=10 And Gas1After=10.1 And Gas1Judge=2"), 1);
 }

@@ -13,12 +13,7 @@
 namespace tq {
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
+using test::bytes;
 
 const Date kStart = Date::fromParts(2021, 3, 5, 10, 0, 0);
 

@@ -11,12 +11,7 @@
 namespace tq {
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
+using test::bytes;
 
 QByteArray erased() {
     return QByteArray(kFlashImageSize, char(0xFF));

@@ -1,11 +1,10 @@
 #include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "data_page_fixture.h"
 #include "deletion_fixture.h"
-#include "ui/browser/DataPage.h"
 #include "ui/browser/password/frmPassword.h"
 #include "ui/display/log_summary.h"
-#include "ui/main/window/scripted_dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,44 +18,26 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <memory>
-
 namespace tq {
 namespace {
 
 // How the person at the prompt answers.
 enum class Prompt { Right, Wrong, CloseBox };
 
-class DataPageDeleteTest : public test::DeletionTest {
+class DataPageDeleteTest : public test::DeletionTest, public test::DataPageFixture {
 protected:
     void SetUp() override {
         DeletionTest::SetUp();
         Globals().ProgramPassword = QStringLiteral("vog");
-        frame.resize(900, 600);
-        page = std::make_unique<DataPage>(&frame, selection, DataPage::WindowHooks{});
-        page->layOut(13000, 8000);
+        makePage();
         // Delete is chosen from the popup.
         page->popupHook = [this](const QPoint &) { page->mnuDelete->trigger(); };
         page->chkLog[0]->setChecked(true);
         page->chkLog[2]->setChecked(true);
-        page->setLogTreeStale(true);
-        ASSERT_TRUE(page->BuildLogTree());
+        ASSERT_TRUE(buildTree());
         page->tvwLog->expandAll();
     }
 
-    QTreeWidgetItem *item(QTreeWidget *view, const QString &key) {
-        for (QTreeWidgetItemIterator it(view); *it; ++it)
-            if (DataPage::keyOf(*it) == key)
-                return *it;
-        ADD_FAILURE() << "no item " << key.toStdString();
-        return nullptr;
-    }
-    QStringList listKeys() const {
-        QStringList keys;
-        for (int i = 0; i < page->lvwLog->topLevelItemCount(); ++i)
-            keys << DataPage::keyOf(page->lvwLog->topLevelItem(i));
-        return keys;
-    }
     QStringList treeKeys() const {
         QStringList keys;
         for (QTreeWidgetItemIterator it(page->tvwLog); *it; ++it)
@@ -114,11 +95,6 @@ protected:
         EXPECT_FALSE(page->cmdLogInst->isEnabled());
         EXPECT_EQ(grid(), emptyFolderGrid());
     }
-
-    test::ScriptedDialogs dialogs;
-    QWidget frame;
-    LogSelection selection;
-    std::unique_ptr<DataPage> page;
 };
 
 TEST_F(DataPageDeleteTest, RefusalsChangeNothing) {

@@ -1,8 +1,7 @@
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "data_page_fixture.h"
 #include "stored_logs.h"
-#include "ui/browser/DataPage.h"
-#include "ui/main/window/scripted_dialogs.h"
 
 #include "core/gui/flex_grid.h"
 #include "core/gui/twips.h"
@@ -13,49 +12,27 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <memory>
-
 namespace tq {
 namespace {
 
 using test::HeadRow;
 
-class DataPageTest : public test::StoredLogsTest {
+class DataPageTest : public test::StoredLogsTest, public test::DataPageFixture {
 protected:
     void SetUp() override {
         StoredLogsTest::SetUp();
-        frame.resize(900, 600);
-        page = std::make_unique<DataPage>(
-            &frame, selection,
-            DataPage::WindowHooks{[this] { ++layouts; },
-                                  [this](bool enabled) { menuEnabled.append(enabled); },
-                                  {},
-                                  {}});
-        page->layOut(13000, 8000);
+        makePage(DataPage::WindowHooks{
+            [this] { ++layouts; }, [this](bool enabled) { menuEnabled.append(enabled); }, {}, {}});
         page->popupHook = [this](const QPoint &) {
             popups.append(page->mnuDelete->data().toString());
         };
     }
 
-    // The tree built (grouping boxes as given) and its node of `key`.
-    QTreeWidgetItem *node(const QString &key) {
-        for (QTreeWidgetItemIterator it(page->tvwLog); *it; ++it)
-            if (DataPage::keyOf(*it) == key)
-                return *it;
-        ADD_FAILURE() << "no node " << key.toStdString();
-        return nullptr;
-    }
+    // The tree built, grouping boxes as given.
     void build(std::array<bool, 3> boxes = {false, false, false}) {
         for (int i = 0; i < 3; ++i)
             page->chkLog[std::size_t(i)]->setChecked(boxes[std::size_t(i)]);
-        page->setLogTreeStale(true);
-        ASSERT_TRUE(page->BuildLogTree());
-    }
-    QStringList listKeys() const {
-        QStringList keys;
-        for (int i = 0; i < page->lvwLog->topLevelItemCount(); ++i)
-            keys << DataPage::keyOf(page->lvwLog->topLevelItem(i));
-        return keys;
+        ASSERT_TRUE(buildTree());
     }
     QStringList gridRow(int row) const {
         QStringList texts;
@@ -68,10 +45,6 @@ protected:
     }
     bool buttons() const { return page->cmdDetail->isEnabled() && page->cmdLogInst->isEnabled(); }
 
-    test::ScriptedDialogs dialogs;
-    QWidget frame;
-    LogSelection selection;
-    std::unique_ptr<DataPage> page;
     int layouts = 0;
     QList<bool> menuEnabled;
     QStringList popups;

@@ -2,65 +2,38 @@
 #include "core/errors.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "data_page_fixture.h"
 #include "stored_logs.h"
-#include "ui/browser/DataPage.h"
-#include "ui/main/window/scripted_dialogs.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
-
-#include <memory>
 
 namespace tq {
 namespace {
 
-class StoredLogCommandsTest : public test::StoredLogsTest {
+class StoredLogCommandsTest : public test::StoredLogsTest, public test::DataPageFixture {
 protected:
     void SetUp() override {
         StoredLogsTest::SetUp();
-        frame.resize(900, 600);
-        page = std::make_unique<DataPage>(
-            &frame, selection,
-            DataPage::WindowHooks{{},
-                                  {},
-                                  [this] { ++viewData; },
-                                  [this](qint64 seqNo) {
-                                      instrumentOf.append(seqNo);
-                                      if (instrumentFails)
-                                          throw TqError(ErrorKind::Database,
-                                                        QStringLiteral("locked"));
-                                      return seqNo != gone;
-                                  }});
-        page->layOut(13000, 8000);
+        makePage(DataPage::WindowHooks{{},
+                                       {},
+                                       [this] { ++viewData; },
+                                       [this](qint64 seqNo) {
+                                           instrumentOf.append(seqNo);
+                                           if (instrumentFails)
+                                               throw TqError(ErrorKind::Database,
+                                                             QStringLiteral("locked"));
+                                           return seqNo != gone;
+                                       }});
         store({.seqNo = 3});
         store({.type = 2, .seqNo = 4});
-        page->setLogTreeStale(true);
-        ASSERT_TRUE(page->BuildLogTree());
-    }
-    QTreeWidgetItem *node(const QString &key) {
-        for (QTreeWidgetItemIterator it(page->tvwLog); *it; ++it)
-            if (DataPage::keyOf(*it) == key)
-                return *it;
-        ADD_FAILURE() << "no node " << key.toStdString();
-        return nullptr;
-    }
-    QTreeWidgetItem *listRow(const QString &key) {
-        for (int i = 0; i < page->lvwLog->topLevelItemCount(); ++i)
-            if (DataPage::keyOf(page->lvwLog->topLevelItem(i)) == key)
-                return page->lvwLog->topLevelItem(i);
-        ADD_FAILURE() << "no row " << key.toStdString();
-        return nullptr;
+        ASSERT_TRUE(buildTree());
     }
     void press(QTreeWidgetItem *row) {
         page->lvwLog_MouseDown(Qt::LeftButton, page->lvwLog->visualItemRect(row).center());
     }
 
-    test::ScriptedDialogs dialogs;
-    QWidget frame;
-    LogSelection selection;
-    std::unique_ptr<DataPage> page;
     int viewData = 0;
     QList<qint64> instrumentOf;
     qint64 gone = -1;

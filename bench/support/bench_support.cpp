@@ -1,39 +1,14 @@
 #include "bench_support.h"
 
-#include "core/program_state.h"
-
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace tq::bench {
-
-namespace {
-
-QString toolsFolder() {
-    return QStringLiteral(TQ_TOOLS_DIR);
-}
-
-} // namespace
-
-bool BuildImage(const QString &description, const QString &image) {
-    QProcess builder;
-    builder.start(
-        QStringLiteral("python3"),
-        {QDir(toolsFolder()).filePath(QStringLiteral("tq6200_image.py")), description, image});
-    return builder.waitForFinished(120000) && builder.exitCode() == 0;
-}
-
-QString Fixture(const QString &name) {
-    return QDir(toolsFolder()).filePath(QStringLiteral("fixtures/") + name);
-}
 
 QString WriteDescription(const QJsonObject &description, const QString &path) {
     QFile file(path);

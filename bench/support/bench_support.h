@@ -8,13 +8,6 @@
 
 namespace tq::bench {
 
-// Builds the flash image `image` from the description file `description` with the image
-// builder of tools/; true when it succeeded.
-bool BuildImage(const QString &description, const QString &image);
-
-// The path of a ready description in tools/fixtures/.
-QString Fixture(const QString &name);
-
 // Writes a description object to a file and gives its path.
 QString WriteDescription(const QJsonObject &description, const QString &path);
 

@@ -8,6 +8,7 @@
 #include "core/instrument/clsInstrument.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
+#include "fixture_images.h"
 #include "program_folder.h"
 #include "ui/main/import_pipeline.h"
 
@@ -42,7 +43,7 @@ class ProgramFolder {
 public:
     explicit ProgramFolder(Description description) {
         tq::test::UseProgramFolder(m_dir.path());
-        tq::bench::BuildImage(description(m_dir.path()), image());
+        tq::test::RunImageBuilder(description(m_dir.path()), image());
     }
     QString image() const { return m_dir.filePath(QStringLiteral("TQ6200.DAT")); }
     void freshDatabase() const {
@@ -63,11 +64,11 @@ private:
 };
 
 QString fullRings(const QString &) {
-    return tq::bench::Fixture(QStringLiteral("full_rings.json"));
+    return tq::test::ImageFixture(QStringLiteral("full_rings.json"));
 }
 
 QString fullCapacity(const QString &) {
-    return tq::bench::Fixture(QStringLiteral("full_capacity.json"));
+    return tq::test::ImageFixture(QStringLiteral("full_capacity.json"));
 }
 
 void BM_ImportFresh(benchmark::State &state, Description description) {

@@ -11,6 +11,7 @@
 #include "core/instrument/clsInstrument.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
+#include "fixture_images.h"
 #include "graph/uclVtmGraph.h"
 #include "program_folder.h"
 #include "ui/dataview/frmIntermittence.h"
@@ -92,7 +93,8 @@ struct Fixture {
         tq::ProgramState &g = tq::Globals();
         tq::CreateLogDatabase(g.DatabasePath);
         const QString image = dir.filePath(QStringLiteral("data_view.DAT"));
-        if (!tq::bench::BuildImage(tq::bench::Fixture(QStringLiteral("data_view.json")), image) ||
+        if (!tq::test::RunImageBuilder(tq::test::ImageFixture(QStringLiteral("data_view.json")),
+                                       image) ||
             !tq::RunImports(image, std::make_shared<tq::clsInstrument>(), tq::ProgramStoreContext())
                  .EveryImportSucceeded())
             return;

@@ -8,6 +8,7 @@
 #include "core/instrument/clsInstrument.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
+#include "fixture_images.h"
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/trend_file.h"
 #include "program_folder.h"
@@ -39,7 +40,7 @@ public:
         const QString json =
             tq::bench::WriteDescription(description, path(name + QStringLiteral(".json")));
         const QString out = path(name + QStringLiteral(".DAT"));
-        return tq::bench::BuildImage(json, out) ? out : QString();
+        return tq::test::RunImageBuilder(json, out) ? out : QString();
     }
     static bool import(const QString &image) {
         return tq::RunImports(image, std::make_shared<tq::clsInstrument>(),
@@ -61,7 +62,8 @@ public:
 void BM_ReloadLongestInterval(benchmark::State &state) {
     const ProgramFolder folder;
     const QString image = folder.path(QStringLiteral("full_rings.DAT"));
-    if (!tq::bench::BuildImage(tq::bench::Fixture(QStringLiteral("full_rings.json")), image) ||
+    if (!tq::test::RunImageBuilder(tq::test::ImageFixture(QStringLiteral("full_rings.json")),
+                                   image) ||
         !ProgramFolder::import(image)) {
         state.SkipWithError("the image could not be imported");
         return;

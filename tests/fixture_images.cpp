@@ -1,0 +1,31 @@
+#include "fixture_images.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace tq::test {
+
+QString ToolsFolder() {
+    // Named by the build: a compiler cache may make __FILE__ relative to the build folder,
+    // which neither the tests nor the benchmarks run in.
+    return QStringLiteral(TQ_TOOLS_DIR);
+}
+
+QString ImageFixture(const QString &name) {
+    return QDir(ToolsFolder()).filePath(QStringLiteral("fixtures/") + name);
+}
+
+bool RunImageBuilder(const QString &description, const QString &image, QString *errors) {
+    QProcess builder;
+    builder.start(
+        QStringLiteral("python3"),
+        {QDir(ToolsFolder()).filePath(QStringLiteral("tq6200_image.py")), description, image});
+    // A full-capacity image on a loaded machine takes a while.
+    const bool built = builder.waitForFinished(120000) &&
+                       builder.exitStatus() == QProcess::NormalExit && builder.exitCode() == 0;
+    if (!built && errors)
+        *errors = QString::fromLocal8Bit(builder.readAllStandardError());
+    return built;
+}
+
+} // namespace tq::test
