@@ -8,8 +8,8 @@
 #include "core/instrument/clsInstrument.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
+#include "import/import_pipeline.h"
 #include "program_folder.h"
-#include "ui/main/import_pipeline.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

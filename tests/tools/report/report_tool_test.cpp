@@ -1,8 +1,8 @@
 // tq6200-report out of process, in a program folder of its own over an imported fixture:
 // the file it writes, its exit statuses and the boxes it reports.
 #include "core/database.h"
+#include "import/lock_file.h"
 #include "report_tool_fixture.h"
-#include "ui/main/database_lock.h"
 
 #include <QFile>
 #include <QRegularExpression>

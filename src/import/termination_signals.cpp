@@ -1,4 +1,4 @@
-#include "ui/main/termination_signals.h"
+#include "import/termination_signals.h"
 
 #include "core/errors.h"
 

@@ -3,9 +3,9 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/log_schema.h"
+#include "import/import_pipeline.h"
 #include "logs/trend/flash_image.h"
 #include "program_folder.h"
-#include "ui/main/import_pipeline.h"
 
 #include <QDir>
 #include <QFileInfo>

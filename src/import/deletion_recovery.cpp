@@ -1,9 +1,9 @@
-#include "ui/browser/deletion_recovery.h"
+#include "import/deletion_recovery.h"
 
 #include "core/database.h"
 #include "core/log_schema.h"
+#include "import/deletion_journal.h"
 #include "logs/trend/trend_file.h"
-#include "ui/browser/deletion_journal.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "ui/main/import_pipeline.h"
+#include "import/import_pipeline.h"
 
 #include "core/database.h"
 #include "core/errors.h"

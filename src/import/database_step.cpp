@@ -1,10 +1,10 @@
-#include "ui/main/lock_database.h"
+#include "import/database_step.h"
 
 #include "core/errors.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "ui/browser/deletion_recovery.h"
+#include "import/deletion_recovery.h"
 
 #include <QDir>
 #include <QFileInfo>

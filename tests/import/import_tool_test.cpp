@@ -1,7 +1,7 @@
 #include "download_test_support.h"
 
 #include "core/messages.h"
-#include "ui/main/database_lock.h"
+#include "import/lock_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

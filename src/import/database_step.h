@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/database_lock.h"
+#include "import/lock_file.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/browser/deletion_journal.h"
+#include "import/deletion_journal.h"
 
 #include "core/errors.h"
 #include "core/messages.h"

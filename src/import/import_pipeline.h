@@ -3,7 +3,7 @@
 #include "core/instrument/clsInstrument.h"
 #include "core/log_collection.h"
 #include "core/store_context.h"
-#include "ui/main/family_imports.h"
+#include "import/family_imports.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui/main/family_imports.h"
+#include "import/family_imports.h"
 
 #include "logs/events/clsAlarmEvents.h"
 #include "logs/events/clsHistorys.h"

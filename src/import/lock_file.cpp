@@ -1,4 +1,4 @@
-#include "ui/main/database_lock.h"
+#include "import/lock_file.h"
 
 #include <QByteArray>
 #include <QFile>
