@@ -24,9 +24,8 @@ TEST_F(ReportToolTest, ExportWritesTheExportFileOfTheLogOnView) {
     EXPECT_EQ(ok.exitCode, 0) << ok.errors.toStdString();
     EXPECT_TRUE(ok.out.isEmpty());
     // The file is the export text with the closing line end of its type.
-    const QByteArray golden =
-        test::readFile(QStringLiteral(TQ_SOURCE_DIR) +
-                       QStringLiteral("/tests/print/export/golden/alarm_ch4.en.txt"));
+    const QByteArray golden = test::readFile(
+        QStringLiteral(TQ_SOURCE_DIR) + QStringLiteral("/tests/export/golden/alarm_ch4.en.txt"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(test::readFile(path(QStringLiteral("alarm.csv"))), golden + "\r\n");
 

@@ -2,10 +2,10 @@
 
 #include "core/gas_format.h"
 #include "core/messages.h"
+#include "export/export_cells.h"
+#include "export/export_sink.h"
+#include "export/export_text.h"
 #include "logs/trend/headed_log.h"
-#include "print/export/export_cells.h"
-#include "print/export/export_sink.h"
-#include "print/export/export_text.h"
 
 #include <QStringList>
 

@@ -5,10 +5,10 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/safe_file.h"
+#include "export/command/export_command.h"
+#include "export/export_text.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
-#include "print/command/export_command.h"
-#include "print/export/export_text.h"
 #include "test_support.h"
 #include "ui/main/window/scripted_dialogs.h"
 

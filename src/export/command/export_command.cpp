@@ -1,15 +1,15 @@
-#include "print/command/export_command.h"
+#include "export/command/export_command.h"
 
 #include "core/errors.h"
 #include "core/gui/dialogs.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/safe_file.h"
+#include "export/command/export_naming.h"
+#include "export/command/graph_bitmap.h"
+#include "export/export_sink.h"
+#include "export/log_checks.h"
 #include "graph/uclVtmGraph.h"
-#include "print/command/export_naming.h"
-#include "print/command/graph_bitmap.h"
-#include "print/export/export_sink.h"
-#include "print/export/log_checks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "print/export/export_text.h"
+#include "export/export_text.h"
 
-#include "print/export/export_sink.h"
-#include "print/export/log_checks.h"
-#include "print/export/record_export.h"
-#include "print/export/trend_export.h"
+#include "export/export_sink.h"
+#include "export/log_checks.h"
+#include "export/record_export.h"
+#include "export/trend_export.h"
 
 namespace tq {
 

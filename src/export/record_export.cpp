@@ -1,11 +1,11 @@
-#include "print/export/record_export.h"
+#include "export/record_export.h"
 
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/program_state.h"
+#include "export/export_lines.h"
 #include "logs/events/clsHistory.h"
 #include "logs/trend/gas_title.h"
-#include "print/export/export_lines.h"
 
 #include <functional>
 #include <vector>

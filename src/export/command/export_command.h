@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/export/export_text.h"
+#include "export/export_text.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "print/export/export_cells.h"
+#include "export/export_cells.h"
 
 #include "core/gas_format.h"
 

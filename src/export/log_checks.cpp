@@ -1,12 +1,12 @@
-#include "print/export/log_checks.h"
+#include "export/log_checks.h"
 
 #include "core/errors.h"
 #include "core/messages.h"
+#include "export/export_cells.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/log_items.h"
-#include "print/export/export_cells.h"
 
 namespace tq {
 

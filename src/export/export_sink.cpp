@@ -1,4 +1,4 @@
-#include "print/export/export_sink.h"
+#include "export/export_sink.h"
 
 #include "core/safe_file.h"
 

@@ -1,4 +1,4 @@
-#include "print/command/export_naming.h"
+#include "export/command/export_naming.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "print/command/graph_bitmap.h"
+#include "export/command/graph_bitmap.h"
 
 #include "core/safe_file.h"
 #include "graph/graph_drawing.h"

@@ -1,16 +1,16 @@
-#include "print/export/trend_export.h"
+#include "export/trend_export.h"
 
 #include "core/gas_format.h"
 #include "core/messages.h"
+#include "export/export_cells.h"
+#include "export/export_lines.h"
+#include "export/export_sink.h"
+#include "export/export_text.h"
+#include "export/log_checks.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/gas_title.h"
-#include "print/export/export_cells.h"
-#include "print/export/export_lines.h"
-#include "print/export/export_sink.h"
-#include "print/export/export_text.h"
-#include "print/export/log_checks.h"
 
 #include <optional>
 

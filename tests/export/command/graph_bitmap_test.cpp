@@ -1,9 +1,9 @@
 #include "core/program_state.h"
+#include "export/command/export_command.h"
+#include "export/command/graph_bitmap.h"
 #include "graph/graph_drawing.h"
 #include "graph/uclVtmGraph.h"
 #include "graph_fixture.h"
-#include "print/command/export_command.h"
-#include "print/command/graph_bitmap.h"
 #include "test_support.h"
 #include "ui/main/window/scripted_dialogs.h"
 

@@ -1,5 +1,5 @@
 #include "core/messages.h"
-#include "print/command/export_naming.h"
+#include "export/command/export_naming.h"
 
 #include <QStringList>
 
