@@ -1,5 +1,6 @@
 # Fails when a source file under src/ includes a header of a layer above its own.
-# Layers, lowest first: core, link, logs, graph and print, ui, app.
+# Layers, lowest first: core, link, logs, import and export, graph and print (with the
+# export command), ui, app.
 # Run as: cmake -DSRC_DIR=<src> -P layer_includes.cmake
 function(layer_rank path out)
     if(path MATCHES "^core/")
@@ -8,12 +9,16 @@ function(layer_rank path out)
         set(rank 1)
     elseif(path MATCHES "^logs/")
         set(rank 2)
-    elseif(path MATCHES "^(graph|print)/")
-        set(rank 3)
-    elseif(path MATCHES "^ui/")
+    elseif(path MATCHES "^export/command/")
         set(rank 4)
-    elseif(path MATCHES "^app/")
+    elseif(path MATCHES "^(import|export)/")
+        set(rank 3)
+    elseif(path MATCHES "^(graph|print)/")
+        set(rank 4)
+    elseif(path MATCHES "^ui/")
         set(rank 5)
+    elseif(path MATCHES "^app/")
+        set(rank 6)
     else()
         set(rank -1)
     endif()

@@ -13,9 +13,9 @@
 #include "core/program_state.h"
 #include "fixture_images.h"
 #include "graph/uclVtmGraph.h"
+#include "import/import_pipeline.h"
 #include "program_folder.h"
 #include "ui/dataview/frmIntermittence.h"
-#include "ui/main/import_pipeline.h"
 #include "ui/main/window/scripted_dialogs.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 // a fresh copy of the fixture where it must.
 
 #include "core/database.h"
+#include "import/deletion_recovery.h"
 #include "stored_logs_at_size.h"
-#include "ui/browser/deletion_recovery.h"
 #include "ui/browser/log_deletion.h"
 #include "ui/browser/log_tree.h"
 

@@ -10,12 +10,12 @@
 #include "core/gui/dialogs.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
+#include "export/command/export_command.h"
 #include "graph/uclVtmGraph.h"
 #include "graph_fixture.h"
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/log_head_row.h"
 #include "logs/trend/trend_file.h"
-#include "print/command/export_command.h"
 #include "program_folder.h"
 #include "ui/main/window/scripted_dialogs.h"
 

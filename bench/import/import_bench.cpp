@@ -9,8 +9,8 @@
 #include "core/log_schema.h"
 #include "core/program_state.h"
 #include "fixture_images.h"
+#include "import/import_pipeline.h"
 #include "program_folder.h"
-#include "ui/main/import_pipeline.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

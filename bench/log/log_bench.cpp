@@ -9,10 +9,10 @@
 #include "core/log_schema.h"
 #include "core/program_state.h"
 #include "fixture_images.h"
+#include "import/import_pipeline.h"
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/trend_file.h"
 #include "program_folder.h"
-#include "ui/main/import_pipeline.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

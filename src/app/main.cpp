@@ -5,7 +5,7 @@
 #include "core/gui/dialogs.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "ui/main/termination_signals.h"
+#include "import/termination_signals.h"
 #include "ui/main/window/frmMain.h"
 
 #include <QApplication>

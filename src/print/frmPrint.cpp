@@ -5,9 +5,9 @@
 #include "core/gui/dialogs.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "export/log_checks.h"
 #include "graph/uclVtmGraph.h"
 #include "logs/trend/clsAlarm.h"
-#include "print/export/log_checks.h"
 #include "print/painter_surface.h"
 #include "print/printer_system.h"
 

@@ -3,7 +3,7 @@
 #include "core/gas_format.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "print/export/record_export.h"
+#include "export/record_export.h"
 #include "print/frmPrint.h"
 #include "print/print_surface.h"
 

@@ -6,6 +6,8 @@
 #include "core/database.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
+#include "export/export_sink.h"
+#include "export/export_text.h"
 #include "logs/events/clsAlarmEvent.h"
 #include "logs/events/clsHistory.h"
 #include "logs/events/clsPowerEvent.h"
@@ -13,8 +15,6 @@
 #include "logs/events/clsTroubleEvent.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
-#include "print/export/export_sink.h"
-#include "print/export/export_text.h"
 #include "ui/browser/log_listing.h"
 #include "ui/browser/log_tree.h"
 

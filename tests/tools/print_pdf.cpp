@@ -4,11 +4,11 @@
 //   print_pdf KIND OUT.pdf [--rows N]
 // KIND: alarm, alarm-graph, interval, interval-graph, barhole, snapshot, cal, bump,
 // alarm-events, trouble-events, power-events, sensor, lastcal.
+#include "import/termination_signals.h"
 #include "print_fixtures.h"
 #include "print_test_support.h"
 #include "program_folder.h"
 #include "tool_support.h"
-#include "ui/main/termination_signals.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 // The page PNG is the printed page drawn at 150 dpi, to look at without a PDF viewer.
 #include "graph/uclVtmGraph.h"
 #include "graph_fixture.h"
-#include "ui/main/termination_signals.h"
+#include "import/termination_signals.h"
 
 #include <QApplication>
 #include <QPainter>

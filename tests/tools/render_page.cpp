@@ -10,12 +10,12 @@
 #include "core/errors.h"
 #include "core/gui/flex_grid.h"
 #include "core/program_state.h"
+#include "import/termination_signals.h"
 #include "print/frmPrint.h"
 #include "print/painter_surface.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
-#include "ui/main/termination_signals.h"
 #include "ui/main/window/frmMain.h"
 
 #include <QApplication>

@@ -8,10 +8,10 @@
 #include "core/instrument/clsInstrument.h"
 #include "core/program_state.h"
 #include "core/settings_file.h"
-#include "ui/main/database_lock.h"
-#include "ui/main/import_pipeline.h"
-#include "ui/main/lock_database.h"
-#include "ui/main/termination_signals.h"
+#include "import/database_step.h"
+#include "import/import_pipeline.h"
+#include "import/lock_file.h"
+#include "import/termination_signals.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "core/id_helpers.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
-#include "ui/browser/deletion_journal.h"
-#include "ui/browser/deletion_recovery.h"
+#include "import/deletion_journal.h"
+#include "import/deletion_recovery.h"
 #include "ui/display/node_kind.h"
 
 #include <QDir>

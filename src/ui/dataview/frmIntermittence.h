@@ -1,7 +1,7 @@
 #pragma once
 
+#include "export/command/export_command.h"
 #include "logs/trend/clsAlarm.h"
-#include "print/command/export_command.h"
 #include "ui/dataview/data_view_opening.h"
 
 #include <QDialog>

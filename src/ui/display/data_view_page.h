@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/date.h"
-#include "print/command/export_command.h"
+#include "export/command/export_command.h"
 #include "ui/display/browse_data.h"
 #include "ui/display/data_view_logs.h"
 #include "ui/display/log_selection.h"

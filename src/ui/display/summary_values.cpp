@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/gas_format.h"
-#include "print/export/record_export.h"
+#include "export/record_export.h"
 
 namespace tq {
 

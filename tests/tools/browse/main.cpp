@@ -29,13 +29,13 @@
 #include "core/id_helpers.h"
 #include "core/program_state.h"
 #include "graph/uclVtmGraph.h"
+#include "import/termination_signals.h"
 #include "tool_support.h"
 #include "ui/browser/DataPage.h"
 #include "ui/browser/password/frmPassword.h"
 #include "ui/display/data_view_page.h"
 #include "ui/display/node_kind.h"
 #include "ui/display/trend_search.h"
-#include "ui/main/termination_signals.h"
 #include "ui/main/window/frmMain.h"
 
 #include <QApplication>

@@ -28,13 +28,13 @@
 #include "core/program_state.h"
 #include "data_view_dump.h"
 #include "dataview_command.h"
+#include "import/termination_signals.h"
 #include "report_session.h"
 #include "tool_support.h"
 #include "ui/browser/DataPage.h"
 #include "ui/display/data_view_page.h"
 #include "ui/display/node_kind.h"
 #include "ui/instrument/latest_cal_page.h"
-#include "ui/main/termination_signals.h"
 #include "ui/main/window/frmMain.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/settings_file.h"
+#include "export/command/export_naming.h"
+#include "import/database_step.h"
 #include "link/fake_ports.h"
 #include "link/uclPvif.h"
-#include "print/command/export_naming.h"
 #include "tool_support.h"
-#include "ui/main/lock_database.h"
 #include "ui/main/window/frmMain.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // tq6200-report out of process, in a program folder of its own over an imported fixture:
 // the file it writes, its exit statuses and the boxes it reports.
 #include "core/database.h"
+#include "import/lock_file.h"
 #include "report_tool_fixture.h"
-#include "ui/main/database_lock.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -24,9 +24,8 @@ TEST_F(ReportToolTest, ExportWritesTheExportFileOfTheLogOnView) {
     EXPECT_EQ(ok.exitCode, 0) << ok.errors.toStdString();
     EXPECT_TRUE(ok.out.isEmpty());
     // The file is the export text with the closing line end of its type.
-    const QByteArray golden =
-        test::readFile(QStringLiteral(TQ_SOURCE_DIR) +
-                       QStringLiteral("/tests/print/export/golden/alarm_ch4.en.txt"));
+    const QByteArray golden = test::readFile(
+        QStringLiteral(TQ_SOURCE_DIR) + QStringLiteral("/tests/export/golden/alarm_ch4.en.txt"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(test::readFile(path(QStringLiteral("alarm.csv"))), golden + "\r\n");
 

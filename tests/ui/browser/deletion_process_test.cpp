@@ -6,10 +6,10 @@
 #include "core/database.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
+#include "import/deletion_recovery.h"
 #include "logs/trend/trend_file.h"
 #include "report_tool_fixture.h"
 #include "stored_logs_at_size.h"
-#include "ui/browser/deletion_recovery.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

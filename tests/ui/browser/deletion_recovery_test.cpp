@@ -1,7 +1,7 @@
 #include "core/log_schema.h"
 #include "deletion_fixture.h"
-#include "ui/browser/deletion_journal.h"
-#include "ui/browser/deletion_recovery.h"
+#include "import/deletion_journal.h"
+#include "import/deletion_recovery.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "core/errors.h"
 #include "core/messages.h"
 #include "deletion_fixture.h"
-#include "ui/browser/deletion_journal.h"
-#include "ui/browser/deletion_recovery.h"
+#include "import/deletion_journal.h"
+#include "import/deletion_recovery.h"
 #include "ui/browser/log_deletion.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "data_view_window_fixture.h"
-#include "print/export/export_text.h"
+#include "export/export_text.h"
 #include "recording_surface.h"
 
 #include <QFile>

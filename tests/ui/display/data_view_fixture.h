@@ -6,10 +6,10 @@
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "import/import_pipeline.h"
 #include "program_folder.h"
 #include "test_support.h"
 #include "ui/display/data_view_page.h"
-#include "ui/main/import_pipeline.h"
 #include "ui/main/window/scripted_dialogs.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/instrument/clsInstrument.h"
+#include "import/lock_file.h"
 #include "link/uclPvif.h"
 #include "ui/display/log_selection.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
 #include "ui/instrument/set_page.h"
-#include "ui/main/database_lock.h"
 #include "ui/main/download_commands.h"
 #include "ui/main/download_page.h"
 #include "ui/main/window/frmUpload.h"

@@ -2,7 +2,7 @@
 
 #include "core/date.h"
 #include "core/log_collection.h"
-#include "ui/main/import_pipeline.h"
+#include "import/import_pipeline.h"
 
 #include <QColor>
 #include <QString>

@@ -2,10 +2,10 @@
 #include "core/database.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "import/import_pipeline.h"
 #include "main_window_fixture.h"
 #include "ui/browser/DataPage.h"
 #include "ui/display/data_view_page.h"
-#include "ui/main/import_pipeline.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

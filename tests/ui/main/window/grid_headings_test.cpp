@@ -4,11 +4,11 @@
 #include "core/database.h"
 #include "core/gui/heading_rows.h"
 #include "download_fixture.h"
+#include "import/import_pipeline.h"
 #include "ui/browser/DataPage.h"
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/display/data_view_page.h"
 #include "ui/instrument/frmFsDialog.h"
-#include "ui/main/import_pipeline.h"
 
 #include <QApplication>
 #include <QTimer>

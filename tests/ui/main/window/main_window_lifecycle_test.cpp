@@ -1,8 +1,8 @@
 #include "core/messages.h"
 #include "core/settings_file.h"
+#include "import/lock_file.h"
 #include "main_window_fixture.h"
 #include "ui/browser/DataPage.h"
-#include "ui/main/database_lock.h"
 #include "ui/main/window/serial_log_files.h"
 
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/gui/twips.h"
 #include "core/messages.h"
+#include "import/import_pipeline.h"
 #include "main_window_fixture.h"
 #include "print/frmSetPrinter.h"
 #include "ui/browser/DataPage.h"
@@ -13,7 +14,6 @@
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/display/data_view_page.h"
 #include "ui/instrument/frmFsDialog.h"
-#include "ui/main/import_pipeline.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,0 +1,128 @@
+#include "download_test_support.h"
+
+#include "core/database.h"
+#include "core/log_schema.h"
+#include "core/messages.h"
+#include "core/program_state.h"
+#include "import/database_step.h"
+#include "import/deletion_journal.h"
+#include "import/lock_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace tq {
+namespace {
+
+using State = DatabaseLock::State;
+
+TEST(DatabaseStepPaths, JoinedNames) {
+    EXPECT_EQ(JoinFolder(QStringLiteral("/data"), QStringLiteral("Data")),
+              QStringLiteral("/data/Data"));
+    EXPECT_EQ(JoinFolder(QStringLiteral("/data/"), QStringLiteral("TQ6200.mdb")),
+              QStringLiteral("/data/TQ6200.mdb"));
+}
+
+// The database step of the start-up on a DataLocation of its own.
+class LockDatabaseTest : public test::TempFolderTest {
+protected:
+    void SetUp() override { Globals().DataLocation = dir.path(); }
+    void TearDown() override { Globals().DataLocation.clear(); }
+    bool exists(const QString &name) const { return QFileInfo::exists(path(name)); }
+};
+
+TEST_F(LockDatabaseTest, EmptyFolderGetsDataFolderDatabaseAndLock) {
+    Globals().DataLocation = dir.path() + QLatin1Char('/');
+    DatabaseLock lock;
+    const LockDatabaseResult result = LockDatabase(lock);
+    EXPECT_EQ(result.state, State::Locked);
+    EXPECT_TRUE(result.message.isEmpty());
+    EXPECT_EQ(Globals().DataFolder, path(QStringLiteral("Data")));
+    EXPECT_EQ(Globals().DatabasePath, path(QStringLiteral("TQ6200.mdb")));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Data"))).isDir());
+    EXPECT_TRUE(exists(QStringLiteral("TQ6200.mdb")));
+    EXPECT_EQ(lock.path(), path(QStringLiteral("TQ6200.LCK")));
+    EXPECT_TRUE(exists(QStringLiteral("TQ6200.LCK")));
+}
+
+TEST_F(LockDatabaseTest, HeldDatabaseReportsTheHolderAndMakesNothing) {
+    test::UserName user("holder");
+    DatabaseLock holder;
+    ASSERT_EQ(holder.Take(path(QStringLiteral("TQ6200.LCK"))), State::Locked);
+    DatabaseLock lock;
+    const LockDatabaseResult result = LockDatabase(lock);
+    EXPECT_EQ(result.state, State::Held);
+    EXPECT_EQ(result.message,
+              LoadMessage(300, {QSysInfo::machineHostName(), QStringLiteral("holder")}));
+    EXPECT_FALSE(exists(QStringLiteral("TQ6200.mdb")));
+}
+
+// Every opening of the program folder finishes a deletion that was interrupted: a trend
+// file whose log is gone goes, one whose log is stored stays, and so does no journal.
+TEST_F(LockDatabaseTest, TheDatabaseStepFinishesAnInterruptedDeletion) {
+    CreateLogDatabase(path(QStringLiteral("TQ6200.mdb")));
+    Database(path(QStringLiteral("TQ6200.mdb")))
+        .execute(QStringLiteral("Insert Into Log_head (SeqNo, FolderID, Types, Names) "
+                                "Values (1, '05/09', 1, 'KEPT')"));
+    QDir(dir.path()).mkpath(QStringLiteral("Data/09/05"));
+    test::writeFile(path(QStringLiteral("Data/09/05/KEPT.Dat")), "kept");
+    test::writeFile(path(QStringLiteral("Data/09/05/GONE.Dat")), "gone");
+    WriteDeletionJournal(
+        path(QStringLiteral("TQ6200.DEL")),
+        {false, {QStringLiteral("09/05/KEPT.Dat"), QStringLiteral("09/05/GONE.Dat")}});
+    DatabaseLock lock;
+    EXPECT_EQ(LockDatabase(lock).state, State::Locked);
+    EXPECT_EQ(test::readFile(path(QStringLiteral("Data/09/05/KEPT.Dat"))), "kept");
+    EXPECT_FALSE(exists(QStringLiteral("Data/09/05/GONE.Dat")));
+    EXPECT_FALSE(exists(QStringLiteral("TQ6200.DEL")));
+}
+
+struct UnmadeCase {
+    const char *name;
+    const char *dataLocation; // below the temporary folder
+    const char *dataFile;     // a plain file made there first, or nullptr
+    friend void PrintTo(const UnmadeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class LockDatabaseUnmadeTest : public LockDatabaseTest,
+                               public ::testing::WithParamInterface<UnmadeCase> {};
+
+TEST_P(LockDatabaseUnmadeTest, FailsWithMessage301AndNoLock) {
+    const UnmadeCase &c = GetParam();
+    Globals().DataLocation = path(QString::fromUtf8(c.dataLocation));
+    if (c.dataFile)
+        test::writeFile(path(QString::fromUtf8(c.dataFile)), "not a folder");
+    DatabaseLock lock;
+    const LockDatabaseResult result = LockDatabase(lock);
+    EXPECT_EQ(result.state, State::Failed);
+    EXPECT_EQ(result.message, LoadMessage(301, {Globals().DataLocation}));
+    EXPECT_FALSE(result.detail.isEmpty());
+    EXPECT_FALSE(lock.isLocked());
+    EXPECT_FALSE(
+        QFileInfo::exists(JoinFolder(Globals().DataLocation, QStringLiteral("TQ6200.LCK"))));
+    EXPECT_FALSE(QFileInfo::exists(Globals().DatabasePath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockDatabaseUnmadeTest,
+                         ::testing::Values(UnmadeCase{"MissingDataLocation", "no/such/folder",
+                                                      nullptr},
+                                           UnmadeCase{"DataIsAFile", "", "Data"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LockDatabaseTest, DatabaseThatCannotBeMadeReleasesTheLock) {
+    LockDatabaseResult result;
+    DatabaseLock lock;
+    {
+        test::FileSizeLimit full(4096); // room for the lock file, not for a database
+        result = LockDatabase(lock);
+    }
+    EXPECT_EQ(result.state, State::Failed);
+    EXPECT_EQ(result.message, LoadMessage(301, {dir.path()}));
+    EXPECT_FALSE(lock.isLocked());
+    EXPECT_FALSE(exists(QStringLiteral("TQ6200.LCK")));
+    EXPECT_FALSE(exists(QStringLiteral("TQ6200.mdb")));
+}
+
+} // namespace
+} // namespace tq
