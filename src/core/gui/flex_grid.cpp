@@ -667,6 +667,11 @@ void FlexGrid::Refresh() {
     d->heads->viewport()->update();
 }
 
+void FlexGrid::LayOutNow() {
+    d->ensurePublished();
+    doItemsLayout();
+}
+
 int FlexGrid::RowAt(const QPoint &pos) const {
     d->ensurePublished();
     if (d->heads->isVisible() && d->heads->geometry().contains(pos))

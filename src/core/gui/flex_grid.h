@@ -59,7 +59,7 @@ enum class FlexFocusRect {
 //
 // The grid's own members always see every cell at once. The underlying Qt view (model(),
 // visualRect(), spans) learns new row and column counts when the event loop runs next or
-// when a member that needs the layout (sizes, TopRow, RowAt, EditCell) is called.
+// when a member that needs the layout (sizes, TopRow, RowAt, EditCell, LayOutNow) is called.
 // The mouse pointer is the widget's cursor: setCursor() on the grid covers every cell.
 //
 // Events are Qt signals; where an event can be refused it carries `bool &cancel`, which
@@ -201,6 +201,10 @@ public:
     void SetRedraw(bool redraw);
     // Repaints the grid now.
     void Refresh();
+    // Brings the view up to the grid's rows, columns and merges and lays it out now, as the
+    // event loop would: row and column positions and the scroll bars' ranges are current
+    // afterwards (a scroll bar is shown or hidden only at the next event).
+    void LayOutNow();
 
     // --- Mouse ----------------------------------------------------------------------------
     // The cell under a point of the grid widget's own coordinates (-1 outside any cell);

@@ -146,8 +146,7 @@ void ApplyColumnWidths(FlexGrid &grid, LayoutGrid kind, const QString &languageC
     // Whether the vertical scroll bar takes its part of the width follows from the rows a
     // fill just added: its range is set by the layout at once, while it is shown or hidden
     // only at the next event.
-    grid.TopRow(); // brings the view up to the grid's rows (a member that needs the layout)
-    grid.doItemsLayout();
+    grid.LayOutNow();
     const QScrollBar &bar = *grid.verticalScrollBar();
     const Qt::ScrollBarPolicy policy = grid.verticalScrollBarPolicy();
     const bool barShown = policy == Qt::ScrollBarAlwaysOn ||

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -267,6 +268,18 @@ TEST_F(FlexGridTest, RedrawOffDefersTheViewButKeepsTheCurrentCell) {
     EXPECT_EQ(grid.model()->rowCount(), 1001);
     EXPECT_EQ(grid.currentIndex(), grid.model()->index(500, 2));
     EXPECT_EQ(grid.CellBackColor(500, 2), QColor(Qt::red));
+}
+
+// A caller that sizes columns from the scroll bars right after a fill lays the grid out
+// first: the view learns the new rows and the scroll range follows them at once.
+TEST_F(FlexGridTest, LayOutNowBringsTheViewUpToTheRows) {
+    fill(2, 3);
+    show();
+    grid.SetRows(200);
+    EXPECT_EQ(grid.model()->rowCount(), 2); // the view has not been told yet
+    grid.LayOutNow();
+    EXPECT_EQ(grid.model()->rowCount(), 200);
+    EXPECT_GT(grid.verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(FlexGridTest, SizesAreInTwips) {
