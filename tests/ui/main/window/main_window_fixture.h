@@ -5,6 +5,8 @@
 #include "core/program_state.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
+#include "ui/browser/DataPage.h"
+#include "ui/main/import_pipeline.h"
 #include "ui/main/window/comm_log.h"
 #include "ui/main/window/frmMain.h"
 
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 #include <utility>
@@ -68,6 +72,32 @@ protected:
         T *found = window->findChild<T *>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
+    }
+
+    // The logs of the "data_view" fixture image stored as a download stores them; the Data
+    // page reads them at its next press.
+    void storeDataViewLogs() {
+        const ImportRun run = RunImports(BuildImage(QStringLiteral("data_view")),
+                                         std::make_shared<clsInstrument>(), ProgramStoreContext());
+        ASSERT_TRUE(run.EveryImportSucceeded());
+        window->dataPage().setLogTreeStale(true);
+    }
+
+    // A click on the Data page's first folder of log type `type`: its logs listed, the first
+    // one selected. A test fails when the tree has no such folder.
+    void clickTypeFolder(int type) {
+        DataPage &page = window->dataPage();
+        for (const LogTreeNode &node : page.tree().nodes()) {
+            if (node.type != type)
+                continue;
+            for (QTreeWidgetItemIterator it(page.tvwLog); *it; ++it)
+                if (DataPage::keyOf(*it) == node.key) {
+                    page.tvwLog->setCurrentItem(*it);
+                    page.tvwLog_NodeClick(*it);
+                    return;
+                }
+        }
+        ADD_FAILURE() << "no folder of type " << type;
     }
 
     // Lets queued events (resizes, timers) run for a while.

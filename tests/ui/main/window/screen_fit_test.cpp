@@ -13,7 +13,6 @@
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/display/data_view_page.h"
 #include "ui/instrument/frmFsDialog.h"
-#include "ui/main/import_pipeline.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -21,8 +20,6 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace tq {
 namespace {
@@ -154,10 +151,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         load();
-        const ImportRun run = RunImports(test::BuildImage(QStringLiteral("data_view")),
-                                         std::make_shared<clsInstrument>(), ProgramStoreContext());
-        ASSERT_TRUE(run.EveryImportSucceeded());
-        window->dataPage().setLogTreeStale(true);
+        ASSERT_NO_FATAL_FAILURE(storeDataViewLogs());
         window->resize(GetParam().width, GetParam().height);
         settle();
     }
@@ -199,20 +193,6 @@ protected:
                 types.push_back(node.type);
         return types;
     }
-    void chooseTypeFolder(int type) {
-        DataPage &page = window->dataPage();
-        for (const LogTreeNode &node : page.tree().nodes()) {
-            if (node.type != type)
-                continue;
-            for (QTreeWidgetItemIterator it(page.tvwLog); *it; ++it)
-                if (DataPage::keyOf(*it) == node.key) {
-                    page.tvwLog->setCurrentItem(*it);
-                    page.tvwLog_NodeClick(*it);
-                    return;
-                }
-        }
-    }
-
     QString at(const QString &what) const {
         return QStringLiteral("%1 at %2x%3").arg(what).arg(GetParam().width).arg(GetParam().height);
     }
@@ -230,7 +210,7 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
     expectInstrumentButtonUncovered(at(QStringLiteral("Data page")));
     for (int type : storedTypes()) {
         window->cmdInst_Click(2);
-        chooseTypeFolder(type);
+        clickTypeFolder(type);
         settle();
         expectFits(window.get(), at(QStringLiteral("Data page, type %1 listed").arg(type)));
         expectInstrumentButtonUncovered(at(QStringLiteral("Data page, type %1").arg(type)));
