@@ -1,6 +1,7 @@
 #include "core/gui/flex_grid.h"
 
 #include "core/gui/flex_grid_model.h"
+#include "core/gui/text_wrap.h"
 #include "core/gui/twips.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <utility>
@@ -80,6 +82,7 @@ struct FlexGrid::Private {
     int hiddenRows = 0; // rows hidden in the scrolling part
     // Rows given a height of their own (pixels), which a new font leaves as they are.
     std::map<int, int> ownHeights;
+    bool wrap = false; // WordWrap
 
     int row = -1;
     int col = -1;
@@ -115,9 +118,68 @@ struct FlexGrid::Private {
         return QFontMetrics(q->font()).height() + TwipsToPixelsY(kRowPaddingTwips);
     }
 
+    // The view that draws a row: the headings or the scrolling part.
+    const QTableView *viewOf(int row) const {
+        return row < model->FixedRows() ? heads : static_cast<const QTableView *>(q);
+    }
+
+    // The span of the cell in the view that draws it (0 inside a run, see CellColSpan).
+    int colSpan(int row, int col) const {
+        const QTableView *view = viewOf(row);
+        for (int c = 0; c < model->columnCount(); c += std::max(view->columnSpan(row, c), 1))
+            if (c == col)
+                return std::max(view->columnSpan(row, c), 1);
+            else if (c > col)
+                break;
+        return 0;
+    }
+
+    // The height of a row without one of its own under word wrap: its cell of most lines,
+    // laid out in the room the item delegate gives its text, and the padding.
+    int wrappedRowHeight(int row) const {
+        const QTableView *view = viewOf(row);
+        const int margin = q->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, q) + 1;
+        const int line = view->showGrid() ? 1 : 0;
+        const int cols = std::min(model->columnCount(), model->Cols());
+        int text = 0;
+        for (int c = 0; c < cols;) {
+            const int span = std::max(view->columnSpan(row, c), 1);
+            int width = 0;
+            for (int k = c; k < c + span; ++k)
+                width += view->columnWidth(k);
+            if (const QString &cell = model->Text(row, c); !cell.isEmpty())
+                text = std::max(text,
+                                WrappedTextHeight(view->font(), cell, width - line - 2 * margin));
+            c += span;
+        }
+        return std::max(designRowHeight(), text + TwipsToPixelsY(kRowPaddingTwips));
+    }
+
     int rowHeightOf(int row) const {
         const auto own = ownHeights.find(row);
-        return own != ownHeights.end() ? own->second : designRowHeight();
+        if (own != ownHeights.end())
+            return own->second;
+        return wrap ? wrappedRowHeight(row) : designRowHeight();
+    }
+
+    // Under word wrap, gives the rows from `first` to `last` that the view knows and that
+    // have no height of their own the height their texts need.
+    void fitWrappedRows(int first = 0, int last = INT_MAX) {
+        if (!wrap)
+            return;
+        bool changed = false;
+        const int rows = std::min(model->rowCount(), model->Rows());
+        for (int r = std::max(first, 0); r <= std::min(last, rows - 1); ++r) {
+            if (ownHeights.count(r) != 0)
+                continue;
+            const int height = wrappedRowHeight(r);
+            if (viewOf(r)->rowHeight(r) != height) {
+                setRowHeight(r, height);
+                changed = true;
+            }
+        }
+        if (changed)
+            q->updateGeometries();
     }
 
     void setRowHeight(int row, int pixels) {
@@ -136,6 +198,7 @@ struct FlexGrid::Private {
         for (const auto &[r, pixels] : ownHeights)
             if (r < model->rowCount())
                 setRowHeight(r, pixels);
+        fitWrappedRows();
         q->updateGeometries();
     }
 
@@ -204,6 +267,7 @@ struct FlexGrid::Private {
                 c = end;
             }
         }
+        fitWrappedRows();
     }
 
     // Shows our current cell and selection in the view, without scrolling to them.
@@ -343,8 +407,14 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Pri
 
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, d->heads->horizontalScrollBar(),
             &QScrollBar::setValue);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int col, int, int size) { d->heads->setColumnWidth(col, size); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        d->heads->setColumnWidth(col, size);
+        d->fitWrappedRows();
+    });
+    connect(d->model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                d->fitWrappedRows(topLeft.row(), bottomRight.row());
+            });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
         if (!inside(old) && inside(now))
@@ -598,6 +668,27 @@ void FlexGrid::SetRowHeight(int row, int twips) {
     updateGeometries();
 }
 
+bool FlexGrid::WordWrap() const {
+    return d->wrap;
+}
+
+void FlexGrid::SetWordWrap(bool wrap) {
+    if (wrap == d->wrap)
+        return;
+    d->wrap = wrap;
+    setWordWrap(wrap);
+    d->heads->setWordWrap(wrap);
+    d->ensurePublished();
+    if (wrap) {
+        d->fitWrappedRows();
+        return;
+    }
+    for (int r = 0; r < std::min(d->model->rowCount(), Rows()); ++r)
+        if (d->ownHeights.count(r) == 0)
+            d->setRowHeight(r, d->designRowHeight());
+    updateGeometries();
+}
+
 void FlexGrid::AutoSize(int col) {
     if (col < 0 || col >= Cols())
         return;
@@ -647,6 +738,13 @@ bool FlexGrid::MergeRow(int row) const {
 
 void FlexGrid::SetMergeRow(int row, bool merge) {
     d->model->SetMergeRow(row, merge);
+}
+
+int FlexGrid::CellColSpan(int row, int col) const {
+    if (!d->model->Contains(row, col))
+        return 0;
+    d->ensurePublished();
+    return d->colSpan(row, col);
 }
 
 bool FlexGrid::Redraw() const {

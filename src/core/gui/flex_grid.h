@@ -177,6 +177,13 @@ public:
     // Widens or narrows a column to its longest text (fixed cells included).
     void AutoSize(int col);
 
+    // Whether a text too wide for its cell (or for the cells it is merged over) breaks onto
+    // more lines, at blanks and between Japanese characters; a row without a height of its
+    // own then grows to hold its cell of most lines. Off by default. Every change of a text,
+    // a column width or the font measures the rows again, which suits small grids.
+    bool WordWrap() const;
+    void SetWordWrap(bool wrap);
+
     // The first non-fixed row shown at the top of the scrolling area, and the last row
     // (partly) shown. Setting TopRow scrolls so that the row is the first shown under the
     // headings, as far as the scroll range allows.
@@ -193,6 +200,10 @@ public:
     void SetMergeCells(FlexMerge merge);
     bool MergeRow(int row) const;
     void SetMergeRow(int row, bool merge);
+    // How many columns the cell's text is shown over: 1 for a cell on its own, the length
+    // of the run for the first cell of a merged run, 0 for the run's other cells and for a
+    // cell outside the grid.
+    int CellColSpan(int row, int col) const;
 
     // --- Drawing --------------------------------------------------------------------------
     // While Redraw is off the grid neither paints nor tells its view about changes, so a
