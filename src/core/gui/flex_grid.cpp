@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -34,8 +35,9 @@ constexpr QAbstractItemView::EditTriggers kEditTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
 
-// Paints the current cell without its focus frame when the grid shows none, and hands
-// each new editor to the grid before it sees its first key.
+// Paints the current cell without its focus frame when the grid shows none, breaks texts
+// under word wrap as the grid measures them, and hands each new editor to the grid before
+// it sees its first key.
 class FlexGridDelegate : public QStyledItemDelegate {
 public:
     FlexGridDelegate(FlexGrid *grid, std::function<void(QWidget *)> editorMade)
@@ -46,6 +48,37 @@ public:
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         m_editorMade(editor);
         return editor;
+    }
+
+    // Under word wrap a word wider than its cell breaks inside the word as well, so no text
+    // is cut (the style breaks at word boundaries only).
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        if (!m_grid->WordWrap()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget *widget = item.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        QPalette::ColorGroup group =
+            item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(group, item.state & QStyle::State_Selected
+                                                      ? QPalette::HighlightedText
+                                                      : QPalette::Text));
+        painter->drawText(
+            QRectF(item.rect.adjusted(margin, 0, -margin, 0)), text,
+            WrappedTextOption(QStyle::visualAlignment(item.direction, item.displayAlignment)));
+        painter->restore();
     }
 
 protected:
@@ -395,6 +428,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Pri
     d->heads = new QTableView(this);
     d->heads->setObjectName(QStringLiteral("FlexGridHeadings"));
     d->heads->setModel(d->model);
+    d->heads->setItemDelegate(new FlexGridDelegate(this, [](QWidget *) {}));
     setUpView(d->heads);
     d->heads->setFrameShape(QFrame::NoFrame);
     d->heads->setFocusPolicy(Qt::NoFocus);

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QTextOption>
 
 class QFont;
 
 namespace tq {
 
-// Measures of a one-paragraph text broken onto lines as item views break it (Qt's word
-// wrap: at blanks, and between the characters of Japanese text), in pixels.
+// Texts broken onto lines as the grid breaks them under word wrap: where word wrap may
+// break a line (at blanks, and between the characters of Japanese text), and inside a
+// piece only where it is wider than the line. Measures in pixels.
 
-// The height of the text's lines at `width`; a piece that cannot be broken overhangs its
-// line instead of adding one.
+// The text option that breaks lines so, with `alignment`.
+QTextOption WrappedTextOption(Qt::Alignment alignment = {});
+
+// The height of the text's lines at `width`.
 int WrappedTextHeight(const QFont &font, const QString &text, int width);
 
 // The width the text takes on one line, rounded up: the least width at which word wrap

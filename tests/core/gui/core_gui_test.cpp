@@ -76,8 +76,8 @@ TEST(CopyFont, PlainSourceClearsBoldAndPixelSizeCarries) {
     EXPECT_EQ(target.pixelSize(), 20);
 }
 
-// Word wrap breaks at blanks and between Japanese characters; the blank a line ends on
-// takes no room.
+// Word wrap breaks at blanks and between Japanese characters, inside a piece only where it
+// is wider than the line; the blank a line ends on takes no room.
 TEST(TextWrap, PiecesAndLinesBreakWhereItemViewsBreak) {
     QFont font;
     font.setPointSize(9);
@@ -97,8 +97,10 @@ TEST(TextWrap, PiecesAndLinesBreakWhereItemViewsBreak) {
     EXPECT_EQ(WrappedTextHeight(font, latin, OneLineTextWidth(font, latin) - 1), 2 * line);
     // "aa" / "bbbb" / "c"
     EXPECT_EQ(WrappedTextHeight(font, latin, bbbb), 3 * line);
-    // A piece wider than the line overhangs it rather than breaking.
-    EXPECT_EQ(WrappedTextHeight(font, QStringLiteral("unbreakable"), 5), line);
+    // A piece wider than the line breaks inside.
+    const QString piece = QStringLiteral("unbreakable");
+    EXPECT_EQ(WrappedTextHeight(font, piece, WidestUnbreakablePiece(font, piece)), line);
+    EXPECT_GE(WrappedTextHeight(font, piece, WidestUnbreakablePiece(font, piece) / 2), 2 * line);
     EXPECT_EQ(WrappedTextHeight(font, QString(), 5), metrics.height());
 }
 
