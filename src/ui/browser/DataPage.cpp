@@ -91,6 +91,8 @@ void DataPage::buildControls() {
     vfgLog->SetCols(2);
     // The layout sizes every column but the last, which takes the rest of the width.
     vfgLog->horizontalHeader()->setStretchLastSection(true);
+    // A summary too wide for the page's room breaks onto more lines rather than being cut.
+    vfgLog->SetWordWrap(true);
     cmdDetail = make<QPushButton>(this, QStringLiteral("cmdDetail"));
     cmdLogInst = make<QPushButton>(this, QStringLiteral("cmdLogInst"));
     chkRawData = make<QCheckBox>(this, QStringLiteral("chkRawData"));
