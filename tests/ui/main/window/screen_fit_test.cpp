@@ -1,7 +1,9 @@
 // Every page of the main window and every dialog, at the first-start size and a larger
 // one, in the active language (the binary runs once in English and once in Japanese): no
-// caption is wider or taller than its control, the heading rows of every grid are shown,
-// and the Data page's Instrument button is never covered.
+// caption is wider or taller than its control, no grid cell's text is cut, the heading rows
+// of every grid are shown, and the Data page's Instrument button is never covered. With a
+// 12-point display font the same holds for the log pages and windows and the page frames'
+// titles.
 #include "core/database.h"
 #include "core/gui/twips.h"
 #include "core/messages.h"
@@ -20,13 +22,20 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
+#include <QTextLayout>
+
+#include <cmath>
+#include <functional>
 
 namespace tq {
 namespace {
 
+// A window size, and the display font's size in points when the settings file sets one.
 struct ScreenSize {
     int width;
     int height;
+    int fontPoints = 0;
 };
 
 // The text a caption shows: "&&" is one ampersand, a single "&" marks the access key.
@@ -55,9 +64,65 @@ bool inkFits(const QWidget *w, const QRect &area, int alignment, const QString &
            ink.top() >= area.top() && ink.bottom() <= area.bottom();
 }
 
-// What is wrong with the captions and grids of the visible controls under `root`, one line
-// per fault, each naming the control.
-QStringList fitFaults(const QWidget *root) {
+// The size a cell's text takes, laid out as the grid lays it out in `room` pixels: on one
+// line, or under word wrap broken onto lines at most `room` wide (at word boundaries, and
+// inside a word only where it is wider than the room).
+QSize cellTextSize(const QFont &font, const QString &text, int room, bool wrap) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal width = 0;
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wrap ? room : -1);
+        width = std::max(width, line.naturalTextWidth());
+        height += line.height();
+    }
+    layout.endLayout();
+    return {int(std::ceil(width)), int(std::ceil(height))};
+}
+
+// The cells of a grid whose text does not fit the room its column (or the columns it is
+// merged over) and its row give it, one line each: wider than the room, or under word wrap
+// lines that need more height than the row has. A merged run is looked at in its first
+// cell, which draws its text.
+QStringList clippedCells(const FlexGrid &grid) {
+    QStringList clipped;
+    const auto *heads = grid.findChild<QTableView *>(QStringLiteral("FlexGridHeadings"),
+                                                     Qt::FindDirectChildrenOnly);
+    // The item delegate's text margin on each side.
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const int line = grid.showGrid() ? 1 : 0;
+    for (int row = 0; row < grid.Rows(); ++row) {
+        const QTableView &view = row < grid.FixedRows() && heads ? *heads : grid;
+        for (int col = 0; col < grid.Cols(); col += std::max(view.columnSpan(row, col), 1)) {
+            const QString text = grid.TextMatrix(row, col);
+            if (text.isEmpty() || view.isColumnHidden(col))
+                continue;
+            int width = 0;
+            for (int k = col; k < col + std::max(view.columnSpan(row, col), 1); ++k)
+                width += view.columnWidth(k);
+            const QSize room(width - line - 2 * margin, view.rowHeight(row) - line);
+            const QSize need = cellTextSize(view.font(), text, room.width(), grid.WordWrap());
+            if (need.width() > room.width() || (grid.WordWrap() && need.height() > room.height()))
+                clipped << QStringLiteral("cell (%1, %2) \"%3\" needs %4x%5 px of %6x%7")
+                               .arg(row)
+                               .arg(col)
+                               .arg(text)
+                               .arg(need.width())
+                               .arg(need.height())
+                               .arg(room.width())
+                               .arg(room.height());
+        }
+    }
+    return clipped;
+}
+
+// What is wrong with the captions and grids of the visible controls under `root` that
+// `held` holds to the rules, one line per fault, each naming the control.
+QStringList fitFaults(const QWidget *root, const std::function<bool(const QWidget *)> &held) {
     QStringList faults;
     const auto fault = [&faults](const QWidget *w, const QString &what) {
         faults << w->objectName() + QStringLiteral(": ") + what;
@@ -66,7 +131,7 @@ QStringList fitFaults(const QWidget *root) {
     for (const QWidget *w : root->findChildren<QWidget *>())
         widgets << w;
     for (const QWidget *w : widgets) {
-        if (!w->isVisible() || w->objectName().isEmpty())
+        if (!w->isVisible() || w->objectName().isEmpty() || !held(w))
             continue;
         const QFontMetrics metrics(w->font());
         if (const auto *box = qobject_cast<const QCheckBox *>(w);
@@ -140,6 +205,8 @@ QStringList fitFaults(const QWidget *root) {
                 fault(w, QStringLiteral("heading rows hidden"));
             if (grid->horizontalScrollBar()->isVisible())
                 fault(w, QStringLiteral("horizontal scroll bar"));
+            for (const QString &cell : clippedCells(*grid))
+                fault(w, cell);
         }
     }
     return faults;
@@ -150,7 +217,15 @@ class ScreenFitTest : public test::MainWindowTest,
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        if (GetParam().fontPoints > 0)
+            writeSettings(QStringLiteral("Font\t''\t%1\tFalse\tFalse\tFalse\r\n")
+                              .arg(GetParam().fontPoints)
+                              .toUtf8());
         load();
+        if (GetParam().fontPoints > 0) {
+            ASSERT_EQ(control<QPushButton>("cmdOptionDisp_0")->font().pointSizeF(),
+                      GetParam().fontPoints);
+        }
         ASSERT_NO_FATAL_FAILURE(storeDataViewLogs());
         window->resize(GetParam().width, GetParam().height);
         settle();
@@ -164,9 +239,25 @@ protected:
             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("-"));
             root->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
         }
-        const QStringList faults = fitFaults(root);
+        const QStringList faults =
+            fitFaults(root, [this](const QWidget *w) { return heldToTheRules(w); });
         EXPECT_TRUE(faults.isEmpty())
             << where.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    // Every control at the default font size. With a 12-point font: the log pages and
+    // windows, the dialogs of the Data page and of printing, and the page frames' titles;
+    // the other pages and the Set page's dialog keep controls of their design sizes, which
+    // that font outgrows.
+    bool heldToTheRules(const QWidget *w) const {
+        if (GetParam().fontPoints == 0)
+            return true;
+        const QWidget *top = w->window();
+        if (top != window.get())
+            return qobject_cast<const frmFsDialog *>(top) == nullptr;
+        const auto within = [w](const QWidget *page) { return page == w || page->isAncestorOf(w); };
+        return within(&window->dataPage()) || within(&window->dataViewPage()) ||
+               w->objectName().startsWith(QLatin1String("fraMenu_"));
     }
 
     // The Instrument button is the topmost control at each of its corners.
@@ -194,7 +285,11 @@ protected:
         return types;
     }
     QString at(const QString &what) const {
-        return QStringLiteral("%1 at %2x%3").arg(what).arg(GetParam().width).arg(GetParam().height);
+        QString where =
+            QStringLiteral("%1 at %2x%3").arg(what).arg(GetParam().width).arg(GetParam().height);
+        if (GetParam().fontPoints > 0)
+            where += QStringLiteral(" in %1 pt").arg(GetParam().fontPoints);
+        return where;
     }
 };
 
@@ -263,10 +358,14 @@ TEST_P(ScreenFitTest, TheDataViewWindowInBothViews) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFitTest,
-                         ::testing::Values(ScreenSize{776, 550}, ScreenSize{1280, 800}),
+                         ::testing::Values(ScreenSize{776, 550}, ScreenSize{1280, 800},
+                                           ScreenSize{776, 550, 12}, ScreenSize{1280, 800, 12}),
                          [](const auto &info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                             std::string name = std::to_string(info.param.width) + "x" +
+                                                std::to_string(info.param.height);
+                             if (info.param.fontPoints > 0)
+                                 name += "_" + std::to_string(info.param.fontPoints) + "pt";
+                             return name;
                          });
 
 } // namespace
