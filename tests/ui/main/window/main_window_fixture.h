@@ -10,6 +10,7 @@
 #include "ui/main/window/comm_log.h"
 #include "ui/main/window/frmMain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -100,13 +101,19 @@ protected:
         ADD_FAILURE() << "no folder of type " << type;
     }
 
-    // Lets queued events (resizes, timers) run for a while.
+    // Lets queued events (resizes, layouts, timers) run until none is left, and keeps doing
+    // so for `ms`. A slice of time would end on a loaded machine before the layouts that a
+    // page change or a fill queues have run, and a test would look at a window in between.
     static void settle(int ms = 0) {
         QElapsedTimer clock;
         clock.start();
-        do
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        while (clock.elapsed() < ms);
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        do {
+            // Bounded, so a timer that is always due cannot hold the test here.
+            for (int pass = 0; pass < 100 && dispatcher->processEvents(QEventLoop::AllEvents);
+                 ++pass) {
+            }
+        } while (clock.elapsed() < ms);
     }
 
     ScriptedDialogs dialogs;
