@@ -14,6 +14,7 @@
 #include "ui/browser/log_deletion.h"
 #include "ui/browser/password/frmPassword.h"
 #include "ui/common/column_widths.h"
+#include "ui/common/frame_caption.h"
 #include "ui/common/small_icons.h"
 #include "ui/display/log_summary.h"
 #include "ui/display/node_kind.h"
@@ -123,8 +124,8 @@ void DataPage::buildControls() {
     });
 }
 
-void DataPage::layOut(double pw, double ph) {
-    setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
+void DataPage::layOut(double pw, double framePh) {
+    const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
     place(tvwLog, 120, 240, pw * 0.35, ph * 0.75);
     place(fraLog, 120, B(tvwLog), W(tvwLog), ph - B(tvwLog) - 120);
     centre(fraLogCenter, fraLog);

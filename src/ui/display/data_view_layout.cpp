@@ -6,6 +6,7 @@
 #include "ui/common/box_row.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/control_names.h"
+#include "ui/common/frame_caption.h"
 #include "ui/display/data_view_page.h"
 
 #include <QCheckBox>
@@ -58,8 +59,8 @@ void DataViewPage::buildControls() {
     chkBrowse[5]->setChecked(true);
 }
 
-void DataViewPage::layOut(double pw, double ph, const QString &languageCode) {
-    setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
+void DataViewPage::layOut(double pw, double framePh, const QString &languageCode) {
+    const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
     const bool table = optBrowse[0]->isChecked();
     const bool graph = optBrowse[1]->isChecked();
     vfgBrowse->setVisible(table);
