@@ -8,6 +8,7 @@
 #include "ui/common/column_widths.h"
 #include "ui/common/control_names.h"
 #include "ui/common/fore_colour.h"
+#include "ui/common/frame_caption.h"
 #include "ui/common/hourglass.h"
 #include "ui/dataview/data_view_window_layout.h"
 #include "ui/dataview/frmIntermittence.h"
@@ -102,6 +103,7 @@ void frmIntermittence::Form_Resize() {
     input.zoomLabelWidth = FittedWidth(lblTitle1);
     input.buttonHeight = H(chkEvent);
     input.boxHeight = H(chkBrowse[0]);
+    input.captionOverhang = CaptionOverhang(*fraMenu, 240);
     const DataViewGeometry g = LayOutDataViewWindow(input);
 
     placeIn(fraMenu, g.fraMenu);
