@@ -1,9 +1,9 @@
 // Every page of the main window and every dialog, at the first-start size and a larger
 // one, in the active language (the binary runs once in English and once in Japanese): no
-// caption is wider or taller than its control, no grid cell's text is cut, the heading rows
-// of every grid are shown, and the Data page's Instrument button is never covered. With a
-// 12-point display font the same holds for the log pages and windows and the page frames'
-// titles.
+// caption is wider or taller than its control, no frame's title is covered, no grid cell's
+// text is cut, the heading rows of every grid are shown, and the Data page's Instrument
+// button is never covered. With a 12-point display font the same holds for the log pages
+// and windows.
 #include "core/database.h"
 #include "core/gui/twips.h"
 #include "core/messages.h"
@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTableView>
 #include <QTextLayout>
 
@@ -120,6 +121,35 @@ QStringList clippedCells(const FlexGrid &grid) {
     return clipped;
 }
 
+// A visible control in the frame that lies over the ink of the frame's title (containers
+// that draw nothing of their own aside), or none.
+const QWidget *titleCover(const QGroupBox *frame) {
+    if (frame->title().isEmpty())
+        return nullptr;
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.textAlignment = frame->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, frame);
+    const QFontMetrics metrics(frame->font());
+    const QString text = shownText(frame->title());
+    const QRect line =
+        frame->style()->itemTextRect(metrics, label, Qt::AlignLeft | Qt::AlignVCenter, true, text);
+    const QRect ink =
+        metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+    for (const QWidget *w : frame->findChildren<QWidget *>()) {
+        const bool draws = w->inherits("QFrame") || w->inherits("QAbstractButton") ||
+                           w->inherits("QComboBox") || w->inherits("QLineEdit") ||
+                           w->inherits("QGroupBox");
+        if (draws && w->isVisible() &&
+            QRect(w->mapTo(frame, QPoint(0, 0)), w->size()).intersects(ink))
+            return w;
+    }
+    return nullptr;
+}
+
 // What is wrong with the captions and grids of the visible controls under `root` that
 // `held` holds to the rules, one line per fault, each naming the control.
 QStringList fitFaults(const QWidget *root, const std::function<bool(const QWidget *)> &held) {
@@ -195,6 +225,9 @@ QStringList fitFaults(const QWidget *root, const std::function<bool(const QWidge
                              .arg(frame->title())
                              .arg(need)
                              .arg(frame->width()));
+            if (const QWidget *cover = titleCover(frame))
+                fault(w, QStringLiteral("title \"%1\" covered by %2")
+                             .arg(frame->title(), cover->objectName()));
         } else if (const auto *grid = qobject_cast<const FlexGrid *>(w)) {
             if (grid->FixedRows() == 0 || grid->Rows() == 0)
                 continue;
@@ -245,19 +278,20 @@ protected:
             << where.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
-    // Every control at the default font size. With a 12-point font: the log pages and
-    // windows, the dialogs of the Data page and of printing, and the page frames' titles;
-    // the other pages and the Set page's dialog keep controls of their design sizes, which
-    // that font outgrows.
+    // Every control at the default font size. With a 12-point font: the log pages with
+    // their frames, the data view window and the dialogs of the Data page and of printing;
+    // the other pages and the Set page's dialog keep controls and rows of their design
+    // sizes, which that font outgrows.
     bool heldToTheRules(const QWidget *w) const {
         if (GetParam().fontPoints == 0)
             return true;
         const QWidget *top = w->window();
         if (top != window.get())
             return qobject_cast<const frmFsDialog *>(top) == nullptr;
-        const auto within = [w](const QWidget *page) { return page == w || page->isAncestorOf(w); };
-        return within(&window->dataPage()) || within(&window->dataViewPage()) ||
-               w->objectName().startsWith(QLatin1String("fraMenu_"));
+        const auto within = [w](const QWidget *page) {
+            return page->parentWidget() == w || page == w || page->isAncestorOf(w);
+        };
+        return within(&window->dataPage()) || within(&window->dataViewPage());
     }
 
     // The Instrument button is the topmost control at each of its corners.
