@@ -156,17 +156,6 @@ struct FlexGrid::Private {
         return row < model->FixedRows() ? heads : static_cast<const QTableView *>(q);
     }
 
-    // The span of the cell in the view that draws it (0 inside a run, see CellColSpan).
-    int colSpan(int row, int col) const {
-        const QTableView *view = viewOf(row);
-        for (int c = 0; c < model->columnCount(); c += std::max(view->columnSpan(row, c), 1))
-            if (c == col)
-                return std::max(view->columnSpan(row, c), 1);
-            else if (c > col)
-                break;
-        return 0;
-    }
-
     // The height of a row without one of its own under word wrap: its cell of most lines,
     // laid out in the room the item delegate gives its text, and the padding.
     int wrappedRowHeight(int row) const {
@@ -276,28 +265,36 @@ struct FlexGrid::Private {
         q->updateGeometries();
     }
 
-    // Runs of equal, non-empty texts in merged rows become spans; a run never crosses from
-    // a fixed column into the others.
+    // One past the last column of the run of equal, non-empty texts that starts at (r, c),
+    // among the first `cols` columns; a run never crosses from a fixed column into the
+    // others.
+    int runEnd(int r, int c, int cols) const {
+        const QString &text = model->Text(r, c);
+        int end = c + 1;
+        while (!text.isEmpty() && end < cols && end != model->FixedCols() &&
+               model->Text(r, end) == text)
+            ++end;
+        return end;
+    }
+
+    // Runs of equal, non-empty texts in merged rows become spans; rows under word wrap are
+    // measured again for them.
     void applyMerges() {
         q->clearSpans();
         heads->clearSpans();
-        if (merge == FlexMerge::Never)
-            return;
-        const int rows = model->rowCount();
-        const int cols = model->columnCount();
-        for (const int r : model->MergeRows()) {
-            if (r >= rows)
-                break;
-            QTableView *view = r < model->FixedRows() ? heads : q;
-            for (int c = 0; c < cols;) {
-                const QString &text = model->Text(r, c);
-                int end = c + 1;
-                while (!text.isEmpty() && end < cols && end != model->FixedCols() &&
-                       model->Text(r, end) == text)
-                    ++end;
-                if (end - c > 1)
-                    view->setSpan(r, c, 1, end - c);
-                c = end;
+        if (merge != FlexMerge::Never) {
+            const int rows = model->rowCount();
+            const int cols = model->columnCount();
+            for (const int r : model->MergeRows()) {
+                if (r >= rows)
+                    break;
+                QTableView *view = r < model->FixedRows() ? heads : q;
+                for (int c = 0; c < cols;) {
+                    const int end = runEnd(r, c, cols);
+                    if (end - c > 1)
+                        view->setSpan(r, c, 1, end - c);
+                    c = end;
+                }
             }
         }
         fitWrappedRows();
@@ -777,8 +774,16 @@ void FlexGrid::SetMergeRow(int row, bool merge) {
 int FlexGrid::CellColSpan(int row, int col) const {
     if (!d->model->Contains(row, col))
         return 0;
-    d->ensurePublished();
-    return d->colSpan(row, col);
+    if (d->merge == FlexMerge::Never || !d->model->MergeRow(row))
+        return 1;
+    for (int c = 0;;) {
+        const int end = d->runEnd(row, c, Cols());
+        if (c == col)
+            return end - c;
+        if (col < end)
+            return 0;
+        c = end;
+    }
 }
 
 bool FlexGrid::Redraw() const {
