@@ -1,6 +1,7 @@
 #include "core/gui/flex_grid.h"
 
 #include "core/gui/flex_grid_model.h"
+#include "core/gui/text_wrap.h"
 #include "core/gui/twips.h"
 
 #include <QApplication>
@@ -8,12 +9,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <utility>
@@ -32,8 +35,9 @@ constexpr QAbstractItemView::EditTriggers kEditTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
 
-// Paints the current cell without its focus frame when the grid shows none, and hands
-// each new editor to the grid before it sees its first key.
+// Paints the current cell without its focus frame when the grid shows none, breaks texts
+// under word wrap as the grid measures them, and hands each new editor to the grid before
+// it sees its first key.
 class FlexGridDelegate : public QStyledItemDelegate {
 public:
     FlexGridDelegate(FlexGrid *grid, std::function<void(QWidget *)> editorMade)
@@ -44,6 +48,37 @@ public:
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         m_editorMade(editor);
         return editor;
+    }
+
+    // Under word wrap a word wider than its cell breaks inside the word as well, so no text
+    // is cut (the style breaks at word boundaries only).
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        if (!m_grid->WordWrap()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget *widget = item.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        QPalette::ColorGroup group =
+            item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(group, item.state & QStyle::State_Selected
+                                                      ? QPalette::HighlightedText
+                                                      : QPalette::Text));
+        painter->drawText(
+            QRectF(item.rect.adjusted(margin, 0, -margin, 0)), text,
+            WrappedTextOption(QStyle::visualAlignment(item.direction, item.displayAlignment)));
+        painter->restore();
     }
 
 protected:
@@ -80,6 +115,7 @@ struct FlexGrid::Private {
     int hiddenRows = 0; // rows hidden in the scrolling part
     // Rows given a height of their own (pixels), which a new font leaves as they are.
     std::map<int, int> ownHeights;
+    bool wrap = false; // WordWrap
 
     int row = -1;
     int col = -1;
@@ -115,9 +151,57 @@ struct FlexGrid::Private {
         return QFontMetrics(q->font()).height() + TwipsToPixelsY(kRowPaddingTwips);
     }
 
+    // The view that draws a row: the headings or the scrolling part.
+    const QTableView *viewOf(int row) const {
+        return row < model->FixedRows() ? heads : static_cast<const QTableView *>(q);
+    }
+
+    // The height of a row without one of its own under word wrap: its cell of most lines,
+    // laid out in the room the item delegate gives its text, and the padding.
+    int wrappedRowHeight(int row) const {
+        const QTableView *view = viewOf(row);
+        const int margin = q->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, q) + 1;
+        const int line = view->showGrid() ? 1 : 0;
+        const int cols = std::min(model->columnCount(), model->Cols());
+        int text = 0;
+        for (int c = 0; c < cols;) {
+            const int span = std::max(view->columnSpan(row, c), 1);
+            int width = 0;
+            for (int k = c; k < c + span; ++k)
+                width += view->columnWidth(k);
+            if (const QString &cell = model->Text(row, c); !cell.isEmpty())
+                text = std::max(text,
+                                WrappedTextHeight(view->font(), cell, width - line - 2 * margin));
+            c += span;
+        }
+        return std::max(designRowHeight(), text + TwipsToPixelsY(kRowPaddingTwips));
+    }
+
     int rowHeightOf(int row) const {
         const auto own = ownHeights.find(row);
-        return own != ownHeights.end() ? own->second : designRowHeight();
+        if (own != ownHeights.end())
+            return own->second;
+        return wrap ? wrappedRowHeight(row) : designRowHeight();
+    }
+
+    // Under word wrap, gives the rows from `first` to `last` that the view knows and that
+    // have no height of their own the height their texts need.
+    void fitWrappedRows(int first = 0, int last = INT_MAX) {
+        if (!wrap)
+            return;
+        bool changed = false;
+        const int rows = std::min(model->rowCount(), model->Rows());
+        for (int r = std::max(first, 0); r <= std::min(last, rows - 1); ++r) {
+            if (ownHeights.count(r) != 0)
+                continue;
+            const int height = wrappedRowHeight(r);
+            if (viewOf(r)->rowHeight(r) != height) {
+                setRowHeight(r, height);
+                changed = true;
+            }
+        }
+        if (changed)
+            q->updateGeometries();
     }
 
     void setRowHeight(int row, int pixels) {
@@ -136,6 +220,7 @@ struct FlexGrid::Private {
         for (const auto &[r, pixels] : ownHeights)
             if (r < model->rowCount())
                 setRowHeight(r, pixels);
+        fitWrappedRows();
         q->updateGeometries();
     }
 
@@ -180,30 +265,39 @@ struct FlexGrid::Private {
         q->updateGeometries();
     }
 
-    // Runs of equal, non-empty texts in merged rows become spans; a run never crosses from
-    // a fixed column into the others.
+    // One past the last column of the run of equal, non-empty texts that starts at (r, c),
+    // among the first `cols` columns; a run never crosses from a fixed column into the
+    // others.
+    int runEnd(int r, int c, int cols) const {
+        const QString &text = model->Text(r, c);
+        int end = c + 1;
+        while (!text.isEmpty() && end < cols && end != model->FixedCols() &&
+               model->Text(r, end) == text)
+            ++end;
+        return end;
+    }
+
+    // Runs of equal, non-empty texts in merged rows become spans; rows under word wrap are
+    // measured again for them.
     void applyMerges() {
         q->clearSpans();
         heads->clearSpans();
-        if (merge == FlexMerge::Never)
-            return;
-        const int rows = model->rowCount();
-        const int cols = model->columnCount();
-        for (const int r : model->MergeRows()) {
-            if (r >= rows)
-                break;
-            QTableView *view = r < model->FixedRows() ? heads : q;
-            for (int c = 0; c < cols;) {
-                const QString &text = model->Text(r, c);
-                int end = c + 1;
-                while (!text.isEmpty() && end < cols && end != model->FixedCols() &&
-                       model->Text(r, end) == text)
-                    ++end;
-                if (end - c > 1)
-                    view->setSpan(r, c, 1, end - c);
-                c = end;
+        if (merge != FlexMerge::Never) {
+            const int rows = model->rowCount();
+            const int cols = model->columnCount();
+            for (const int r : model->MergeRows()) {
+                if (r >= rows)
+                    break;
+                QTableView *view = r < model->FixedRows() ? heads : q;
+                for (int c = 0; c < cols;) {
+                    const int end = runEnd(r, c, cols);
+                    if (end - c > 1)
+                        view->setSpan(r, c, 1, end - c);
+                    c = end;
+                }
             }
         }
+        fitWrappedRows();
     }
 
     // Shows our current cell and selection in the view, without scrolling to them.
@@ -331,6 +425,7 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Pri
     d->heads = new QTableView(this);
     d->heads->setObjectName(QStringLiteral("FlexGridHeadings"));
     d->heads->setModel(d->model);
+    d->heads->setItemDelegate(new FlexGridDelegate(this, [](QWidget *) {}));
     setUpView(d->heads);
     d->heads->setFrameShape(QFrame::NoFrame);
     d->heads->setFocusPolicy(Qt::NoFocus);
@@ -343,8 +438,14 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Pri
 
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, d->heads->horizontalScrollBar(),
             &QScrollBar::setValue);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int col, int, int size) { d->heads->setColumnWidth(col, size); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        d->heads->setColumnWidth(col, size);
+        d->fitWrappedRows();
+    });
+    connect(d->model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                d->fitWrappedRows(topLeft.row(), bottomRight.row());
+            });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
         if (!inside(old) && inside(now))
@@ -598,6 +699,27 @@ void FlexGrid::SetRowHeight(int row, int twips) {
     updateGeometries();
 }
 
+bool FlexGrid::WordWrap() const {
+    return d->wrap;
+}
+
+void FlexGrid::SetWordWrap(bool wrap) {
+    if (wrap == d->wrap)
+        return;
+    d->wrap = wrap;
+    setWordWrap(wrap);
+    d->heads->setWordWrap(wrap);
+    d->ensurePublished();
+    if (wrap) {
+        d->fitWrappedRows();
+        return;
+    }
+    for (int r = 0; r < std::min(d->model->rowCount(), Rows()); ++r)
+        if (d->ownHeights.count(r) == 0)
+            d->setRowHeight(r, d->designRowHeight());
+    updateGeometries();
+}
+
 void FlexGrid::AutoSize(int col) {
     if (col < 0 || col >= Cols())
         return;
@@ -649,6 +771,21 @@ void FlexGrid::SetMergeRow(int row, bool merge) {
     d->model->SetMergeRow(row, merge);
 }
 
+int FlexGrid::CellColSpan(int row, int col) const {
+    if (!d->model->Contains(row, col))
+        return 0;
+    if (d->merge == FlexMerge::Never || !d->model->MergeRow(row))
+        return 1;
+    for (int c = 0;;) {
+        const int end = d->runEnd(row, c, Cols());
+        if (c == col)
+            return end - c;
+        if (col < end)
+            return 0;
+        c = end;
+    }
+}
+
 bool FlexGrid::Redraw() const {
     return d->model->Live();
 }
@@ -665,6 +802,11 @@ void FlexGrid::SetRedraw(bool redraw) {
 void FlexGrid::Refresh() {
     viewport()->update();
     d->heads->viewport()->update();
+}
+
+void FlexGrid::LayOutNow() {
+    d->ensurePublished();
+    doItemsLayout();
 }
 
 int FlexGrid::RowAt(const QPoint &pos) const {

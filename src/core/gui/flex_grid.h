@@ -59,7 +59,7 @@ enum class FlexFocusRect {
 //
 // The grid's own members always see every cell at once. The underlying Qt view (model(),
 // visualRect(), spans) learns new row and column counts when the event loop runs next or
-// when a member that needs the layout (sizes, TopRow, RowAt, EditCell) is called.
+// when a member that needs the layout (sizes, TopRow, RowAt, EditCell, LayOutNow) is called.
 // The mouse pointer is the widget's cursor: setCursor() on the grid covers every cell.
 //
 // Events are Qt signals; where an event can be refused it carries `bool &cancel`, which
@@ -177,6 +177,13 @@ public:
     // Widens or narrows a column to its longest text (fixed cells included).
     void AutoSize(int col);
 
+    // Whether a text too wide for its cell (or for the cells it is merged over) breaks onto
+    // more lines, at blanks and between Japanese characters; a row without a height of its
+    // own then grows to hold its cell of most lines. Off by default. Every change of a text,
+    // a column width or the font measures the rows again, which suits small grids.
+    bool WordWrap() const;
+    void SetWordWrap(bool wrap);
+
     // The first non-fixed row shown at the top of the scrolling area, and the last row
     // (partly) shown. Setting TopRow scrolls so that the row is the first shown under the
     // headings, as far as the scroll range allows.
@@ -193,6 +200,10 @@ public:
     void SetMergeCells(FlexMerge merge);
     bool MergeRow(int row) const;
     void SetMergeRow(int row, bool merge);
+    // How many columns the cell's text is shown over: 1 for a cell on its own, the length
+    // of the run for the first cell of a merged run, 0 for the run's other cells and for a
+    // cell outside the grid.
+    int CellColSpan(int row, int col) const;
 
     // --- Drawing --------------------------------------------------------------------------
     // While Redraw is off the grid neither paints nor tells its view about changes, so a
@@ -201,6 +212,10 @@ public:
     void SetRedraw(bool redraw);
     // Repaints the grid now.
     void Refresh();
+    // Brings the view up to the grid's rows, columns and merges and lays it out now, as the
+    // event loop would: row and column positions and the scroll bars' ranges are current
+    // afterwards (a scroll bar is shown or hidden only at the next event).
+    void LayOutNow();
 
     // --- Mouse ----------------------------------------------------------------------------
     // The cell under a point of the grid widget's own coordinates (-1 outside any cell);

@@ -14,6 +14,7 @@
 #include "ui/browser/log_deletion.h"
 #include "ui/browser/password/frmPassword.h"
 #include "ui/common/column_widths.h"
+#include "ui/common/frame_caption.h"
 #include "ui/common/small_icons.h"
 #include "ui/display/log_summary.h"
 #include "ui/display/node_kind.h"
@@ -91,6 +92,8 @@ void DataPage::buildControls() {
     vfgLog->SetCols(2);
     // The layout sizes every column but the last, which takes the rest of the width.
     vfgLog->horizontalHeader()->setStretchLastSection(true);
+    // A summary too wide for the page's room breaks onto more lines rather than being cut.
+    vfgLog->SetWordWrap(true);
     cmdDetail = make<QPushButton>(this, QStringLiteral("cmdDetail"));
     cmdLogInst = make<QPushButton>(this, QStringLiteral("cmdLogInst"));
     chkRawData = make<QCheckBox>(this, QStringLiteral("chkRawData"));
@@ -121,8 +124,8 @@ void DataPage::buildControls() {
     });
 }
 
-void DataPage::layOut(double pw, double ph) {
-    setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
+void DataPage::layOut(double pw, double framePh) {
+    const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
     place(tvwLog, 120, 240, pw * 0.35, ph * 0.75);
     place(fraLog, 120, B(tvwLog), W(tvwLog), ph - B(tvwLog) - 120);
     centre(fraLogCenter, fraLog);

@@ -40,7 +40,8 @@ public:
 
     DataPage(QWidget *frame, LogSelection &selection, WindowHooks hooks);
 
-    // Lays the page's controls out in its frame of pw by ph twips.
+    // Lays the page's controls out in its frame of pw by ph twips, below the frame's caption
+    // where a large font's caption needs more than its design room.
     void layOut(double pw, double ph);
 
     // --- Tree -----------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include "ui/common/column_widths.h"
 
 #include "core/gui/flex_grid.h"
+#include "core/gui/text_wrap.h"
 #include "core/gui/twips.h"
 
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -142,34 +144,100 @@ std::vector<std::optional<double>> ColumnWidths(LayoutGrid grid, int n, double w
     return share;
 }
 
-void ApplyColumnWidths(FlexGrid &grid, LayoutGrid kind, const QString &languageCode) {
-    // Whether the vertical scroll bar takes its part of the width follows from the rows a
-    // fill just added: its range is set by the layout at once, while it is shown or hidden
-    // only at the next event.
-    grid.TopRow(); // brings the view up to the grid's rows (a member that needs the layout)
-    grid.doItemsLayout();
+namespace {
+
+// A long table is measured on its heading rows and this many rows after them: each of its
+// columns holds texts of one form.
+constexpr int kMeasuredRows = 100;
+
+// What each column's texts need in pixels, with the item delegate's margins and the grid
+// line: the whole text on one line, or with `pieces` the widest piece that word wrap
+// cannot break. Texts merged over several columns are left out.
+std::vector<int> columnNeeds(const FlexGrid &grid, bool pieces) {
+    const int margins =
+        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) +
+        (grid.showGrid() ? 1 : 0);
+    std::vector<int> needs(std::size_t(grid.Cols()), 0);
+    const int rows = std::min(grid.Rows(), grid.FixedRows() + kMeasuredRows);
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < grid.Cols(); ++col) {
+            const QString text = grid.TextMatrix(row, col);
+            if (text.isEmpty() || grid.CellColSpan(row, col) != 1)
+                continue;
+            const int width = pieces ? WidestUnbreakablePiece(grid.font(), text)
+                                     : OneLineTextWidth(grid.font(), text);
+            needs[std::size_t(col)] = std::max(needs[std::size_t(col)], width + margins);
+        }
+    return needs;
+}
+
+bool verticalBarShown(const FlexGrid &grid) {
     const QScrollBar &bar = *grid.verticalScrollBar();
     const Qt::ScrollBarPolicy policy = grid.verticalScrollBarPolicy();
-    const bool barShown = policy == Qt::ScrollBarAlwaysOn ||
-                          (policy == Qt::ScrollBarAsNeeded && bar.maximum() > bar.minimum());
+    return policy == Qt::ScrollBarAlwaysOn ||
+           (policy == Qt::ScrollBarAsNeeded && bar.maximum() > bar.minimum());
+}
+
+void setPixelWidth(FlexGrid &grid, int col, int pixels) {
+    grid.SetColWidth(col, PixelsToTwipsX(pixels));
+}
+
+// The shares of the inner width, then room moved from columns with room to spare to those
+// whose texts would be cut: first so that word wrap can show every text, then so that as
+// many as can stay on one line.
+void applyWidths(FlexGrid &grid, LayoutGrid kind, const QString &languageCode, bool barShown) {
+    const QScrollBar &bar = *grid.verticalScrollBar();
     int innerPixels = grid.width() - 2 * grid.frameWidth();
     if (barShown)
         innerPixels -= bar.isVisible() ? bar.width() : bar.sizeHint().width();
     const double inner = PixelsToTwipsX(innerPixels);
-    const auto widths = ColumnWidths(kind, grid.Cols(), inner, languageCode);
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        if (widths[i])
-            grid.SetColWidth(int(i), int(std::lround(*widths[i])));
+    const auto shares = ColumnWidths(kind, grid.Cols(), inner, languageCode);
+    for (std::size_t i = 0; i < shares.size(); ++i)
+        if (shares[i])
+            grid.SetColWidth(int(i), int(std::lround(*shares[i])));
     // The last column takes what the others leave, so rounding never adds a horizontal
     // scroll bar and a column without a share of its own never leaves a gap or overflows.
     const int last = grid.Cols() - 1;
-    if (widths.empty() || last < 1)
+    const auto lastTakesTheRest = [&] {
+        int used = 0;
+        for (int col = 0; col < last; ++col)
+            used += grid.columnWidth(col);
+        if (innerPixels - used > 0)
+            setPixelWidth(grid, last, innerPixels - used);
+    };
+    if (!shares.empty() && last >= 1)
+        lastTakesTheRest();
+
+    std::vector<int> widths;
+    for (int col = 0; col <= last; ++col)
+        widths.push_back(grid.columnWidth(col));
+    std::vector<int> fitted = widths;
+    if (grid.WordWrap())
+        fitted = FitToContents(fitted, columnNeeds(grid, true));
+    fitted = FitToContents(fitted, columnNeeds(grid, false));
+    if (fitted == widths)
         return;
-    int used = 0;
     for (int col = 0; col < last; ++col)
-        used += grid.columnWidth(col);
-    if (innerPixels - used > 0)
-        grid.SetColWidth(last, PixelsToTwipsX(innerPixels - used));
+        setPixelWidth(grid, col, fitted[std::size_t(col)]);
+    if (!shares.empty() && last >= 1)
+        lastTakesTheRest();
+    else if (last >= 0)
+        setPixelWidth(grid, last, fitted.back());
+}
+
+} // namespace
+
+void ApplyColumnWidths(FlexGrid &grid, LayoutGrid kind, const QString &languageCode) {
+    // Whether the vertical scroll bar takes its part of the width follows from the rows a
+    // fill just added: its range is set by the layout at once, while it is shown or hidden
+    // only at the next event.
+    grid.LayOutNow();
+    const bool barShown = verticalBarShown(grid);
+    applyWidths(grid, kind, languageCode, barShown);
+    // Rows that word wrap made higher or lower may bring the scroll bar or take it away.
+    grid.LayOutNow();
+    if (verticalBarShown(grid) != barShown)
+        applyWidths(grid, kind, languageCode, !barShown);
 }
 
 std::vector<int> FitToContents(const std::vector<int> &shares, const std::vector<int> &needs) {

@@ -33,7 +33,10 @@ std::vector<std::optional<double>> ColumnWidths(LayoutGrid grid, int columns, do
                                                 const QString &languageCode);
 
 // Sets the grid's column widths by ColumnWidths from its inner width (less a shown
-// vertical scroll bar), so columns that fill it need no horizontal scroll bar.
+// vertical scroll bar), so columns that fill it need no horizontal scroll bar. A column
+// whose texts (of the heading rows and the first hundred rows) would be cut then takes
+// room from columns with room to spare, as FitToContents moves it; under word wrap first
+// so that every text can be shown on more lines, then so that texts stay on one line.
 void ApplyColumnWidths(FlexGrid &grid, LayoutGrid kind, const QString &languageCode);
 
 // Column widths of `shares` (pixels) moved towards what each column's texts need: a

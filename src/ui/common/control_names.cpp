@@ -14,4 +14,8 @@ double FittedWidth(const QWidget *control) {
     return std::max(W(control), double(PixelsToTwipsX(control->sizeHint().width())));
 }
 
+double FittedHeight(const QWidget *control) {
+    return std::max(H(control), double(PixelsToTwipsY(control->sizeHint().height())));
+}
+
 } // namespace tq

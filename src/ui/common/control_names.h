@@ -29,5 +29,8 @@ T *MakeSized(QWidget *parent, const QString &name, double width, double height) 
 // A control's width in twips: at least its design width, and wide enough for its caption in
 // its current font.
 double FittedWidth(const QWidget *control);
+// A control's height in twips: at least its design height, and high enough for its caption
+// in its current font.
+double FittedHeight(const QWidget *control);
 
 } // namespace tq

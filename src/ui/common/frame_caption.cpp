@@ -1,6 +1,12 @@
 #include "ui/common/frame_caption.h"
 
+#include "core/gui/twips.h"
+
 #include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
 
 namespace tq {
 
@@ -8,6 +14,31 @@ void SetFrameCaptionStyle(QGroupBox &frame) {
     frame.setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.6em; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
+}
+
+double CaptionOverhang(const QGroupBox &frame, double top) {
+    if (frame.title().isEmpty())
+        return 0;
+    QStyleOptionGroupBox option;
+    option.initFrom(&frame);
+    option.text = frame.title();
+    option.textAlignment = frame.alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = frame.style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                      QStyle::SC_GroupBoxLabel, &frame);
+    const QFontMetrics metrics(frame.font());
+    const QRect line = frame.style()->itemTextRect(metrics, label, Qt::AlignLeft | Qt::AlignVCenter,
+                                                   true, option.text);
+    const int inkBottom =
+        line.top() + metrics.ascent() + metrics.tightBoundingRect(option.text).bottom();
+    return std::max(0, PixelsToTwipsY(inkBottom + 2 - TwipsToPixelsY(top)));
+}
+
+double PlaceUnderCaption(QWidget &page, double pw, double ph, double top) {
+    const auto *frame = qobject_cast<const QGroupBox *>(page.parentWidget());
+    const double drop = frame ? CaptionOverhang(*frame, top) : 0;
+    page.setGeometry(0, TwipsToPixelsY(drop), TwipsToPixelsX(pw), TwipsToPixelsY(ph - drop));
+    return ph - drop;
 }
 
 } // namespace tq

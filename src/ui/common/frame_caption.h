@@ -1,6 +1,7 @@
 #pragma once
 
 class QGroupBox;
+class QWidget;
 
 namespace tq {
 
@@ -8,5 +9,15 @@ namespace tq {
 // controls placed just below the line stay clear of it (Qt draws the line under the
 // caption, where the option and button rows stand).
 void SetFrameCaptionStyle(QGroupBox &frame);
+
+// How far, in twips, the ink of the frame's caption reaches below `top` twips from the
+// frame's top edge, with a pixel to spare: what the rows designed to start at `top` move
+// down by so that a large display font's caption stays clear of them (0 while it fits).
+double CaptionOverhang(const QGroupBox &frame, double top);
+
+// Sets a page over the whole of its frame (pw by ph twips), moved down by the overhang of
+// the frame's caption over the page's first row at `top`; gives the page's height, in
+// twips, to lay it out in.
+double PlaceUnderCaption(QWidget &page, double pw, double ph, double top);
 
 } // namespace tq

@@ -20,11 +20,12 @@ DataViewGeometry LayOutDataViewWindow(const DataViewLayoutInput &in) {
     const double fw = g.fraMenu.width();
     const double fh = g.fraMenu.height();
 
-    g.optBrowse[0] = QPointF(kGap, kOptionTop);
-    g.optBrowse[1] = QPointF(kGap + in.optionWidths[0] + kGap, kOptionTop);
-    g.chkEvent = QPointF(g.optBrowse[1].x() + in.optionWidths[1] + kGap, kOptionTop);
+    const double optionTop = kOptionTop + in.captionOverhang;
+    g.optBrowse[0] = QPointF(kGap, optionTop);
+    g.optBrowse[1] = QPointF(kGap + in.optionWidths[0] + kGap, optionTop);
+    g.chkEvent = QPointF(g.optBrowse[1].x() + in.optionWidths[1] + kGap, optionTop);
 
-    const double optionBottom = kOptionTop + in.optionHeight;
+    const double optionBottom = optionTop + in.optionHeight;
     const double top = optionBottom + kGap;
     const double above = in.summaryVisible ? top + 0.3 * fh : optionBottom;
     if (in.summaryVisible) {
@@ -47,7 +48,7 @@ DataViewGeometry LayOutDataViewWindow(const DataViewLayoutInput &in) {
         g.chkBrowse[i] = QPointF(columns[i - 3], secondRow);
 
     const double w = 0.12 * g.vfgBrowse.width();
-    const auto button = [&](double left) { return QRectF(left, kOptionTop, w, in.buttonHeight); };
+    const auto button = [&](double left) { return QRectF(left, optionTop, w, in.buttonHeight); };
     g.cmdBrowse[4] = button(g.vfgBrowse.right() - w);
     g.cmdBrowse[3] = button(g.cmdBrowse[4].left() - w - 240);
     g.cmdBrowse[2] = button(g.cmdBrowse[3].left() - w);

@@ -29,6 +29,9 @@ struct DataViewLayoutInput {
     double zoomLabelWidth = kDataViewZoomLabelWidth;
     double buttonHeight = kDataViewRowHeight;
     double boxHeight = kDataViewRowHeight;
+    // How far the frame's caption reaches below the option row's design top: every row
+    // moves down by it.
+    double captionOverhang = 0;
 };
 
 // Where the controls go: the frame in the window, every other control in the frame. Points

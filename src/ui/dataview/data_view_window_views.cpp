@@ -4,9 +4,11 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "graph/uclVtmGraph.h"
+#include "ui/common/box_row.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/control_names.h"
 #include "ui/common/fore_colour.h"
+#include "ui/common/frame_caption.h"
 #include "ui/common/hourglass.h"
 #include "ui/dataview/data_view_window_layout.h"
 #include "ui/dataview/frmIntermittence.h"
@@ -101,6 +103,7 @@ void frmIntermittence::Form_Resize() {
     input.zoomLabelWidth = FittedWidth(lblTitle1);
     input.buttonHeight = H(chkEvent);
     input.boxHeight = H(chkBrowse[0]);
+    input.captionOverhang = CaptionOverhang(*fraMenu, 240);
     const DataViewGeometry g = LayOutDataViewWindow(input);
 
     placeIn(fraMenu, g.fraMenu);
@@ -111,12 +114,20 @@ void frmIntermittence::Form_Resize() {
         placeIn(vfgSummary, g.vfgSummary);
     placeIn(vfgBrowse, g.vfgBrowse);
     placeIn(vtmGraph, g.vtmGraph);
-    // A box as wide as its caption (a gas name with its range), up to the next column.
-    const double boxRoom = g.fraMenu.width() / 4 - 240;
-    for (std::size_t i = 0; i < chkBrowse.size(); ++i)
-        place(chkBrowse[i], g.chkBrowse[i].x(), g.chkBrowse[i].y(),
-              std::min(FittedWidth(chkBrowse[i]), boxRoom));
-    place(lblTitle1, g.lblTitle1.x(), g.lblTitle1.y(), input.zoomLabelWidth);
+    // Each box as wide as its caption (a gas name with its range), up to the next shown box.
+    const auto boxRow = [&](std::size_t first, std::size_t end) {
+        std::vector<QWidget *> boxes;
+        std::vector<double> lefts;
+        for (std::size_t i = first; i < end; ++i) {
+            boxes.push_back(chkBrowse[i]);
+            lefts.push_back(g.chkBrowse[i].x());
+        }
+        PlaceBoxRow(boxes, lefts, g.chkBrowse[first].y(), g.fraMenu.width(), 120);
+    };
+    boxRow(0, 4);
+    boxRow(4, chkBrowse.size());
+    place(lblTitle1, g.lblTitle1.x(), g.lblTitle1.y(), input.zoomLabelWidth,
+          FittedHeight(lblTitle1));
     placeAt(cmbBrowse, g.cmbBrowse);
     for (std::size_t i : {0, 2, 3, 4})
         placeIn(cmdBrowse[i], g.cmdBrowse[i]);

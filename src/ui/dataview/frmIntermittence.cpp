@@ -68,6 +68,8 @@ void frmIntermittence::buildControls() {
     chkEvent = MakeSized<QCheckBox>(fraMenu, QStringLiteral("chkEvent"), 1575, kDataViewRowHeight);
     vfgSummary = MakeNamed<FlexGrid>(fraMenu, QStringLiteral("vfgSummary"));
     vfgBrowse = MakeNamed<FlexGrid>(fraMenu, QStringLiteral("vfgBrowse"));
+    // A summary too wide for the window's room breaks onto more lines rather than being cut.
+    vfgSummary->SetWordWrap(true);
     vtmGraph = MakeNamed<uclVtmGraph>(fraMenu, QStringLiteral("vtmGraph"));
     const std::array<double, 7> boxWidths{1815, 1875, 1995, 2415, 2415, 855, 1035};
     for (int i = 0; i < 7; ++i)

@@ -3,8 +3,10 @@
 #include "core/gui/layout_geometry.h"
 #include "core/gui/twips.h"
 #include "graph/uclVtmGraph.h"
+#include "ui/common/box_row.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/control_names.h"
+#include "ui/common/frame_caption.h"
 #include "ui/display/data_view_page.h"
 
 #include <QCheckBox>
@@ -51,12 +53,14 @@ void DataViewPage::buildControls() {
     // The last column of either grid takes what the columns before it leave.
     vfgSummary->horizontalHeader()->setStretchLastSection(true);
     vfgBrowse->horizontalHeader()->setStretchLastSection(true);
+    // A summary too wide for the page's room breaks onto more lines rather than being cut.
+    vfgSummary->SetWordWrap(true);
     // Event marks show until the person unticks them.
     chkBrowse[5]->setChecked(true);
 }
 
-void DataViewPage::layOut(double pw, double ph, const QString &languageCode) {
-    setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
+void DataViewPage::layOut(double pw, double framePh, const QString &languageCode) {
+    const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
     const bool table = optBrowse[0]->isChecked();
     const bool graph = optBrowse[1]->isChecked();
     vfgBrowse->setVisible(table);
@@ -84,19 +88,16 @@ void DataViewPage::layOut(double pw, double ph, const QString &languageCode) {
         place(vfgBrowse, 120, B(optBrowse[0]) + 120, pw - 240, ph - B(optBrowse[0]) - 240);
         place(vtmGraph, 120, T(vfgBrowse), W(vfgBrowse), ph - B(optBrowse[0]) - 920);
     }
-    const std::array<double, 5> quarters{120, pw / 4, pw / 2, pw * 3 / 4, pw};
-    // A box as wide as its caption (a gas name with its range) up to the next quarter.
-    const auto placeBox = [&](QCheckBox *box, std::size_t quarter, double top) {
-        const double room = quarters[quarter + 1] - quarters[quarter] - 120;
-        place(box, quarters[quarter], top, std::min(FittedWidth(box), room));
-    };
-    for (std::size_t i = 0; i < 4; ++i)
-        placeBox(chkBrowse[i], i, B(vtmGraph) + 120);
+    // Boxes on the quarters of the page, each as wide as its caption (a gas name with its
+    // range) up to the next shown box.
+    const std::vector<double> quarters{120, pw / 4, pw / 2, pw * 3 / 4};
+    PlaceBoxRow({chkBrowse[0], chkBrowse[1], chkBrowse[2], chkBrowse[3]}, quarters,
+                B(vtmGraph) + 120, pw, 120);
     const double secondRow = B(chkBrowse[0]);
-    place(lblTitle1, 120, secondRow, FittedWidth(lblTitle1));
+    place(lblTitle1, 120, secondRow, FittedWidth(lblTitle1), FittedHeight(lblTitle1));
     place(cmbBrowse, R(lblTitle1) + 240, secondRow);
-    for (std::size_t i = 4; i < 7; ++i)
-        placeBox(chkBrowse[i], i - 3, secondRow);
+    PlaceBoxRow({chkBrowse[4], chkBrowse[5], chkBrowse[6]}, {quarters.begin() + 1, quarters.end()},
+                secondRow, pw, 120);
     place(cmdBrowse[4], R(vfgBrowse) - W(vfgBrowse) * 0.12, 240, W(vfgBrowse) * 0.12, H(chkEvent));
     place(cmdBrowse[3], L(cmdBrowse[4]) - W(cmdBrowse[4]) - 240, 240, W(cmdBrowse[4]),
           H(cmdBrowse[4]));

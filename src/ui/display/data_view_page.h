@@ -62,7 +62,8 @@ public:
     DataViewPage(QGroupBox *frame, const LogSelection &selection, WindowHooks hooks,
                  Fills fills = ProductionFills());
 
-    // Lays the controls out in the frame of pw by ph twips and applies the visibility
+    // Lays the controls out in the frame of pw by ph twips, below the frame's caption where
+    // a large font's caption needs more than its design room, and applies the visibility
     // rules of the options: the table with Table, the graph and its boxes with Graph.
     void layOut(double pw, double ph, const QString &languageCode);
 

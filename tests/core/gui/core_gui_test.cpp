@@ -1,7 +1,9 @@
 #include "core/gui/font_copy.h"
+#include "core/gui/text_wrap.h"
 #include "core/gui/twips.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -72,6 +74,34 @@ TEST(CopyFont, PlainSourceClearsBoldAndPixelSizeCarries) {
     EXPECT_FALSE(target.bold());
     EXPECT_FALSE(target.italic());
     EXPECT_EQ(target.pixelSize(), 20);
+}
+
+// Word wrap breaks at blanks and between Japanese characters, inside a piece only where it
+// is wider than the line; the blank a line ends on takes no room.
+TEST(TextWrap, PiecesAndLinesBreakWhereItemViewsBreak) {
+    QFont font;
+    font.setPointSize(9);
+    const QFontMetrics metrics(font);
+    const QString latin = QStringLiteral("aa bbbb c");
+    const int bbbb = WidestUnbreakablePiece(font, latin);
+    EXPECT_NEAR(bbbb, metrics.horizontalAdvance(QStringLiteral("bbbb")), 1);
+    EXPECT_NEAR(OneLineTextWidth(font, latin), metrics.horizontalAdvance(latin), 1);
+    EXPECT_EQ(WidestUnbreakablePiece(font, QStringLiteral("word")),
+              OneLineTextWidth(font, QStringLiteral("word")));
+    const QString japanese = QStringLiteral("ｲﾝﾀｰﾊﾞﾙ時間(秒)");
+    EXPECT_LT(WidestUnbreakablePiece(font, japanese), OneLineTextWidth(font, japanese) / 2);
+
+    const int line = WrappedTextHeight(font, QStringLiteral("x"), 1000);
+    EXPECT_GE(line, metrics.height());
+    EXPECT_EQ(WrappedTextHeight(font, latin, OneLineTextWidth(font, latin)), line);
+    EXPECT_EQ(WrappedTextHeight(font, latin, OneLineTextWidth(font, latin) - 1), 2 * line);
+    // "aa" / "bbbb" / "c"
+    EXPECT_EQ(WrappedTextHeight(font, latin, bbbb), 3 * line);
+    // A piece wider than the line breaks inside.
+    const QString piece = QStringLiteral("unbreakable");
+    EXPECT_EQ(WrappedTextHeight(font, piece, WidestUnbreakablePiece(font, piece)), line);
+    EXPECT_GE(WrappedTextHeight(font, piece, WidestUnbreakablePiece(font, piece) / 2), 2 * line);
+    EXPECT_EQ(WrappedTextHeight(font, QString(), 5), metrics.height());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -227,6 +228,14 @@ TEST_F(FlexGridTest, EqualNeighboursMergeOnlyInMergedRows) {
         for (int col = 0; col < int(c.spans.size()); ++col)
             EXPECT_EQ(view->columnSpan(c.row, col), c.spans[std::size_t(col)])
                 << c.name << ", column " << col;
+        // Only the first cell of a run tells its length.
+        for (int col = 0, start = 0; col < int(c.spans.size()); ++col) {
+            const int span = c.spans[std::size_t(col)];
+            EXPECT_EQ(merged.CellColSpan(c.row, col), col == start ? span : 0)
+                << c.name << ", column " << col;
+            if (col == start)
+                start += span;
+        }
     }
 }
 
@@ -267,6 +276,18 @@ TEST_F(FlexGridTest, RedrawOffDefersTheViewButKeepsTheCurrentCell) {
     EXPECT_EQ(grid.model()->rowCount(), 1001);
     EXPECT_EQ(grid.currentIndex(), grid.model()->index(500, 2));
     EXPECT_EQ(grid.CellBackColor(500, 2), QColor(Qt::red));
+}
+
+// A caller that sizes columns from the scroll bars right after a fill lays the grid out
+// first: the view learns the new rows and the scroll range follows them at once.
+TEST_F(FlexGridTest, LayOutNowBringsTheViewUpToTheRows) {
+    fill(2, 3);
+    show();
+    grid.SetRows(200);
+    EXPECT_EQ(grid.model()->rowCount(), 2); // the view has not been told yet
+    grid.LayOutNow();
+    EXPECT_EQ(grid.model()->rowCount(), 200);
+    EXPECT_GT(grid.verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(FlexGridTest, SizesAreInTwips) {
@@ -434,6 +455,55 @@ TEST_F(FlexGridTest, RowsAreAsHighAsTheirFontNeeds) {
     grid.SetRows(40);
     settle();
     expectFitted(5, "a row dropped and added again");
+}
+
+// Under word wrap a text too wide for its cell breaks onto more lines and its row grows to
+// hold them, in the headings and the scrolling part alike, without covering a row; the row
+// is one line high again when its text or its column leaves room, or when wrap is off.
+TEST_F(FlexGridTest, WordWrapGrowsRowsToTheirTexts) {
+    fill(5, 3);
+    show();
+    for (int col = 0; col < 3; ++col)
+        grid.SetColWidth(col, 1200);
+    const int design = grid.rowHeight(2);
+    const int line = grid.fontMetrics().height();
+    const QString wide = QStringLiteral("a text of several words, too wide for one cell");
+    grid.SetWordWrap(true);
+    grid.SetTextMatrix(0, 1, wide);
+    grid.SetTextMatrix(2, 1, wide);
+    settle();
+    const auto expectRows = [&](int heading, int row2, const std::string &where) {
+        const auto expectHeight = [&](int height, int want, const char *which) {
+            if (want > 0)
+                EXPECT_EQ(height, want) << where << ", " << which;
+            else
+                EXPECT_GT(height, 3 * line) << where << ", " << which;
+        };
+        expectHeight(headings()->rowHeight(0), heading, "heading row");
+        expectHeight(grid.rowHeight(2), row2, "row 2");
+        EXPECT_EQ(grid.rowHeight(1), design) << where;
+        EXPECT_EQ(test::HeadingRowsFault(grid).toStdString(), "") << where;
+    };
+    constexpr int kGrown = 0;
+    expectRows(kGrown, kGrown, "wrapped");
+    grid.SetColWidth(1, 12000);
+    expectRows(design, design, "wide column");
+    grid.SetColWidth(1, 1200);
+    expectRows(kGrown, kGrown, "narrow again");
+    grid.SetTextMatrix(2, 1, QStringLiteral("short"));
+    expectRows(kGrown, design, "short text");
+
+    // Merged over three columns the text has their room.
+    const QString merged = QStringLiteral("merged over three cells");
+    SetGridRow(grid, 3, 0, true, {merged});
+    EXPECT_GT(grid.rowHeight(3), design);
+    grid.SetMergeCells(FlexMerge::RestrictRows);
+    grid.SetMergeRow(3, true);
+    EXPECT_EQ(grid.CellColSpan(3, 0), 3);
+    EXPECT_EQ(grid.rowHeight(3), design);
+
+    grid.SetWordWrap(false);
+    expectRows(design, design, "wrap off");
 }
 
 // A page refills its grid and sets its column widths while the page is hidden (under a

@@ -1,9 +1,12 @@
 #include "ui/common/column_widths.h"
 
 #include "core/gui/flex_grid.h"
+#include "core/gui/text_wrap.h"
+#include "core/gui/twips.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +156,81 @@ TEST(ApplyColumnWidthsTest, TheLastColumnTakesWhatIsLeft) {
         EXPECT_EQ(sum, grid.viewport()->width()) << int(kind);
         EXPECT_FALSE(grid.horizontalScrollBar()->isVisible()) << int(kind);
     }
+}
+
+// Texts the shares would cut get room from columns with room to spare, the columns still
+// filling the grid; under word wrap a summary too wide for its grid breaks onto more lines
+// with no word cut, and texts that fit keep the shares.
+struct FitCellsCase {
+    const char *name;
+    LayoutGrid grid;
+    int width; // pixels
+    bool wrap;
+    std::vector<QStringList> rows;
+};
+
+TEST(ApplyColumnWidthsTest, ColumnsMakeRoomForTheirTexts) {
+    const QString date = QStringLiteral("5/6/2024 11:50:00 AM to 5/6/2024 12:13:00 PM");
+    const std::vector<FitCellsCase> cases{
+        {"narrow takes from wide",
+         LayoutGrid::Log,
+         460,
+         false,
+         {{"DateTime", "Gas", "Before", "After"},
+          {"5/2/2024 8:00:00 AM", "CH4(100.0%LEL)", "50", "52"}}},
+        {"wrapped summary",
+         LayoutGrid::Log,
+         300,
+         true,
+         {{"Property", "Value"}, {"Sampling Date/Time", date}, {"Interval Time (sec)", "60"}}},
+        {"wrapped records",
+         LayoutGrid::Log,
+         400,
+         true,
+         {{"DateTime", "Gas", "Test Result", "Concentration", "Judge"},
+          {"5/3/2024 8:00:00 AM", "CH4(100.0%LEL)", "20.5 %LEL", "50.0 %LEL", "FAIL"}}},
+    };
+    for (const FitCellsCase &c : cases) {
+        FlexGrid grid;
+        grid.SetWordWrap(c.wrap);
+        grid.SetCols(int(c.rows.front().size()));
+        grid.SetRows(int(c.rows.size()));
+        for (int row = 0; row < int(c.rows.size()); ++row)
+            SetGridRow(grid, row, 0, false, c.rows[std::size_t(row)]);
+        grid.resize(c.width, 200);
+        grid.show();
+        ApplyColumnWidths(grid, c.grid, QStringLiteral("EN"));
+        QCoreApplication::processEvents();
+        const int margins =
+            2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+        int sum = 0;
+        for (int col = 0; col < grid.Cols(); ++col) {
+            const int room = grid.columnWidth(col) - margins;
+            sum += grid.columnWidth(col);
+            for (int row = 0; row < grid.Rows(); ++row) {
+                const QString text = grid.TextMatrix(row, col);
+                const int need = c.wrap ? WidestUnbreakablePiece(grid.font(), text)
+                                        : OneLineTextWidth(grid.font(), text);
+                EXPECT_LE(need, room) << c.name << ": \"" << text.toStdString() << "\"";
+            }
+        }
+        EXPECT_EQ(sum, grid.viewport()->width()) << c.name;
+        EXPECT_FALSE(grid.horizontalScrollBar()->isVisible()) << c.name;
+        if (c.wrap) {
+            EXPECT_GE(grid.rowHeight(1), 2 * grid.fontMetrics().height()) << c.name;
+        }
+    }
+    // Texts that fit: the shares, the last column taking the rest.
+    FlexGrid grid;
+    grid.SetCols(4);
+    SetGridRow(grid, 0, 0, false, {"a", "b", "c", "d"});
+    grid.resize(300, 200);
+    grid.show();
+    ApplyColumnWidths(grid, LayoutGrid::Log, QStringLiteral("EN"));
+    const auto shares = ColumnWidths(LayoutGrid::Log, 4, PixelsToTwipsX(grid.viewport()->width()),
+                                     QStringLiteral("EN"));
+    for (int col = 0; col < 3; ++col)
+        EXPECT_NEAR(grid.ColWidth(col), *shares[std::size_t(col)], TwipsPerPixelX()) << col;
 }
 
 } // namespace

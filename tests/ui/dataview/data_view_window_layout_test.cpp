@@ -85,5 +85,28 @@ TEST(DataViewWindowLayout, WiderOptionsPushTheRowOn) {
     EXPECT_NEAR(g.vfgSummary.top(), 240 + 300 + 120, 1e-6);
 }
 
+// A caption taller than its design room moves every row down by what it overhangs; the
+// table, the graph and their boxes still end where they end without it.
+TEST(DataViewWindowLayout, ACaptionOverhangMovesTheRowsDown) {
+    for (const bool summary : {true, false}) {
+        SCOPED_TRACE(summary);
+        DataViewLayoutInput in = frameOf(10000, 7000, summary, true);
+        const DataViewGeometry plain = LayOutDataViewWindow(in);
+        in.captionOverhang = 90;
+        const DataViewGeometry g = LayOutDataViewWindow(in);
+        EXPECT_NEAR(g.optBrowse[0].y(), 240 + 90, 1e-6);
+        EXPECT_NEAR(g.chkEvent.y(), 240 + 90, 1e-6);
+        for (std::size_t i : {0, 2, 3, 4})
+            EXPECT_NEAR(g.cmdBrowse[i].top(), 240 + 90, 1e-6) << i;
+        EXPECT_NEAR(g.vfgBrowse.top(), plain.vfgBrowse.top() + 90, 1e-6);
+        EXPECT_NEAR(g.vfgBrowse.bottom(), plain.vfgBrowse.bottom(), 1e-6);
+        EXPECT_NEAR(g.vtmGraph.bottom(), plain.vtmGraph.bottom(), 1e-6);
+        EXPECT_NEAR(g.chkBrowse[0].y(), plain.chkBrowse[0].y(), 1e-6);
+        if (summary) {
+            EXPECT_NEAR(g.vfgSummary.top(), plain.vfgSummary.top() + 90, 1e-6);
+        }
+    }
+}
+
 } // namespace
 } // namespace tq

@@ -8,7 +8,6 @@
 #include "ui/display/data_view_page.h"
 
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace tq {
 namespace {
@@ -18,28 +17,10 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         load();
-        const ImportRun run = RunImports(test::BuildImage(QStringLiteral("data_view")),
-                                         std::make_shared<clsInstrument>(), ProgramStoreContext());
-        ASSERT_TRUE(run.EveryImportSucceeded());
-        window->dataPage().setLogTreeStale(true);
+        ASSERT_NO_FATAL_FAILURE(storeDataViewLogs());
         window->cmdInst_Click(2);
     }
 
-    // A click on the type folder of `type`: its logs listed, the first one selected.
-    void clickTypeFolder(int type) {
-        DataPage &page = window->dataPage();
-        for (const LogTreeNode &node : page.tree().nodes()) {
-            if (node.type != type)
-                continue;
-            for (QTreeWidgetItemIterator it(page.tvwLog); *it; ++it)
-                if (DataPage::keyOf(*it) == node.key) {
-                    page.tvwLog->setCurrentItem(*it);
-                    page.tvwLog_NodeClick(*it);
-                    return;
-                }
-        }
-        ADD_FAILURE() << "no folder of type " << type;
-    }
     // The visible page frame.
     int shownPage() const {
         const auto &frames = window->controls().fraMenu;

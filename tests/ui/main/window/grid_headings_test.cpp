@@ -12,8 +12,6 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -102,10 +100,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         load();
-        const ImportRun run = RunImports(BuildImage(QStringLiteral("data_view")),
-                                         std::make_shared<clsInstrument>(), ProgramStoreContext());
-        ASSERT_TRUE(run.EveryImportSucceeded());
-        window->dataPage().setLogTreeStale(true);
+        ASSERT_NO_FATAL_FAILURE(storeDataViewLogs());
         window->cmdInst_Click(2);
         settle();
     }
@@ -113,18 +108,9 @@ protected:
     // The first log of `type` chosen on the Data page and shown by View Data.
     void viewFirstLogOf(int type) {
         window->cmdInst_Click(2);
-        DataPage &page = window->dataPage();
-        for (const LogTreeNode &node : page.tree().nodes()) {
-            if (node.type != type)
-                continue;
-            for (QTreeWidgetItemIterator it(page.tvwLog); *it; ++it)
-                if (DataPage::keyOf(*it) == node.key) {
-                    page.tvwLog->setCurrentItem(*it);
-                    page.tvwLog_NodeClick(*it);
-                }
-        }
+        clickTypeFolder(type);
         ASSERT_EQ(window->SelectedLogType(), type);
-        page.cmdDetail->click();
+        window->dataPage().cmdDetail->click();
         settle();
     }
 

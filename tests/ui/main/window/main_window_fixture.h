@@ -3,11 +3,14 @@
 #include "core/gui/flex_grid.h"
 #include "core/gui/twips.h"
 #include "core/program_state.h"
+#include "import/import_pipeline.h"
 #include "scripted_dialogs.h"
 #include "test_support.h"
+#include "ui/browser/DataPage.h"
 #include "ui/main/window/comm_log.h"
 #include "ui/main/window/frmMain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 #include <utility>
@@ -70,13 +75,45 @@ protected:
         return found;
     }
 
-    // Lets queued events (resizes, timers) run for a while.
+    // The logs of the "data_view" fixture image stored as a download stores them; the Data
+    // page reads them at its next press.
+    void storeDataViewLogs() {
+        const ImportRun run = RunImports(BuildImage(QStringLiteral("data_view")),
+                                         std::make_shared<clsInstrument>(), ProgramStoreContext());
+        ASSERT_TRUE(run.EveryImportSucceeded());
+        window->dataPage().setLogTreeStale(true);
+    }
+
+    // A click on the Data page's first folder of log type `type`: its logs listed, the first
+    // one selected. A test fails when the tree has no such folder.
+    void clickTypeFolder(int type) {
+        DataPage &page = window->dataPage();
+        for (const LogTreeNode &node : page.tree().nodes()) {
+            if (node.type != type)
+                continue;
+            for (QTreeWidgetItemIterator it(page.tvwLog); *it; ++it)
+                if (DataPage::keyOf(*it) == node.key) {
+                    page.tvwLog->setCurrentItem(*it);
+                    page.tvwLog_NodeClick(*it);
+                    return;
+                }
+        }
+        ADD_FAILURE() << "no folder of type " << type;
+    }
+
+    // Lets queued events (resizes, layouts, timers) run until none is left, and keeps doing
+    // so for `ms`. A slice of time would end on a loaded machine before the layouts that a
+    // page change or a fill queues have run, and a test would look at a window in between.
     static void settle(int ms = 0) {
         QElapsedTimer clock;
         clock.start();
-        do
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        while (clock.elapsed() < ms);
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        do {
+            // Bounded, so a timer that is always due cannot hold the test here.
+            for (int pass = 0; pass < 100 && dispatcher->processEvents(QEventLoop::AllEvents);
+                 ++pass) {
+            }
+        } while (clock.elapsed() < ms);
     }
 
     ScriptedDialogs dialogs;

@@ -1,7 +1,9 @@
 // Every page of the main window and every dialog, at the first-start size and a larger
 // one, in the active language (the binary runs once in English and once in Japanese): no
-// caption is wider or taller than its control, the heading rows of every grid are shown,
-// and the Data page's Instrument button is never covered.
+// caption is wider or taller than its control, no frame's title is covered, no grid cell's
+// text is cut, the heading rows of every grid are shown, and the Data page's Instrument
+// button is never covered. With a 12-point display font the same holds for the log pages
+// and windows.
 #include "core/database.h"
 #include "core/gui/twips.h"
 #include "core/messages.h"
@@ -21,15 +23,21 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QStyleOptionGroupBox>
+#include <QTableView>
+#include <QTextLayout>
+
+#include <cmath>
+#include <functional>
 
 namespace tq {
 namespace {
 
+// A window size, and the display font's size in points when the settings file sets one.
 struct ScreenSize {
     int width;
     int height;
+    int fontPoints = 0;
 };
 
 // The text a caption shows: "&&" is one ampersand, a single "&" marks the access key.
@@ -58,9 +66,94 @@ bool inkFits(const QWidget *w, const QRect &area, int alignment, const QString &
            ink.top() >= area.top() && ink.bottom() <= area.bottom();
 }
 
-// What is wrong with the captions and grids of the visible controls under `root`, one line
-// per fault, each naming the control.
-QStringList fitFaults(const QWidget *root) {
+// The size a cell's text takes, laid out as the grid lays it out in `room` pixels: on one
+// line, or under word wrap broken onto lines at most `room` wide (at word boundaries, and
+// inside a word only where it is wider than the room).
+QSize cellTextSize(const QFont &font, const QString &text, int room, bool wrap) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal width = 0;
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wrap ? room : -1);
+        width = std::max(width, line.naturalTextWidth());
+        height += line.height();
+    }
+    layout.endLayout();
+    return {int(std::ceil(width)), int(std::ceil(height))};
+}
+
+// The cells of a grid whose text does not fit the room its column (or the columns it is
+// merged over) and its row give it, one line each: wider than the room, or under word wrap
+// lines that need more height than the row has. A merged run is looked at in its first
+// cell, which draws its text.
+QStringList clippedCells(const FlexGrid &grid) {
+    QStringList clipped;
+    const auto *heads = grid.findChild<QTableView *>(QStringLiteral("FlexGridHeadings"),
+                                                     Qt::FindDirectChildrenOnly);
+    // The item delegate's text margin on each side.
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const int line = grid.showGrid() ? 1 : 0;
+    for (int row = 0; row < grid.Rows(); ++row) {
+        const QTableView &view = row < grid.FixedRows() && heads ? *heads : grid;
+        for (int col = 0; col < grid.Cols(); col += std::max(view.columnSpan(row, col), 1)) {
+            const QString text = grid.TextMatrix(row, col);
+            if (text.isEmpty() || view.isColumnHidden(col))
+                continue;
+            int width = 0;
+            for (int k = col; k < col + std::max(view.columnSpan(row, col), 1); ++k)
+                width += view.columnWidth(k);
+            const QSize room(width - line - 2 * margin, view.rowHeight(row) - line);
+            const QSize need = cellTextSize(view.font(), text, room.width(), grid.WordWrap());
+            if (need.width() > room.width() || (grid.WordWrap() && need.height() > room.height()))
+                clipped << QStringLiteral("cell (%1, %2) \"%3\" needs %4x%5 px of %6x%7")
+                               .arg(row)
+                               .arg(col)
+                               .arg(text)
+                               .arg(need.width())
+                               .arg(need.height())
+                               .arg(room.width())
+                               .arg(room.height());
+        }
+    }
+    return clipped;
+}
+
+// A visible control in the frame that lies over the ink of the frame's title (containers
+// that draw nothing of their own aside), or none.
+const QWidget *titleCover(const QGroupBox *frame) {
+    if (frame->title().isEmpty())
+        return nullptr;
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.textAlignment = frame->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, frame);
+    const QFontMetrics metrics(frame->font());
+    const QString text = shownText(frame->title());
+    const QRect line =
+        frame->style()->itemTextRect(metrics, label, Qt::AlignLeft | Qt::AlignVCenter, true, text);
+    const QRect ink =
+        metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+    for (const QWidget *w : frame->findChildren<QWidget *>()) {
+        const bool draws = w->inherits("QFrame") || w->inherits("QAbstractButton") ||
+                           w->inherits("QComboBox") || w->inherits("QLineEdit") ||
+                           w->inherits("QGroupBox");
+        if (draws && w->isVisible() &&
+            QRect(w->mapTo(frame, QPoint(0, 0)), w->size()).intersects(ink))
+            return w;
+    }
+    return nullptr;
+}
+
+// What is wrong with the captions and grids of the visible controls under `root` that
+// `held` holds to the rules, one line per fault, each naming the control.
+QStringList fitFaults(const QWidget *root, const std::function<bool(const QWidget *)> &held) {
     QStringList faults;
     const auto fault = [&faults](const QWidget *w, const QString &what) {
         faults << w->objectName() + QStringLiteral(": ") + what;
@@ -69,7 +162,7 @@ QStringList fitFaults(const QWidget *root) {
     for (const QWidget *w : root->findChildren<QWidget *>())
         widgets << w;
     for (const QWidget *w : widgets) {
-        if (!w->isVisible() || w->objectName().isEmpty())
+        if (!w->isVisible() || w->objectName().isEmpty() || !held(w))
             continue;
         const QFontMetrics metrics(w->font());
         if (const auto *box = qobject_cast<const QCheckBox *>(w);
@@ -133,6 +226,9 @@ QStringList fitFaults(const QWidget *root) {
                              .arg(frame->title())
                              .arg(need)
                              .arg(frame->width()));
+            if (const QWidget *cover = titleCover(frame))
+                fault(w, QStringLiteral("title \"%1\" covered by %2")
+                             .arg(frame->title(), cover->objectName()));
         } else if (const auto *grid = qobject_cast<const FlexGrid *>(w)) {
             if (grid->FixedRows() == 0 || grid->Rows() == 0)
                 continue;
@@ -143,6 +239,8 @@ QStringList fitFaults(const QWidget *root) {
                 fault(w, QStringLiteral("heading rows hidden"));
             if (grid->horizontalScrollBar()->isVisible())
                 fault(w, QStringLiteral("horizontal scroll bar"));
+            for (const QString &cell : clippedCells(*grid))
+                fault(w, cell);
         }
     }
     return faults;
@@ -153,11 +251,16 @@ class ScreenFitTest : public test::MainWindowTest,
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        if (GetParam().fontPoints > 0)
+            writeSettings(QStringLiteral("Font\t''\t%1\tFalse\tFalse\tFalse\r\n")
+                              .arg(GetParam().fontPoints)
+                              .toUtf8());
         load();
-        const ImportRun run = RunImports(test::BuildImage(QStringLiteral("data_view")),
-                                         std::make_shared<clsInstrument>(), ProgramStoreContext());
-        ASSERT_TRUE(run.EveryImportSucceeded());
-        window->dataPage().setLogTreeStale(true);
+        if (GetParam().fontPoints > 0) {
+            ASSERT_EQ(control<QPushButton>("cmdOptionDisp_0")->font().pointSizeF(),
+                      GetParam().fontPoints);
+        }
+        ASSERT_NO_FATAL_FAILURE(storeDataViewLogs());
         window->resize(GetParam().width, GetParam().height);
         settle();
     }
@@ -170,9 +273,26 @@ protected:
             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("-"));
             root->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
         }
-        const QStringList faults = fitFaults(root);
+        const QStringList faults =
+            fitFaults(root, [this](const QWidget *w) { return heldToTheRules(w); });
         EXPECT_TRUE(faults.isEmpty())
             << where.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+
+    // Every control at the default font size. With a 12-point font: the log pages with
+    // their frames, the data view window and the dialogs of the Data page and of printing;
+    // the other pages and the Set page's dialog keep controls and rows of their design
+    // sizes, which that font outgrows.
+    bool heldToTheRules(const QWidget *w) const {
+        if (GetParam().fontPoints == 0)
+            return true;
+        const QWidget *top = w->window();
+        if (top != window.get())
+            return qobject_cast<const frmFsDialog *>(top) == nullptr;
+        const auto within = [w](const QWidget *page) {
+            return page->parentWidget() == w || page == w || page->isAncestorOf(w);
+        };
+        return within(&window->dataPage()) || within(&window->dataViewPage());
     }
 
     // The Instrument button is the topmost control at each of its corners.
@@ -199,22 +319,12 @@ protected:
                 types.push_back(node.type);
         return types;
     }
-    void chooseTypeFolder(int type) {
-        DataPage &page = window->dataPage();
-        for (const LogTreeNode &node : page.tree().nodes()) {
-            if (node.type != type)
-                continue;
-            for (QTreeWidgetItemIterator it(page.tvwLog); *it; ++it)
-                if (DataPage::keyOf(*it) == node.key) {
-                    page.tvwLog->setCurrentItem(*it);
-                    page.tvwLog_NodeClick(*it);
-                    return;
-                }
-        }
-    }
-
     QString at(const QString &what) const {
-        return QStringLiteral("%1 at %2x%3").arg(what).arg(GetParam().width).arg(GetParam().height);
+        QString where =
+            QStringLiteral("%1 at %2x%3").arg(what).arg(GetParam().width).arg(GetParam().height);
+        if (GetParam().fontPoints > 0)
+            where += QStringLiteral(" in %1 pt").arg(GetParam().fontPoints);
+        return where;
     }
 };
 
@@ -230,7 +340,7 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
     expectInstrumentButtonUncovered(at(QStringLiteral("Data page")));
     for (int type : storedTypes()) {
         window->cmdInst_Click(2);
-        chooseTypeFolder(type);
+        clickTypeFolder(type);
         settle();
         expectFits(window.get(), at(QStringLiteral("Data page, type %1 listed").arg(type)));
         expectInstrumentButtonUncovered(at(QStringLiteral("Data page, type %1").arg(type)));
@@ -283,10 +393,14 @@ TEST_P(ScreenFitTest, TheDataViewWindowInBothViews) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFitTest,
-                         ::testing::Values(ScreenSize{776, 550}, ScreenSize{1280, 800}),
+                         ::testing::Values(ScreenSize{776, 550}, ScreenSize{1280, 800},
+                                           ScreenSize{776, 550, 12}, ScreenSize{1280, 800, 12}),
                          [](const auto &info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                             std::string name = std::to_string(info.param.width) + "x" +
+                                                std::to_string(info.param.height);
+                             if (info.param.fontPoints > 0)
+                                 name += "_" + std::to_string(info.param.fontPoints) + "pt";
+                             return name;
                          });
 
 } // namespace
