@@ -31,7 +31,7 @@ double CaptionOverhang(const QGroupBox &frame, double top) {
                                                    true, option.text);
     const int inkBottom =
         line.top() + metrics.ascent() + metrics.tightBoundingRect(option.text).bottom();
-    return std::max(0, PixelsToTwipsY(inkBottom + 2 - TwipsToPixelsY(top)));
+    return std::max(0, PixelsToTwipsY(inkBottom + 1 - TwipsToPixelsY(top)));
 }
 
 double PlaceUnderCaption(QWidget &page, double pw, double ph, double top) {

@@ -11,8 +11,8 @@ namespace tq {
 void SetFrameCaptionStyle(QGroupBox &frame);
 
 // How far, in twips, the ink of the frame's caption reaches below `top` twips from the
-// frame's top edge, with a pixel to spare: what the rows designed to start at `top` move
-// down by so that a large display font's caption stays clear of them (0 while it fits).
+// frame's top edge: what the rows designed to start at `top` move down by so that a large
+// display font's caption stays clear of them (0 while it fits).
 double CaptionOverhang(const QGroupBox &frame, double top);
 
 // Sets a page over the whole of its frame (pw by ph twips), moved down by the overhang of
