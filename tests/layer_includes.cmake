@@ -1,7 +1,17 @@
-# Fails when a source file under src/ includes a header of a layer above its own.
+# Fails when a source file under src/ includes a header of a layer above its own, sits in a
+# folder that has no layer, or, in a folder without widgets, includes a Qt Widgets header or
+# a header of one of our folders that has widgets.
 # Layers, lowest first: core, link, logs, import and export, graph and print (with the
-# export command), ui, app.
-# Run as: cmake -DSRC_DIR=<src> -P layer_includes.cmake
+# export command), ui, app. Without widgets: core (but core/gui), link, logs, import and
+# export (but export/command).
+# Run as: cmake -DSRC_DIR=<src> -DWIDGETS_HEADERS=<the QtWidgets include folder>
+#              -P layer_includes.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT IS_DIRECTORY "${WIDGETS_HEADERS}" OR NOT EXISTS "${WIDGETS_HEADERS}/QWidget")
+    message(FATAL_ERROR "WIDGETS_HEADERS names no QtWidgets include folder: '${WIDGETS_HEADERS}'")
+endif()
+
+# The rank of the layer that path (relative to src/) belongs to, -1 for none.
 function(layer_rank path out)
     if(path MATCHES "^core/")
         set(rank 0)
@@ -25,19 +35,49 @@ function(layer_rank path out)
     set(${out} ${rank} PARENT_SCOPE)
 endfunction()
 
+# Whether path (relative to src/) lies in a folder that may use widgets.
+function(has_widgets path out)
+    layer_rank("${path}" rank)
+    if(rank GREATER 3 OR path MATCHES "^core/gui/")
+        set(${out} TRUE PARENT_SCOPE)
+    else()
+        set(${out} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+file(GLOB widget_names RELATIVE "${WIDGETS_HEADERS}" "${WIDGETS_HEADERS}/*")
 file(GLOB_RECURSE sources RELATIVE "${SRC_DIR}" "${SRC_DIR}/*.h" "${SRC_DIR}/*.cpp")
 set(faults "")
 foreach(source IN LISTS sources)
     layer_rank("${source}" own)
-    file(STRINGS "${SRC_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    if(own EQUAL -1)
+        string(APPEND faults "  ${source} is in a folder of no layer\n")
+        continue()
+    endif()
+    has_widgets("${source}" widgets_allowed)
+    file(STRINGS "${SRC_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
-        string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+        string(REGEX REPLACE "^[^\"<]*[\"<]([^\">]*)[\">].*$" "\\1" header "${line}")
+        if(line MATCHES "^[^\"<]*<")
+            if(NOT widgets_allowed)
+                string(REGEX REPLACE "^QtWidgets/" "" name "${header}")
+                if(header MATCHES "^QtWidgets(/|$)" OR name IN_LIST widget_names)
+                    string(APPEND faults "  ${source} includes the widget header <${header}>\n")
+                endif()
+            endif()
+            continue()
+        endif()
         layer_rank("${header}" theirs)
         if(theirs GREATER own)
-            string(APPEND faults "  ${source} includes ${header}\n")
+            string(APPEND faults "  ${source} includes ${header} of a layer above\n")
+        elseif(NOT widgets_allowed AND theirs GREATER -1)
+            has_widgets("${header}" header_widgets)
+            if(header_widgets)
+                string(APPEND faults "  ${source} includes ${header}, which has widgets\n")
+            endif()
         endif()
     endforeach()
 endforeach()
 if(faults)
-    message(FATAL_ERROR "Upward includes between layers:\n${faults}")
+    message(FATAL_ERROR "Includes that break the layers:\n${faults}")
 endif()

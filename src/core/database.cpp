@@ -1,7 +1,7 @@
 #include "core/database.h"
 
 #include "core/errors.h"
-#include "core/log_schema.h"
+#include "core/log_tables.h"
 
 #include <QFileInfo>
 #include <QSet>

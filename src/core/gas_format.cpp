@@ -170,6 +170,13 @@ QString formatWithPattern(double value, int significant, const QString &pattern,
     return text;
 }
 
+// name(scale unit); "----(---)" for a blank name.
+QString gasHeading(const QString &name, const QString &scale, const QString &unit) {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("----(---)");
+    return name + QLatin1Char('(') + scale + unit + QLatin1Char(')');
+}
+
 } // namespace
 
 QString SystemDecimalMark() {
@@ -304,11 +311,14 @@ QString GetUnitSuffix(qint16 rangeCode, float ratio, float reading, float limit,
 
 QString MakeGasTitle(const QString &name, const QString &unit, float fullScale, qint16 decimals,
                      const QString &mark) {
-    if (name.trimmed().isEmpty())
-        return QStringLiteral("----(---)");
     const QString scale =
         fullScale == -1 ? QString() : FormatNumber(fullScale, DecimalFormat(decimals), mark);
-    return name + QLatin1Char('(') + scale + unit + QLatin1Char(')');
+    return gasHeading(name, scale, unit);
+}
+
+QString GasTitle(const QString &name, const QString &unit, float fullScale, qint16 decimals,
+                 const QString &mark) {
+    return gasHeading(name, FormatNumber(fullScale, DecimalFormat(decimals), mark), unit);
 }
 
 QString DecimalFormat(qint16 decimals) {

@@ -100,6 +100,10 @@ QString GetUnitSuffix(qint16 rangeCode, float ratio, float reading, float limit,
 // Gas heading: name(full scale unit), "----(---)" for a blank name.
 QString MakeGasTitle(const QString &name, const QString &unit, float fullScale, qint16 decimals,
                      const QString &mark = SystemDecimalMark());
+// The gas heading of a slot from its own fields, as MakeGasTitle but with a full scale of
+// -1 written as it is.
+QString GasTitle(const QString &name, const QString &unit, float fullScale, qint16 decimals,
+                 const QString &mark = SystemDecimalMark());
 // Number pattern for 0..9 decimals ("#0", "#0.0", ...); empty for any other count.
 QString DecimalFormat(qint16 decimals);
 // Five characters: the value formatted as by FormatGasValue but always with "." as the

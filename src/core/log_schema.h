@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace tq {
 
@@ -18,9 +17,6 @@ enum class LogType : int {
     Snapshot = 11,
     SensorChange = 12,
 };
-
-// The twelve tables of the log database, in the order in which they are created.
-const QStringList &LogTableNames();
 
 // Creates the log database at path when no file of that name exists; an existing file is
 // left as it is. The database is built under a temporary name beside it and moved into

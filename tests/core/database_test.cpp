@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/log_schema.h"
+#include "core/log_tables.h"
 #include "test_support.h"
 
 #include <QDateTime>

@@ -1,4 +1,5 @@
 #include "core/log_schema.h"
+#include "core/log_tables.h"
 
 #include "core/database.h"
 #include "core/errors.h"

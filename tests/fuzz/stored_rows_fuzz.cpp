@@ -5,6 +5,7 @@
 
 #include "core/database.h"
 #include "core/log_schema.h"
+#include "core/log_tables.h"
 #include "core/program_state.h"
 #include "export/export_sink.h"
 #include "export/export_text.h"

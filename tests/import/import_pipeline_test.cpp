@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/log_schema.h"
+#include "core/log_tables.h"
 #include "import/import_pipeline.h"
 #include "logs/trend/flash_image.h"
 #include "program_folder.h"

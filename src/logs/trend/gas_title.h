@@ -1,22 +1,15 @@
 #pragma once
 
 #include "core/gas_format.h"
-#include "core/instrument/clsInstrument.h"
+// The overload for the detector's settings must be seen wherever the templates below are,
+// or the catch-all one would take a clsInstrument and give "----(---)".
+#include "core/instrument/instrument_gas_title.h"
 #include "logs/trend/log_header.h"
 
 #include <QString>
 #include <QVariant>
 
 namespace tq {
-
-// The gas heading of a slot from its own fields: name(full scale unit), "----(---)" for a
-// blank name. Unlike MakeGasTitle, a full scale of -1 is written as it is. `mark` is the
-// decimal mark of the full scale.
-QString GasTitle(const QString &name, const QString &unit, float fullScale, qint16 decimals,
-                 const QString &mark = SystemDecimalMark());
-
-// The gas heading of a slot of a detector's settings.
-QString GetGasTitle(const clsInstrument &instrument, qint16 slot);
 
 // The gas heading of a slot of any log object that answers GasListInfo (the log classes
 // answer slot 0 only, so any other slot gives "----(---)").

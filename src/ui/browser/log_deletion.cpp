@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/id_helpers.h"
 #include "core/log_schema.h"
+#include "core/log_tables.h"
 #include "core/messages.h"
 #include "import/deletion_journal.h"
 #include "import/deletion_recovery.h"

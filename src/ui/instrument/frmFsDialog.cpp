@@ -6,9 +6,9 @@
 #include "core/gui/layout_geometry.h"
 #include "core/gui/twips.h"
 #include "core/id_helpers.h"
+#include "core/instrument/station_file.h"
 #include "core/messages.h"
 #include "ui/instrument/page_colours.h"
-#include "ui/instrument/rules/station_file.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -5,15 +5,15 @@
 #include "core/gui/flex_grid.h"
 #include "core/gui/layout_geometry.h"
 #include "core/gui/twips.h"
+#include "core/instrument/calibration_due.h"
 #include "core/instrument/clsInstrument.h"
+#include "core/instrument/instrument_gas_title.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "logs/trend/gas_title.h"
 #include "ui/common/caption_columns.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/designed_controls.h"
 #include "ui/instrument/page_colours.h"
-#include "ui/instrument/rules/calibration_due.h"
 
 #include <QGroupBox>
 #include <QLabel>

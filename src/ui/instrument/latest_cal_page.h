@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/instrument/rules/latest_calibrations.h"
+#include "core/instrument/latest_calibrations.h"
 
 #include <QWidget>
 

@@ -6,6 +6,7 @@
 #include "core/gui/flex_grid.h"
 #include "core/gui/settings_colour.h"
 #include "core/id_helpers.h"
+#include "core/instrument/alarm_checks.h"
 #include "core/instrument/clsInstrument.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -13,7 +14,6 @@
 #include "link/uclPvif.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/page_colours.h"
-#include "ui/instrument/rules/alarm_checks.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #include "deletion_fixture.h"
 
 #include "core/log_schema.h"
+#include "core/log_tables.h"
 #include "logs/trend/trend_file.h"
 
 #include <QCryptographicHash>

@@ -5,6 +5,7 @@
 
 #include "core/database.h"
 #include "core/log_schema.h"
+#include "core/log_tables.h"
 #include "core/messages.h"
 #include "import/deletion_recovery.h"
 #include "logs/trend/trend_file.h"

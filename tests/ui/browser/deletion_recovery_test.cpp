@@ -1,4 +1,5 @@
 #include "core/log_schema.h"
+#include "core/log_tables.h"
 #include "deletion_fixture.h"
 #include "import/deletion_journal.h"
 #include "import/deletion_recovery.h"

@@ -2,11 +2,11 @@
 
 #include "core/gui/flex_grid.h"
 #include "core/gui/twips.h"
+#include "core/instrument/calibration_due.h"
 #include "core/instrument/clsInstrument.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "ui/instrument/page_colours.h"
-#include "ui/instrument/rules/calibration_due.h"
 #include "ui/main/window/scripted_dialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/instrument/rules/calibration_due.h"
+#include "core/instrument/calibration_due.h"
 
 #include "core/messages.h"
 

@@ -1,10 +1,10 @@
-#include "ui/instrument/rules/latest_calibrations.h"
+#include "core/instrument/latest_calibrations.h"
 
 #include "core/database.h"
 #include "core/gas_format.h"
 #include "core/id_helpers.h"
+#include "core/instrument/calibration_due.h"
 #include "core/messages.h"
-#include "ui/instrument/rules/calibration_due.h"
 
 namespace tq {
 

@@ -1,4 +1,4 @@
-#include "ui/instrument/rules/alarm_checks.h"
+#include "core/instrument/alarm_checks.h"
 
 #include "core/errors.h"
 #include "core/gas_format.h"

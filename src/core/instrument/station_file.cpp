@@ -1,4 +1,4 @@
-#include "ui/instrument/rules/station_file.h"
+#include "core/instrument/station_file.h"
 
 #include "core/clsToken.h"
 #include "core/errors.h"

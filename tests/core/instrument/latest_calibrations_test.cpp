@@ -1,4 +1,4 @@
-#include "ui/instrument/rules/latest_calibrations.h"
+#include "core/instrument/latest_calibrations.h"
 
 #include "core/database.h"
 #include "core/errors.h"

@@ -1,4 +1,4 @@
-#include "ui/instrument/rules/station_file.h"
+#include "core/instrument/station_file.h"
 
 #include "bench_support.h"
 #include "core/messages.h"
