@@ -38,6 +38,8 @@ constexpr QAbstractItemView::EditTriggers kEditTriggers =
 // Paints the current cell without its focus frame when the grid shows none, breaks texts
 // under word wrap as the grid measures them, and hands each new editor to the grid before
 // it sees its first key.
+constexpr int kSelectionFramePixels = 2;
+
 class FlexGridDelegate : public QStyledItemDelegate {
 public:
     FlexGridDelegate(FlexGrid *grid, std::function<void(QWidget *)> editorMade)
@@ -50,10 +52,50 @@ public:
         return editor;
     }
 
-    // Under word wrap a word wider than its cell breaks inside the word as well, so no text
-    // is cut (the style breaks at word boundaries only).
+    // A selected cell with a color of its own (an event's status) keeps that color and
+    // its text color: the selection is a frame in the highlight color instead of a fill
+    // that would hide what the color says.
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
+        const bool framed = (option.state & QStyle::State_Selected) &&
+                            m_grid->CellBackColor(index.row(), index.column()).isValid();
+        if (!framed) {
+            paintCell(painter, option, index);
+            return;
+        }
+        // Without the focus mark too: the style tints the cell with it.
+        QStyleOptionViewItem unselected = option;
+        unselected.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        paintCell(painter, unselected, index);
+        painter->save();
+        QPen frame(option.palette.color(colorGroup(option), QPalette::Highlight));
+        frame.setWidth(kSelectionFramePixels);
+        frame.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(frame);
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = kSelectionFramePixels / 2.0;
+        painter->drawRect(QRectF(option.rect).adjusted(inset, inset, -inset, -inset));
+        painter->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_grid->FocusRect() == FlexFocusRect::None)
+            option->state &= ~QStyle::State_HasFocus;
+    }
+
+private:
+    static QPalette::ColorGroup colorGroup(const QStyleOptionViewItem &item) {
+        if (!(item.state & QStyle::State_Enabled))
+            return QPalette::Disabled;
+        return item.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+    }
+
+    // Under word wrap a word wider than its cell breaks inside the word as well, so no text
+    // is cut (the style breaks at word boundaries only).
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) const {
         if (!m_grid->WordWrap()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -65,10 +107,7 @@ public:
         const QWidget *widget = item.widget;
         const QStyle *style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-        QPalette::ColorGroup group =
-            item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
-            group = QPalette::Inactive;
+        const QPalette::ColorGroup group = colorGroup(item);
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         painter->save();
         painter->setFont(item.font);
@@ -81,14 +120,6 @@ public:
         painter->restore();
     }
 
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (m_grid->FocusRect() == FlexFocusRect::None)
-            option->state &= ~QStyle::State_HasFocus;
-    }
-
-private:
     FlexGrid *m_grid;
     std::function<void(QWidget *)> m_editorMade;
 };

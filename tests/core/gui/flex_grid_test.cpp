@@ -841,5 +841,43 @@ TEST_F(FlexGridTest, RendersHeadingsGreyAndCellColours) {
     EXPECT_EQ(pixel(23, 4), QColor(Qt::white));
 }
 
+// An event cell keeps its status color while selected: the selection is a frame around
+// it. A cell without a color of its own is still filled with the selection.
+TEST_F(FlexGridTest, ASelectedColoredCellKeepsItsColorInsideAFrame) {
+    const QColor warning(255, 128, 0);
+    fill(4, 3);
+    grid.SetBackColor(Qt::white);
+    grid.SetCellBackColor(2, 1, warning);
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "word wrap" : "no wrap");
+        grid.SetWordWrap(wrap);
+        show();
+        for (const int col : {1, 2}) {
+            grid.SetRow(2);
+            grid.SetCol(col);
+            settle();
+            const QImage image = grid.grab().toImage();
+            const QRect rect = grid.visualRect(grid.model()->index(2, col));
+            const auto pixel = [&](QPoint inCell) {
+                const QPoint at = grid.viewport()->mapTo(&grid, rect.topLeft() + inCell);
+                return image.pixelColor(at * image.devicePixelRatio());
+            };
+            // The style shades its selection fill, so a selection pixel is told by being
+            // neither the cell's own color nor the grid's white.
+            const auto isSelection = [&](const QColor &color) {
+                return color != warning && color != QColor(Qt::white);
+            };
+            const QPoint edge(0, rect.height() / 2);
+            const QPoint inside(rect.width() - 5, rect.height() / 2); // clear of the text
+            if (col == 1) {
+                EXPECT_TRUE(isSelection(pixel(edge))) << pixel(edge).name().toStdString();
+                EXPECT_EQ(pixel(inside), warning) << pixel(inside).name().toStdString();
+            } else {
+                EXPECT_TRUE(isSelection(pixel(inside))) << pixel(inside).name().toStdString();
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tq
