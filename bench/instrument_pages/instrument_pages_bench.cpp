@@ -105,7 +105,7 @@ int upload(int argc, char **argv) {
     if (!window.uclPV7130().Connected())
         return 1;
     window.downloadCommands().cmdDown_Click(1);
-    window.cmdInst_Click(4);
+    window.cmdInst_Click(MenuButton::Set);
     clsInstrument &instrument = window.LinkInstrument();
     instrument.SetChangeFlags(true);
     for (qint16 n = 0; n < clsInstrument::kStationCount; ++n)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/caption_button.h"
+#include "ui/common/control_array.h"
 #include "ui/common/control_names.h"
 
 #include <QPushButton>
@@ -38,6 +39,14 @@ void MakeDesignedArray(std::array<T *, N> &controls, QWidget *parent, const char
     for (std::size_t i = 0; i < N; ++i)
         controls[i] =
             MakeDesigned<typename DesignedType<T>::type>(parent, IndexedName(name, int(i)), design);
+}
+
+template <typename T, typename Index>
+void MakeDesignedArray(ControlArray<T *, Index> &controls, QWidget *parent, const char *name,
+                       const Design &design = {}) {
+    for (Index index : AllIndices<Index>())
+        controls[index] = MakeDesigned<typename DesignedType<T>::type>(
+            parent, IndexedName(name, int(index)), design);
 }
 
 } // namespace tq

@@ -166,7 +166,7 @@ bool tick(QAbstractButton *box) {
 
 int printLastCal(tq::report::ReportSession &session, int view) {
     tq::frmMain &window = session.window();
-    window.cmdInst_Click(3); // the Last Calibration button
+    window.cmdInst_Click(tq::MenuButton::LastCalibration);
     QCoreApplication::processEvents();
     const tq::LatestCalPage &page = *window.findChild<tq::LatestCalPage *>();
     if (view < 0 || view > 2 || !page.optHistory[std::size_t(view)]->isEnabled())
@@ -185,7 +185,7 @@ int reportLog(tq::report::ReportSession &session, qint64 seqNo, const Options &o
     if (!key)
         return NotStarted(QStringLiteral("no log %1").arg(seqNo));
     tq::frmMain &window = session.window();
-    window.cmdInst_Click(2); // the Data button
+    window.cmdInst_Click(tq::MenuButton::Data);
     QCoreApplication::processEvents();
     window.dataPage().ShowLogSummary(*key);
     window.dataPage().cmdDetail->click();

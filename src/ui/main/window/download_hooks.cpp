@@ -16,9 +16,9 @@ QPushButton *frmMain::buttonOf(DownloadCommands::Button button) const {
         return m_downloadPage->cmdDown[std::size_t(index)];
     switch (button) {
     case Button::SetMenu:
-        return m_controls.cmdInst[4];
+        return m_controls.cmdInst[MenuButton::Set];
     case Button::ExitMenu:
-        return m_controls.cmdInst[5];
+        return m_controls.cmdInst[MenuButton::Exit];
     default:
         return m_setPage->cmdOption[std::size_t(index - int(Button::Update))];
     }

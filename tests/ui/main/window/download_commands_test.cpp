@@ -67,7 +67,7 @@ TEST_F(DownloadCommandsTest, CommandsFollowTheConnectionAndEachCommand) {
     press(4);
     EXPECT_TRUE(sim->state().value(QStringLiteral("powered_off")).toBool());
     EXPECT_EQ(downloadCommands(), kNone);
-    EXPECT_TRUE(window->controls().cmdInst[5]->isEnabled());
+    EXPECT_TRUE(window->controls().cmdInst[MenuButton::Exit]->isEnabled());
 }
 
 TEST_F(DownloadCommandsTest, CompleteDownloadStoresEveryFamily) {

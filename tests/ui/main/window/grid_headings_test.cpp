@@ -44,7 +44,7 @@ protected:
 
 TEST_F(SetPageGridHeadingsTest, StayAfterDetailSettingsCloses) {
     load();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     settle();
     expectHeadingsShown(grid(), "opened");
     const std::vector<std::pair<const char *, std::function<void(frmFsDialog &)>>> closings{
@@ -65,7 +65,7 @@ TEST_F(SetPageGridHeadingsTest, StayAfterDetailSettingsCloses) {
 TEST_F(SetPageGridHeadingsTest, StayWhenAnAlarmCellIsClicked) {
     connect();
     press(1);
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     settle();
     constexpr int kGasRow = 2;
     constexpr int kAlarmColumn = 2;
@@ -101,13 +101,13 @@ protected:
         MainWindowTest::SetUp();
         load();
         ASSERT_NO_FATAL_FAILURE(storeDataViewLogs());
-        window->cmdInst_Click(2);
+        window->cmdInst_Click(MenuButton::Data);
         settle();
     }
 
     // The first log of `type` chosen on the Data page and shown by View Data.
     void viewFirstLogOf(int type) {
-        window->cmdInst_Click(2);
+        window->cmdInst_Click(MenuButton::Data);
         clickTypeFolder(type);
         ASSERT_EQ(window->SelectedLogType(), type);
         window->dataPage().cmdDetail->click();

@@ -56,24 +56,29 @@ TEST_F(MainWindowTest, ProgramDefaultsGiveTheWindowItsStartState) {
 TEST_F(MainWindowTest, MenuButtonsShowTheirPagesAndNeverTheDataView) {
     load();
     const auto &pages = window->controls().fraMenu;
-    const std::array<int, 5> shownFrame{0, 1, 2, 4, 5};
-    for (int button = 0; button < 5; ++button) {
-        pages[3]->setVisible(true);
+    const std::pair<MenuButton, Page> shownPages[] = {
+        {MenuButton::Download, Page::Download},
+        {MenuButton::InstrumentInformation, Page::InstrumentInformation},
+        {MenuButton::Data, Page::Data},
+        {MenuButton::LastCalibration, Page::LastCalibration},
+        {MenuButton::Set, Page::Set}};
+    for (const auto &[button, shown] : shownPages) {
+        pages[Page::DataView]->setVisible(true);
         window->cmdInst_Click(button);
-        for (int frame = 0; frame < 6; ++frame)
-            EXPECT_EQ(!pages[std::size_t(frame)]->isHidden(),
-                      frame == shownFrame[std::size_t(button)])
-                << "button " << button << " frame " << frame;
+        for (Page page : AllIndices<Page>())
+            EXPECT_EQ(!pages[page]->isHidden(), page == shown)
+                << "button " << int(button) << " page " << int(page);
     }
-    EXPECT_TRUE(window->controls().cmdInst[2]->isEnabled());
+    EXPECT_TRUE(window->controls().cmdInst[MenuButton::Data]->isEnabled());
     EXPECT_FALSE(window->dataPage().LogTreeStale()); // the Data page rebuilt the tree
-    window->cmdInst_Click(-1);
-    window->cmdInst_Click(6);
-    EXPECT_FALSE(pages[5]->isHidden());
+    // Values that name no button do nothing.
+    window->cmdInst_Click(MenuButton(-1));
+    window->cmdInst_Click(MenuButton::Count);
+    EXPECT_FALSE(pages[Page::Set]->isHidden());
     // Exit answered No leaves the page as it was.
     dialogs.answers = {BoxAnswer::No};
-    window->cmdInst_Click(5);
-    EXPECT_FALSE(pages[5]->isHidden());
+    window->cmdInst_Click(MenuButton::Exit);
+    EXPECT_FALSE(pages[Page::Set]->isHidden());
 }
 
 TEST_F(MainWindowTest, DownloadPageShowsTheIdentityOnlyOfADetectorThatWasRead) {
@@ -90,7 +95,7 @@ TEST_F(MainWindowTest, DownloadPageShowsTheIdentityOnlyOfADetectorThatWasRead) {
     EXPECT_EQ(page.lblStatus[5]->text(), detector.SerialNo());
     EXPECT_EQ(page.lblStatus[6]->text(), detector.StationID());
     EXPECT_EQ(page.txtSuffix->text(), QStringLiteral("_A1"));
-    EXPECT_FALSE(c.fraMenu[0]->isHidden());
+    EXPECT_FALSE(c.fraMenu[Page::Download]->isHidden());
 }
 
 // The automatic-mode boxes and the settings they stand for.
@@ -165,7 +170,7 @@ namespace {
 TEST_F(MainWindowTest, AfterAPowerOffTheWindowStartsAgainFromTheSettingsFile) {
     writeSettings("Auto Load Mode\tTrue\tFalse\r\n");
     load();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     window->AddCommLogLine(QStringLiteral("download lines"), kLogGreen);
     window->LinkInstrument().setCommFlags(true);
     QStringList lines;
@@ -176,8 +181,8 @@ TEST_F(MainWindowTest, AfterAPowerOffTheWindowStartsAgainFromTheSettingsFile) {
     EXPECT_FALSE(window->LinkInstrument().CommFlags());
     EXPECT_TRUE(QFileInfo::exists(SettingsFilePath()));
     EXPECT_TRUE(Globals().AutoLoadMode);
-    EXPECT_FALSE(window->controls().fraMenu[0]->isHidden());
-    EXPECT_TRUE(window->controls().fraMenu[5]->isHidden());
+    EXPECT_FALSE(window->controls().fraMenu[Page::Download]->isHidden());
+    EXPECT_TRUE(window->controls().fraMenu[Page::Set]->isHidden());
     EXPECT_EQ(lines, QStringList{LoadMessage(5541, {dialogs.now.generalDate()})});
     EXPECT_TRUE(window->downloadPage().chkAutoLoad[1]->isEnabled());
 }

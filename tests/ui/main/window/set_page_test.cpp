@@ -67,7 +67,7 @@ TEST_F(SetPageTest, TheBlankLayoutChangesNoSetting) {
     clsInstrument &link = window->LinkInstrument();
     link.setIntervals(120);
     link.ClearChangeFlags();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     EXPECT_EQ(gasRow().mid(1), QStringList(5, QStringLiteral("-----")));
     EXPECT_EQ(grid().TextMatrix(0, 1), LoadMessage(5672));
     EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("300"));
@@ -86,7 +86,7 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
     link.setAlarm(0, 0);
     link.setIntervals(120);
     link.ClearChangeFlags();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     EXPECT_EQ(grid().TextMatrix(0, 5), LoadMessage(5647));
     EXPECT_EQ(grid().CellBackColor(2, kStelColumn), grid().BackColorFixed());
     EXPECT_EQ(grid().CellBackColor(2, kTwaColumn), grid().BackColorFixed());
@@ -111,7 +111,7 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
 
 TEST_F(SetPageTest, IdentifierBoxesStoreTheirWholeFilteredText) {
     readDetector();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     QLineEdit *user = window->setPage().txtOption[2];
     user->clear();
     QTest::keyClicks(user, QStringLiteral("ab.c*-d"));
@@ -130,7 +130,7 @@ TEST_F(SetPageTest, IdentifierBoxesStoreTheirWholeFilteredText) {
 
 TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
     readDetector();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     window->LinkInstrument().ClearChangeFlags();
     QLineEdit *user = window->setPage().txtOption[2];
     user->clear();
@@ -155,7 +155,7 @@ TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
 
 TEST_F(SetPageTest, DateTimeSetSendsTheClockAndZeroesTheOffsetWhenTaken) {
     readDetector();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     window->LinkInstrument().setSysDateOffset(Date(2.0));
     const int before = int(sim->commands().size());
     window->setPage().cmdOption[1]->click();
@@ -194,7 +194,7 @@ TEST_F(SetPageTest, ChecksRefuseAnUpdateInTheirOrder) {
 // box, every setting still flagged for the next Update.
 TEST_F(SetPageTest, AFailedWriteIsToldAndKeepsItsFlags) {
     readDetector();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     clsInstrument &link = window->LinkInstrument();
     link.setUserID(QStringLiteral("U9"));
     link.setSerialNo(QStringLiteral("SN9"));
@@ -226,7 +226,7 @@ TEST_F(SetPageTest, GridEditsStoreOnlyAcceptedValues) {
     link.setWarning(0, 10);
     link.setAlarm(0, 50);
     link.setGasFullScale(0, 100);
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     link.ClearChangeFlags();
     int validations = 0;
     QObject::connect(&grid(), &FlexGrid::ValidateEdit, window.get(),
@@ -266,7 +266,7 @@ TEST_F(SetPageTest, RefusedValuesAreToldAndNeverKept) {
     readDetector();
     clsInstrument &link = window->LinkInstrument();
     link.setStelTwaOnOff(1);
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     link.ClearChangeFlags();
     struct Case {
         int column;
@@ -308,7 +308,7 @@ TEST_F(SetPageTest, RefusedValuesAreToldAndNeverKept) {
 // cells show what the detector holds.
 TEST_F(SetPageTest, UpdateSendsOnlyAcceptedValuesAndShowsWhatTheDetectorHolds) {
     readDetector();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     window->LinkInstrument().ClearChangeFlags();
     typeInto(kAlarmColumn, QStringLiteral("45"));
     typeInto(kWarningColumn, QStringLiteral("60"));
@@ -354,7 +354,7 @@ TEST_F(SetPageTest, AnIntervalOrStationOutsideTheListsIsShownAsHeld) {
     const QString path = dir.filePath(QStringLiteral("sim_settings.json"));
     writeFile(path, QJsonDocument(settings).toJson());
     readDetector({{QStringLiteral("--settings"), path}});
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("120"));
     QComboBox *station = window->setPage().cmbStation;
     EXPECT_EQ(station->currentIndex(), -1);
@@ -413,7 +413,7 @@ TEST_F(SetPageTest, FontAndColourKeptAcrossASettingsWriteAndRead) {
 TEST_F(SetPageTest, DetailSettingsEditsTheWindowsInstrumentThenRefillsThePage) {
     load();
     clsInstrument &link = window->LinkInstrument();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     link.ClearChangeFlags();
     for (const bool ok : {false, true}) {
         bool found = false;
