@@ -104,7 +104,7 @@ int upload(int argc, char **argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!window.uclPV7130().Connected())
         return 1;
-    window.downloadCommands().cmdDown_Click(1);
+    window.downloadCommands().cmdDown_Click(DownCommand::InstrumentInformation);
     window.cmdInst_Click(MenuButton::Set);
     clsInstrument &instrument = window.LinkInstrument();
     instrument.SetChangeFlags(true);

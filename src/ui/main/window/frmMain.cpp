@@ -67,9 +67,9 @@ frmMain::frmMain(std::unique_ptr<uclPvif> link, QWidget *parent)
         connect(m_controls.cmdInst[button], &QPushButton::clicked, this,
                 [this, button] { cmdInst_Click(button); });
     m_commands = std::make_unique<DownloadCommands>(*m_link, m_linkInstrument, downloadHooks());
-    for (int i = 0; i < int(m_downloadPage->cmdDown.size()); ++i)
-        connect(m_downloadPage->cmdDown[std::size_t(i)], &QPushButton::clicked, m_commands.get(),
-                [this, i] { m_commands->cmdDown_Click(i); });
+    for (DownCommand command : AllIndices<DownCommand>())
+        connect(m_downloadPage->cmdDown[command], &QPushButton::clicked, m_commands.get(),
+                [this, command] { m_commands->cmdDown_Click(command); });
     connect(m_downloadPage->cmdInportDat, &QPushButton::clicked, m_commands.get(),
             &DownloadCommands::cmdInportDat_Click);
     m_tmrInter.setInterval(100);

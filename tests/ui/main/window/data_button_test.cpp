@@ -36,8 +36,8 @@ protected:
         connect(setup);
         window->cmdInst_Click(MenuButton::Data);
         EXPECT_EQ(window->dataPage().tree().nodes().size(), 1u); // the root of no logs
-        press(1);
-        press(2);
+        press(DownCommand::InstrumentInformation);
+        press(DownCommand::DownloadLoggerData);
         EXPECT_TRUE(window->dataPage().LogTreeStale());
         window->cmdInst_Click(MenuButton::Data);
         EXPECT_FALSE(window->dataPage().LogTreeStale());

@@ -64,7 +64,7 @@ TEST_F(SetPageGridHeadingsTest, StayAfterDetailSettingsCloses) {
 // scrolls the headings away, on the page as opened nor after Detail Settings refilled it.
 TEST_F(SetPageGridHeadingsTest, StayWhenAnAlarmCellIsClicked) {
     connect();
-    press(1);
+    press(DownCommand::InstrumentInformation);
     window->cmdInst_Click(MenuButton::Set);
     settle();
     constexpr int kGasRow = 2;

@@ -121,9 +121,10 @@ TEST_P(LayoutTest, GridColumnsFollowTheGridWidth) {
 TEST_P(LayoutTest, DownloadPageHidesTheSixthCommandAndPlacesTheImportBelowIt) {
     showPage(Page::Download);
     const DownloadPage &c = window->downloadPage();
-    EXPECT_TRUE(c.cmdDown[5]->isHidden());
+    const QPushButton *hidden = c.cmdDown[DownCommand::InstrumentGetAndSave];
+    EXPECT_TRUE(hidden->isHidden());
     EXPECT_TRUE(c.picOptionToTamar->isHidden());
-    const int expected = c.cmdDown[5]->y() + 2 * (c.cmdDown[5]->height() + TwipsToPixelsY(120));
+    const int expected = hidden->y() + 2 * (hidden->height() + TwipsToPixelsY(120));
     EXPECT_NEAR(c.cmdInportDat->y(), expected, 2);
 }
 

@@ -44,11 +44,12 @@ TEST_F(MainWindowTest, ProgramDefaultsGiveTheWindowItsStartState) {
     EXPECT_TRUE(window->dataPage().LogTreeStale());
     EXPECT_FALSE(window->setPage().cmdOption[0]->isEnabled());
     EXPECT_TRUE(control<QRadioButton>("optHistory_0")->isChecked());
-    EXPECT_EQ(page.shpStatus[0]->colors().fill, kLampOnColors.fill);
-    EXPECT_EQ(page.shpStatus[1]->colors().border, kLampOffColors.border);
-    for (QWidget *hidden :
-         {static_cast<QWidget *>(page.shpStatus[2]), static_cast<QWidget *>(page.shpStatus[3]),
-          static_cast<QWidget *>(page.lblStatus[8]), static_cast<QWidget *>(page.lblStatus[9])})
+    EXPECT_EQ(page.shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
+    EXPECT_EQ(page.shpStatus[Lamp::Connect]->colors().border, kLampOffColors.border);
+    for (QWidget *hidden : {static_cast<QWidget *>(page.shpStatus[Lamp::Spare1]),
+                            static_cast<QWidget *>(page.shpStatus[Lamp::Spare2]),
+                            static_cast<QWidget *>(page.lblStatus[StatusLabel::Spare1Lamp]),
+                            static_cast<QWidget *>(page.lblStatus[StatusLabel::Spare2Lamp])})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
     EXPECT_EQ(Globals().SqlDateFormat, QStringLiteral("MM/dd/yyyy hh:mm:ss"));
 }
@@ -89,11 +90,11 @@ TEST_F(MainWindowTest, DownloadPageShowsTheIdentityOnlyOfADetectorThatWasRead) {
     clsInstrument &detector = window->LinkInstrument();
     detector.setSerialNo(QStringLiteral("SN0001"));
     window->ShowLinkStatus();
-    EXPECT_TRUE(page.lblStatus[5]->text().isEmpty());
+    EXPECT_TRUE(page.lblStatus[StatusLabel::SerialNo]->text().isEmpty());
     detector.setCommFlags(true);
     window->ShowLinkStatus();
-    EXPECT_EQ(page.lblStatus[5]->text(), detector.SerialNo());
-    EXPECT_EQ(page.lblStatus[6]->text(), detector.StationID());
+    EXPECT_EQ(page.lblStatus[StatusLabel::SerialNo]->text(), detector.SerialNo());
+    EXPECT_EQ(page.lblStatus[StatusLabel::StationId]->text(), detector.StationID());
     EXPECT_EQ(page.txtSuffix->text(), QStringLiteral("_A1"));
     EXPECT_FALSE(c.fraMenu[Page::Download]->isHidden());
 }
@@ -103,12 +104,15 @@ struct AutoLoadCase {
     const char *name;
     bool mode; // before the click
     bool removal;
-    int box; // the box clicked
+    AutoLoadBox box; // the box clicked
     BoxAnswer answer;
     int question; // the box asked, 0 for none
     bool modeAfter;
     bool removalAfter;
 };
+
+constexpr AutoLoadBox kMode = AutoLoadBox::AutomaticDownload;
+constexpr AutoLoadBox kRemoval = AutoLoadBox::AutomaticDataRemoval;
 
 class AutoLoadTest : public MainWindowTest, public ::testing::WithParamInterface<AutoLoadCase> {};
 
@@ -118,33 +122,35 @@ TEST_P(AutoLoadTest, BoxesAndSettingsAlwaysAgree) {
                   (c.removal ? "True" : "False") + "\r\n");
     load();
     const auto &boxes = window->downloadPage().chkAutoLoad;
-    EXPECT_EQ(boxes[1]->isEnabled(), c.mode);
+    QCheckBox *download = boxes[AutoLoadBox::AutomaticDownload];
+    QCheckBox *removal = boxes[AutoLoadBox::AutomaticDataRemoval];
+    EXPECT_EQ(removal->isEnabled(), c.mode);
     dialogs.answers = {c.answer};
-    boxes[std::size_t(c.box)]->click();
+    boxes[c.box]->click();
     EXPECT_EQ(dialogs.ids(), c.question ? QList<int>{c.question} : QList<int>{});
     if (c.question) {
         EXPECT_EQ(dialogs.shown[0].title, LoadMessage(c.question + 1));
     }
     EXPECT_EQ(Globals().AutoLoadMode, c.modeAfter);
     EXPECT_EQ(Globals().AutoRemoveData, c.removalAfter);
-    EXPECT_EQ(boxes[0]->isChecked(), c.modeAfter);
-    EXPECT_EQ(boxes[1]->isChecked(), c.removalAfter);
-    EXPECT_EQ(boxes[1]->isEnabled(), c.modeAfter);
+    EXPECT_EQ(download->isChecked(), c.modeAfter);
+    EXPECT_EQ(removal->isChecked(), c.removalAfter);
+    EXPECT_EQ(removal->isEnabled(), c.modeAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, AutoLoadTest,
     ::testing::Values(
-        AutoLoadCase{"TickModeYes", false, false, 0, BoxAnswer::Yes, 5303, true, false},
-        AutoLoadCase{"TickModeNo", false, false, 0, BoxAnswer::No, 5303, false, false},
-        AutoLoadCase{"TickModeNoKeepsStoredRemoval", false, true, 0, BoxAnswer::No, 5303, false,
+        AutoLoadCase{"TickModeYes", false, false, kMode, BoxAnswer::Yes, 5303, true, false},
+        AutoLoadCase{"TickModeNo", false, false, kMode, BoxAnswer::No, 5303, false, false},
+        AutoLoadCase{"TickModeNoKeepsStoredRemoval", false, true, kMode, BoxAnswer::No, 5303, false,
                      true},
-        AutoLoadCase{"UntickModeYesClearsRemoval", true, true, 0, BoxAnswer::Yes, 5305, false,
+        AutoLoadCase{"UntickModeYesClearsRemoval", true, true, kMode, BoxAnswer::Yes, 5305, false,
                      false},
-        AutoLoadCase{"UntickModeNo", true, true, 0, BoxAnswer::No, 5305, true, true},
-        AutoLoadCase{"TickRemovalYes", true, false, 1, BoxAnswer::Yes, 5333, true, true},
-        AutoLoadCase{"TickRemovalNo", true, false, 1, BoxAnswer::No, 5333, true, false},
-        AutoLoadCase{"UntickRemoval", true, true, 1, BoxAnswer::Yes, 0, true, false}),
+        AutoLoadCase{"UntickModeNo", true, true, kMode, BoxAnswer::No, 5305, true, true},
+        AutoLoadCase{"TickRemovalYes", true, false, kRemoval, BoxAnswer::Yes, 5333, true, true},
+        AutoLoadCase{"TickRemovalNo", true, false, kRemoval, BoxAnswer::No, 5333, true, false},
+        AutoLoadCase{"UntickRemoval", true, true, kRemoval, BoxAnswer::Yes, 0, true, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, AClickThatIsNotTakenPutsTheBoxBack) {
@@ -152,11 +158,11 @@ TEST_F(MainWindowTest, AClickThatIsNotTakenPutsTheBoxBack) {
     load();
     window->downloadPage().setAcceptAutoLoadClicks(false);
     const auto &boxes = window->downloadPage().chkAutoLoad;
-    boxes[0]->click();
-    boxes[1]->click();
+    boxes[kMode]->click();
+    boxes[kRemoval]->click();
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_TRUE(boxes[0]->isChecked());
-    EXPECT_FALSE(boxes[1]->isChecked());
+    EXPECT_TRUE(boxes[kMode]->isChecked());
+    EXPECT_FALSE(boxes[kRemoval]->isChecked());
     EXPECT_TRUE(Globals().AutoLoadMode);
     EXPECT_FALSE(Globals().AutoRemoveData);
 }
@@ -184,7 +190,7 @@ TEST_F(MainWindowTest, AfterAPowerOffTheWindowStartsAgainFromTheSettingsFile) {
     EXPECT_FALSE(window->controls().fraMenu[Page::Download]->isHidden());
     EXPECT_TRUE(window->controls().fraMenu[Page::Set]->isHidden());
     EXPECT_EQ(lines, QStringList{LoadMessage(5541, {dialogs.now.generalDate()})});
-    EXPECT_TRUE(window->downloadPage().chkAutoLoad[1]->isEnabled());
+    EXPECT_TRUE(window->downloadPage().chkAutoLoad[kRemoval]->isEnabled());
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
     // Connected and the settings read, every flag then cleared.
     void readDetector(const Setup &setup = {}) {
         connect(setup);
-        press(1);
+        press(DownCommand::InstrumentInformation);
         window->LinkInstrument().ClearChangeFlags();
         dialogs.shown.clear();
     }
