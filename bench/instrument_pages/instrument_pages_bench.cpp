@@ -64,14 +64,17 @@ int list(int argc, char **argv) {
     window.show();
     QApplication::processEvents();
 
-    const char *names[] = {"Need Calibration", "Calibration Date", "Calibration Record"};
+    const std::pair<LatestCalView, const char *> views[] = {
+        {LatestCalView::NeedCalibration, "Need Calibration"},
+        {LatestCalView::CalibrationDate, "Calibration Date"},
+        {LatestCalView::CalibrationRecord, "Calibration Record"}};
     QElapsedTimer clock;
-    for (int view = 0; view < 3; ++view) {
-        page.optHistory[std::size_t(view)]->setChecked(true);
+    for (const auto &[view, name] : views) {
+        page.optHistory[view]->setChecked(true);
         clock.start();
         page.ShowLatestCalList();
         QApplication::processEvents();
-        std::printf("%-20s %5d rows  %6lld ms\n", names[view], page.vfgHistory->Rows() - 1,
+        std::printf("%-20s %5d rows  %6lld ms\n", name, page.vfgHistory->Rows() - 1,
                     clock.elapsed());
     }
     const LatestCalibration first = ReadLatestCalibrations(Globals().DatabasePath).first();

@@ -108,12 +108,12 @@ int main(int argc, char **argv) {
         }
     } else if (page.startsWith(QLatin1String("lastcal-")) || page == QLatin1String("print")) {
         fillLatestCalibrations(page == QLatin1String("print") ? 120 : 12);
-        const int view = page == QLatin1String("print") ? 1 : page.back().digitValue();
-        if (view < 0 || view > 2)
+        const int number = page == QLatin1String("print") ? 1 : page.back().digitValue();
+        if (number < 0 || number >= int(LatestCalView::Count))
             return fail(QStringLiteral("no such view: ") + page);
         window.cmdInst_Click(MenuButton::LastCalibration);
         const LatestCalPage &lastCal = *window.findChild<LatestCalPage *>();
-        lastCal.optHistory[std::size_t(view)]->setChecked(true);
+        lastCal.optHistory[LatestCalView(number)]->setChecked(true);
         if (page == QLatin1String("print")) {
             PrintRequest request;
             request.DataType = frmPrint::kLastCalibration;

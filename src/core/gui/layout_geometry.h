@@ -34,6 +34,19 @@ template <typename Controls> void PlaceBelowFirst(const Controls &controls, doub
     }
 }
 
+// The controls of an array side by side: each after the first `gap` twips right of the one
+// before it, level with the first one and as wide. The first stays where it is.
+template <typename Controls> void PlaceBesideFirst(const Controls &controls, double gap) {
+    const QWidget *first = *controls.begin();
+    const QWidget *previous = first;
+    for (QWidget *control : controls) {
+        if (control == first)
+            continue;
+        place(control, R(previous) + gap, T(first), W(first));
+        previous = control;
+    }
+}
+
 // A window in the middle of the primary screen (left alone without a screen).
 void CentreOnScreen(QWidget &window);
 

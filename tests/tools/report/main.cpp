@@ -169,9 +169,12 @@ int printLastCal(tq::report::ReportSession &session, int view) {
     window.cmdInst_Click(tq::MenuButton::LastCalibration);
     QCoreApplication::processEvents();
     const tq::LatestCalPage &page = *window.findChild<tq::LatestCalPage *>();
-    if (view < 0 || view > 2 || !page.optHistory[std::size_t(view)]->isEnabled())
+    if (view < 0 || view >= int(tq::LatestCalView::Count))
         return NotStarted(QStringLiteral("view %1 is not offered").arg(view));
-    page.optHistory[std::size_t(view)]->click();
+    QRadioButton *button = page.optHistory[tq::LatestCalView(view)];
+    if (!button->isEnabled())
+        return NotStarted(QStringLiteral("view %1 is not offered").arg(view));
+    button->click();
     if (!page.cmdLastCal->isEnabled())
         return NotStarted(QStringLiteral("the print is disabled in view %1").arg(view));
     page.cmdLastCal->click();

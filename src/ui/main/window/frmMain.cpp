@@ -187,7 +187,7 @@ void frmMain::initWindowDefaults() {
     m_downloadPage->showStartState();
     m_setPage->cmdOption[0]->setEnabled(false);
     m_dataPage->setLogTreeStale(true);
-    m_latestCalPage->optHistory[0]->setChecked(true);
+    m_latestCalPage->optHistory[LatestCalView::NeedCalibration]->setChecked(true);
     m_dataPage->chkRawData->setVisible(g.DebugMode);
 }
 
