@@ -115,7 +115,7 @@ int upload(int argc, char **argv) {
         instrument.setStationList(n, QStringLiteral("STATION %1").arg(n));
     QElapsedTimer clock;
     clock.start();
-    window.setPage().cmdOption_Click(0);
+    window.setPage().cmdOption_Click(SetCommand::Update);
     const qint64 ms = clock.elapsed();
     // The boxes tell whether the upload completed (5311) or failed (30301).
     QFile boxes(folder.filePath(QStringLiteral("boxes.log")));

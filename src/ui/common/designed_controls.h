@@ -6,8 +6,6 @@
 
 #include <QPushButton>
 
-#include <array>
-
 namespace tq {
 
 // A place and size in twips; a negative place leaves the control where it is made.
@@ -33,14 +31,6 @@ template <typename T> struct DesignedType { using type = T; };
 template <> struct DesignedType<QPushButton> { using type = CaptionButton; };
 
 // Every element of an indexed control array, named "name_index".
-template <typename T, std::size_t N>
-void MakeDesignedArray(std::array<T *, N> &controls, QWidget *parent, const char *name,
-                       const Design &design = {}) {
-    for (std::size_t i = 0; i < N; ++i)
-        controls[i] =
-            MakeDesigned<typename DesignedType<T>::type>(parent, IndexedName(name, int(i)), design);
-}
-
 template <typename T, typename Index>
 void MakeDesignedArray(ControlArray<T *, Index> &controls, QWidget *parent, const char *name,
                        const Design &design = {}) {

@@ -29,9 +29,14 @@ QPushButton *frmMain::buttonOf(DownloadCommands::Button button) const {
         return m_controls.cmdInst[MenuButton::Set];
     case Button::ExitMenu:
         return m_controls.cmdInst[MenuButton::Exit];
-    default: // the Set page's commands, in their order
-        return m_setPage->cmdOption[std::size_t(int(button) - int(Button::Update))];
+    case Button::Update:
+        return m_setPage->cmdOption[SetCommand::Update];
+    case Button::DateTimeSet:
+        return m_setPage->cmdOption[SetCommand::DateTimeSet];
+    case Button::Calibration:
+        return m_setPage->cmdOption[SetCommand::Calibration];
     }
+    return nullptr;
 }
 
 DownloadCommands::Hooks frmMain::downloadHooks() {

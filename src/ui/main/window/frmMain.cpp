@@ -185,7 +185,7 @@ void frmMain::initWindowDefaults() {
     showDisplaySettings();
     m_tmrInter.start();
     m_downloadPage->showStartState();
-    m_setPage->cmdOption[0]->setEnabled(false);
+    m_setPage->cmdOption[SetCommand::Update]->setEnabled(false);
     m_dataPage->setLogTreeStale(true);
     m_latestCalPage->optHistory[LatestCalView::NeedCalibration]->setChecked(true);
     m_dataPage->chkRawData->setVisible(g.DebugMode);

@@ -54,7 +54,7 @@ TEST_F(SetPageGridHeadingsTest, StayAfterDetailSettingsCloses) {
     };
     for (const auto &[how, close] : closings) {
         whenShown(close);
-        window->setPage().cmdOptionDisp[5]->click();
+        window->setPage().cmdOptionDisp[DisplayButton::DetailSettings]->click();
         settle();
         expectHeadingsShown(grid(), std::string("closed with ") + how);
     }
@@ -72,7 +72,7 @@ TEST_F(SetPageGridHeadingsTest, StayWhenAnAlarmCellIsClicked) {
     for (const bool refilled : {false, true}) {
         if (refilled) {
             whenShown<frmFsDialog>([](frmFsDialog &dialog) { dialog.cmdOK_Click(); });
-            window->setPage().cmdOptionDisp[5]->click();
+            window->setPage().cmdOptionDisp[DisplayButton::DetailSettings]->click();
             settle();
         }
         const std::string state = refilled ? "after Detail Settings, " : "";

@@ -41,8 +41,8 @@ TEST_F(LinkEventsTest, AConnectionWithTheAutomaticModeOffEnablesTheFirstCommands
     setConnected(true);
     emit link_().OnConnect();
     EXPECT_EQ(downloadCommands(), test::kFirstCommands);
-    EXPECT_TRUE(setPage().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(setPage().cmdOption[1]->isEnabled());
+    EXPECT_TRUE(setPage().cmdOption[SetCommand::Update]->isEnabled());
+    EXPECT_TRUE(setPage().cmdOption[SetCommand::DateTimeSet]->isEnabled());
     EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().border, kLampOnColors.border);
@@ -55,7 +55,7 @@ TEST_F(LinkEventsTest, AConnectEventWithoutAConnectionChangesNothing) {
     setConnected(false);
     emit link_().OnConnect();
     EXPECT_EQ(downloadCommands(), test::kNoCommands);
-    EXPECT_FALSE(setPage().cmdOption[0]->isEnabled());
+    EXPECT_FALSE(setPage().cmdOption[SetCommand::Update]->isEnabled());
     EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
     EXPECT_TRUE(page().rtbLog->toPlainText().isEmpty());
 }
@@ -69,8 +69,8 @@ TEST_F(LinkEventsTest, ALostLineDisablesTheDownloadCommandsAndUpdateButNotTheClo
     setConnected(false);
     emit link_().Disconnected();
     EXPECT_EQ(downloadCommands(), test::kNoCommands);
-    EXPECT_FALSE(setPage().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(setPage().cmdOption[1]->isEnabled());
+    EXPECT_FALSE(setPage().cmdOption[SetCommand::Update]->isEnabled());
+    EXPECT_TRUE(setPage().cmdOption[SetCommand::DateTimeSet]->isEnabled());
     EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
     // Nothing goes into the log for it.

@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, ProgramDefaultsGiveTheWindowItsStartState) {
     window->InitSettings();
     EXPECT_TRUE(page.rtbLog->toPlainText().isEmpty());
     EXPECT_TRUE(window->dataPage().LogTreeStale());
-    EXPECT_FALSE(window->setPage().cmdOption[0]->isEnabled());
+    EXPECT_FALSE(window->setPage().cmdOption[SetCommand::Update]->isEnabled());
     EXPECT_TRUE(control<QRadioButton>("optHistory_0")->isChecked());
     EXPECT_EQ(page.shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page.shpStatus[Lamp::Connect]->colors().border, kLampOffColors.border);

@@ -74,8 +74,8 @@ TEST_F(SetPageTest, TheBlankLayoutChangesNoSetting) {
     EXPECT_EQ(link.Intervals(), 120) << "filling stores nothing";
     EXPECT_FALSE(link.Change_Interval());
     EXPECT_FALSE(link.Change_StationID());
-    EXPECT_FALSE(window->setPage().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(window->setPage().txtOption[0]->text().isEmpty());
+    EXPECT_FALSE(window->setPage().cmdOption[SetCommand::Update]->isEnabled());
+    EXPECT_TRUE(window->setPage().txtOption[IdBox::SerialNo]->text().isEmpty());
 }
 
 TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
@@ -95,8 +95,8 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
     EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("120"));
     EXPECT_EQ(link.Intervals(), 120);
     EXPECT_FALSE(link.Change_Interval());
-    EXPECT_TRUE(window->setPage().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(window->setPage().cmdOption[2]->isHidden());
+    EXPECT_TRUE(window->setPage().cmdOption[SetCommand::Update]->isEnabled());
+    EXPECT_TRUE(window->setPage().cmdOption[SetCommand::Calibration]->isHidden());
 
     bool cancel = false;
     page().vfgOption_BeforeEdit(2, kStelColumn, cancel);
@@ -112,7 +112,7 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
 TEST_F(SetPageTest, IdentifierBoxesStoreTheirWholeFilteredText) {
     readDetector();
     window->cmdInst_Click(MenuButton::Set);
-    QLineEdit *user = window->setPage().txtOption[2];
+    QLineEdit *user = window->setPage().txtOption[IdBox::UserId];
     user->clear();
     QTest::keyClicks(user, QStringLiteral("ab.c*-d"));
     EXPECT_EQ(user->text(), QStringLiteral("ABC*-D"));
@@ -120,10 +120,10 @@ TEST_F(SetPageTest, IdentifierBoxesStoreTheirWholeFilteredText) {
     EXPECT_TRUE(window->LinkInstrument().Change_UserID());
 
     // A paste takes the same path: filtered, upper case, cut at the limit.
-    QLineEdit *serial = window->setPage().txtOption[0];
+    QLineEdit *serial = window->setPage().txtOption[IdBox::SerialNo];
     serial->clear();
     serial->insert(QStringLiteral("abcdefghij.klmnopqrstuvwxyz"));
-    page().txtOption_Change(0);
+    page().txtOption_Change(IdBox::SerialNo);
     EXPECT_EQ(serial->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     EXPECT_EQ(window->LinkInstrument().SerialNo(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
 }
@@ -132,11 +132,11 @@ TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
     readDetector();
     window->cmdInst_Click(MenuButton::Set);
     window->LinkInstrument().ClearChangeFlags();
-    QLineEdit *user = window->setPage().txtOption[2];
+    QLineEdit *user = window->setPage().txtOption[IdBox::UserId];
     user->clear();
     QTest::keyClicks(user, QStringLiteral("u9"));
     const int before = int(sim->commands().size());
-    window->setPage().cmdOption[0]->click();
+    window->setPage().cmdOption[SetCommand::Update]->click();
     const QStringList sent = sentSince(before);
     ASSERT_EQ(sent.size(), 2) << sent.join(' ').toStdString();
     EXPECT_TRUE(sent[0].startsWith(QStringLiteral("XZ,W,U9")));
@@ -148,7 +148,7 @@ TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
 
     // Nothing flagged: nothing sent, no failure and no result box.
     dialogs.shown.clear();
-    window->setPage().cmdOption[0]->click();
+    window->setPage().cmdOption[SetCommand::Update]->click();
     EXPECT_EQ(dialogs.ids(), QList<int>{5309});
     EXPECT_FALSE(screenHasText(30301));
 }
@@ -158,7 +158,7 @@ TEST_F(SetPageTest, DateTimeSetSendsTheClockAndZeroesTheOffsetWhenTaken) {
     window->cmdInst_Click(MenuButton::Set);
     window->LinkInstrument().setSysDateOffset(Date(2.0));
     const int before = int(sim->commands().size());
-    window->setPage().cmdOption[1]->click();
+    window->setPage().cmdOption[SetCommand::DateTimeSet]->click();
     const QStringList sent = sentSince(before);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].startsWith(QStringLiteral("HC,W,")));
@@ -170,7 +170,7 @@ TEST_F(SetPageTest, DateTimeSetSendsTheClockAndZeroesTheOffsetWhenTaken) {
     window->LinkInstrument().setSysDateOffset(Date(2.0));
     dialogs.answers = {BoxAnswer::No};
     const int after = int(sim->commands().size());
-    window->setPage().cmdOption[1]->click();
+    window->setPage().cmdOption[SetCommand::DateTimeSet]->click();
     EXPECT_EQ(int(sim->commands().size()), after);
     EXPECT_EQ(window->LinkInstrument().SysDateOffset(), Date(2.0));
 }
@@ -182,10 +182,10 @@ TEST_F(SetPageTest, ChecksRefuseAnUpdateInTheirOrder) {
     link.setAlarm(0, 50);
     link.setGasEnabled(0, false);
     const int before = int(sim->commands().size());
-    window->setPage().cmdOption[0]->click();
+    window->setPage().cmdOption[SetCommand::Update]->click();
     EXPECT_EQ(dialogs.ids(), QList<int>{5361});
     link.setWarning(0, 10);
-    window->setPage().cmdOption[0]->click();
+    window->setPage().cmdOption[SetCommand::Update]->click();
     EXPECT_EQ(dialogs.ids().last(), 5365);
     EXPECT_EQ(int(sim->commands().size()), before);
 }
@@ -199,7 +199,7 @@ TEST_F(SetPageTest, AFailedWriteIsToldAndKeepsItsFlags) {
     link.setUserID(QStringLiteral("U9"));
     link.setSerialNo(QStringLiteral("SN9"));
     sim.reset();
-    page().cmdOption_Click(0);
+    page().cmdOption_Click(SetCommand::Update);
     EXPECT_TRUE(screenHas(30301, kLogRed));
     EXPECT_FALSE(screenHasText(5429));
     EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30301}));
@@ -211,7 +211,7 @@ TEST_F(SetPageTest, AFailedWriteIsToldAndKeepsItsFlags) {
     // The same for the clock: the offset stays, as the detector did not take the time.
     link.setSysDateOffset(Date(2.0));
     dialogs.shown.clear();
-    page().cmdOption_Click(1);
+    page().cmdOption_Click(SetCommand::DateTimeSet);
     EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30301}));
     EXPECT_EQ(link.SysDateOffset(), Date(2.0));
 }
@@ -315,7 +315,8 @@ TEST_F(SetPageTest, UpdateSendsOnlyAcceptedValuesAndShowsWhatTheDetectorHolds) {
     EXPECT_EQ(dialogs.ids(), QList<int>{30320});
 
     // A refused value in an open editor stops both commands before their question.
-    for (QPushButton *command : {window->setPage().cmdOption[0], window->setPage().cmdOption[1]}) {
+    for (QPushButton *command : {window->setPage().cmdOption[SetCommand::Update],
+                                 window->setPage().cmdOption[SetCommand::DateTimeSet]}) {
         const int before = int(sim->commands().size());
         dialogs.shown.clear();
         typeInto(kAlarmColumn, QStringLiteral("150"), false);
@@ -331,7 +332,7 @@ TEST_F(SetPageTest, UpdateSendsOnlyAcceptedValuesAndShowsWhatTheDetectorHolds) {
     dialogs.shown.clear();
     typeInto(kWarningColumn, QStringLiteral("20"), false);
     const int before = int(sim->commands().size());
-    window->setPage().cmdOption[0]->click();
+    window->setPage().cmdOption[SetCommand::Update]->click();
     const QStringList sent = sentSince(before);
     EXPECT_EQ(sent, (QStringList{QStringLiteral("A1,W, 20.0"), QStringLiteral("A2,W, 45.0"),
                                  QStringLiteral("DW,W,")}));
@@ -392,12 +393,13 @@ TEST_F(SetPageTest, FontAndColourKeptAcrossASettingsWriteAndRead) {
         Chooser chooser;
         window = makeWindow();
         ASSERT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
-        window->setPage().cmdOptionDisp_Click(0);
-        window->setPage().cmdOptionDisp_Click(1);
-        QPushButton *font = window->setPage().cmdOptionDisp[0];
+        window->setPage().cmdOptionDisp_Click(DisplayButton::Font);
+        window->setPage().cmdOptionDisp_Click(DisplayButton::GraphColorSlot0);
+        QPushButton *font = window->setPage().cmdOptionDisp[DisplayButton::Font];
         EXPECT_EQ(font->text(), QStringLiteral("DejaVu Sans(10)"));
         EXPECT_TRUE(font->font().bold());
-        EXPECT_EQ(window->setPage().cmdOptionDisp[1]->palette().color(QPalette::Button),
+        EXPECT_EQ(window->setPage().cmdOptionDisp[DisplayButton::GraphColorSlot0]->palette().color(
+                      QPalette::Button),
                   QColor(10, 20, 30));
         window->SaveDisplaySettings();
         window.reset();
@@ -405,8 +407,10 @@ TEST_F(SetPageTest, FontAndColourKeptAcrossASettingsWriteAndRead) {
     Globals() = ProgramState();
     window = makeWindow();
     ASSERT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
-    EXPECT_EQ(window->setPage().cmdOptionDisp[0]->text(), QStringLiteral("DejaVu Sans(10)"));
-    EXPECT_EQ(window->setPage().cmdOptionDisp[1]->palette().color(QPalette::Button),
+    EXPECT_EQ(window->setPage().cmdOptionDisp[DisplayButton::Font]->text(),
+              QStringLiteral("DejaVu Sans(10)"));
+    EXPECT_EQ(window->setPage().cmdOptionDisp[DisplayButton::GraphColorSlot0]->palette().color(
+                  QPalette::Button),
               QColor(10, 20, 30));
 }
 
@@ -427,7 +431,7 @@ TEST_F(SetPageTest, DetailSettingsEditsTheWindowsInstrumentThenRefillsThePage) {
                 ok ? dialog->cmdOK_Click() : dialog->cmdCancel_Click();
             }
         });
-        window->setPage().cmdOptionDisp[5]->click();
+        window->setPage().cmdOptionDisp[DisplayButton::DetailSettings]->click();
         ASSERT_TRUE(found);
         EXPECT_EQ(link.StationList(0),
                   ok ? QStringLiteral("EAST") : QStringLiteral("----------------"));
