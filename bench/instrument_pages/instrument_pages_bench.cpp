@@ -64,14 +64,17 @@ int list(int argc, char **argv) {
     window.show();
     QApplication::processEvents();
 
-    const char *names[] = {"Need Calibration", "Calibration Date", "Calibration Record"};
+    const std::pair<LatestCalView, const char *> views[] = {
+        {LatestCalView::NeedCalibration, "Need Calibration"},
+        {LatestCalView::CalibrationDate, "Calibration Date"},
+        {LatestCalView::CalibrationRecord, "Calibration Record"}};
     QElapsedTimer clock;
-    for (int view = 0; view < 3; ++view) {
-        page.optHistory[std::size_t(view)]->setChecked(true);
+    for (const auto &[view, name] : views) {
+        page.optHistory[view]->setChecked(true);
         clock.start();
         page.ShowLatestCalList();
         QApplication::processEvents();
-        std::printf("%-20s %5d rows  %6lld ms\n", names[view], page.vfgHistory->Rows() - 1,
+        std::printf("%-20s %5d rows  %6lld ms\n", name, page.vfgHistory->Rows() - 1,
                     clock.elapsed());
     }
     const LatestCalibration first = ReadLatestCalibrations(Globals().DatabasePath).first();
@@ -104,15 +107,15 @@ int upload(int argc, char **argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!window.uclPV7130().Connected())
         return 1;
-    window.downloadCommands().cmdDown_Click(1);
-    window.cmdInst_Click(4);
+    window.downloadCommands().cmdDown_Click(DownCommand::InstrumentInformation);
+    window.cmdInst_Click(MenuButton::Set);
     clsInstrument &instrument = window.LinkInstrument();
     instrument.SetChangeFlags(true);
     for (qint16 n = 0; n < clsInstrument::kStationCount; ++n)
         instrument.setStationList(n, QStringLiteral("STATION %1").arg(n));
     QElapsedTimer clock;
     clock.start();
-    window.setPage().cmdOption_Click(0);
+    window.setPage().cmdOption_Click(SetCommand::Update);
     const qint64 ms = clock.elapsed();
     // The boxes tell whether the upload completed (5311) or failed (30301).
     QFile boxes(folder.filePath(QStringLiteral("boxes.log")));

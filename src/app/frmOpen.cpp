@@ -66,13 +66,15 @@ frmOpen::frmOpen(std::function<void()> showMain, QWidget *parent)
     m_frame->installEventFilter(this);
     m_title = makeLabel(m_frame, "lblTitle", QStringLiteral("TQ-6200 Data Logger"), 20, true);
     m_trademark = makeLabel(m_frame, "lblTM", QStringLiteral("TM"), 8);
-    for (int i = 0; i < 2; ++i) {
-        m_borders[i] = new QLabel(m_frame);
-        m_borders[i]->setObjectName(QStringLiteral("lblBorder_%1").arg(i));
-        m_borders[i]->setAutoFillBackground(true);
-        QPalette palette = m_borders[i]->palette();
-        palette.setColor(QPalette::Window, i == 0 ? QColor(0, 0, 128) : QColor(128, 128, 128));
-        m_borders[i]->setPalette(palette);
+    for (BorderRule rule : AllIndices<BorderRule>()) {
+        auto *border = new QLabel(m_frame);
+        border->setObjectName(QStringLiteral("lblBorder_%1").arg(int(rule)));
+        border->setAutoFillBackground(true);
+        QPalette palette = border->palette();
+        palette.setColor(QPalette::Window,
+                         rule == BorderRule::Line ? QColor(0, 0, 128) : QColor(128, 128, 128));
+        border->setPalette(palette);
+        m_borders[rule] = border;
     }
     m_picture = new QLabel(m_frame);
     m_picture->setObjectName(QStringLiteral("picProduct"));
@@ -118,10 +120,12 @@ void frmOpen::ArrangeSplash() {
     at(m_title, 240, 240);
     at(m_trademark, 240 + titleWidth + 120, 240);
     const double ruleTop = 240 + titleHeight + 60;
-    for (int i = 0; i < 2; ++i)
-        m_borders[i]->setGeometry(TwipsToPixelsX(120), TwipsToPixelsY(ruleTop + 15 * i),
-                                  TwipsToPixelsX(frameWidth - 240),
-                                  std::max(TwipsToPixelsY(15), 1));
+    for (BorderRule rule : AllIndices<BorderRule>()) {
+        const double top = rule == BorderRule::Shadow ? ruleTop + 15 : ruleTop;
+        m_borders[rule]->setGeometry(TwipsToPixelsX(120), TwipsToPixelsY(top),
+                                     TwipsToPixelsX(frameWidth - 240),
+                                     std::max(TwipsToPixelsY(15), 1));
+    }
     m_picture->setGeometry(TwipsToPixelsX(20), TwipsToPixelsY(670), kPicturePixels, kPicturePixels);
     const double right = frameWidth - 120;
     at(m_subtitle, right - PixelsToTwipsX(m_subtitle->width()), ruleTop);

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "ui/common/control_array.h"
+
 #include <QTimer>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 
 class QFrame;
 class QLabel;
 
 namespace tq {
+
+// The two thin rules lblBorder under the splash's title: a dark line and its grey shadow
+// just below it.
+enum class BorderRule { Line, Shadow, Count };
 
 // The start-up form: the splash that stands for five ticks of a 500 ms timer while the
 // hourglass shows, then hands over to the main window and closes. A double click on it
@@ -38,7 +43,7 @@ private:
     QFrame *m_frame = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_trademark = nullptr;
-    std::array<QLabel *, 2> m_borders{};
+    ControlArray<QLabel *, BorderRule> m_borders;
     QLabel *m_picture = nullptr;
     QLabel *m_subtitle = nullptr;
     QLabel *m_version = nullptr;

@@ -98,7 +98,7 @@ int main(int argc, char **argv) {
     Globals().LimitDays = 7; // the due-soon marks show too
 
     if (page == QLatin1String("instrument") || page == QLatin1String("instrument-none")) {
-        window.cmdInst_Click(1);
+        window.cmdInst_Click(MenuButton::InstrumentInformation);
         if (page == QLatin1String("instrument")) {
             // A filled record shows as a stored log's, with no detector connected.
             fillInstrument(window.LinkInstrument());
@@ -108,12 +108,12 @@ int main(int argc, char **argv) {
         }
     } else if (page.startsWith(QLatin1String("lastcal-")) || page == QLatin1String("print")) {
         fillLatestCalibrations(page == QLatin1String("print") ? 120 : 12);
-        const int view = page == QLatin1String("print") ? 1 : page.back().digitValue();
-        if (view < 0 || view > 2)
+        const int number = page == QLatin1String("print") ? 1 : page.back().digitValue();
+        if (number < 0 || number >= int(LatestCalView::Count))
             return fail(QStringLiteral("no such view: ") + page);
-        window.cmdInst_Click(3);
+        window.cmdInst_Click(MenuButton::LastCalibration);
         const LatestCalPage &lastCal = *window.findChild<LatestCalPage *>();
-        lastCal.optHistory[std::size_t(view)]->setChecked(true);
+        lastCal.optHistory[LatestCalView(number)]->setChecked(true);
         if (page == QLatin1String("print")) {
             PrintRequest request;
             request.DataType = frmPrint::kLastCalibration;
@@ -130,7 +130,7 @@ int main(int argc, char **argv) {
             return 0;
         }
     } else if (page == QLatin1String("set")) {
-        window.cmdInst_Click(4);
+        window.cmdInst_Click(MenuButton::Set);
     } else if (page == QLatin1String("fsdialog")) {
         clsInstrument &instrument = window.LinkInstrument();
         fillInstrument(instrument);

@@ -21,6 +21,32 @@ inline const std::optional<double> keep;
 void place(QWidget *w, double left, double top, std::optional<double> width = keep,
            std::optional<double> height = keep);
 
+// The controls of an array one below the other: each after the first `gap` twips below the
+// one before it, at the first one's left and in its size. The first stays where it is.
+template <typename Controls> void PlaceBelowFirst(const Controls &controls, double gap) {
+    const QWidget *first = *controls.begin();
+    const QWidget *previous = first;
+    for (QWidget *control : controls) {
+        if (control == first)
+            continue;
+        place(control, L(first), B(previous) + gap, W(first), H(first));
+        previous = control;
+    }
+}
+
+// The controls of an array side by side: each after the first `gap` twips right of the one
+// before it, level with the first one and as wide. The first stays where it is.
+template <typename Controls> void PlaceBesideFirst(const Controls &controls, double gap) {
+    const QWidget *first = *controls.begin();
+    const QWidget *previous = first;
+    for (QWidget *control : controls) {
+        if (control == first)
+            continue;
+        place(control, R(previous) + gap, T(first), W(first));
+        previous = control;
+    }
+}
+
 // A window in the middle of the primary screen (left alone without a screen).
 void CentreOnScreen(QWidget &window);
 

@@ -32,8 +32,8 @@ QList<LatestCalibration> ReadLatestCalibrations(const QString &databasePath);
 // TqError(Database).
 void DeleteLatestCalibration(const QString &databasePath, const LatestCalibration &entry);
 
-// The three views of the Last Calibration page.
-enum class LatestCalView { NeedCalibration = 0, CalibrationDate = 1, CalibrationRecord = 2 };
+// The three views of the Last Calibration page, one option button optHistory each.
+enum class LatestCalView { NeedCalibration, CalibrationDate, CalibrationRecord, Count };
 
 // The highlight of a list cell.
 enum class ListMark { None, Red, Orange, StaleDownload };

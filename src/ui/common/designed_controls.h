@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ui/common/caption_button.h"
+#include "ui/common/control_array.h"
 #include "ui/common/control_names.h"
 
 #include <QPushButton>
-
-#include <array>
 
 namespace tq {
 
@@ -32,12 +31,12 @@ template <typename T> struct DesignedType { using type = T; };
 template <> struct DesignedType<QPushButton> { using type = CaptionButton; };
 
 // Every element of an indexed control array, named "name_index".
-template <typename T, std::size_t N>
-void MakeDesignedArray(std::array<T *, N> &controls, QWidget *parent, const char *name,
+template <typename T, typename Index>
+void MakeDesignedArray(ControlArray<T *, Index> &controls, QWidget *parent, const char *name,
                        const Design &design = {}) {
-    for (std::size_t i = 0; i < N; ++i)
-        controls[i] =
-            MakeDesigned<typename DesignedType<T>::type>(parent, IndexedName(name, int(i)), design);
+    for (Index index : AllIndices<Index>())
+        controls[index] = MakeDesigned<typename DesignedType<T>::type>(
+            parent, IndexedName(name, int(index)), design);
 }
 
 } // namespace tq

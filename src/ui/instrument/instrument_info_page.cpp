@@ -27,6 +27,20 @@ namespace {
 constexpr qint16 kSlot = 0;
 const QString kDashes = QStringLiteral("-----");
 
+// The labels in one column, caption and value alternating.
+constexpr std::array<std::pair<InstLabel, Design>, 10> kLabelDesigns{{
+    {InstLabel::SerialNoCaption, {2370, 225, 0, 60}},
+    {InstLabel::StationIdCaption, {2370, 225, 0, 660}},
+    {InstLabel::UserIdCaption, {2370, 225, 0, 1260}},
+    {InstLabel::SerialNo, {2415, 255, 0, 300}},
+    {InstLabel::StationId, {2415, 255, 0, 900}},
+    {InstLabel::UserId, {2415, 255, 0, 1500}},
+    {InstLabel::RomNumberCaption, {2025, 225, 0, 1860}},
+    {InstLabel::RomNumber, {2415, 255, 0, 2100}},
+    {InstLabel::SumCaption, {1905, 225, 0, 2460}},
+    {InstLabel::Sum, {2415, 255, 0, 2700}},
+}};
+
 // The settings file's default gas as the heading of a page without detector data.
 QString defaultGasTitle() {
     const clsInstrument &d = Globals().DefaultSettings;
@@ -68,15 +82,9 @@ InstrumentInfoPage::InstrumentInfoPage(QGroupBox *frame, const clsInstrument &li
 void InstrumentInfoPage::buildControls() {
     fraInst = MakeDesigned<QGroupBox>(this, QStringLiteral("fraInst"));
     fraInstCeneter = MakeDesigned<QWidget>(fraInst, QStringLiteral("fraInstCeneter"), {2415, 3015});
-    // One column, caption and value alternating.
-    const std::array<double, 10> tops{60, 660, 1260, 300, 900, 1500, 1860, 2100, 2460, 2700};
-    const std::array<double, 10> widths{2370, 2370, 2370, 2415, 2415, 2415, 2025, 2415, 1905, 2415};
-    for (int i = 0; i < 10; ++i) {
-        const bool caption = i <= 2 || i == 6 || i == 8;
-        lblInst[std::size_t(i)] = MakeDesigned<QLabel>(
-            fraInstCeneter, IndexedName("lblInst", i),
-            {widths[std::size_t(i)], caption ? 225.0 : 255.0, 0, tops[std::size_t(i)]});
-    }
+    for (const auto &[label, design] : kLabelDesigns)
+        lblInst[label] =
+            MakeDesigned<QLabel>(fraInstCeneter, IndexedName("lblInst", int(label)), design);
     // One heading row each until the page is first filled.
     vfgInst = MakeDesigned<FlexGrid>(this, QStringLiteral("vfgInst"));
     vfgInst->SetCols(5);
@@ -97,8 +105,10 @@ void InstrumentInfoPage::layOut(double pw, double ph, const QString &languageCod
 void InstrumentInfoPage::fitCaptions() {
     // One column: every label as wide as the widest caption.
     const auto &i = lblInst;
-    const int width =
-        CaptionColumnWidth({i[0], i[1], i[2], i[6], i[8], i[3], i[4], i[5], i[7], i[9]});
+    using enum InstLabel;
+    const int width = CaptionColumnWidth({i[SerialNoCaption], i[StationIdCaption], i[UserIdCaption],
+                                          i[RomNumberCaption], i[SumCaption], i[SerialNo],
+                                          i[StationId], i[UserId], i[RomNumber], i[Sum]});
     for (QLabel *label : lblInst)
         label->resize(width, label->height());
     fraInstCeneter->resize(std::max(fraInstCeneter->width(), width), fraInstCeneter->height());
@@ -140,16 +150,17 @@ bool InstrumentInfoPage::ShowStoredInstrument(qint64 seqNo) {
 }
 
 void InstrumentInfoPage::showLabels(const clsInstrument &instrument, Source source) {
-    for (int i = 6; i <= 9; ++i)
-        lblInst[i]->setVisible(false);
+    for (InstLabel hidden :
+         {InstLabel::RomNumberCaption, InstLabel::RomNumber, InstLabel::SumCaption, InstLabel::Sum})
+        lblInst[hidden]->setVisible(false);
     const bool none = source == Source::NoInstrument;
-    lblInst[3]->setText(none ? QString() : instrument.SerialNo());
-    lblInst[4]->setText(none ? QString() : instrument.StationID());
-    lblInst[5]->setText(none ? QString() : instrument.UserID());
-    lblInst[7]->setText(
+    lblInst[InstLabel::SerialNo]->setText(none ? QString() : instrument.SerialNo());
+    lblInst[InstLabel::StationId]->setText(none ? QString() : instrument.StationID());
+    lblInst[InstLabel::UserId]->setText(none ? QString() : instrument.UserID());
+    lblInst[InstLabel::RomNumber]->setText(
         none ? QString()
              : QStringLiteral("%1").arg(instrument.RomNumber(), 5, 10, QLatin1Char('0')));
-    lblInst[9]->setText(none ? QString() : instrument.SUM());
+    lblInst[InstLabel::Sum]->setText(none ? QString() : instrument.SUM());
 }
 
 void InstrumentInfoPage::fillCalibrationGrid(const clsInstrument &instrument, Source source) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/common/control_array.h"
 
-#include <array>
+#include <QWidget>
 
 class QGroupBox;
 class QLabel;
@@ -11,6 +11,21 @@ namespace tq {
 
 class clsInstrument;
 class FlexGrid;
+
+// The Instrument Information page's labels lblInst: the identity values with their captions.
+enum class InstLabel {
+    SerialNoCaption,
+    StationIdCaption,
+    UserIdCaption,
+    SerialNo,
+    StationId,
+    UserId,
+    RomNumberCaption, // the ROM number and sum are hidden
+    RomNumber,
+    SumCaption,
+    Sum,
+    Count
+};
 
 // The Instrument Information page: the identity, latest calibration with its due state,
 // and alarm levels of one instrument object, or the settings file's default gas with
@@ -50,7 +65,7 @@ public:
     // Controls.
     QGroupBox *fraInst = nullptr;
     QWidget *fraInstCeneter = nullptr;
-    std::array<QLabel *, 10> lblInst{};
+    ControlArray<QLabel *, InstLabel> lblInst;
     FlexGrid *vfgInst = nullptr;
     FlexGrid *vfgInstSensor = nullptr;
 

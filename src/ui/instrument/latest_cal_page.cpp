@@ -47,10 +47,10 @@ LatestCalPage::LatestCalPage(QGroupBox *frame, WindowHooks hooks)
     m_mnuHistDel = m_menu->addAction(QStringLiteral("Delete"));
     m_menu->setObjectName(QStringLiteral("mnuHistDels"));
     m_mnuHistDel->setObjectName(QStringLiteral("mnuHistDel"));
-    for (int i = 0; i < int(optHistory.size()); ++i)
-        connect(optHistory[i], &QRadioButton::toggled, this, [this, i](bool on) {
+    for (LatestCalView view : AllIndices<LatestCalView>())
+        connect(optHistory[view], &QRadioButton::toggled, this, [this, view](bool on) {
             if (on)
-                optHistory_Click(i);
+                optHistory_Click(view);
         });
     connect(vfgHistory, &FlexGrid::SelChange, this, &LatestCalPage::vfgHistory_SelChange);
     connect(vfgHistory, &FlexGrid::MouseDown, this,
@@ -71,20 +71,18 @@ void LatestCalPage::buildControls() {
 
 void LatestCalPage::layOut(double pw, double ph, const QString &languageCode) {
     setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
-    const double width = pw / (double(optHistory.size()) + 1);
-    place(optHistory[0], 60, 240, width);
-    for (std::size_t i = 1; i < optHistory.size(); ++i)
-        place(optHistory[i], R(optHistory[i - 1]) + 120, 240, width);
-    place(vfgHistory, 60, B(optHistory[0]) + 60, pw - 120, ph - B(optHistory[0]) - 120);
+    QRadioButton *first = optHistory[LatestCalView::NeedCalibration];
+    place(first, 60, 240, pw / (double(optHistory.size()) + 1));
+    PlaceBesideFirst(optHistory, 120);
+    place(vfgHistory, 60, B(first) + 60, pw - 120, ph - B(first) - 120);
     ApplyColumnWidths(*vfgHistory, LayoutGrid::History, languageCode);
-    place(cmdLastCal, R(vfgHistory) - W(vfgHistory) * 0.142, 240, W(vfgHistory) * 0.142,
-          H(optHistory[0]));
+    place(cmdLastCal, R(vfgHistory) - W(vfgHistory) * 0.142, 240, W(vfgHistory) * 0.142, H(first));
 }
 
 LatestCalView LatestCalPage::view() const {
-    for (int i = 0; i < int(optHistory.size()); ++i)
-        if (optHistory[i]->isChecked())
-            return static_cast<LatestCalView>(i);
+    for (LatestCalView view : AllIndices<LatestCalView>())
+        if (optHistory[view]->isChecked())
+            return view;
     return LatestCalView::NeedCalibration;
 }
 
@@ -150,10 +148,11 @@ void LatestCalPage::writeList(const LatestCalList &list) {
     }
 }
 
-void LatestCalPage::optHistory_Click(int index) {
+void LatestCalPage::optHistory_Click(LatestCalView view) {
     if (!m_hooks.firstActivate || !m_hooks.firstActivate())
         ShowLatestCalList();
-    cmdLastCal->setEnabled(index != 2);
+    // The calibration record is not printed.
+    cmdLastCal->setEnabled(view != LatestCalView::CalibrationRecord);
 }
 
 void LatestCalPage::vfgHistory_SelChange() {

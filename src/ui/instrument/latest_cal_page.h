@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/instrument/latest_calibrations.h"
+#include "ui/common/control_array.h"
 
 #include <QWidget>
 
-#include <array>
 #include <functional>
 
 class QAction;
@@ -36,7 +36,7 @@ public:
 
     // Fills the list for the selected view from the database.
     void ShowLatestCalList();
-    void optHistory_Click(int index);
+    void optHistory_Click(LatestCalView view);
     void vfgHistory_SelChange();
     // A right click in the first two views makes the row under the mouse current and
     // offers "Delete" there; a right click on the heading offers nothing.
@@ -49,7 +49,7 @@ public:
     QMenu *mnuHistDels() const { return m_menu; }
 
     // Controls.
-    std::array<QRadioButton *, 3> optHistory{};
+    ControlArray<QRadioButton *, LatestCalView> optHistory;
     FlexGrid *vfgHistory = nullptr;
     QPushButton *cmdLastCal = nullptr;
 

@@ -37,8 +37,10 @@ const QString kDashes = QStringLiteral("-----");
 const QColor kLogGreen{0, 192, 0};
 const QColor kLogRed{255, 0, 0};
 
-// Length limits of the identifier boxes: serial number, station ID, user ID.
-constexpr std::array<int, 3> kIdLimits{20, 16, 16};
+// The most characters an identifier box takes.
+constexpr int idLimit(IdBox box) {
+    return box == IdBox::SerialNo ? 20 : 16;
+}
 
 QStringList headings(std::initializer_list<int> ids) {
     QStringList out;
@@ -80,22 +82,26 @@ SetPage::SetPage(QGroupBox *frame, clsInstrument &instrument, uclPvif &link, Win
                                 QStringLiteral("300")});
     // One gas slot: the colour buttons of further slots, the intermittence time and the
     // Default Set command are never offered.
-    for (int i : {2, 3, 4})
-        cmdOptionDisp[std::size_t(i)]->setVisible(false);
-    lblOption[8]->setVisible(false);
+    for (DisplayButton unused : {DisplayButton::GraphColorSlot1, DisplayButton::GraphColorSlot2,
+                                 DisplayButton::GraphColorSlot3})
+        cmdOptionDisp[unused]->setVisible(false);
+    lblOption[SetLabel::IntermittenceCaption]->setVisible(false);
     cmbIntermittence->setVisible(false);
-    cmdOption[3]->setVisible(false);
+    cmdOption[SetCommand::DefaultSet]->setVisible(false);
     // The station list lies in front of the station box at its place.
     cmbStation->raise();
     connect(cmbStation, &QComboBox::activated, this, &SetPage::cmbStation_Click);
     connect(cmbInterval, &QComboBox::activated, this, &SetPage::cmbInterval_Click);
-    for (int i = 0; i < int(txtOption.size()); ++i)
-        connect(txtOption[i], &QLineEdit::textEdited, this, [this, i] { txtOption_Change(i); });
-    for (int i = 0; i < int(cmdOption.size()); ++i)
-        connect(cmdOption[i], &QPushButton::clicked, this, [this, i] { cmdOption_Click(i); });
-    for (int i : {0, 1, 5})
-        connect(cmdOptionDisp[i], &QPushButton::clicked, this,
-                [this, i] { cmdOptionDisp_Click(i); });
+    for (IdBox box : AllIndices<IdBox>())
+        connect(txtOption[box], &QLineEdit::textEdited, this,
+                [this, box] { txtOption_Change(box); });
+    for (SetCommand command : AllIndices<SetCommand>())
+        connect(cmdOption[command], &QPushButton::clicked, this,
+                [this, command] { cmdOption_Click(command); });
+    for (DisplayButton button :
+         {DisplayButton::Font, DisplayButton::GraphColorSlot0, DisplayButton::DetailSettings})
+        connect(cmdOptionDisp[button], &QPushButton::clicked, this,
+                [this, button] { cmdOptionDisp_Click(button); });
     connect(vfgOption, &FlexGrid::BeforeEdit, this, &SetPage::vfgOption_BeforeEdit);
     connect(vfgOption, &FlexGrid::ValidateEdit, this, &SetPage::vfgOption_ValidateEdit);
     vfgOption->SetEditable(true);
@@ -129,16 +135,16 @@ void SetPage::ShowSettings() {
         cmbStation_Click(found);
 
     vfgOption->setVisible(true);
-    cmdOptionDisp[6]->setVisible(false);
-    cmdOption[2]->setVisible(false);
+    cmdOptionDisp[DisplayButton::FramDump]->setVisible(false);
+    cmdOption[SetCommand::Calibration]->setVisible(false);
     const bool connected = m_link.Connected();
     for (QPushButton *button : cmdOption)
         button->setEnabled(connected);
 
     if (detector) {
-        txtOption[0]->setText(m_instrument.SerialNo());
-        txtOption[1]->setText(m_instrument.StationID());
-        txtOption[2]->setText(m_instrument.UserID());
+        txtOption[IdBox::SerialNo]->setText(m_instrument.SerialNo());
+        txtOption[IdBox::StationId]->setText(m_instrument.StationID());
+        txtOption[IdBox::UserId]->setText(m_instrument.UserID());
         showInterval(m_instrument.Intervals());
         fillDetectorGrid();
     } else {
@@ -225,12 +231,12 @@ void SetPage::cmbInterval_Click(int index) {
         m_instrument.setIntervals(qint16(cmbInterval->itemText(index).toInt()));
 }
 
-void SetPage::txtOption_Change(int index) {
-    QLineEdit *box = txtOption[std::size_t(index)];
+void SetPage::txtOption_Change(IdBox id) {
+    QLineEdit *box = txtOption[id];
     QString kept;
     bool refused = false;
     for (const QChar c : box->text()) {
-        if (!IsIdKeyChar(c.unicode()) || kept.size() >= kIdLimits[std::size_t(index)]) {
+        if (!IsIdKeyChar(c.unicode()) || kept.size() >= idLimit(id)) {
             refused = true;
             continue;
         }
@@ -243,11 +249,11 @@ void SetPage::txtOption_Change(int index) {
     }
     if (refused)
         QApplication::beep();
-    switch (index) {
-    case 0:
+    switch (id) {
+    case IdBox::SerialNo:
         m_instrument.setSerialNo(kept);
         break;
-    case 1:
+    case IdBox::StationId:
         m_instrument.setStationID(kept);
         break;
     default:
@@ -260,16 +266,18 @@ void SetPage::tmrInter_Timer() {
     if (m_frame->isHidden())
         return;
     const Date now = Now();
+    QLabel *pcClock = lblOption[SetLabel::PcClock];
+    QLabel *detectorClock = lblOption[SetLabel::DetectorClock];
     if (m_link.Status() == 0) {
-        lblOption[5]->setText(now.generalDate());
-        lblOption[6]->clear();
+        pcClock->setText(now.generalDate());
+        detectorClock->clear();
         return;
     }
     if (now.totalSeconds() == m_clockTag)
         return;
     m_clockTag = now.totalSeconds();
-    lblOption[5]->setText(now.generalDate());
-    lblOption[6]->setText(now.addDays(-m_instrument.SysDateOffset().days()).generalDate());
+    pcClock->setText(now.generalDate());
+    detectorClock->setText(now.addDays(-m_instrument.SysDateOffset().days()).generalDate());
 }
 
 // --- Commands -------------------------------------------------------------------------------
@@ -335,11 +343,12 @@ bool SetPage::uploadSettings() {
     return ok;
 }
 
-void SetPage::cmdOption_Click(int index) {
+void SetPage::cmdOption_Click(SetCommand command) {
     // A value still being typed is judged first; a refused one stops the command.
-    if ((index == 0 || index == 1) && !finishGridEdit())
+    const bool writes = command == SetCommand::Update || command == SetCommand::DateTimeSet;
+    if (writes && !finishGridEdit())
         return;
-    if (index == 0) {
+    if (command == SetCommand::Update) {
         if (!checkBeforeUpdate() || !askUpdate())
             return;
         m_hooks.runOnLink([this] {
@@ -350,7 +359,7 @@ void SetPage::cmdOption_Click(int index) {
         const bool stationFlag = m_instrument.Change_StationID();
         ShowSettings();
         m_instrument.setChange_StationID(stationFlag);
-    } else if (index == 1) {
+    } else if (command == SetCommand::DateTimeSet) {
         if (!askUpdate())
             return;
         m_hooks.runOnLink([this] {
@@ -367,21 +376,21 @@ void SetPage::cmdOption_Click(int index) {
     }
 }
 
-void SetPage::cmdOptionDisp_Click(int index) {
-    QPushButton *button = cmdOptionDisp[std::size_t(index)];
-    if (index == 0) {
+void SetPage::cmdOptionDisp_Click(DisplayButton clicked) {
+    QPushButton *button = cmdOptionDisp[clicked];
+    if (clicked == DisplayButton::Font) {
         const QFont font = CurrentDialogs().ChooseFont(button->font());
         button->setFont(font);
         button->setText(FontCaption(font));
         Globals().DisplayFont = FontSettingsOf(font);
-    } else if (index == 1) {
+    } else if (clicked == DisplayButton::GraphColorSlot0) {
         const QColor colour =
             CurrentDialogs().ChooseColor(button->palette().color(QPalette::Button));
         showTrendColor(colour);
         const qint32 value = ColorToSettings(colour);
         Globals().GraphColors[0] = value;
         m_hooks.trendColorChosen(0, value);
-    } else if (index == 5) {
+    } else if (clicked == DisplayButton::DetailSettings) {
         // The dialog edits a copy and writes back only what changed, flagged for Update.
         frmFsDialog dialog(window());
         dialog.setInstrument(&m_instrument);

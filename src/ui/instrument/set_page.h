@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/common/control_array.h"
+
 #include <QColor>
 #include <QFont>
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 
 class QComboBox;
@@ -20,6 +21,52 @@ struct AlarmEdit;
 class clsInstrument;
 class FlexGrid;
 class uclPvif;
+
+// The Set page's frames fraOption; the calibration frame takes the settings frame's place.
+enum class SetFrame { FontAndColor, Settings, Calibration, Count };
+
+// The display-option buttons cmdOptionDisp: the display font, the trend colour of each gas
+// slot (one slot is used), the detail-settings dialog and a dump command that is never
+// offered.
+enum class DisplayButton {
+    Font,
+    GraphColorSlot0,
+    GraphColorSlot1,
+    GraphColorSlot2,
+    GraphColorSlot3,
+    DetailSettings,
+    FramDump,
+    Count
+};
+
+// The settings frame's labels lblOption: captions, and the PC and detector clocks.
+enum class SetLabel {
+    SerialNoCaption,
+    StationIdCaption,
+    UserIdCaption,
+    PcClockCaption,
+    DetectorClockCaption,
+    PcClock,
+    DetectorClock,
+    IntervalCaption,
+    IntermittenceCaption, // hidden with its list
+    Count
+};
+
+// The identifier boxes txtOption.
+enum class IdBox { SerialNo, StationId, UserId, Count };
+
+// The page's commands cmdOption.
+enum class SetCommand {
+    Update,
+    DateTimeSet,
+    Calibration,
+    DefaultSet, // never offered
+    Count
+};
+
+// The calibration frame's commands cmdCal.
+enum class CalCommand { Zero, Span, ExitCalibration, Count };
 
 // The Set page: the connected detector's identifiers, station, interval and alarm levels,
 // edited into the window's instrument object and uploaded by Update; the detector's clock
@@ -66,9 +113,9 @@ public:
     void cmbInterval_Click(int index);
     // An identifier box's text changed by typing or pasting: refused characters dropped,
     // letters upper case, the length limited, the whole text stored.
-    void txtOption_Change(int index);
-    void cmdOption_Click(int index);
-    void cmdOptionDisp_Click(int index);
+    void txtOption_Change(IdBox id);
+    void cmdOption_Click(SetCommand command);
+    void cmdOptionDisp_Click(DisplayButton button);
 
     // Grid editing.
     void vfgOption_BeforeEdit(int row, int col, bool &cancel);
@@ -81,19 +128,19 @@ public:
     bool GridUpdating() const { return m_gridUpdating; }
 
     // Controls.
-    std::array<QGroupBox *, 3> fraOption{}; // font and colour, settings, calibration
+    ControlArray<QGroupBox *, SetFrame> fraOption;
     QWidget *fraOptionCenter0 = nullptr;
     QWidget *fraOptionCenter1 = nullptr;
-    std::array<QPushButton *, 7> cmdOptionDisp{};
-    std::array<QLabel *, 9> lblOption{};
-    std::array<QLineEdit *, 3> txtOption{};
+    ControlArray<QPushButton *, DisplayButton> cmdOptionDisp;
+    ControlArray<QLabel *, SetLabel> lblOption;
+    ControlArray<QLineEdit *, IdBox> txtOption;
     QComboBox *cmbStation = nullptr;
     QComboBox *cmbInterval = nullptr;
     QComboBox *cmbIntermittence = nullptr;
-    std::array<QPushButton *, 4> cmdOption{};
+    ControlArray<QPushButton *, SetCommand> cmdOption;
     FlexGrid *vfgOption = nullptr;
     FlexGrid *vfgCal = nullptr;
-    std::array<QPushButton *, 3> cmdCal{};
+    ControlArray<QPushButton *, CalCommand> cmdCal;
 
 private:
     void buildControls();

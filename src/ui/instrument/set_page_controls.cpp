@@ -24,6 +24,30 @@ namespace {
 // Where the value column of the settings frame starts, in twips.
 constexpr double kValueLeft = 2280;
 
+// The display-option buttons in one column, each at its top.
+constexpr std::array<std::pair<DisplayButton, double>, 7> kDisplayButtonTops{{
+    {DisplayButton::Font, 0},
+    {DisplayButton::GraphColorSlot0, 360},
+    {DisplayButton::GraphColorSlot1, 720},
+    {DisplayButton::GraphColorSlot2, 1080},
+    {DisplayButton::GraphColorSlot3, 1440},
+    {DisplayButton::DetailSettings, 2760},
+    {DisplayButton::FramDump, 1920},
+}};
+
+// The settings frame's labels: captions at the left, the clocks in the value column.
+constexpr std::array<std::pair<SetLabel, Design>, 9> kSetLabelDesigns{{
+    {SetLabel::SerialNoCaption, {2655, 255, 0, 0}},
+    {SetLabel::StationIdCaption, {2655, 255, 0, 360}},
+    {SetLabel::UserIdCaption, {2655, 255, 0, 720}},
+    {SetLabel::PcClockCaption, {1695, 255, 0, 1920}},
+    {SetLabel::DetectorClockCaption, {1695, 255, 0, 2280}},
+    {SetLabel::PcClock, {2535, 255, kValueLeft, 1920}},
+    {SetLabel::DetectorClock, {2535, 255, kValueLeft, 2280}},
+    {SetLabel::IntervalCaption, {2670, 225, 0, 1080}},
+    {SetLabel::IntermittenceCaption, {2595, 255, 0, 1500}},
+}};
+
 // A grid with one heading row, as the page leaves it until it fills it.
 FlexGrid *makeGrid(QWidget *parent, const char *name, int columns) {
     auto *grid = MakeDesigned<FlexGrid>(parent, QString::fromLatin1(name));
@@ -35,30 +59,25 @@ FlexGrid *makeGrid(QWidget *parent, const char *name, int columns) {
 
 void SetPage::buildControls() {
     MakeDesignedArray(fraOption, this, "fraOption");
-    fraOptionCenter0 =
-        MakeDesigned<QWidget>(fraOption[0], QStringLiteral("fraOptionCenter0"), {2055, 3135});
-    const std::array<double, 7> tops{0, 360, 720, 1080, 1440, 2760, 1920};
-    for (int i = 0; i < 7; ++i)
-        cmdOptionDisp[i] = MakeDesigned<CaptionButton>(
-            fraOptionCenter0, IndexedName("cmdOptionDisp", i), {2052, 252, 0, tops[i]});
+    fraOptionCenter0 = MakeDesigned<QWidget>(fraOption[SetFrame::FontAndColor],
+                                             QStringLiteral("fraOptionCenter0"), {2055, 3135});
+    for (const auto &[button, top] : kDisplayButtonTops)
+        cmdOptionDisp[button] = MakeDesigned<CaptionButton>(
+            fraOptionCenter0, IndexedName("cmdOptionDisp", int(button)), {2052, 252, 0, top});
 
-    fraOptionCenter1 =
-        MakeDesigned<QWidget>(fraOption[1], QStringLiteral("fraOptionCenter1"), {5895, 2595});
+    fraOptionCenter1 = MakeDesigned<QWidget>(fraOption[SetFrame::Settings],
+                                             QStringLiteral("fraOptionCenter1"), {5895, 2595});
     QWidget *center = fraOptionCenter1;
-    const std::array<Design, 9> labels{{{2655, 255, 0, 0},
-                                        {2655, 255, 0, 360},
-                                        {2655, 255, 0, 720},
-                                        {1695, 255, 0, 1920},
-                                        {1695, 255, 0, 2280},
-                                        {2535, 255, kValueLeft, 1920},
-                                        {2535, 255, kValueLeft, 2280},
-                                        {2670, 225, 0, 1080},
-                                        {2595, 255, 0, 1500}}};
-    for (int i = 0; i < 9; ++i)
-        lblOption[i] = MakeDesigned<QLabel>(center, IndexedName("lblOption", i), labels[i]);
-    for (int i = 0; i < 3; ++i)
-        txtOption[i] = MakeDesigned<QLineEdit>(center, IndexedName("txtOption", i),
-                                               {3495, 330, kValueLeft, 360.0 * i});
+    for (const auto &[label, design] : kSetLabelDesigns)
+        lblOption[label] =
+            MakeDesigned<QLabel>(center, IndexedName("lblOption", int(label)), design);
+    // The identifier boxes one below the other, at the captions' tops.
+    double top = 0;
+    for (IdBox box : AllIndices<IdBox>()) {
+        txtOption[box] = MakeDesigned<QLineEdit>(center, IndexedName("txtOption", int(box)),
+                                                 {3495, 330, kValueLeft, top});
+        top += 360;
+    }
     cmbStation =
         MakeDesigned<QComboBox>(center, QStringLiteral("cmbStation"), {3495, 345, kValueLeft, 360});
     cmbInterval = MakeDesigned<QComboBox>(center, QStringLiteral("cmbInterval"),
@@ -67,37 +86,42 @@ void SetPage::buildControls() {
                                                {1455, 345, kValueLeft, 1455});
 
     MakeDesignedArray(cmdOption, this, "cmdOption", {1000, 372});
-    vfgCal = makeGrid(fraOption[2], "vfgCal", 3);
-    MakeDesignedArray(cmdCal, fraOption[2], "cmdCal");
+    QGroupBox *calibration = fraOption[SetFrame::Calibration];
+    vfgCal = makeGrid(calibration, "vfgCal", 3);
+    MakeDesignedArray(cmdCal, calibration, "cmdCal");
     vfgOption = makeGrid(this, "vfgOption", 3);
 }
 
 void SetPage::layOut(double pw, double ph, const QString &languageCode) {
     setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
-    place(fraOption[0], 120, 240, pw * 0.3, ph * 0.7);
-    centre(fraOptionCenter0, fraOption[0]);
-    const double right = pw - R(fraOption[0]) - 360;
+    QGroupBox *fontAndColor = fraOption[SetFrame::FontAndColor];
+    place(fontAndColor, 120, 240, pw * 0.3, ph * 0.7);
+    centre(fraOptionCenter0, fontAndColor);
+    const double right = pw - R(fontAndColor) - 360;
     // The settings frame and the commands below it take the height of the font and colour
     // frame; the calibration frame in its place takes it alone.
-    if (!fraOption[1]->isHidden()) {
-        place(fraOption[1], R(fraOption[0]) + 120, 240, right,
-              H(fraOption[0]) - H(cmdOption[0]) - 120);
-        const double buttonWidth = W(fraOption[1]) / 4.2;
-        place(cmdOption[0], L(fraOption[1]), B(fraOption[1]) + 120, buttonWidth);
-        for (std::size_t k = 1; k < cmdOption.size(); ++k)
-            place(cmdOption[k], R(cmdOption[k - 1]) + 120, B(fraOption[1]) + 120, buttonWidth);
-        centre(fraOptionCenter1, fraOption[1]);
+    QGroupBox *settings = fraOption[SetFrame::Settings];
+    if (!settings->isHidden()) {
+        QPushButton *update = cmdOption[SetCommand::Update];
+        place(settings, R(fontAndColor) + 120, 240, right, H(fontAndColor) - H(update) - 120);
+        place(update, L(settings), B(settings) + 120, W(settings) / 4.2);
+        PlaceBesideFirst(cmdOption, 120);
+        centre(fraOptionCenter1, settings);
     } else {
-        place(fraOption[2], R(fraOption[0]) + 120, 240, right, H(fraOption[0]));
-        place(vfgCal, 120, 240, W(fraOption[2]) - 240, H(fraOption[2]) * 0.7);
+        QGroupBox *calibration = fraOption[SetFrame::Calibration];
+        place(calibration, R(fontAndColor) + 120, 240, right, H(fontAndColor));
+        place(vfgCal, 120, 240, W(calibration) - 240, H(calibration) * 0.7);
         const double calWidth = W(vfgCal);
-        const std::array<double, 3> lefts{120, calWidth - calWidth * 0.666,
-                                          calWidth - calWidth * 0.333 - 120};
-        for (int i = 0; i < 3; ++i)
-            place(cmdCal[i], lefts[i], B(vfgCal) + 120, calWidth * 0.31,
-                  H(fraOption[2]) - B(vfgCal) - 240);
+        const std::array<std::pair<CalCommand, double>, 3> lefts{{
+            {CalCommand::Zero, 120},
+            {CalCommand::Span, calWidth - calWidth * 0.666},
+            {CalCommand::ExitCalibration, calWidth - calWidth * 0.333 - 120},
+        }};
+        for (const auto &[command, left] : lefts)
+            place(cmdCal[command], left, B(vfgCal) + 120, calWidth * 0.31,
+                  H(calibration) - B(vfgCal) - 240);
     }
-    place(vfgOption, 120, B(fraOption[0]) + 120, pw - 240, ph - B(fraOption[0]) - 360);
+    place(vfgOption, 120, B(fontAndColor) + 120, pw - 240, ph - B(fontAndColor) - 360);
     ApplyColumnWidths(*vfgOption, LayoutGrid::Option, languageCode);
     ApplyColumnWidths(*vfgCal, LayoutGrid::Cal, languageCode);
     vfgOption->viewport()->update();
@@ -105,19 +129,24 @@ void SetPage::layOut(double pw, double ph, const QString &languageCode) {
 
 void SetPage::fitCaptions() {
     const auto &o = lblOption;
-    FitCaptionColumns(fraOptionCenter1, {o[0], o[1], o[2], o[7], o[8], o[3], o[4]},
-                      {txtOption[0], txtOption[1], txtOption[2], cmbStation, cmbInterval,
-                       cmbIntermittence, o[5], o[6]},
+    const auto &t = txtOption;
+    using enum SetLabel;
+    FitCaptionColumns(fraOptionCenter1,
+                      {o[SerialNoCaption], o[StationIdCaption], o[UserIdCaption],
+                       o[IntervalCaption], o[IntermittenceCaption], o[PcClockCaption],
+                       o[DetectorClockCaption]},
+                      {t[IdBox::SerialNo], t[IdBox::StationId], t[IdBox::UserId], cmbStation,
+                       cmbInterval, cmbIntermittence, o[PcClock], o[DetectorClock]},
                       TwipsToPixelsX(kValueLeft));
 }
 
 void SetPage::showSettingsFrame() {
-    fraOption[1]->setVisible(true);
-    fraOption[2]->setVisible(false);
+    fraOption[SetFrame::Settings]->setVisible(true);
+    fraOption[SetFrame::Calibration]->setVisible(false);
 }
 
 void SetPage::showTrendColor(const QColor &colour) {
-    QPushButton *button = cmdOptionDisp[1];
+    QPushButton *button = cmdOptionDisp[DisplayButton::GraphColorSlot0];
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, colour);
     button->setPalette(palette);
@@ -126,14 +155,15 @@ void SetPage::showTrendColor(const QColor &colour) {
 
 void SetPage::showDisplaySettings() {
     const ProgramState &g = Globals();
-    cmdOptionDisp[0]->setText(FontCaption(DisplayQFont(g.DisplayFont)));
+    cmdOptionDisp[DisplayButton::Font]->setText(FontCaption(DisplayQFont(g.DisplayFont)));
     showTrendColor(ColorFromSettings(g.GraphColors[0]));
 }
 
 void SetPage::storeDisplaySettings() const {
     ProgramState &g = Globals();
-    g.DisplayFont = FontSettingsOf(cmdOptionDisp[0]->font());
-    g.GraphColors[0] = ColorToSettings(cmdOptionDisp[1]->palette().color(QPalette::Button));
+    g.DisplayFont = FontSettingsOf(cmdOptionDisp[DisplayButton::Font]->font());
+    g.GraphColors[0] = ColorToSettings(
+        cmdOptionDisp[DisplayButton::GraphColorSlot0]->palette().color(QPalette::Button));
 }
 
 } // namespace tq

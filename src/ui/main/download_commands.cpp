@@ -20,11 +20,13 @@ namespace {
 using Button = DownloadCommands::Button;
 
 // The buttons that LockCommands saves and UnlockCommands puts back.
-constexpr std::array<Button, 7> kLockedButtons{Button::Down0,  Button::Down1, Button::Down2,
-                                               Button::Down3,  Button::Down4, Button::Down5,
+constexpr std::array<Button, 7> kLockedButtons{Button::CompleteDownload,
+                                               Button::InstrumentInformation,
+                                               Button::DownloadLoggerData,
+                                               Button::ClearLoggerData,
+                                               Button::PowerOff,
+                                               Button::InstrumentGetAndSave,
                                                Button::SetMenu};
-constexpr std::array<Button, 6> kDownloadButtons{Button::Down0, Button::Down1, Button::Down2,
-                                                 Button::Down3, Button::Down4, Button::Down5};
 
 } // namespace
 
@@ -113,28 +115,41 @@ void DownloadCommands::afterPowerOff() {
     }
 }
 
-void DownloadCommands::cmdDown_Click(int index) {
-    static constexpr std::array<State, 5> kFirstState{
-        State::Reading, State::Reading, State::Dumping, State::Clearing, State::PoweringOff};
-    if (index < 0 || index >= int(kFirstState.size())) {
+void DownloadCommands::cmdDown_Click(DownCommand command) {
+    State first = State::Idle;
+    switch (command) {
+    case DownCommand::CompleteDownload:
+    case DownCommand::InstrumentInformation:
+        first = State::Reading;
+        break;
+    case DownCommand::DownloadLoggerData:
+        first = State::Dumping;
+        break;
+    case DownCommand::ClearLoggerData:
+        first = State::Clearing;
+        break;
+    case DownCommand::PowerOff:
+        first = State::PoweringOff;
+        break;
+    default: // the hidden command runs nothing
         checkClock();
         return;
     }
-    if (!begin(kFirstState[std::size_t(index)]))
+    if (!begin(first))
         return;
     bool asked = true;
     State end = State::Idle;
-    switch (index) {
-    case 0:
+    switch (command) {
+    case DownCommand::CompleteDownload:
         end = completeDownload();
         break;
-    case 1:
+    case DownCommand::InstrumentInformation:
         end = instrumentInformation();
         break;
-    case 2:
+    case DownCommand::DownloadLoggerData:
         end = loggerDownload();
         break;
-    case 3:
+    case DownCommand::ClearLoggerData:
         end = clearLoggerData(asked);
         break;
     default:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/download_command.h"
+#include "ui/main/status_lamps.h"
 #include "ui/main/window/window_colours.h"
 
 #include <QObject>
@@ -36,12 +38,12 @@ public:
 
     // The buttons that the commands and the link's events switch.
     enum class Button {
-        Down0, // the six download commands, cmdDown 0 to 5
-        Down1,
-        Down2,
-        Down3,
-        Down4,
-        Down5,
+        CompleteDownload, // the six download commands cmdDown
+        InstrumentInformation,
+        DownloadLoggerData,
+        ClearLoggerData,
+        PowerOff,
+        InstrumentGetAndSave,
         SetMenu,  // the Set page's menu button, locked with the download commands
         ExitMenu, // the Exit menu button, off while a power-off runs
         Update,   // the Set page's Update, Date/Time Set and Calibration
@@ -49,11 +51,17 @@ public:
         Calibration,
     };
 
+    // The download commands' buttons, in cmdDown's order.
+    static constexpr std::array<Button, 6> kDownloadButtons{
+        Button::CompleteDownload,   Button::InstrumentInformation,
+        Button::DownloadLoggerData, Button::ClearLoggerData,
+        Button::PowerOff,           Button::InstrumentGetAndSave};
+
     // What the commands ask of the page and the window.
     struct Hooks {
         // The Download page.
         std::function<void(const QString &text, const QColor &color)> addCommLogLine;
-        std::function<void(int lamp, const LampColors &colors)> setLamp;
+        std::function<void(Lamp lamp, const LampColors &colors)> setLamp;
         // Both automatic-mode boxes off, or on as their settings allow.
         std::function<void(bool enabled)> setAutoLoadBoxesEnabled;
         std::function<bool(Button)> buttonEnabled;
@@ -85,9 +93,8 @@ public:
     // True while a command, the automatic mode or a Set page command holds the link.
     bool Running() const;
 
-    // The Download page's buttons: 0 Complete Download, 1 Instrument Information, 2 Download
-    // Logger Data, 3 Clear Logger Data, 4 Power Off, 5 (hidden).
-    void cmdDown_Click(int index);
+    // A download command's button: the command runs, then the detector's clock is checked.
+    void cmdDown_Click(DownCommand command);
     // Reads the connected detector's settings and latest calibration into the instrument.
     bool DownloadInstrument();
     // Ends a complete download that the user cancelled.

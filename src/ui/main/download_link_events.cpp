@@ -46,12 +46,13 @@ void DownloadCommands::uclPV7130_OnConnect() {
         return;
     }
     addLine(LoadMessage(5432), kLogBlue);
-    m_hooks.setLamp(0, kLampOnColors);
-    m_hooks.setLamp(1, kLampOnColors);
+    m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
+    m_hooks.setLamp(Lamp::Connect, kLampOnColors);
     if (Globals().AutoLoadMode) {
         RunAutoMode();
     } else {
-        for (Button button : {Button::Down0, Button::Down1, Button::Down4})
+        for (Button button :
+             {Button::CompleteDownload, Button::InstrumentInformation, Button::PowerOff})
             m_hooks.setButtonEnabled(button, true);
     }
     // The automatic mode ends by switching the detector off: only a line that is still
@@ -67,10 +68,9 @@ void DownloadCommands::uclPV7130_OnConnect() {
 void DownloadCommands::uclPV7130_Disconnected() {
     if (Running())
         m_lineLostDuringRun = true;
-    m_hooks.setLamp(0, kLampOnColors);
-    m_hooks.setLamp(1, kLampOffColors);
-    for (Button button :
-         {Button::Down0, Button::Down1, Button::Down2, Button::Down3, Button::Down4, Button::Down5})
+    m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
+    m_hooks.setLamp(Lamp::Connect, kLampOffColors);
+    for (Button button : kDownloadButtons)
         m_hooks.setButtonEnabled(button, false);
     m_hooks.setButtonEnabled(Button::Update, false);
 }
@@ -92,8 +92,8 @@ void DownloadCommands::uclPV7130_IrDAError(qint16 errorNumber) {
     if (!IsPortUnusable(errorNumber))
         return;
     addLine(LoadMessage(5371), kLogRed);
-    m_hooks.setLamp(0, kLampErrorColors);
-    m_hooks.setLamp(1, kLampOffColors);
+    m_hooks.setLamp(Lamp::SerialPort, kLampErrorColors);
+    m_hooks.setLamp(Lamp::Connect, kLampOffColors);
     // A burst of socket errors shows one box: the next is shown only after it was closed.
     if (m_portErrorShown)
         return;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/common/control_array.h"
+#include "ui/main/download_command.h"
+#include "ui/main/status_lamps.h"
 #include "ui/main/window/window_colours.h"
 
 #include <QWidget>
-
-#include <array>
 
 class QCheckBox;
 class QGroupBox;
@@ -17,6 +18,31 @@ namespace tq {
 class clsInstrument;
 class CommLog;
 class StatusLamp;
+struct Design;
+
+// The Download page's frames fraDown.
+enum class DownFrame { Status, AutomaticMode, Commands, Instrument, Count };
+
+// The Download page's labels lblStatus: the lamps' captions, and the connected detector's
+// identity with its captions.
+enum class StatusLabel {
+    SerialPortLamp,
+    ConnectLamp,
+    SerialNoCaption,
+    StationIdCaption,
+    UserIdCaption,
+    SerialNo,
+    StationId,
+    UserId,
+    Spare1Lamp,
+    Spare2Lamp,
+    NotUsed, // no label has this index
+    SuffixCaption,
+    Count
+};
+
+// The automatic-mode boxes chkAutoLoad.
+enum class AutoLoadBox { AutomaticDownload, AutomaticDataRemoval, Count };
 
 // The Download page: the status lamps and the connected detector's identity, the
 // communication log, the automatic-mode boxes and the download command buttons. It lives in
@@ -44,10 +70,10 @@ public:
     void AddCommLogLine(const QString &text, const QColor &color);
     // The connected detector's identity, and the record-file suffix.
     void ShowLinkStatus();
-    // Paints status lamp `index` (0 Serial Port, 1 Connect, 2 and 3).
-    void SetLamp(int index, const LampColors &colors);
-    // The automatic-mode boxes: 0 Automatic Download, 1 Automatic Data Removal.
-    void chkAutoLoad_Click(int index);
+    void SetLamp(Lamp lamp, const LampColors &colors);
+    // A click on an automatic-mode box: the setting changes when its question is answered
+    // Yes, and both boxes show the settings again.
+    void chkAutoLoad_Click(AutoLoadBox box);
     // The record-file suffix box lost the focus: the suffix as typed, not trimmed.
     void txtSuffix_Validate();
 
@@ -57,13 +83,13 @@ public:
     void setAcceptAutoLoadClicks(bool accept) { m_acceptAutoLoadClicks = accept; }
 
     // Controls.
-    std::array<QGroupBox *, 4> fraDown{};
-    std::array<StatusLamp *, 4> shpStatus{};
-    std::array<QLabel *, 12> lblStatus{}; // 10 is not used
-    QLabel *lblTitle0 = nullptr;          // lblTitle(1) is the Data View page's
+    ControlArray<QGroupBox *, DownFrame> fraDown;
+    ControlArray<StatusLamp *, Lamp> shpStatus;
+    ControlArray<QLabel *, StatusLabel> lblStatus;
+    QLabel *lblTitle0 = nullptr; // lblTitle(1) is the Data View page's
     CommLog *rtbLog = nullptr;
-    std::array<QCheckBox *, 2> chkAutoLoad{};
-    std::array<QPushButton *, 6> cmdDown{};
+    ControlArray<QCheckBox *, AutoLoadBox> chkAutoLoad;
+    ControlArray<QPushButton *, DownCommand> cmdDown;
     QPushButton *cmdInportDat = nullptr;
     QWidget *fraDown3Ceneter = nullptr;
     QWidget *picOptionToTamar = nullptr;
@@ -71,6 +97,9 @@ public:
 
 private:
     void buildControls();
+    void makeStatusLabel(QWidget *parent, StatusLabel label, const Design &design);
+    // Both boxes ticked as the settings say.
+    void showAutoLoadBoxes();
 
     const clsInstrument &m_linkInstrument;
     bool m_acceptAutoLoadClicks = false;

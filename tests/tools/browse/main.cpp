@@ -177,7 +177,8 @@ void viewLog(QTextStream &out, tq::frmMain &window, const QString &key,
     if (options.contains(QLatin1String("condensed")))
         tick(page.chkOutline);
     QCoreApplication::processEvents();
-    out << line({QStringLiteral("caption"), window.controls().fraMenu[3]->title()}) << Qt::endl;
+    out << line({QStringLiteral("caption"), window.controls().fraMenu[tq::Page::DataView]->title()})
+        << Qt::endl;
     if (!page.vfgSummary->isHidden())
         printGrid(out, *page.vfgSummary, QStringLiteral("summary"));
     if (page.optBrowse[1]->isChecked())
@@ -314,7 +315,7 @@ int main(int argc, char **argv) {
                               .arg(QDir::toNativeSeparators(QDir::currentPath())));
     window.show();
     QCoreApplication::processEvents();
-    window.cmdInst_Click(2); // the Data button
+    window.cmdInst_Click(tq::MenuButton::Data);
     QCoreApplication::processEvents();
     tq::DataPage &page = window.dataPage();
 

@@ -166,12 +166,15 @@ bool tick(QAbstractButton *box) {
 
 int printLastCal(tq::report::ReportSession &session, int view) {
     tq::frmMain &window = session.window();
-    window.cmdInst_Click(3); // the Last Calibration button
+    window.cmdInst_Click(tq::MenuButton::LastCalibration);
     QCoreApplication::processEvents();
     const tq::LatestCalPage &page = *window.findChild<tq::LatestCalPage *>();
-    if (view < 0 || view > 2 || !page.optHistory[std::size_t(view)]->isEnabled())
+    if (view < 0 || view >= int(tq::LatestCalView::Count))
         return NotStarted(QStringLiteral("view %1 is not offered").arg(view));
-    page.optHistory[std::size_t(view)]->click();
+    QRadioButton *button = page.optHistory[tq::LatestCalView(view)];
+    if (!button->isEnabled())
+        return NotStarted(QStringLiteral("view %1 is not offered").arg(view));
+    button->click();
     if (!page.cmdLastCal->isEnabled())
         return NotStarted(QStringLiteral("the print is disabled in view %1").arg(view));
     page.cmdLastCal->click();
@@ -185,7 +188,7 @@ int reportLog(tq::report::ReportSession &session, qint64 seqNo, const Options &o
     if (!key)
         return NotStarted(QStringLiteral("no log %1").arg(seqNo));
     tq::frmMain &window = session.window();
-    window.cmdInst_Click(2); // the Data button
+    window.cmdInst_Click(tq::MenuButton::Data);
     QCoreApplication::processEvents();
     window.dataPage().ShowLogSummary(*key);
     window.dataPage().cmdDetail->click();

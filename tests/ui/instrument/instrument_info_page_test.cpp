@@ -74,7 +74,7 @@ TEST_F(InstrumentInfoPageTest, ChoosesItsCase) {
 TEST_F(InstrumentInfoPageTest, NoInstrumentShowsTheDefaultGas) {
     page->ShowInstrument(link, InstrumentInfoPage::Source::NoInstrument);
     EXPECT_EQ(frame->title(), LoadMessage(5057));
-    EXPECT_EQ(page->lblInst[3]->text(), QString());
+    EXPECT_EQ(page->lblInst[InstLabel::SerialNo]->text(), QString());
     EXPECT_EQ(cal().Cols(), 6);
     EXPECT_EQ(row(cal(), 2), (QStringList{"CH4(100%LEL)", "", "-----", "-----", "-----", ""}));
     EXPECT_EQ(row(levels(), 2), (QStringList{"CH4(100%LEL)", "-----", "-----", "-----", "-----"}));
@@ -87,9 +87,9 @@ TEST_F(InstrumentInfoPageTest, StoredDataHasFiveColumnsAndNoDueColumn) {
     link.setCalibDate(0, dialogs.now.addDays(-200));
     page->ShowInstrument(link, InstrumentInfoPage::Source::StoredData);
     EXPECT_EQ(frame->title(), LoadMessage(5058));
-    EXPECT_EQ(page->lblInst[3]->text(), QStringLiteral("SN1"));
-    EXPECT_EQ(page->lblInst[7]->text(), QStringLiteral("00042"));
-    EXPECT_TRUE(page->lblInst[7]->isHidden());
+    EXPECT_EQ(page->lblInst[InstLabel::SerialNo]->text(), QStringLiteral("SN1"));
+    EXPECT_EQ(page->lblInst[InstLabel::RomNumber]->text(), QStringLiteral("00042"));
+    EXPECT_TRUE(page->lblInst[InstLabel::RomNumber]->isHidden());
     EXPECT_EQ(cal().Cols(), 5);
     EXPECT_EQ(row(cal(), 2), (QStringList{"CO(500.0ppm)", FormatValidDate(link.CalibDate(0)),
                                           "48.5", "50.0", "50.0"}));

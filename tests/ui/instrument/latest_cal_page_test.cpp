@@ -81,8 +81,8 @@ protected:
             out.append(grid().TextMatrix(row, col));
         return out;
     }
-    void select(int view) {
-        page->optHistory[std::size_t(view)]->setChecked(true);
+    void select(LatestCalView view) {
+        page->optHistory[view]->setChecked(true);
         QCoreApplication::processEvents();
     }
     int countRows() {
@@ -105,7 +105,7 @@ TEST_F(LatestCalPageTest, ThreeViewsOfEntriesOfChosenAges) {
     add("D", "U", 95, 101, false);
     add("E", "U", 86, 102);
 
-    select(1);
+    select(LatestCalView::CalibrationDate);
     EXPECT_EQ(column(0), (QStringList{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(grid().TextMatrix(0, 4), QStringLiteral("CO"));
     EXPECT_EQ(grid().TextMatrix(4, 4), QStringLiteral("-----"));
@@ -115,12 +115,12 @@ TEST_F(LatestCalPageTest, ThreeViewsOfEntriesOfChosenAges) {
     EXPECT_FALSE(grid().CellBackColor(1, 5).isValid());
     EXPECT_TRUE(page->cmdLastCal->isEnabled());
 
-    select(0);
+    select(LatestCalView::NeedCalibration);
     EXPECT_EQ(column(0), (QStringList{"2", "5"}));
     EXPECT_EQ(grid().Rows(), 3);
     EXPECT_EQ(grid().Row(), 2) << "the last written row is current";
 
-    select(2);
+    select(LatestCalView::CalibrationRecord);
     EXPECT_EQ(grid().Cols(), 9);
     EXPECT_EQ(grid().TextMatrix(1, 8), LoadMessage(5638, {80}));
     EXPECT_EQ(grid().TextMatrix(2, 8), LoadMessage(5637));
@@ -131,7 +131,7 @@ TEST_F(LatestCalPageTest, ThreeViewsOfEntriesOfChosenAges) {
 }
 
 TEST_F(LatestCalPageTest, AnEmptyTableIsToldOnEveryFill) {
-    select(1);
+    select(LatestCalView::CalibrationDate);
     EXPECT_EQ(dialogs.ids(), QList<int>{5352});
     EXPECT_EQ(grid().Rows(), 1);
     EXPECT_EQ(grid().TextMatrix(0, 1), QString());
@@ -139,7 +139,7 @@ TEST_F(LatestCalPageTest, AnEmptyTableIsToldOnEveryFill) {
 
 TEST_F(LatestCalPageTest, ADatabaseErrorIsToldAndChangesNothing) {
     add("A", "U", 10, 1);
-    select(1);
+    select(LatestCalView::CalibrationDate);
     Globals().DatabasePath = path(QStringLiteral("gone.mdb"));
     page->ShowLatestCalList();
     EXPECT_EQ(dialogs.ids(), QList<int>{301});
@@ -166,7 +166,7 @@ TEST_F(LatestCalPageTest, DeleteAfterThePasswordRemovesOnlyTheRowPicked) {
     Database(Globals().DatabasePath)
         .execute(QStringLiteral("UPDATE cLatestHist SET StationID = 'S3' WHERE WriteDates = "
                                 "(SELECT MIN(WriteDates) FROM cLatestHist)"));
-    select(1);
+    select(LatestCalView::CalibrationDate);
     ASSERT_EQ(grid().Rows(), 4);
 
     // A right click on the heading offers nothing; on a row it makes the row current.
@@ -200,7 +200,7 @@ TEST_F(LatestCalPageTest, DeleteAfterThePasswordRemovesOnlyTheRowPicked) {
 TEST_F(LatestCalPageTest, PrintsTheListWithItsHeadingOnEveryPage) {
     for (int i = 0; i < 150; ++i)
         add(QStringLiteral("SN%1").arg(i), QStringLiteral("U"), 10, i + 1);
-    select(1);
+    select(LatestCalView::CalibrationDate);
     page->cmdLastCal->click();
     const QByteArray pdf = test::readFile(dialogs.pdf);
     ASSERT_TRUE(pdf.startsWith("%PDF"));

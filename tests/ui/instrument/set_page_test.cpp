@@ -51,42 +51,49 @@ protected:
 // frame; the calibration frame shown in its place takes that height alone and leaves the
 // commands where they were. The alarm grid lies below in both cases.
 TEST_F(SetPageAloneTest, LaysItselfOutWithEitherFrameBesideTheFontFrame) {
-    const std::array<QGroupBox *, 3> &f = page->fraOption;
+    QGroupBox *fontFrame = page->fraOption[SetFrame::FontAndColor];
+    QGroupBox *settings = page->fraOption[SetFrame::Settings];
+    QGroupBox *calibration = page->fraOption[SetFrame::Calibration];
+    const auto &c = page->cmdOption;
     const auto expectCommon = [&] {
         EXPECT_EQ(page->geometry(), frame->rect());
-        const QRect font = f[0]->geometry();
+        const QRect font = fontFrame->geometry();
         EXPECT_NEAR(page->fraOptionCenter0->geometry().center().x(), font.width() / 2, 1);
         EXPECT_GT(page->vfgOption->y(), font.bottom());
-        expectInside(page, {f[0], f[1], f[2], page->vfgOption, page->cmdOption[0],
-                            page->cmdOption[1], page->cmdOption[2], page->cmdOption[3]});
+        expectInside(page, {fontFrame, settings, calibration, page->vfgOption,
+                            c[SetCommand::Update], c[SetCommand::DateTimeSet],
+                            c[SetCommand::Calibration], c[SetCommand::DefaultSet]});
     };
 
     page->showSettingsFrame();
     layOut(900, 600);
     expectCommon();
-    const QRect font = f[0]->geometry();
-    EXPECT_EQ(f[1]->y(), font.y());
-    EXPECT_GT(f[1]->x(), font.right());
+    const QRect font = fontFrame->geometry();
+    EXPECT_EQ(settings->y(), font.y());
+    EXPECT_GT(settings->x(), font.right());
     for (QPushButton *command : page->cmdOption) {
-        EXPECT_GT(command->y(), f[1]->geometry().bottom()) << command->objectName().toStdString();
+        EXPECT_GT(command->y(), settings->geometry().bottom())
+            << command->objectName().toStdString();
         EXPECT_NEAR(command->geometry().bottom(), font.bottom(), 1)
             << command->objectName().toStdString();
     }
-    EXPECT_NEAR(page->fraOptionCenter1->geometry().center().x(), f[1]->width() / 2, 1);
-    std::array<QRect, 4> commands;
-    for (std::size_t k = 0; k < commands.size(); ++k)
-        commands[k] = page->cmdOption[k]->geometry();
+    EXPECT_NEAR(page->fraOptionCenter1->geometry().center().x(), settings->width() / 2, 1);
+    ControlArray<QRect, SetCommand> commands;
+    for (SetCommand command : AllIndices<SetCommand>())
+        commands[command] = c[command]->geometry();
 
-    f[1]->setVisible(false);
-    f[2]->setVisible(true);
+    settings->setVisible(false);
+    calibration->setVisible(true);
     layOut(1000, 700);
     expectCommon();
-    EXPECT_EQ(f[2]->y(), f[0]->y());
-    EXPECT_EQ(f[2]->height(), f[0]->height());
-    EXPECT_GT(f[2]->x(), f[0]->geometry().right());
-    expectInside(f[2], {page->vfgCal, page->cmdCal[0], page->cmdCal[1], page->cmdCal[2]});
-    for (std::size_t k = 0; k < commands.size(); ++k)
-        EXPECT_EQ(page->cmdOption[k]->geometry(), commands[k]) << k;
+    EXPECT_EQ(calibration->y(), fontFrame->y());
+    EXPECT_EQ(calibration->height(), fontFrame->height());
+    EXPECT_GT(calibration->x(), fontFrame->geometry().right());
+    expectInside(calibration,
+                 {page->vfgCal, page->cmdCal[CalCommand::Zero], page->cmdCal[CalCommand::Span],
+                  page->cmdCal[CalCommand::ExitCalibration]});
+    for (SetCommand command : AllIndices<SetCommand>())
+        EXPECT_EQ(c[command]->geometry(), commands[command]) << int(command);
 }
 
 // A caption wider than its design column pushes every value of the settings frame right of
@@ -94,13 +101,17 @@ TEST_F(SetPageAloneTest, LaysItselfOutWithEitherFrameBesideTheFontFrame) {
 TEST_F(SetPageAloneTest, ValuesMoveRightOfTheWidestCaption) {
     page->showSettingsFrame();
     layOut(1200, 700);
-    QLabel *caption = page->lblOption[1];
+    QLabel *caption = page->lblOption[SetLabel::StationIdCaption];
     caption->setText(QStringLiteral("The station identification of the detector"));
-    ASSERT_GT(caption->sizeHint().width(), page->txtOption[1]->x());
+    ASSERT_GT(caption->sizeHint().width(), page->txtOption[IdBox::StationId]->x());
     page->fitCaptions();
-    const std::initializer_list<QWidget *> values{
-        page->txtOption[0], page->txtOption[1], page->txtOption[2], page->cmbStation,
-        page->cmbInterval,  page->lblOption[5], page->lblOption[6]};
+    const std::initializer_list<QWidget *> values{page->txtOption[IdBox::SerialNo],
+                                                  page->txtOption[IdBox::StationId],
+                                                  page->txtOption[IdBox::UserId],
+                                                  page->cmbStation,
+                                                  page->cmbInterval,
+                                                  page->lblOption[SetLabel::PcClock],
+                                                  page->lblOption[SetLabel::DetectorClock]};
     for (const QWidget *value : values)
         EXPECT_GT(value->x(), caption->geometry().right()) << value->objectName().toStdString();
     EXPECT_GE(caption->width(), caption->sizeHint().width());
@@ -111,8 +122,8 @@ TEST_F(SetPageAloneTest, ValuesMoveRightOfTheWidestCaption) {
 // live link both clocks show, the detector's behind by the offset read from it, refreshed
 // once a second. A hidden page shows nothing.
 TEST_F(SetPageAloneTest, ClocksFollowTheLink) {
-    QLabel *pc = page->lblOption[5];
-    QLabel *detector = page->lblOption[6];
+    QLabel *pc = page->lblOption[SetLabel::PcClock];
+    QLabel *detector = page->lblOption[SetLabel::DetectorClock];
     frame->setVisible(false);
     page->tmrInter_Timer();
     EXPECT_TRUE(pc->text().isEmpty());

@@ -11,23 +11,38 @@ namespace tq {
 
 QPushButton *frmMain::buttonOf(DownloadCommands::Button button) const {
     using Button = DownloadCommands::Button;
-    const int index = int(button);
-    if (index <= int(Button::Down5))
-        return m_downloadPage->cmdDown[std::size_t(index)];
+    const auto &commands = m_downloadPage->cmdDown;
     switch (button) {
+    case Button::CompleteDownload:
+        return commands[DownCommand::CompleteDownload];
+    case Button::InstrumentInformation:
+        return commands[DownCommand::InstrumentInformation];
+    case Button::DownloadLoggerData:
+        return commands[DownCommand::DownloadLoggerData];
+    case Button::ClearLoggerData:
+        return commands[DownCommand::ClearLoggerData];
+    case Button::PowerOff:
+        return commands[DownCommand::PowerOff];
+    case Button::InstrumentGetAndSave:
+        return commands[DownCommand::InstrumentGetAndSave];
     case Button::SetMenu:
-        return m_controls.cmdInst[4];
+        return m_controls.cmdInst[MenuButton::Set];
     case Button::ExitMenu:
-        return m_controls.cmdInst[5];
-    default:
-        return m_setPage->cmdOption[std::size_t(index - int(Button::Update))];
+        return m_controls.cmdInst[MenuButton::Exit];
+    case Button::Update:
+        return m_setPage->cmdOption[SetCommand::Update];
+    case Button::DateTimeSet:
+        return m_setPage->cmdOption[SetCommand::DateTimeSet];
+    case Button::Calibration:
+        return m_setPage->cmdOption[SetCommand::Calibration];
     }
+    return nullptr;
 }
 
 DownloadCommands::Hooks frmMain::downloadHooks() {
     return {
         [this](const QString &text, const QColor &color) { AddCommLogLine(text, color); },
-        [this](int lamp, const LampColors &colors) { m_downloadPage->SetLamp(lamp, colors); },
+        [this](Lamp lamp, const LampColors &colors) { m_downloadPage->SetLamp(lamp, colors); },
         [this](bool enabled) { m_downloadPage->setAutoLoadBoxesEnabled(enabled); },
         [this](DownloadCommands::Button button) { return buttonOf(button)->isEnabled(); },
         [this](DownloadCommands::Button button, bool enabled) {

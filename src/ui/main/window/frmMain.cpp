@@ -51,9 +51,6 @@ void tell(int messageId, const QString &text, const QString &title, BoxIcon icon
     ShowMessage({messageId, text, title, icon, BoxButtons::Ok});
 }
 
-// The page frame that a menu button shows (the Data View page has no button).
-constexpr std::array<int, 5> kPageOfButton{0, 1, 2, 4, 5};
-
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : frmMain(std::make_unique<uclPvif>(), parent) {}
@@ -64,15 +61,15 @@ frmMain::frmMain(std::unique_ptr<uclPvif> link, QWidget *parent)
     // The converter's line settings, before any port is opened.
     Globals().CommSettings = QStringLiteral("921600,n,8,1");
     m_controls = BuildMainWindowControls(this);
-    m_downloadPage = new DownloadPage(m_controls.fraMenu[0], m_linkInstrument);
+    m_downloadPage = new DownloadPage(m_controls.fraMenu[Page::Download], m_linkInstrument);
     createBrowserPages();
-    for (int i = 0; i < int(m_controls.cmdInst.size()); ++i)
-        connect(m_controls.cmdInst[i], &QPushButton::clicked, this,
-                [this, i] { cmdInst_Click(i); });
+    for (MenuButton button : AllIndices<MenuButton>())
+        connect(m_controls.cmdInst[button], &QPushButton::clicked, this,
+                [this, button] { cmdInst_Click(button); });
     m_commands = std::make_unique<DownloadCommands>(*m_link, m_linkInstrument, downloadHooks());
-    for (int i = 0; i < int(m_downloadPage->cmdDown.size()); ++i)
-        connect(m_downloadPage->cmdDown[std::size_t(i)], &QPushButton::clicked, m_commands.get(),
-                [this, i] { m_commands->cmdDown_Click(i); });
+    for (DownCommand command : AllIndices<DownCommand>())
+        connect(m_downloadPage->cmdDown[command], &QPushButton::clicked, m_commands.get(),
+                [this, command] { m_commands->cmdDown_Click(command); });
     connect(m_downloadPage->cmdInportDat, &QPushButton::clicked, m_commands.get(),
             &DownloadCommands::cmdInportDat_Click);
     m_tmrInter.setInterval(100);
@@ -188,9 +185,9 @@ void frmMain::initWindowDefaults() {
     showDisplaySettings();
     m_tmrInter.start();
     m_downloadPage->showStartState();
-    m_setPage->cmdOption[0]->setEnabled(false);
+    m_setPage->cmdOption[SetCommand::Update]->setEnabled(false);
     m_dataPage->setLogTreeStale(true);
-    m_latestCalPage->optHistory[0]->setChecked(true);
+    m_latestCalPage->optHistory[LatestCalView::NeedCalibration]->setChecked(true);
     m_dataPage->chkRawData->setVisible(g.DebugMode);
 }
 
@@ -221,7 +218,7 @@ void frmMain::Form_Activate() {
             page->move(0, page->y());
             page->setVisible(false);
         }
-        m_controls.fraMenu[0]->setVisible(true);
+        m_controls.fraMenu[Page::Download]->setVisible(true);
         emit serialLogLine(DatedLogLine(5541, Now()));
         m_firstActivate = false;
     }
@@ -239,42 +236,47 @@ void frmMain::Form_Resize() {
     m_inLayout = false;
 }
 
-void frmMain::showPage(int frame) {
-    for (QGroupBox *page : m_controls.fraMenu)
-        page->setVisible(false);
-    m_controls.fraMenu[frame]->setVisible(true);
-    m_controls.fraMenu[frame]->update();
+void frmMain::showPage(Page page) {
+    for (QGroupBox *frame : m_controls.fraMenu)
+        frame->setVisible(false);
+    m_controls.fraMenu[page]->setVisible(true);
+    m_controls.fraMenu[page]->update();
 }
 
-void frmMain::cmdInst_Click(int index) {
-    if (index < 0 || index > 5)
-        return;
-    if (index == 5) {
-        close();
-        return;
-    }
-    switch (index) {
-    case 0:
+void frmMain::cmdInst_Click(MenuButton button) {
+    Page page = Page::Download;
+    switch (button) {
+    case MenuButton::Download:
         ShowLinkStatus();
+        page = Page::Download;
         break;
-    case 1:
+    case MenuButton::InstrumentInformation:
         m_instrumentPage->ShowLinkInstrument(m_link->Status());
+        page = Page::InstrumentInformation;
         break;
-    case 2:
-        m_controls.cmdInst[2]->setEnabled(false);
+    case MenuButton::Data:
+        m_controls.cmdInst[MenuButton::Data]->setEnabled(false);
         m_dataPage->BuildLogTree();
         m_dataPage->RefreshLogPage();
-        m_controls.cmdInst[2]->setEnabled(true);
+        m_controls.cmdInst[MenuButton::Data]->setEnabled(true);
+        page = Page::Data;
         break;
-    case 3:
+    case MenuButton::LastCalibration:
         m_latestCalPage->ShowLatestCalList();
+        page = Page::LastCalibration;
         break;
-    default:
+    case MenuButton::Set:
         m_setPage->ShowSettings();
+        page = Page::Set;
         break;
+    case MenuButton::Exit:
+        close();
+        return;
+    default: // no button of the menu
+        return;
     }
-    showPage(kPageOfButton[std::size_t(index)]);
-    if (index == 2)
+    showPage(page);
+    if (button == MenuButton::Data)
         m_dataPage->lvwLog->setFocus();
     Form_Resize();
 }
@@ -324,7 +326,7 @@ void frmMain::ResetAfterPowerOff() {
 }
 
 bool frmMain::Form_QueryUnload() {
-    const bool refused = !m_controls.cmdInst[5]->isEnabled();
+    const bool refused = !m_controls.cmdInst[MenuButton::Exit]->isEnabled();
     const BoxAnswer answer = ShowMessage(
         {5373, LoadMessage(5373), ProgramBoxTitle(), BoxIcon::Question, BoxButtons::YesNo});
     if (answer != BoxAnswer::Yes || refused)

@@ -47,9 +47,8 @@ public:
     LoadResult Form_Load();
     // One layout pass: the menu column and page frames, and the visible page lays itself out.
     void Form_Resize();
-    // The menu buttons: 0 Download, 1 Instrument Information, 2 Data, 3 Last Calibration,
-    // 4 Set, 5 Exit.
-    void cmdInst_Click(int index);
+    // A menu button: its page filled and shown, or the window closed on Exit.
+    void cmdInst_Click(MenuButton button);
     // The program defaults and the window's start state (communication log emptied,
     // lamps, debug-only controls, stale log tree).
     void InitSettings();
@@ -134,7 +133,7 @@ private:
     void tmrInter_Timer();
     // CloseOnSignal's part that waits until no command is running any more.
     void closeWhenIdle();
-    void showPage(int frame);
+    void showPage(Page page);
     void createInstrumentPages();
     void createBrowserPages();
     void showUploadProgress(bool show);

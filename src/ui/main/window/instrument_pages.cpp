@@ -12,12 +12,13 @@ namespace tq {
 
 void frmMain::createInstrumentPages() {
     const MainWindowControls &c = m_controls;
-    m_instrumentPage = new InstrumentInfoPage(c.fraMenu[1], m_linkInstrument);
+    m_instrumentPage =
+        new InstrumentInfoPage(c.fraMenu[Page::InstrumentInformation], m_linkInstrument);
     m_latestCalPage = new LatestCalPage(
-        c.fraMenu[4],
+        c.fraMenu[Page::LastCalibration],
         LatestCalPage::WindowHooks{[this] { return m_firstActivate; }, [this] { Form_Resize(); }});
     m_setPage = std::make_unique<SetPage>(
-        c.fraMenu[5], m_linkInstrument, *m_link,
+        c.fraMenu[Page::Set], m_linkInstrument, *m_link,
         SetPage::WindowHooks{
             [this](const QString &text, const QColor &color) { AddCommLogLine(text, color); },
             [this](const std::function<void()> &operation) {
@@ -44,7 +45,7 @@ void frmMain::RefreshInstrumentPages() {
 bool frmMain::showStoredInstrument(qint64 seqNo) {
     if (!m_instrumentPage->ShowStoredInstrument(seqNo))
         return false;
-    showPage(1);
+    showPage(Page::InstrumentInformation);
     Form_Resize();
     return true;
 }

@@ -17,14 +17,19 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace tq {
 
 namespace {
 
-// Visible in its own right, whether or not its page is on the screen.
-bool shown(const QWidget *w) {
-    return !w->isHidden();
+// The first page whose frame is visible in its own right, whether or not the window is on
+// the screen.
+std::optional<Page> visiblePage(const MainWindowControls &c) {
+    for (Page page : AllIndices<Page>())
+        if (!c.fraMenu[page]->isHidden())
+            return page;
+    return std::nullopt;
 }
 
 } // namespace
@@ -47,25 +52,24 @@ void LayOutMainWindow(QWidget *window, const MainWindowControls &c, const MainWi
         place(page, 0, 120, scaleWidth - menuWidth - 240, scaleHeight - 180);
 
     const QString language = LoadMessage(101);
-    const auto visible = std::find_if(c.fraMenu.begin(), c.fraMenu.end(), shown);
-    if (visible != c.fraMenu.end()) {
-        const double pw = W(*visible);
-        const double ph = H(*visible);
-        switch (visible - c.fraMenu.begin()) {
-        case 0:
+    if (const std::optional<Page> visible = visiblePage(c)) {
+        const double pw = W(c.fraMenu[*visible]);
+        const double ph = H(c.fraMenu[*visible]);
+        switch (*visible) {
+        case Page::Download:
             pages.download.layOut(pw, ph);
             break;
-        case 1:
+        case Page::InstrumentInformation:
             pages.instrument.layOut(pw, ph, language);
             break;
-        case 2:
+        case Page::Data:
             pages.data.layOut(pw, ph);
             ApplyColumnWidths(*pages.data.vfgLog, LayoutGrid::Log, language);
             break;
-        case 3:
+        case Page::DataView:
             pages.dataView.layOut(pw, ph, language);
             break;
-        case 4:
+        case Page::LastCalibration:
             pages.latestCalibration.layOut(pw, ph, language);
             break;
         default:
@@ -75,10 +79,9 @@ void LayOutMainWindow(QWidget *window, const MainWindowControls &c, const MainWi
     }
 
     const double buttonHeight = (scaleHeight - 840) / double(c.cmdInst.size());
-    place(c.cmdInst[0], scaleWidth - menuWidth - 120, 180, menuWidth, buttonHeight);
-    for (std::size_t k = 1; k < c.cmdInst.size(); ++k)
-        place(c.cmdInst[k], L(c.cmdInst[0]), B(c.cmdInst[k - 1]) + 120, W(c.cmdInst[0]),
-              H(c.cmdInst[0]));
+    place(c.cmdInst[MenuButton::Download], scaleWidth - menuWidth - 120, 180, menuWidth,
+          buttonHeight);
+    PlaceBelowFirst(c.cmdInst, 120);
 }
 
 } // namespace tq

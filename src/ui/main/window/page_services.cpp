@@ -19,14 +19,14 @@
 namespace tq {
 
 void frmMain::createBrowserPages() {
-    m_dataViewPage = new DataViewPage(m_controls.fraMenu[3], m_selection,
+    m_dataViewPage = new DataViewPage(m_controls.fraMenu[Page::DataView], m_selection,
                                       {[this] { Form_Resize(); },
                                        [this] {
-                                           showPage(3);
+                                           showPage(Page::DataView);
                                            Form_Resize();
                                        },
                                        [this] {
-                                           showPage(2);
+                                           showPage(Page::Data);
                                            Form_Resize();
                                        },
                                        [this] { ShowDataViewWindow(); },
@@ -37,7 +37,7 @@ void frmMain::createBrowserPages() {
                                            else
                                                m_upload.Unload();
                                        }});
-    m_dataPage = new DataPage(m_controls.fraMenu[2], m_selection,
+    m_dataPage = new DataPage(m_controls.fraMenu[Page::Data], m_selection,
                               {[this] { Form_Resize(); },
                                [this](bool enabled) {
                                    for (QPushButton *button : m_controls.cmdInst)

@@ -34,12 +34,12 @@ protected:
         DownloadSetup setup;
         setup.image = image;
         connect(setup);
-        window->cmdInst_Click(2);
+        window->cmdInst_Click(MenuButton::Data);
         EXPECT_EQ(window->dataPage().tree().nodes().size(), 1u); // the root of no logs
-        press(1);
-        press(2);
+        press(DownCommand::InstrumentInformation);
+        press(DownCommand::DownloadLoggerData);
         EXPECT_TRUE(window->dataPage().LogTreeStale());
-        window->cmdInst_Click(2);
+        window->cmdInst_Click(MenuButton::Data);
         EXPECT_FALSE(window->dataPage().LogTreeStale());
         return typeFolders();
     }
@@ -51,10 +51,10 @@ TEST_F(DataButtonTest, ADownloadShowsItsLogsAndASecondPressReadsNoDatabase) {
     // Without a database to read, a press on a tree that is not stale changes nothing.
     const QString database = Globals().DatabasePath;
     ASSERT_TRUE(QFile::rename(database, database + QStringLiteral(".away")));
-    window->cmdInst_Click(2);
+    window->cmdInst_Click(MenuButton::Data);
     EXPECT_EQ(window->dataPage().tree().nodes().size(), nodes);
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_TRUE(window->controls().cmdInst[2]->isEnabled());
+    EXPECT_TRUE(window->controls().cmdInst[MenuButton::Data]->isEnabled());
     ASSERT_TRUE(QFile::rename(database + QStringLiteral(".away"), database));
 }
 

@@ -18,16 +18,15 @@ protected:
         MainWindowTest::SetUp();
         load();
         ASSERT_NO_FATAL_FAILURE(storeDataViewLogs());
-        window->cmdInst_Click(2);
+        window->cmdInst_Click(MenuButton::Data);
     }
 
-    // The visible page frame.
-    int shownPage() const {
-        const auto &frames = window->controls().fraMenu;
-        for (std::size_t i = 0; i < frames.size(); ++i)
-            if (!frames[i]->isHidden())
-                return int(i);
-        return -1;
+    // The visible page frame; Count when none is.
+    Page shownPage() const {
+        for (Page page : AllIndices<Page>())
+            if (!window->controls().fraMenu[page]->isHidden())
+                return page;
+        return Page::Count;
     }
 };
 
@@ -35,16 +34,16 @@ TEST_F(DataViewWindowTest, ViewDataOpensTheDataViewPageAndReturnGoesBack) {
     clickTypeFolder(1);
     ASSERT_EQ(window->SelectedLogType(), 1);
     window->dataPage().cmdDetail->click();
-    EXPECT_EQ(shownPage(), 3);
+    EXPECT_EQ(shownPage(), Page::DataView);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     const QString caption =
         LoadMessage(5151) + QLatin1Char('(') + LoadMessage(5624) + QLatin1Char(')');
-    EXPECT_EQ(window->controls().fraMenu[3]->title(), caption);
+    EXPECT_EQ(window->controls().fraMenu[Page::DataView]->title(), caption);
     // The page's controls are found by their names from the window.
     EXPECT_EQ(control<FlexGrid>("vfgBrowse"), window->dataViewPage().vfgBrowse);
     EXPECT_EQ(control<QPushButton>("cmdBrowse_4")->text(), LoadMessage(9101));
     window->dataViewPage().cmdBrowse[4]->click();
-    EXPECT_EQ(shownPage(), 2);
+    EXPECT_EQ(shownPage(), Page::Data);
 
     // An alarm trend's table opens with the alarm record, row 361, in the middle.
     clickTypeFolder(2);
@@ -61,27 +60,27 @@ TEST_F(DataViewWindowTest, InstrumentShowsTheStoredRecordReadAfresh) {
     window->dataPage().cmdLogInst_Click();
     EXPECT_EQ(dialogs.ids(), QList<int>({5359}));
     EXPECT_EQ(dialogs.shown[0].title, LoadMessage(5360));
-    EXPECT_EQ(shownPage(), 2);
+    EXPECT_EQ(shownPage(), Page::Data);
 
     clickTypeFolder(1);
     window->dataPage().cmdLogInst->click();
-    EXPECT_EQ(shownPage(), 1);
-    EXPECT_EQ(window->controls().fraMenu[1]->title(), LoadMessage(5058));
+    EXPECT_EQ(shownPage(), Page::InstrumentInformation);
+    EXPECT_EQ(window->controls().fraMenu[Page::InstrumentInformation]->title(), LoadMessage(5058));
     EXPECT_EQ(control<QLabel>("lblInst_3")->text(), QStringLiteral("X1"));
     // The menu button shows the link's instrument again, not the stored record.
-    window->cmdInst_Click(1);
-    EXPECT_EQ(window->controls().fraMenu[1]->title(), LoadMessage(5057));
+    window->cmdInst_Click(MenuButton::InstrumentInformation);
+    EXPECT_EQ(window->controls().fraMenu[Page::InstrumentInformation]->title(), LoadMessage(5057));
 
     // A log whose head row is gone shows no instrument, not the one before.
-    window->cmdInst_Click(2);
+    window->cmdInst_Click(MenuButton::Data);
     clickTypeFolder(2);
     Database(Globals().DatabasePath)
         .execute(QStringLiteral("Delete From Log_head Where SeqNo = ?"), {window->SelectedSeqNo()});
     window->dataPage().cmdLogInst->click();
     EXPECT_EQ(dialogs.ids(), QList<int>({5359, 5359}));
-    EXPECT_EQ(shownPage(), 2);
-    window->cmdInst_Click(1);
-    EXPECT_EQ(window->controls().fraMenu[1]->title(), LoadMessage(5057));
+    EXPECT_EQ(shownPage(), Page::Data);
+    window->cmdInst_Click(MenuButton::InstrumentInformation);
+    EXPECT_EQ(window->controls().fraMenu[Page::InstrumentInformation]->title(), LoadMessage(5057));
 }
 
 } // namespace

@@ -10,11 +10,9 @@ namespace tq {
 namespace {
 
 using test::DownloadWindowTest;
-
-using Commands = std::vector<bool>;
-const Commands kNone{false, false, false, false, false, false};
-const Commands kFirst{true, true, false, false, true, false};
-const Commands kAll{true, true, true, true, true, true};
+using test::kAllCommands;
+using test::kFirstCommands;
+using test::kNoCommands;
 
 // Every family of the full image, by Types: interval trend, alarm trend, calibration
 // history, alarm events, trouble events, power events, bar-hole trend, snapshot, sensor
@@ -47,32 +45,32 @@ protected:
 
 TEST_F(DownloadCommandsTest, CommandsFollowTheConnectionAndEachCommand) {
     start({});
-    EXPECT_EQ(downloadCommands(), kNone);
+    EXPECT_EQ(downloadCommands(), kNoCommands);
     ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
-    EXPECT_EQ(downloadCommands(), kFirst);
+    EXPECT_EQ(downloadCommands(), kFirstCommands);
     // Download Logger Data and Clear Logger Data come only with a detector that was read.
-    press(1);
+    press(DownCommand::InstrumentInformation);
     EXPECT_TRUE(screenHas(5415, kLogGreen));
-    EXPECT_EQ(downloadCommands(), kAll);
-    press(2);
-    EXPECT_EQ(downloadCommands(), kAll);
+    EXPECT_EQ(downloadCommands(), kAllCommands);
+    press(DownCommand::DownloadLoggerData);
+    EXPECT_EQ(downloadCommands(), kAllCommands);
     EXPECT_EQ(storedTypes(), kEveryType);
-    press(3);
+    press(DownCommand::ClearLoggerData);
     EXPECT_TRUE(screenHas(5434, kLogGreen));
     EXPECT_TRUE(sim->commands().contains(QStringLiteral("XC,W,")));
-    EXPECT_EQ(downloadCommands(), kAll);
+    EXPECT_EQ(downloadCommands(), kAllCommands);
     EXPECT_FALSE(anyRedLine());
     EXPECT_EQ(Globals().WorkState, 0);
     // After a power-off nothing is available until the next connection.
-    press(4);
+    press(DownCommand::PowerOff);
     EXPECT_TRUE(sim->state().value(QStringLiteral("powered_off")).toBool());
-    EXPECT_EQ(downloadCommands(), kNone);
-    EXPECT_TRUE(window->controls().cmdInst[5]->isEnabled());
+    EXPECT_EQ(downloadCommands(), kNoCommands);
+    EXPECT_TRUE(window->controls().cmdInst[MenuButton::Exit]->isEnabled());
 }
 
 TEST_F(DownloadCommandsTest, CompleteDownloadStoresEveryFamily) {
     connect();
-    press(0);
+    press(DownCommand::CompleteDownload);
     EXPECT_EQ(storedTypes(), kEveryType);
     EXPECT_TRUE(window->downloadCommands().LastDownloadImportedAll());
     for (int complete : {5415, 5420, 5469, 5425, 5449, 5454, 5459})
@@ -80,7 +78,7 @@ TEST_F(DownloadCommandsTest, CompleteDownloadStoresEveryFamily) {
     EXPECT_FALSE(anyRedLine());
     EXPECT_EQ(serialLogCount(5554), 1);
     EXPECT_EQ(serialLogCount(5555), 1);
-    EXPECT_EQ(downloadCommands(), kAll);
+    EXPECT_EQ(downloadCommands(), kAllCommands);
     EXPECT_EQ(Globals().WorkState, 0);
     EXPECT_EQ(window->Upload().Form(), nullptr);
 }
@@ -116,14 +114,14 @@ TEST_F(DownloadCommandsTest, CancelInTheProgressWindowEndsTheCompleteDownload) {
             if (frmUpload *form = window->Upload().Form(); form && !form->Canceled())
                 form->cmdUpload()->click();
         });
-        press(0);
+        press(DownCommand::CompleteDownload);
         EXPECT_TRUE(window->Upload().Canceled());
         EXPECT_EQ(serialLogCount(5554), 1);
         EXPECT_EQ(serialLogCount(5555), 1);
         EXPECT_EQ(storedTypes(), std::string());
         EXPECT_FALSE(screenHasText(5466));
         EXPECT_EQ(screenHas(5462, kLogRed), c.instrumentStep);
-        EXPECT_EQ(downloadCommands(), kFirst);
+        EXPECT_EQ(downloadCommands(), kFirstCommands);
         EXPECT_EQ(Globals().WorkState, 0);
         EXPECT_EQ(window->Upload().Form(), nullptr);
         window.reset();
@@ -155,7 +153,7 @@ TEST_F(DownloadCommandsTest, ABlockTimeOutIsTriedOnceMore) {
     // A complete download that logs its frames tells when the first block is asked for.
     const QString frameLog = path(QStringLiteral("frames.log"));
     connect({{QStringLiteral("--log"), frameLog}});
-    press(0);
+    press(DownCommand::CompleteDownload);
     // A few blocks in, so that an extra poll or resent reply of a loaded machine still
     // leaves the fault on a block.
     const int faultyBlock = answersBeforeTheDump(frameLog) + 4;
@@ -175,12 +173,12 @@ TEST_F(DownloadCommandsTest, ABlockTimeOutIsTriedOnceMore) {
                             : QStringList{QStringLiteral("--nak"), QString::number(faultyBlock)};
         connect({fault});
         ProgressTexts progress;
-        press(0);
+        press(DownCommand::CompleteDownload);
         EXPECT_TRUE(progress.texts.contains(QStringLiteral("One more time !")));
         EXPECT_EQ(serialLog().count(QStringLiteral("= timeout =")), c.secondTimeout ? 2 : 1);
         EXPECT_EQ(screenHas(5466, kLogRed), c.secondTimeout);
         EXPECT_EQ(storedTypes(), c.secondTimeout ? std::string() : kEveryType);
-        EXPECT_EQ(downloadCommands(), c.secondTimeout ? kFirst : kAll);
+        EXPECT_EQ(downloadCommands(), c.secondTimeout ? kFirstCommands : kAllCommands);
         window.reset();
         sim.reset();
         QFile::remove(Globals().DatabasePath);
@@ -189,7 +187,8 @@ TEST_F(DownloadCommandsTest, ABlockTimeOutIsTriedOnceMore) {
 
 struct QuestionCase {
     const char *name;
-    int command;
+    DownCommand command;
+    int question;
     const char *detectorCommand; // what a Yes would have sent
 };
 
@@ -197,22 +196,23 @@ struct QuestionCase {
 // warning is shown.
 TEST_F(DownloadCommandsTest, NoToTheClearOrPowerOffQuestionSendsNothing) {
     connect();
-    press(1);
+    press(DownCommand::InstrumentInformation);
     window->LinkInstrument().setSysDateOffset(Date(2.0));
-    const QuestionCase cases[] = {{"clear", 3, "XC,W,"}, {"power off", 4, "RO,W,"}};
+    const QuestionCase cases[] = {{"clear", DownCommand::ClearLoggerData, 5343, "XC,W,"},
+                                  {"power off", DownCommand::PowerOff, 5347, "RO,W,"}};
     for (const QuestionCase &c : cases) {
         SCOPED_TRACE(c.name);
         const auto linesBefore = screenLines();
         const QStringList sentBefore = sim->commands();
         dialogs.answers = {BoxAnswer::No};
         press(c.command);
-        EXPECT_EQ(dialogs.shown.last().messageId, c.command == 3 ? 5343 : 5347);
-        EXPECT_EQ(dialogs.shown.last().title, LoadMessage(c.command == 3 ? 5344 : 5348));
+        EXPECT_EQ(dialogs.shown.last().messageId, c.question);
+        EXPECT_EQ(dialogs.shown.last().title, LoadMessage(c.question + 1));
         settle(200);
         EXPECT_EQ(sim->commands(), sentBefore);
         EXPECT_FALSE(sim->commands().contains(QLatin1String(c.detectorCommand)));
         EXPECT_EQ(screenLines(), linesBefore);
-        EXPECT_EQ(downloadCommands(), kAll);
+        EXPECT_EQ(downloadCommands(), kAllCommands);
     }
 }
 
@@ -222,31 +222,31 @@ TEST_F(DownloadCommandsTest, AClearThatLosesTheLineFailsInRedAndEnablesNothing) 
     // The connection poll is the only frame before the clear.
     connect({{QStringLiteral("--pull-cable-after"), QStringLiteral("1")}});
     ASSERT_TRUE(window->uclPV7130().ReplyReceived());
-    window->downloadCommands().cmdDown_Click(3);
+    window->downloadCommands().cmdDown_Click(DownCommand::ClearLoggerData);
     EXPECT_TRUE(screenHas(5433, kLogGreen));
     EXPECT_TRUE(screenHas(5435, kLogRed));
     EXPECT_FALSE(screenHasText(5434));
     EXPECT_TRUE(serialLog().contains(LoadMessage(5559)));
     EXPECT_FALSE(window->uclPV7130().Connected());
-    EXPECT_EQ(downloadCommands(), kNone);
-    EXPECT_TRUE(window->downloadPage().chkAutoLoad[0]->isEnabled());
+    EXPECT_EQ(downloadCommands(), kNoCommands);
+    EXPECT_TRUE(window->downloadPage().chkAutoLoad[AutoLoadBox::AutomaticDownload]->isEnabled());
 }
 
 // A complete download that fails as the line drops: the automatic-mode boxes take clicks
 // again at once, and the mode can be switched on for the next detector.
 TEST_F(DownloadCommandsTest, AfterADownloadThatLostTheLineTheAutomaticModeCanBeSwitched) {
     connect({{QStringLiteral("--pull-cable-after"), QStringLiteral("1")}});
-    press(0);
+    press(DownCommand::CompleteDownload);
     ASSERT_TRUE(waitFor([this] { return !window->uclPV7130().Connected(); }));
     EXPECT_TRUE(screenHas(5416, kLogRed) || screenHas(5417, kLogRed));
-    const DownloadPage &page = window->downloadPage();
-    ASSERT_TRUE(page.chkAutoLoad[0]->isEnabled());
-    page.chkAutoLoad[0]->click();
+    QCheckBox *download = window->downloadPage().chkAutoLoad[AutoLoadBox::AutomaticDownload];
+    ASSERT_TRUE(download->isEnabled());
+    download->click();
     EXPECT_EQ(dialogs.shown.last().messageId, 5303);
     EXPECT_TRUE(Globals().AutoLoadMode);
-    EXPECT_TRUE(page.chkAutoLoad[0]->isChecked());
-    EXPECT_TRUE(page.chkAutoLoad[1]->isEnabled());
-    EXPECT_EQ(downloadCommands(), kNone);
+    EXPECT_TRUE(download->isChecked());
+    EXPECT_TRUE(window->downloadPage().chkAutoLoad[AutoLoadBox::AutomaticDataRemoval]->isEnabled());
+    EXPECT_EQ(downloadCommands(), kNoCommands);
 }
 
 // The pages are filled once the latest calibration has been read, so no reply of the
@@ -259,14 +259,14 @@ TEST_F(DownloadCommandsTest, InstrumentPagesAreFilledAfterTheLastReply) {
         if (!serialNumber->text().isEmpty())
             ++repliesAfterFilling;
     });
-    press(1);
+    press(DownCommand::InstrumentInformation);
     EXPECT_FALSE(serialNumber->text().isEmpty());
     EXPECT_EQ(repliesAfterFilling, 0);
     EXPECT_TRUE(sim->commands().contains(QStringLiteral("SO,R,")));
 }
 
 struct ProgressCase {
-    int command;
+    DownCommand command;
     // The label at the first reply; 0 where the flash download has already written its
     // progress there.
     int label;
@@ -277,10 +277,12 @@ struct ProgressCase {
 // button of the busy state it stored.
 TEST_F(DownloadCommandsTest, TheProgressWindowFollowsTheCommandsBusyState) {
     connect();
-    press(1);
-    const ProgressCase cases[] = {{1, 6004, false}, {0, 6004, true}, {2, 0, true}};
+    press(DownCommand::InstrumentInformation);
+    const ProgressCase cases[] = {{DownCommand::InstrumentInformation, 6004, false},
+                                  {DownCommand::CompleteDownload, 6004, true},
+                                  {DownCommand::DownloadLoggerData, 0, true}};
     for (const ProgressCase &c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(int(c.command));
         QString title;
         QString label;
         bool cancelButton = false;

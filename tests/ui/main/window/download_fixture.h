@@ -72,15 +72,7 @@ protected:
         return done();
     }
 
-    void press(int index) { window->downloadPage().cmdDown[std::size_t(index)]->click(); }
-
-    // Enabled state of the six download commands.
-    std::vector<bool> downloadCommands() const {
-        std::vector<bool> enabled;
-        for (const QPushButton *button : window->downloadPage().cmdDown)
-            enabled.push_back(button->isEnabled());
-        return enabled;
-    }
+    void press(DownCommand command) { window->downloadPage().cmdDown[command]->click(); }
 
     std::vector<std::pair<QString, QColor>> screenLines() const {
         return logLines(window->downloadPage().rtbLog);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <map>
+#include <set>
 
 namespace tq {
 namespace {
@@ -23,7 +24,7 @@ struct FakeWindow {
     std::map<Button, bool> enabled;
     bool boxesEnabled = true;
     std::vector<std::pair<QString, QColor>> lines;
-    std::array<QColor, 4> lamps{};
+    ControlArray<QColor, Lamp> lamps;
     bool progressOpen = false;
     bool canceled = false;
     // Runs on every progress text the link reports during a flash download.
@@ -35,20 +36,22 @@ struct FakeWindow {
                 return true;
         return false;
     }
-    std::vector<bool> downloadButtons() const {
-        std::vector<bool> out;
-        for (Button b : {Button::Down0, Button::Down1, Button::Down2, Button::Down3, Button::Down4,
-                         Button::Down5})
-            out.push_back(enabled.count(b) != 0 && enabled.at(b));
+    bool isEnabled(Button button) const { return enabled.count(button) != 0 && enabled.at(button); }
+    // The download commands' buttons that are enabled.
+    std::set<Button> downloadButtons() const {
+        std::set<Button> out;
+        for (Button button : DownloadCommands::kDownloadButtons)
+            if (isEnabled(button))
+                out.insert(button);
         return out;
     }
 
     DownloadCommands::Hooks hooks() {
         return {
             [this](const QString &text, const QColor &color) { lines.emplace_back(text, color); },
-            [this](int lamp, const LampColors &colors) { lamps[std::size_t(lamp)] = colors.fill; },
+            [this](Lamp lamp, const LampColors &colors) { lamps[lamp] = colors.fill; },
             [this](bool on) { boxesEnabled = on; },
-            [this](Button b) { return enabled.count(b) != 0 && enabled.at(b); },
+            [this](Button b) { return isEnabled(b); },
             [this](Button b, bool on) { enabled[b] = on; },
             [this](const QString &) {
                 progressOpen = true;
@@ -69,7 +72,9 @@ struct FakeWindow {
     }
 };
 
-const std::vector<bool> kFirst{true, true, false, false, true, false};
+// What a connection offers before the detector was read.
+const std::set<Button> kFirst{Button::CompleteDownload, Button::InstrumentInformation,
+                              Button::PowerOff};
 
 class DownloadStateTest : public test::TempFolderTest {
 protected:
@@ -150,19 +155,19 @@ TEST_F(DownloadStateTest, AFailedOrCancelledDownloadLeavesEveryCommandUsable) {
         bool runningSeen = false;
         QObject::connect(link.get(), &uclPvif::StsTransmit, commands.get(),
                          [&] { runningSeen = runningSeen || commands->Running(); });
-        commands->cmdDown_Click(0);
+        commands->cmdDown_Click(DownCommand::CompleteDownload);
         EXPECT_TRUE(runningSeen);
         EXPECT_EQ(commands->state(), c.end);
         EXPECT_FALSE(commands->Running());
         EXPECT_TRUE(fake.boxesEnabled);
         EXPECT_FALSE(fake.progressOpen);
-        EXPECT_TRUE(fake.downloadButtons()[0]);
-        EXPECT_TRUE(fake.downloadButtons()[1]);
+        EXPECT_TRUE(fake.isEnabled(Button::CompleteDownload));
+        EXPECT_TRUE(fake.isEnabled(Button::InstrumentInformation));
         EXPECT_EQ(Globals().WorkState, 0);
         // The next command is taken.
         fake.onProgress = nullptr;
         fake.lines.clear();
-        commands->cmdDown_Click(1);
+        commands->cmdDown_Click(DownCommand::InstrumentInformation);
         EXPECT_TRUE(fake.has(5415));
         EXPECT_EQ(commands->state(), State::Idle);
         commands.reset();
@@ -192,15 +197,15 @@ TEST_F(DownloadStateTest, AConnectionDuringARunIsServedWhenItEnds) {
                 emit link->Disconnected();
             emit link->OnConnect();
         };
-        commands->cmdDown_Click(1);
-        commands->cmdDown_Click(2);
+        commands->cmdDown_Click(DownCommand::InstrumentInformation);
+        commands->cmdDown_Click(DownCommand::DownloadLoggerData);
         EXPECT_EQ(commands->state(), State::Idle);
         QTest::qWait(50);
         int served = 0;
         for (const auto &line : fake.lines)
             served += line.first == LoadMessage(5432) ? 1 : 0;
         EXPECT_EQ(served, c.served);
-        EXPECT_EQ(fake.lamps[1], kLampOnColors.fill);
+        EXPECT_EQ(fake.lamps[Lamp::Connect], kLampOnColors.fill);
         EXPECT_TRUE(fake.enabled[Button::Update]);
         commands.reset();
         link.reset();

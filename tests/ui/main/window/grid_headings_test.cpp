@@ -44,7 +44,7 @@ protected:
 
 TEST_F(SetPageGridHeadingsTest, StayAfterDetailSettingsCloses) {
     load();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     settle();
     expectHeadingsShown(grid(), "opened");
     const std::vector<std::pair<const char *, std::function<void(frmFsDialog &)>>> closings{
@@ -54,7 +54,7 @@ TEST_F(SetPageGridHeadingsTest, StayAfterDetailSettingsCloses) {
     };
     for (const auto &[how, close] : closings) {
         whenShown(close);
-        window->setPage().cmdOptionDisp[5]->click();
+        window->setPage().cmdOptionDisp[DisplayButton::DetailSettings]->click();
         settle();
         expectHeadingsShown(grid(), std::string("closed with ") + how);
     }
@@ -64,15 +64,15 @@ TEST_F(SetPageGridHeadingsTest, StayAfterDetailSettingsCloses) {
 // scrolls the headings away, on the page as opened nor after Detail Settings refilled it.
 TEST_F(SetPageGridHeadingsTest, StayWhenAnAlarmCellIsClicked) {
     connect();
-    press(1);
-    window->cmdInst_Click(4);
+    press(DownCommand::InstrumentInformation);
+    window->cmdInst_Click(MenuButton::Set);
     settle();
     constexpr int kGasRow = 2;
     constexpr int kAlarmColumn = 2;
     for (const bool refilled : {false, true}) {
         if (refilled) {
             whenShown<frmFsDialog>([](frmFsDialog &dialog) { dialog.cmdOK_Click(); });
-            window->setPage().cmdOptionDisp[5]->click();
+            window->setPage().cmdOptionDisp[DisplayButton::DetailSettings]->click();
             settle();
         }
         const std::string state = refilled ? "after Detail Settings, " : "";
@@ -101,13 +101,13 @@ protected:
         MainWindowTest::SetUp();
         load();
         ASSERT_NO_FATAL_FAILURE(storeDataViewLogs());
-        window->cmdInst_Click(2);
+        window->cmdInst_Click(MenuButton::Data);
         settle();
     }
 
     // The first log of `type` chosen on the Data page and shown by View Data.
     void viewFirstLogOf(int type) {
-        window->cmdInst_Click(2);
+        window->cmdInst_Click(MenuButton::Data);
         clickTypeFolder(type);
         ASSERT_EQ(window->SelectedLogType(), type);
         window->dataPage().cmdDetail->click();

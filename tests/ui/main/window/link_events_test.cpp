@@ -32,13 +32,6 @@ protected:
         uclPvifProbe::context(link_()).LinkState =
             connected ? LinkStateCode::Connected : LinkStateCode::Polling;
     }
-    // Enabled state of the six download commands.
-    std::vector<bool> downloadCommands() const {
-        std::vector<bool> enabled;
-        for (const QPushButton *button : window->downloadPage().cmdDown)
-            enabled.push_back(button->isEnabled());
-        return enabled;
-    }
     const SetPage &setPage() const { return window->setPage(); }
     DownloadPage &page() const { return window->downloadPage(); }
 };
@@ -47,12 +40,12 @@ TEST_F(LinkEventsTest, AConnectionWithTheAutomaticModeOffEnablesTheFirstCommands
     loadOnFakeLink();
     setConnected(true);
     emit link_().OnConnect();
-    EXPECT_EQ(downloadCommands(), (std::vector<bool>{true, true, false, false, true, false}));
-    EXPECT_TRUE(setPage().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(setPage().cmdOption[1]->isEnabled());
-    EXPECT_EQ(page().shpStatus[0]->colors().fill, kLampOnColors.fill);
-    EXPECT_EQ(page().shpStatus[1]->colors().fill, kLampOnColors.fill);
-    EXPECT_EQ(page().shpStatus[1]->colors().border, kLampOnColors.border);
+    EXPECT_EQ(downloadCommands(), test::kFirstCommands);
+    EXPECT_TRUE(setPage().cmdOption[SetCommand::Update]->isEnabled());
+    EXPECT_TRUE(setPage().cmdOption[SetCommand::DateTimeSet]->isEnabled());
+    EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
+    EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOnColors.fill);
+    EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().border, kLampOnColors.border);
     const std::vector<std::pair<QString, QColor>> expected{{LoadMessage(5432), kLogBlue}};
     EXPECT_EQ(logLines(page().rtbLog), expected);
 }
@@ -61,9 +54,9 @@ TEST_F(LinkEventsTest, AConnectEventWithoutAConnectionChangesNothing) {
     loadOnFakeLink();
     setConnected(false);
     emit link_().OnConnect();
-    EXPECT_EQ(downloadCommands(), std::vector<bool>(6, false));
-    EXPECT_FALSE(setPage().cmdOption[0]->isEnabled());
-    EXPECT_EQ(page().shpStatus[1]->colors().fill, kLampOffColors.fill);
+    EXPECT_EQ(downloadCommands(), test::kNoCommands);
+    EXPECT_FALSE(setPage().cmdOption[SetCommand::Update]->isEnabled());
+    EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
     EXPECT_TRUE(page().rtbLog->toPlainText().isEmpty());
 }
 
@@ -75,11 +68,11 @@ TEST_F(LinkEventsTest, ALostLineDisablesTheDownloadCommandsAndUpdateButNotTheClo
         button->setEnabled(true);
     setConnected(false);
     emit link_().Disconnected();
-    EXPECT_EQ(downloadCommands(), std::vector<bool>(6, false));
-    EXPECT_FALSE(setPage().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(setPage().cmdOption[1]->isEnabled());
-    EXPECT_EQ(page().shpStatus[0]->colors().fill, kLampOnColors.fill);
-    EXPECT_EQ(page().shpStatus[1]->colors().fill, kLampOffColors.fill);
+    EXPECT_EQ(downloadCommands(), test::kNoCommands);
+    EXPECT_FALSE(setPage().cmdOption[SetCommand::Update]->isEnabled());
+    EXPECT_TRUE(setPage().cmdOption[SetCommand::DateTimeSet]->isEnabled());
+    EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
+    EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
     // Nothing goes into the log for it.
     EXPECT_EQ(logLines(page().rtbLog).size(), 1u);
 }
@@ -91,15 +84,17 @@ TEST_F(LinkEventsTest, AfterALostLineTheAutomaticModeBoxesStillChangeTheSettings
     loadOnFakeLink();
     emit link_().Disconnected();
     EXPECT_TRUE(window->downloadPage().AcceptAutoLoadClicks());
-    page().chkAutoLoad[1]->click();
+    QCheckBox *download = page().chkAutoLoad[AutoLoadBox::AutomaticDownload];
+    QCheckBox *removal = page().chkAutoLoad[AutoLoadBox::AutomaticDataRemoval];
+    removal->click();
     EXPECT_TRUE(Globals().AutoRemoveData);
-    page().chkAutoLoad[0]->click();
+    download->click();
     EXPECT_EQ(dialogs.ids(), (QList<int>{5333, 5305}));
     EXPECT_FALSE(Globals().AutoLoadMode);
     EXPECT_FALSE(Globals().AutoRemoveData);
-    EXPECT_FALSE(page().chkAutoLoad[0]->isChecked());
-    EXPECT_FALSE(page().chkAutoLoad[1]->isChecked());
-    EXPECT_FALSE(page().chkAutoLoad[1]->isEnabled());
+    EXPECT_FALSE(download->isChecked());
+    EXPECT_FALSE(removal->isChecked());
+    EXPECT_FALSE(removal->isEnabled());
 }
 
 TEST_F(LinkEventsTest, ConnectRetriesAndTheLinksTextsGoIntoTheLog) {
@@ -168,14 +163,14 @@ TEST_P(IrdaErrorTest, OnlyAnUnusablePortIsReported) {
     if (!GetParam().shown) {
         EXPECT_TRUE(page().rtbLog->toPlainText().isEmpty());
         EXPECT_TRUE(dialogs.shown.isEmpty());
-        EXPECT_EQ(page().shpStatus[0]->colors().fill, kLampOnColors.fill);
+        EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
         return;
     }
     const std::vector<std::pair<QString, QColor>> expected{{LoadMessage(5371), kLogRed}};
     EXPECT_EQ(logLines(page().rtbLog), expected);
-    EXPECT_EQ(page().shpStatus[0]->colors().fill, kLampErrorColors.fill);
-    EXPECT_EQ(page().shpStatus[0]->colors().border, kLampErrorColors.border);
-    EXPECT_EQ(page().shpStatus[1]->colors().fill, kLampOffColors.fill);
+    EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampErrorColors.fill);
+    EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().border, kLampErrorColors.border);
+    EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
     ASSERT_EQ(dialogs.ids(), QList<int>{5371});
     EXPECT_EQ(dialogs.shown[0].title, LoadMessage(5372));
     EXPECT_EQ(dialogs.shown[0].buttons, BoxButtons::Ok);

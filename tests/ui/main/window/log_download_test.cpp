@@ -9,13 +9,11 @@ namespace {
 
 using test::DownloadWindowTest;
 
-const std::vector<bool> kAll{true, true, true, true, true, true};
-
 class LogDownloadTest : public DownloadWindowTest {};
 
 TEST_F(LogDownloadTest, AFamilyThatFailsIsToldAndTheNextImportsRun) {
     connect({{}, test::BuildImage(test::CombinedFixtures({"corrupt_gas_slot", "events_basic"}))});
-    press(0);
+    press(DownCommand::CompleteDownload);
     EXPECT_TRUE(screenHas(5421, kLogRed));
     EXPECT_TRUE(screenHas(5426, kLogRed));
     EXPECT_FALSE(screenHasText(5420));
@@ -25,7 +23,7 @@ TEST_F(LogDownloadTest, AFamilyThatFailsIsToldAndTheNextImportsRun) {
     EXPECT_EQ(storedTypes(), "1|1\n2|1\n3|1\n5|2\n6|1\n7|1\n11|2\n12|1");
     EXPECT_FALSE(window->downloadCommands().LastDownloadImportedAll());
     // The image itself arrived: the download commands are all there.
-    EXPECT_EQ(downloadCommands(), kAll);
+    EXPECT_EQ(downloadCommands(), test::kAllCommands);
     EXPECT_EQ(Globals().WorkState, 0);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }

@@ -25,10 +25,32 @@
 #include <QTreeWidgetItemIterator>
 
 #include <memory>
+#include <ostream>
+#include <set>
 #include <utility>
 #include <vector>
 
+namespace tq {
+
+// A download command in a test's message by its button's name.
+inline void PrintTo(DownCommand command, std::ostream *out) {
+    *out << "cmdDown_" << int(command);
+}
+
+} // namespace tq
+
 namespace tq::test {
+
+// The download commands that can be used.
+using Commands = std::set<DownCommand>;
+inline const Commands kNoCommands;
+// What a connection offers before the detector was read.
+inline const Commands kFirstCommands{DownCommand::CompleteDownload,
+                                     DownCommand::InstrumentInformation, DownCommand::PowerOff};
+inline const Commands kAllCommands{
+    DownCommand::CompleteDownload,   DownCommand::InstrumentInformation,
+    DownCommand::DownloadLoggerData, DownCommand::ClearLoggerData,
+    DownCommand::PowerOff,           DownCommand::InstrumentGetAndSave};
 
 // The lines of the communication log with the colour each starts in.
 inline std::vector<std::pair<QString, QColor>> logLines(const CommLog *log) {
@@ -67,6 +89,15 @@ protected:
         window->show();
         settle();
         return *window;
+    }
+
+    // The download commands whose buttons are enabled.
+    Commands downloadCommands() const {
+        Commands enabled;
+        for (DownCommand command : AllIndices<DownCommand>())
+            if (window->downloadPage().cmdDown[command]->isEnabled())
+                enabled.insert(command);
+        return enabled;
     }
 
     template <typename T = QWidget> T *control(const char *name) const {

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <map>
+
 namespace tq {
 namespace {
 
@@ -26,14 +28,20 @@ protected:
         settle();
     }
 
-    // Shows page frame `frame` the way the menu (or the Data page) does.
-    void showPage(int frame) {
-        const std::array<int, 6> button{0, 1, 2, -1, 3, 4};
-        if (button[std::size_t(frame)] >= 0) {
-            window->cmdInst_Click(button[std::size_t(frame)]);
+    // Shows `page` the way its menu button (or the Data page, for the Data View page) does.
+    void showPage(Page page) {
+        const std::map<Page, MenuButton> buttons{
+            {Page::Download, MenuButton::Download},
+            {Page::InstrumentInformation, MenuButton::InstrumentInformation},
+            {Page::Data, MenuButton::Data},
+            {Page::LastCalibration, MenuButton::LastCalibration},
+            {Page::Set, MenuButton::Set}};
+        if (const auto button = buttons.find(page); button != buttons.end()) {
+            window->cmdInst_Click(button->second);
         } else {
-            for (QGroupBox *page : window->controls().fraMenu)
-                page->setVisible(page == window->controls().fraMenu[3]);
+            const auto &frames = window->controls().fraMenu;
+            for (QGroupBox *frame : frames)
+                frame->setVisible(frame == frames[page]);
             window->Form_Resize();
         }
         settle();
@@ -41,7 +49,7 @@ protected:
 
     // Every control shown on the current page, whole inside the client area and inside
     // its own container.
-    void expectEverythingInside(int frame) {
+    void expectEverythingInside(Page page) {
         const QRect client = window->rect();
         for (QWidget *w : window->findChildren<QWidget *>()) {
             if (!w->isVisible() || w->parentWidget() == nullptr || w->isWindow())
@@ -51,20 +59,20 @@ protected:
                 continue;
             const QRect inWindow(w->mapTo(window.get(), QPoint(0, 0)), w->size());
             EXPECT_TRUE(client.contains(inWindow))
-                << "page " << frame << ": " << w->objectName().toStdString();
+                << "page " << int(page) << ": " << w->objectName().toStdString();
             EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
-                << "page " << frame << ": " << w->objectName().toStdString() << " leaves "
+                << "page " << int(page) << ": " << w->objectName().toStdString() << " leaves "
                 << w->parentWidget()->objectName().toStdString();
         }
     }
 };
 
 TEST_P(LayoutTest, EveryPageStaysInsideTheClientArea) {
-    for (int frame : {0, 1, 2, 3, 4, 5}) {
-        if (frame == 3)
+    for (Page page : AllIndices<Page>()) {
+        if (page == Page::DataView)
             window->dataViewPage().optBrowse[0]->setChecked(true);
-        showPage(frame);
-        expectEverythingInside(frame);
+        showPage(page);
+        expectEverythingInside(page);
     }
 }
 
@@ -72,7 +80,7 @@ TEST_P(LayoutTest, MenuColumnFillsTheRightEdge) {
     const auto &menu = window->controls().cmdInst;
     const double scaleWidth = PixelsToTwipsX(window->width());
     const double scaleHeight = PixelsToTwipsY(window->height());
-    const QWidget *last = menu[5];
+    const QWidget *last = menu[MenuButton::Exit];
     // The last button ends 60 twips above the bottom, 120 from the right edge.
     EXPECT_NEAR(PixelsToTwipsY(last->geometry().bottom() + 1), scaleHeight - 60, 45);
     EXPECT_NEAR(PixelsToTwipsX(last->geometry().right() + 1), scaleWidth - 120, 45);
@@ -90,7 +98,7 @@ void expectLastColumnTakesTheRest(const FlexGrid &grid, int inner) {
 }
 
 TEST_P(LayoutTest, GridColumnsFollowTheGridWidth) {
-    showPage(4);
+    showPage(Page::LastCalibration);
     FlexGrid *history = control<FlexGrid>("vfgHistory");
     const int inner = history->width() - 2 * history->frameWidth();
     EXPECT_NEAR(history->columnWidth(0), inner * 0.06, 1.5);
@@ -98,7 +106,7 @@ TEST_P(LayoutTest, GridColumnsFollowTheGridWidth) {
         EXPECT_NEAR(history->columnWidth(c), inner * 0.94 / (history->Cols() - 1), 1.5);
     expectLastColumnTakesTheRest(*history, inner);
 
-    showPage(5);
+    showPage(Page::Set);
     FlexGrid *option = window->setPage().vfgOption;
     const int optionInner = option->width() - 2 * option->frameWidth();
     const double first = LoadMessage(101) == QLatin1String("EN") ? 0.15 : 0.13;
@@ -111,11 +119,12 @@ TEST_P(LayoutTest, GridColumnsFollowTheGridWidth) {
 }
 
 TEST_P(LayoutTest, DownloadPageHidesTheSixthCommandAndPlacesTheImportBelowIt) {
-    showPage(0);
+    showPage(Page::Download);
     const DownloadPage &c = window->downloadPage();
-    EXPECT_TRUE(c.cmdDown[5]->isHidden());
+    const QPushButton *hidden = c.cmdDown[DownCommand::InstrumentGetAndSave];
+    EXPECT_TRUE(hidden->isHidden());
     EXPECT_TRUE(c.picOptionToTamar->isHidden());
-    const int expected = c.cmdDown[5]->y() + 2 * (c.cmdDown[5]->height() + TwipsToPixelsY(120));
+    const int expected = hidden->y() + 2 * (hidden->height() + TwipsToPixelsY(120));
     EXPECT_NEAR(c.cmdInportDat->y(), expected, 2);
 }
 

@@ -36,8 +36,9 @@ TEST_F(MainWindowTest, FirstActivationShowsTheDownloadPageAndWritesTheStandbyLin
     ASSERT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
     window->show();
     settle();
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(!window->controls().fraMenu[std::size_t(i)]->isHidden(), i == 0) << i;
+    for (Page page : AllIndices<Page>())
+        EXPECT_EQ(!window->controls().fraMenu[page]->isHidden(), page == Page::Download)
+            << int(page);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], LoadMessage(5541, {dialogs.now.generalDate()}));
 }
@@ -73,7 +74,7 @@ TEST_F(MainWindowTest, ALockFileLeftByAKilledCopyDoesNotBlock) {
 TEST_F(MainWindowTest, ExitAnsweredNoKeepsTheWindowAndItsTimer) {
     load();
     dialogs.answers = {BoxAnswer::No};
-    window->controls().cmdInst[5]->click();
+    window->controls().cmdInst[MenuButton::Exit]->click();
     settle();
     EXPECT_EQ(dialogs.ids(), QList<int>{5373});
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("TQ-6200"));
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, ExitAnsweredNoKeepsTheWindowAndItsTimer) {
 
 TEST_F(MainWindowTest, CloseWhileExitIsDisabledIsRefusedWhateverTheAnswer) {
     load();
-    window->controls().cmdInst[5]->setEnabled(false);
+    window->controls().cmdInst[MenuButton::Exit]->setEnabled(false);
     for (BoxAnswer answer : {BoxAnswer::Yes, BoxAnswer::No}) {
         dialogs.answers = {answer};
         window->close();
@@ -102,7 +103,7 @@ TEST_F(MainWindowTest, ExitWritesTheSettingsAndReleasesTheLock) {
     load();
     window->resize(1000, 700);
     window->dataPage().chkLog[1]->setChecked(true);
-    window->controls().cmdInst[5]->click();
+    window->controls().cmdInst[MenuButton::Exit]->click();
     settle();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(QFileInfo::exists(lockFile(dir.path())));
@@ -185,7 +186,7 @@ class DebugControlsTest : public MainWindowTest, public ::testing::WithParamInte
 TEST_P(DebugControlsTest, DumpImportAndRawExportShowOnlyInDebugMode) {
     Globals().DebugMode = GetParam();
     load();
-    window->cmdInst_Click(2);
+    window->cmdInst_Click(MenuButton::Data);
     settle();
     EXPECT_EQ(window->downloadPage().cmdInportDat->isHidden(), !GetParam());
     EXPECT_EQ(window->dataPage().chkRawData->isHidden(), !GetParam());

@@ -42,13 +42,14 @@ TEST_F(MainWindowTest, ProgramDefaultsGiveTheWindowItsStartState) {
     window->InitSettings();
     EXPECT_TRUE(page.rtbLog->toPlainText().isEmpty());
     EXPECT_TRUE(window->dataPage().LogTreeStale());
-    EXPECT_FALSE(window->setPage().cmdOption[0]->isEnabled());
+    EXPECT_FALSE(window->setPage().cmdOption[SetCommand::Update]->isEnabled());
     EXPECT_TRUE(control<QRadioButton>("optHistory_0")->isChecked());
-    EXPECT_EQ(page.shpStatus[0]->colors().fill, kLampOnColors.fill);
-    EXPECT_EQ(page.shpStatus[1]->colors().border, kLampOffColors.border);
-    for (QWidget *hidden :
-         {static_cast<QWidget *>(page.shpStatus[2]), static_cast<QWidget *>(page.shpStatus[3]),
-          static_cast<QWidget *>(page.lblStatus[8]), static_cast<QWidget *>(page.lblStatus[9])})
+    EXPECT_EQ(page.shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
+    EXPECT_EQ(page.shpStatus[Lamp::Connect]->colors().border, kLampOffColors.border);
+    for (QWidget *hidden : {static_cast<QWidget *>(page.shpStatus[Lamp::Spare1]),
+                            static_cast<QWidget *>(page.shpStatus[Lamp::Spare2]),
+                            static_cast<QWidget *>(page.lblStatus[StatusLabel::Spare1Lamp]),
+                            static_cast<QWidget *>(page.lblStatus[StatusLabel::Spare2Lamp])})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
     EXPECT_EQ(Globals().SqlDateFormat, QStringLiteral("MM/dd/yyyy hh:mm:ss"));
 }
@@ -56,24 +57,29 @@ TEST_F(MainWindowTest, ProgramDefaultsGiveTheWindowItsStartState) {
 TEST_F(MainWindowTest, MenuButtonsShowTheirPagesAndNeverTheDataView) {
     load();
     const auto &pages = window->controls().fraMenu;
-    const std::array<int, 5> shownFrame{0, 1, 2, 4, 5};
-    for (int button = 0; button < 5; ++button) {
-        pages[3]->setVisible(true);
+    const std::pair<MenuButton, Page> shownPages[] = {
+        {MenuButton::Download, Page::Download},
+        {MenuButton::InstrumentInformation, Page::InstrumentInformation},
+        {MenuButton::Data, Page::Data},
+        {MenuButton::LastCalibration, Page::LastCalibration},
+        {MenuButton::Set, Page::Set}};
+    for (const auto &[button, shown] : shownPages) {
+        pages[Page::DataView]->setVisible(true);
         window->cmdInst_Click(button);
-        for (int frame = 0; frame < 6; ++frame)
-            EXPECT_EQ(!pages[std::size_t(frame)]->isHidden(),
-                      frame == shownFrame[std::size_t(button)])
-                << "button " << button << " frame " << frame;
+        for (Page page : AllIndices<Page>())
+            EXPECT_EQ(!pages[page]->isHidden(), page == shown)
+                << "button " << int(button) << " page " << int(page);
     }
-    EXPECT_TRUE(window->controls().cmdInst[2]->isEnabled());
+    EXPECT_TRUE(window->controls().cmdInst[MenuButton::Data]->isEnabled());
     EXPECT_FALSE(window->dataPage().LogTreeStale()); // the Data page rebuilt the tree
-    window->cmdInst_Click(-1);
-    window->cmdInst_Click(6);
-    EXPECT_FALSE(pages[5]->isHidden());
+    // Values that name no button do nothing.
+    window->cmdInst_Click(MenuButton(-1));
+    window->cmdInst_Click(MenuButton::Count);
+    EXPECT_FALSE(pages[Page::Set]->isHidden());
     // Exit answered No leaves the page as it was.
     dialogs.answers = {BoxAnswer::No};
-    window->cmdInst_Click(5);
-    EXPECT_FALSE(pages[5]->isHidden());
+    window->cmdInst_Click(MenuButton::Exit);
+    EXPECT_FALSE(pages[Page::Set]->isHidden());
 }
 
 TEST_F(MainWindowTest, DownloadPageShowsTheIdentityOnlyOfADetectorThatWasRead) {
@@ -84,13 +90,13 @@ TEST_F(MainWindowTest, DownloadPageShowsTheIdentityOnlyOfADetectorThatWasRead) {
     clsInstrument &detector = window->LinkInstrument();
     detector.setSerialNo(QStringLiteral("SN0001"));
     window->ShowLinkStatus();
-    EXPECT_TRUE(page.lblStatus[5]->text().isEmpty());
+    EXPECT_TRUE(page.lblStatus[StatusLabel::SerialNo]->text().isEmpty());
     detector.setCommFlags(true);
     window->ShowLinkStatus();
-    EXPECT_EQ(page.lblStatus[5]->text(), detector.SerialNo());
-    EXPECT_EQ(page.lblStatus[6]->text(), detector.StationID());
+    EXPECT_EQ(page.lblStatus[StatusLabel::SerialNo]->text(), detector.SerialNo());
+    EXPECT_EQ(page.lblStatus[StatusLabel::StationId]->text(), detector.StationID());
     EXPECT_EQ(page.txtSuffix->text(), QStringLiteral("_A1"));
-    EXPECT_FALSE(c.fraMenu[0]->isHidden());
+    EXPECT_FALSE(c.fraMenu[Page::Download]->isHidden());
 }
 
 // The automatic-mode boxes and the settings they stand for.
@@ -98,12 +104,15 @@ struct AutoLoadCase {
     const char *name;
     bool mode; // before the click
     bool removal;
-    int box; // the box clicked
+    AutoLoadBox box; // the box clicked
     BoxAnswer answer;
     int question; // the box asked, 0 for none
     bool modeAfter;
     bool removalAfter;
 };
+
+constexpr AutoLoadBox kMode = AutoLoadBox::AutomaticDownload;
+constexpr AutoLoadBox kRemoval = AutoLoadBox::AutomaticDataRemoval;
 
 class AutoLoadTest : public MainWindowTest, public ::testing::WithParamInterface<AutoLoadCase> {};
 
@@ -113,33 +122,35 @@ TEST_P(AutoLoadTest, BoxesAndSettingsAlwaysAgree) {
                   (c.removal ? "True" : "False") + "\r\n");
     load();
     const auto &boxes = window->downloadPage().chkAutoLoad;
-    EXPECT_EQ(boxes[1]->isEnabled(), c.mode);
+    QCheckBox *download = boxes[AutoLoadBox::AutomaticDownload];
+    QCheckBox *removal = boxes[AutoLoadBox::AutomaticDataRemoval];
+    EXPECT_EQ(removal->isEnabled(), c.mode);
     dialogs.answers = {c.answer};
-    boxes[std::size_t(c.box)]->click();
+    boxes[c.box]->click();
     EXPECT_EQ(dialogs.ids(), c.question ? QList<int>{c.question} : QList<int>{});
     if (c.question) {
         EXPECT_EQ(dialogs.shown[0].title, LoadMessage(c.question + 1));
     }
     EXPECT_EQ(Globals().AutoLoadMode, c.modeAfter);
     EXPECT_EQ(Globals().AutoRemoveData, c.removalAfter);
-    EXPECT_EQ(boxes[0]->isChecked(), c.modeAfter);
-    EXPECT_EQ(boxes[1]->isChecked(), c.removalAfter);
-    EXPECT_EQ(boxes[1]->isEnabled(), c.modeAfter);
+    EXPECT_EQ(download->isChecked(), c.modeAfter);
+    EXPECT_EQ(removal->isChecked(), c.removalAfter);
+    EXPECT_EQ(removal->isEnabled(), c.modeAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, AutoLoadTest,
     ::testing::Values(
-        AutoLoadCase{"TickModeYes", false, false, 0, BoxAnswer::Yes, 5303, true, false},
-        AutoLoadCase{"TickModeNo", false, false, 0, BoxAnswer::No, 5303, false, false},
-        AutoLoadCase{"TickModeNoKeepsStoredRemoval", false, true, 0, BoxAnswer::No, 5303, false,
+        AutoLoadCase{"TickModeYes", false, false, kMode, BoxAnswer::Yes, 5303, true, false},
+        AutoLoadCase{"TickModeNo", false, false, kMode, BoxAnswer::No, 5303, false, false},
+        AutoLoadCase{"TickModeNoKeepsStoredRemoval", false, true, kMode, BoxAnswer::No, 5303, false,
                      true},
-        AutoLoadCase{"UntickModeYesClearsRemoval", true, true, 0, BoxAnswer::Yes, 5305, false,
+        AutoLoadCase{"UntickModeYesClearsRemoval", true, true, kMode, BoxAnswer::Yes, 5305, false,
                      false},
-        AutoLoadCase{"UntickModeNo", true, true, 0, BoxAnswer::No, 5305, true, true},
-        AutoLoadCase{"TickRemovalYes", true, false, 1, BoxAnswer::Yes, 5333, true, true},
-        AutoLoadCase{"TickRemovalNo", true, false, 1, BoxAnswer::No, 5333, true, false},
-        AutoLoadCase{"UntickRemoval", true, true, 1, BoxAnswer::Yes, 0, true, false}),
+        AutoLoadCase{"UntickModeNo", true, true, kMode, BoxAnswer::No, 5305, true, true},
+        AutoLoadCase{"TickRemovalYes", true, false, kRemoval, BoxAnswer::Yes, 5333, true, true},
+        AutoLoadCase{"TickRemovalNo", true, false, kRemoval, BoxAnswer::No, 5333, true, false},
+        AutoLoadCase{"UntickRemoval", true, true, kRemoval, BoxAnswer::Yes, 0, true, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, AClickThatIsNotTakenPutsTheBoxBack) {
@@ -147,11 +158,11 @@ TEST_F(MainWindowTest, AClickThatIsNotTakenPutsTheBoxBack) {
     load();
     window->downloadPage().setAcceptAutoLoadClicks(false);
     const auto &boxes = window->downloadPage().chkAutoLoad;
-    boxes[0]->click();
-    boxes[1]->click();
+    boxes[kMode]->click();
+    boxes[kRemoval]->click();
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_TRUE(boxes[0]->isChecked());
-    EXPECT_FALSE(boxes[1]->isChecked());
+    EXPECT_TRUE(boxes[kMode]->isChecked());
+    EXPECT_FALSE(boxes[kRemoval]->isChecked());
     EXPECT_TRUE(Globals().AutoLoadMode);
     EXPECT_FALSE(Globals().AutoRemoveData);
 }
@@ -165,7 +176,7 @@ namespace {
 TEST_F(MainWindowTest, AfterAPowerOffTheWindowStartsAgainFromTheSettingsFile) {
     writeSettings("Auto Load Mode\tTrue\tFalse\r\n");
     load();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     window->AddCommLogLine(QStringLiteral("download lines"), kLogGreen);
     window->LinkInstrument().setCommFlags(true);
     QStringList lines;
@@ -176,10 +187,10 @@ TEST_F(MainWindowTest, AfterAPowerOffTheWindowStartsAgainFromTheSettingsFile) {
     EXPECT_FALSE(window->LinkInstrument().CommFlags());
     EXPECT_TRUE(QFileInfo::exists(SettingsFilePath()));
     EXPECT_TRUE(Globals().AutoLoadMode);
-    EXPECT_FALSE(window->controls().fraMenu[0]->isHidden());
-    EXPECT_TRUE(window->controls().fraMenu[5]->isHidden());
+    EXPECT_FALSE(window->controls().fraMenu[Page::Download]->isHidden());
+    EXPECT_TRUE(window->controls().fraMenu[Page::Set]->isHidden());
     EXPECT_EQ(lines, QStringList{LoadMessage(5541, {dialogs.now.generalDate()})});
-    EXPECT_TRUE(window->downloadPage().chkAutoLoad[1]->isEnabled());
+    EXPECT_TRUE(window->downloadPage().chkAutoLoad[kRemoval]->isEnabled());
 }
 
 } // namespace

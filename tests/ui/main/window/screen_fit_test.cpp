@@ -329,17 +329,18 @@ protected:
 };
 
 TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
-    for (int button : {0, 1, 3, 4}) {
+    for (MenuButton button : {MenuButton::Download, MenuButton::InstrumentInformation,
+                              MenuButton::LastCalibration, MenuButton::Set}) {
         window->cmdInst_Click(button);
         settle();
-        expectFits(window.get(), at(QStringLiteral("menu button %1").arg(button)));
+        expectFits(window.get(), at(QStringLiteral("menu button %1").arg(int(button))));
     }
-    window->cmdInst_Click(2);
+    window->cmdInst_Click(MenuButton::Data);
     settle();
     expectFits(window.get(), at(QStringLiteral("Data page")));
     expectInstrumentButtonUncovered(at(QStringLiteral("Data page")));
     for (int type : storedTypes()) {
-        window->cmdInst_Click(2);
+        window->cmdInst_Click(MenuButton::Data);
         clickTypeFolder(type);
         settle();
         expectFits(window.get(), at(QStringLiteral("Data page, type %1 listed").arg(type)));

@@ -29,7 +29,7 @@ protected:
     // Connected and the settings read, every flag then cleared.
     void readDetector(const Setup &setup = {}) {
         connect(setup);
-        press(1);
+        press(DownCommand::InstrumentInformation);
         window->LinkInstrument().ClearChangeFlags();
         dialogs.shown.clear();
     }
@@ -67,15 +67,15 @@ TEST_F(SetPageTest, TheBlankLayoutChangesNoSetting) {
     clsInstrument &link = window->LinkInstrument();
     link.setIntervals(120);
     link.ClearChangeFlags();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     EXPECT_EQ(gasRow().mid(1), QStringList(5, QStringLiteral("-----")));
     EXPECT_EQ(grid().TextMatrix(0, 1), LoadMessage(5672));
     EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("300"));
     EXPECT_EQ(link.Intervals(), 120) << "filling stores nothing";
     EXPECT_FALSE(link.Change_Interval());
     EXPECT_FALSE(link.Change_StationID());
-    EXPECT_FALSE(window->setPage().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(window->setPage().txtOption[0]->text().isEmpty());
+    EXPECT_FALSE(window->setPage().cmdOption[SetCommand::Update]->isEnabled());
+    EXPECT_TRUE(window->setPage().txtOption[IdBox::SerialNo]->text().isEmpty());
 }
 
 TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
@@ -86,7 +86,7 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
     link.setAlarm(0, 0);
     link.setIntervals(120);
     link.ClearChangeFlags();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     EXPECT_EQ(grid().TextMatrix(0, 5), LoadMessage(5647));
     EXPECT_EQ(grid().CellBackColor(2, kStelColumn), grid().BackColorFixed());
     EXPECT_EQ(grid().CellBackColor(2, kTwaColumn), grid().BackColorFixed());
@@ -95,8 +95,8 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
     EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("120"));
     EXPECT_EQ(link.Intervals(), 120);
     EXPECT_FALSE(link.Change_Interval());
-    EXPECT_TRUE(window->setPage().cmdOption[0]->isEnabled());
-    EXPECT_TRUE(window->setPage().cmdOption[2]->isHidden());
+    EXPECT_TRUE(window->setPage().cmdOption[SetCommand::Update]->isEnabled());
+    EXPECT_TRUE(window->setPage().cmdOption[SetCommand::Calibration]->isHidden());
 
     bool cancel = false;
     page().vfgOption_BeforeEdit(2, kStelColumn, cancel);
@@ -111,8 +111,8 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
 
 TEST_F(SetPageTest, IdentifierBoxesStoreTheirWholeFilteredText) {
     readDetector();
-    window->cmdInst_Click(4);
-    QLineEdit *user = window->setPage().txtOption[2];
+    window->cmdInst_Click(MenuButton::Set);
+    QLineEdit *user = window->setPage().txtOption[IdBox::UserId];
     user->clear();
     QTest::keyClicks(user, QStringLiteral("ab.c*-d"));
     EXPECT_EQ(user->text(), QStringLiteral("ABC*-D"));
@@ -120,23 +120,23 @@ TEST_F(SetPageTest, IdentifierBoxesStoreTheirWholeFilteredText) {
     EXPECT_TRUE(window->LinkInstrument().Change_UserID());
 
     // A paste takes the same path: filtered, upper case, cut at the limit.
-    QLineEdit *serial = window->setPage().txtOption[0];
+    QLineEdit *serial = window->setPage().txtOption[IdBox::SerialNo];
     serial->clear();
     serial->insert(QStringLiteral("abcdefghij.klmnopqrstuvwxyz"));
-    page().txtOption_Change(0);
+    page().txtOption_Change(IdBox::SerialNo);
     EXPECT_EQ(serial->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     EXPECT_EQ(window->LinkInstrument().SerialNo(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
 }
 
 TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
     readDetector();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     window->LinkInstrument().ClearChangeFlags();
-    QLineEdit *user = window->setPage().txtOption[2];
+    QLineEdit *user = window->setPage().txtOption[IdBox::UserId];
     user->clear();
     QTest::keyClicks(user, QStringLiteral("u9"));
     const int before = int(sim->commands().size());
-    window->setPage().cmdOption[0]->click();
+    window->setPage().cmdOption[SetCommand::Update]->click();
     const QStringList sent = sentSince(before);
     ASSERT_EQ(sent.size(), 2) << sent.join(' ').toStdString();
     EXPECT_TRUE(sent[0].startsWith(QStringLiteral("XZ,W,U9")));
@@ -148,17 +148,17 @@ TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
 
     // Nothing flagged: nothing sent, no failure and no result box.
     dialogs.shown.clear();
-    window->setPage().cmdOption[0]->click();
+    window->setPage().cmdOption[SetCommand::Update]->click();
     EXPECT_EQ(dialogs.ids(), QList<int>{5309});
     EXPECT_FALSE(screenHasText(30301));
 }
 
 TEST_F(SetPageTest, DateTimeSetSendsTheClockAndZeroesTheOffsetWhenTaken) {
     readDetector();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     window->LinkInstrument().setSysDateOffset(Date(2.0));
     const int before = int(sim->commands().size());
-    window->setPage().cmdOption[1]->click();
+    window->setPage().cmdOption[SetCommand::DateTimeSet]->click();
     const QStringList sent = sentSince(before);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].startsWith(QStringLiteral("HC,W,")));
@@ -170,7 +170,7 @@ TEST_F(SetPageTest, DateTimeSetSendsTheClockAndZeroesTheOffsetWhenTaken) {
     window->LinkInstrument().setSysDateOffset(Date(2.0));
     dialogs.answers = {BoxAnswer::No};
     const int after = int(sim->commands().size());
-    window->setPage().cmdOption[1]->click();
+    window->setPage().cmdOption[SetCommand::DateTimeSet]->click();
     EXPECT_EQ(int(sim->commands().size()), after);
     EXPECT_EQ(window->LinkInstrument().SysDateOffset(), Date(2.0));
 }
@@ -182,10 +182,10 @@ TEST_F(SetPageTest, ChecksRefuseAnUpdateInTheirOrder) {
     link.setAlarm(0, 50);
     link.setGasEnabled(0, false);
     const int before = int(sim->commands().size());
-    window->setPage().cmdOption[0]->click();
+    window->setPage().cmdOption[SetCommand::Update]->click();
     EXPECT_EQ(dialogs.ids(), QList<int>{5361});
     link.setWarning(0, 10);
-    window->setPage().cmdOption[0]->click();
+    window->setPage().cmdOption[SetCommand::Update]->click();
     EXPECT_EQ(dialogs.ids().last(), 5365);
     EXPECT_EQ(int(sim->commands().size()), before);
 }
@@ -194,12 +194,12 @@ TEST_F(SetPageTest, ChecksRefuseAnUpdateInTheirOrder) {
 // box, every setting still flagged for the next Update.
 TEST_F(SetPageTest, AFailedWriteIsToldAndKeepsItsFlags) {
     readDetector();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     clsInstrument &link = window->LinkInstrument();
     link.setUserID(QStringLiteral("U9"));
     link.setSerialNo(QStringLiteral("SN9"));
     sim.reset();
-    page().cmdOption_Click(0);
+    page().cmdOption_Click(SetCommand::Update);
     EXPECT_TRUE(screenHas(30301, kLogRed));
     EXPECT_FALSE(screenHasText(5429));
     EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30301}));
@@ -211,7 +211,7 @@ TEST_F(SetPageTest, AFailedWriteIsToldAndKeepsItsFlags) {
     // The same for the clock: the offset stays, as the detector did not take the time.
     link.setSysDateOffset(Date(2.0));
     dialogs.shown.clear();
-    page().cmdOption_Click(1);
+    page().cmdOption_Click(SetCommand::DateTimeSet);
     EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30301}));
     EXPECT_EQ(link.SysDateOffset(), Date(2.0));
 }
@@ -226,7 +226,7 @@ TEST_F(SetPageTest, GridEditsStoreOnlyAcceptedValues) {
     link.setWarning(0, 10);
     link.setAlarm(0, 50);
     link.setGasFullScale(0, 100);
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     link.ClearChangeFlags();
     int validations = 0;
     QObject::connect(&grid(), &FlexGrid::ValidateEdit, window.get(),
@@ -266,7 +266,7 @@ TEST_F(SetPageTest, RefusedValuesAreToldAndNeverKept) {
     readDetector();
     clsInstrument &link = window->LinkInstrument();
     link.setStelTwaOnOff(1);
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     link.ClearChangeFlags();
     struct Case {
         int column;
@@ -308,14 +308,15 @@ TEST_F(SetPageTest, RefusedValuesAreToldAndNeverKept) {
 // cells show what the detector holds.
 TEST_F(SetPageTest, UpdateSendsOnlyAcceptedValuesAndShowsWhatTheDetectorHolds) {
     readDetector();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     window->LinkInstrument().ClearChangeFlags();
     typeInto(kAlarmColumn, QStringLiteral("45"));
     typeInto(kWarningColumn, QStringLiteral("60"));
     EXPECT_EQ(dialogs.ids(), QList<int>{30320});
 
     // A refused value in an open editor stops both commands before their question.
-    for (QPushButton *command : {window->setPage().cmdOption[0], window->setPage().cmdOption[1]}) {
+    for (QPushButton *command : {window->setPage().cmdOption[SetCommand::Update],
+                                 window->setPage().cmdOption[SetCommand::DateTimeSet]}) {
         const int before = int(sim->commands().size());
         dialogs.shown.clear();
         typeInto(kAlarmColumn, QStringLiteral("150"), false);
@@ -331,7 +332,7 @@ TEST_F(SetPageTest, UpdateSendsOnlyAcceptedValuesAndShowsWhatTheDetectorHolds) {
     dialogs.shown.clear();
     typeInto(kWarningColumn, QStringLiteral("20"), false);
     const int before = int(sim->commands().size());
-    window->setPage().cmdOption[0]->click();
+    window->setPage().cmdOption[SetCommand::Update]->click();
     const QStringList sent = sentSince(before);
     EXPECT_EQ(sent, (QStringList{QStringLiteral("A1,W, 20.0"), QStringLiteral("A2,W, 45.0"),
                                  QStringLiteral("DW,W,")}));
@@ -354,7 +355,7 @@ TEST_F(SetPageTest, AnIntervalOrStationOutsideTheListsIsShownAsHeld) {
     const QString path = dir.filePath(QStringLiteral("sim_settings.json"));
     writeFile(path, QJsonDocument(settings).toJson());
     readDetector({{QStringLiteral("--settings"), path}});
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("120"));
     QComboBox *station = window->setPage().cmbStation;
     EXPECT_EQ(station->currentIndex(), -1);
@@ -392,12 +393,13 @@ TEST_F(SetPageTest, FontAndColourKeptAcrossASettingsWriteAndRead) {
         Chooser chooser;
         window = makeWindow();
         ASSERT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
-        window->setPage().cmdOptionDisp_Click(0);
-        window->setPage().cmdOptionDisp_Click(1);
-        QPushButton *font = window->setPage().cmdOptionDisp[0];
+        window->setPage().cmdOptionDisp_Click(DisplayButton::Font);
+        window->setPage().cmdOptionDisp_Click(DisplayButton::GraphColorSlot0);
+        QPushButton *font = window->setPage().cmdOptionDisp[DisplayButton::Font];
         EXPECT_EQ(font->text(), QStringLiteral("DejaVu Sans(10)"));
         EXPECT_TRUE(font->font().bold());
-        EXPECT_EQ(window->setPage().cmdOptionDisp[1]->palette().color(QPalette::Button),
+        EXPECT_EQ(window->setPage().cmdOptionDisp[DisplayButton::GraphColorSlot0]->palette().color(
+                      QPalette::Button),
                   QColor(10, 20, 30));
         window->SaveDisplaySettings();
         window.reset();
@@ -405,15 +407,17 @@ TEST_F(SetPageTest, FontAndColourKeptAcrossASettingsWriteAndRead) {
     Globals() = ProgramState();
     window = makeWindow();
     ASSERT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
-    EXPECT_EQ(window->setPage().cmdOptionDisp[0]->text(), QStringLiteral("DejaVu Sans(10)"));
-    EXPECT_EQ(window->setPage().cmdOptionDisp[1]->palette().color(QPalette::Button),
+    EXPECT_EQ(window->setPage().cmdOptionDisp[DisplayButton::Font]->text(),
+              QStringLiteral("DejaVu Sans(10)"));
+    EXPECT_EQ(window->setPage().cmdOptionDisp[DisplayButton::GraphColorSlot0]->palette().color(
+                  QPalette::Button),
               QColor(10, 20, 30));
 }
 
 TEST_F(SetPageTest, DetailSettingsEditsTheWindowsInstrumentThenRefillsThePage) {
     load();
     clsInstrument &link = window->LinkInstrument();
-    window->cmdInst_Click(4);
+    window->cmdInst_Click(MenuButton::Set);
     link.ClearChangeFlags();
     for (const bool ok : {false, true}) {
         bool found = false;
@@ -427,7 +431,7 @@ TEST_F(SetPageTest, DetailSettingsEditsTheWindowsInstrumentThenRefillsThePage) {
                 ok ? dialog->cmdOK_Click() : dialog->cmdCancel_Click();
             }
         });
-        window->setPage().cmdOptionDisp[5]->click();
+        window->setPage().cmdOptionDisp[DisplayButton::DetailSettings]->click();
         ASSERT_TRUE(found);
         EXPECT_EQ(link.StationList(0),
                   ok ? QStringLiteral("EAST") : QStringLiteral("----------------"));

@@ -41,13 +41,17 @@ TEST_F(MainWindowTest, TrendColourRoutineRecoloursASeries) {
     uclVtmGraph *graph = window->dataViewPage().vtmGraph;
     graph->Clear();
     graph->AddSample(QStringLiteral("CO"), 65280, QStringLiteral("#0"));
-    const QColor button = window->setPage().cmdOptionDisp[1]->palette().color(QPalette::Button);
+    const QColor button =
+        window->setPage().cmdOptionDisp[DisplayButton::GraphColorSlot0]->palette().color(
+            QPalette::Button);
     window->SetTrendColor(0, 255);
     EXPECT_EQ(graph->ValueColor(0), 255);
     // Slots without a series are left alone, and the Set page's button keeps its colour.
     window->SetTrendColor(3, 255);
     EXPECT_EQ(graph->ValueColor(3), 0);
-    EXPECT_EQ(window->setPage().cmdOptionDisp[1]->palette().color(QPalette::Button), button);
+    EXPECT_EQ(window->setPage().cmdOptionDisp[DisplayButton::GraphColorSlot0]->palette().color(
+                  QPalette::Button),
+              button);
 }
 
 } // namespace
