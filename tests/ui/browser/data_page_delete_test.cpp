@@ -32,8 +32,8 @@ protected:
         makePage();
         // Delete is chosen from the popup.
         page->popupHook = [this](const QPoint &) { page->mnuDelete->trigger(); };
-        page->chkLog[0]->setChecked(true);
-        page->chkLog[2]->setChecked(true);
+        page->chkLog[LogGrouping::SerialNo]->setChecked(true);
+        page->chkLog[LogGrouping::UserId]->setChecked(true);
         ASSERT_TRUE(buildTree());
         page->tvwLog->expandAll();
     }

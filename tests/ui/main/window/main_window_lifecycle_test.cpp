@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, CloseWhileExitIsDisabledIsRefusedWhateverTheAnswer) {
 TEST_F(MainWindowTest, ExitWritesTheSettingsAndReleasesTheLock) {
     load();
     window->resize(1000, 700);
-    window->dataPage().chkLog[1]->setChecked(true);
+    window->dataPage().chkLog[LogGrouping::StationId]->setChecked(true);
     window->controls().cmdInst[5]->click();
     settle();
     EXPECT_FALSE(window->isVisible());
