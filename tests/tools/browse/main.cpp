@@ -258,7 +258,7 @@ bool deleteByMenu(tq::DataPage &page, const QString &key, const QString &passwor
                 return;
             prompted = true;
             prompt->txtPass->setText(password);
-            prompt->cmdPass[0]->click();
+            prompt->cmdPass[tq::PassCommand::Continue]->click();
             // A refused password leaves the prompt open: it is closed, a refusal.
             if (prompt->isVisible())
                 prompt->close();

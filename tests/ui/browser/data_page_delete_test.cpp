@@ -57,7 +57,7 @@ protected:
             ASSERT_NE(dialog, nullptr);
             if (prompt != Prompt::CloseBox) {
                 dialog->txtPass->setText(prompt == Prompt::Right ? "VOG" : "vog ");
-                dialog->cmdPass[0]->click();
+                dialog->cmdPass[PassCommand::Continue]->click();
             }
             if (dialog->isVisible())
                 dialog->close();
