@@ -171,7 +171,7 @@ void viewLog(QTextStream &out, tq::frmMain &window, const QString &key,
             box->click();
     };
     if (options.contains(QLatin1String("graph")))
-        tick(page.optBrowse[1]);
+        tick(page.optBrowse[tq::BrowseView::Graph]);
     if (options.contains(QLatin1String("event-only")))
         tick(page.chkEvent);
     if (options.contains(QLatin1String("condensed")))
@@ -180,9 +180,9 @@ void viewLog(QTextStream &out, tq::frmMain &window, const QString &key,
     out << line({QStringLiteral("caption"), window.controls().fraMenu[3]->title()}) << Qt::endl;
     if (!page.vfgSummary->isHidden())
         printGrid(out, *page.vfgSummary, QStringLiteral("summary"));
-    if (page.optBrowse[1]->isChecked())
+    if (page.optBrowse[tq::BrowseView::Graph]->isChecked())
         printGraph(out, page);
-    else if (page.optBrowse[0]->isChecked())
+    else if (page.optBrowse[tq::BrowseView::Table]->isChecked())
         printGrid(out, *page.vfgBrowse);
 }
 

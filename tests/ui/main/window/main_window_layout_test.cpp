@@ -62,7 +62,7 @@ protected:
 TEST_P(LayoutTest, EveryPageStaysInsideTheClientArea) {
     for (int frame : {0, 1, 2, 3, 4, 5}) {
         if (frame == 3)
-            window->dataViewPage().optBrowse[0]->setChecked(true);
+            window->dataViewPage().optBrowse[BrowseView::Table]->setChecked(true);
         showPage(frame);
         expectEverythingInside(frame);
     }
