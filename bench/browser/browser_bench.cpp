@@ -146,7 +146,7 @@ void BM_GroupingBoxClick(benchmark::State &state) {
     PageFixture &f = mixed();
     f.boxes(true);
     for (auto _ : state)
-        f.page->chkLog_Click(0);
+        f.page->chkLog_Click(tq::LogGrouping::SerialNo);
 }
 BENCHMARK(BM_GroupingBoxClick)->Unit(benchmark::kMillisecond);
 

@@ -121,7 +121,7 @@ struct Fixture {
     }
     // View Data on a log with the Table or the Graph option, the page shown.
     void viewData(qint64 seqNo, int type, bool graph = false) {
-        page->optBrowse[graph ? 1 : 0]->setChecked(true);
+        page->optBrowse[graph ? tq::BrowseView::Graph : tq::BrowseView::Table]->setChecked(true);
         selection = {type, seqNo};
         page->cmdDetail_Click();
         layOut(0);
@@ -167,9 +167,9 @@ void BM_FirstSwitchToTable(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         f.viewData(kFullLog, 1, true);
-        f.page->optBrowse[0]->setChecked(true);
+        f.page->optBrowse[tq::BrowseView::Table]->setChecked(true);
         state.ResumeTiming();
-        f.page->optBrowse_Click(0);
+        f.page->optBrowse_Click(tq::BrowseView::Table);
         QApplication::processEvents();
     }
 }
@@ -208,7 +208,8 @@ BENCHMARK(BM_MemoryOfTenViewData)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The full (or the small) table: a page down with its repaint, a jump to a far row with its
 // repaint, and a relayout of the page.
 void filledTable(Fixture &f, qint64 seqNo) {
-    if (f.selection.SelectedSeqNo != seqNo || !f.page->optBrowse[0]->isChecked())
+    if (f.selection.SelectedSeqNo != seqNo ||
+        !f.page->optBrowse[tq::BrowseView::Table]->isChecked())
         f.viewData(seqNo, 1);
 }
 

@@ -35,7 +35,10 @@
 
 namespace {
 
-enum View : int { kTable = 0, kGraph = 1 };
+using tq::BrowseView;
+// The views as benchmark arguments.
+constexpr int kTable = int(BrowseView::Table);
+constexpr int kGraph = int(BrowseView::Graph);
 
 constexpr qint32 kSamples = 720;
 // The opener's size in twips (1024 x 768 pixels at 96 dpi).
@@ -44,18 +47,18 @@ constexpr double kOpenerHeight = 11520;
 
 // What the Data View page hands over: its size, the summary, the view, the gas curve, the
 // Event and the Cursor boxes on.
-tq::DataViewOpening openingIn(View view) {
+tq::DataViewOpening openingIn(BrowseView view) {
     tq::DataViewOpening opening;
     opening.width = kOpenerWidth;
     opening.height = kOpenerHeight;
-    opening.options = {view == kTable, view == kGraph};
+    opening.options = {view == BrowseView::Table, view == BrowseView::Graph};
     opening.boxes = {true, false, false, false, false, true, true};
     return opening;
 }
 
 // The widget that shows the view: the table's cells or the graph's picture.
-QWidget *viewWidget(tq::frmIntermittence &window, View view) {
-    if (view == kTable)
+QWidget *viewWidget(tq::frmIntermittence &window, BrowseView view) {
+    if (view == BrowseView::Table)
         return window.vfgBrowse->viewport();
     return window.vtmGraph->findChild<QWidget *>(QStringLiteral("picGraph"));
 }
@@ -105,10 +108,10 @@ struct Fixture {
                           .toLongLong();
         // Loaded once, so that ready() can see the trend.
         window = std::make_unique<tq::frmIntermittence>();
-        window->Form_Load(openingIn(kTable));
+        window->Form_Load(openingIn(BrowseView::Table));
     }
     // Loaded and shown in a view, without the modal loop, every event handled.
-    void showIn(View view) {
+    void showIn(BrowseView view) {
         window->Form_Load(openingIn(view));
         window->show();
         QApplication::processEvents();
@@ -131,7 +134,7 @@ Fixture &fixture() {
 // Opens the window as the page does (Show, its modal loop) and closes it with Return once
 // the view has been painted. Gives the seconds from the call to the first paint of the
 // view, or -1 when it was never painted.
-double openAndClose(tq::frmIntermittence &window, View view) {
+double openAndClose(tq::frmIntermittence &window, BrowseView view) {
     const PaintCount count(viewWidget(window, view));
     QElapsedTimer clock;
     double shown = -1;
@@ -140,7 +143,7 @@ double openAndClose(tq::frmIntermittence &window, View view) {
         untilPainted(count);
         if (count.paints > 0)
             shown = double(clock.nsecsElapsed()) * 1e-9;
-        window.cmdBrowse[4]->click();
+        window.cmdBrowse[tq::BrowseCommand::Return]->click();
     });
     clock.start();
     window.Show(openingIn(view));
@@ -153,7 +156,7 @@ void BM_Opening(benchmark::State &state) {
     Fixture &f = fixture();
     if (!f.ready(state))
         return;
-    const View view = View(state.range(0));
+    const BrowseView view = BrowseView(state.range(0));
     for (auto _ : state) {
         const double seconds = openAndClose(*f.window, view);
         if (seconds < 0) {
@@ -178,18 +181,18 @@ void BM_SwitchView(benchmark::State &state) {
     Fixture &f = fixture();
     if (!f.ready(state))
         return;
-    const View to = View(state.range(0));
-    const View from = to == kTable ? kGraph : kTable;
+    const BrowseView to = BrowseView(state.range(0));
+    const BrowseView from = to == BrowseView::Table ? BrowseView::Graph : BrowseView::Table;
     f.showIn(from);
     int painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        f.window->optBrowse[std::size_t(from)]->setChecked(true);
+        f.window->optBrowse[from]->setChecked(true);
         QApplication::processEvents();
         const PaintCount count(viewWidget(*f.window, to));
         state.ResumeTiming();
         // Its reaction runs on the change, as on a press.
-        f.window->optBrowse[std::size_t(to)]->setChecked(true);
+        f.window->optBrowse[to]->setChecked(true);
         untilPainted(count);
         painted += count.paints > 0 ? 1 : 0;
     }
@@ -209,7 +212,7 @@ void BM_Relayout(benchmark::State &state) {
     Fixture &f = fixture();
     if (!f.ready(state))
         return;
-    const View view = View(state.range(0));
+    const BrowseView view = BrowseView(state.range(0));
     f.showIn(view);
     const QSize small = f.window->size();
     const QSize large = small + QSize(40, 27);
@@ -246,16 +249,16 @@ void BM_Export(benchmark::State &state) {
     Fixture &f = fixture();
     if (!f.ready(state))
         return;
-    const View view = View(state.range(0));
+    const BrowseView view = BrowseView(state.range(0));
     const QTemporaryDir target;
-    const QString file = target.filePath(view == kTable ? QStringLiteral("Sample.csv")
-                                                        : QStringLiteral("Sample.bmp"));
+    const QString file = target.filePath(view == BrowseView::Table ? QStringLiteral("Sample.csv")
+                                                                   : QStringLiteral("Sample.bmp"));
     // Save As answered with the file and entry 1; "replace it?" answered Yes.
     tq::test::ScriptedDialogs dialogs;
     dialogs.chosen = {file, 1};
     f.showIn(view);
     for (auto _ : state)
-        f.window->cmdBrowse_Click(2);
+        f.window->cmdBrowse_Click(tq::BrowseCommand::Export);
     f.window->hide();
     for (const tq::MessageBoxRequest &box : dialogs.shown)
         if (box.buttons != tq::BoxButtons::YesNo) {
@@ -279,7 +282,7 @@ void BM_HundredOpenings(benchmark::State &state) {
     Fixture &f = fixture();
     if (!f.ready(state))
         return;
-    const View view = View(state.range(0));
+    const BrowseView view = BrowseView(state.range(0));
     constexpr int kOpenings = 100;
     for (auto _ : state) {
         const double before = tq::bench::ResidentMB();

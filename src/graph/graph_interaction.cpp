@@ -224,8 +224,7 @@ float GraphModel::xPos(float vals) const {
 }
 
 float GraphModel::yPos(float vals, qint16 sampleNum) const {
-    checkSlot(sampleNum);
-    const GraphSeries &s = m_series[std::size_t(sampleNum)];
+    const GraphSeries &s = anySlot(m_series, sampleNum);
     return m_plotTop + m_plotHeight - (vals - s.MinY) * s.YScale;
 }
 
@@ -236,8 +235,7 @@ float GraphModel::xData(float vals) const {
 }
 
 float GraphModel::yData(float vals, qint16 sampleNum) const {
-    checkSlot(sampleNum);
-    const GraphSeries &s = m_series[std::size_t(sampleNum)];
+    const GraphSeries &s = anySlot(m_series, sampleNum);
     if (s.YScale == 0)
         return s.MinY;
     return (m_plotTop + m_plotHeight - vals) / s.YScale + s.MinY;

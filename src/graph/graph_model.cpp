@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <type_traits>
 
 namespace tq {
 
@@ -46,6 +48,31 @@ void GraphModel::checkNotNegative(int index) const {
         outOfRange("number", index);
 }
 
+template <typename Read> auto GraphModel::seriesValue(int slot, Read read) const {
+    checkNotNegative(slot);
+    using Value = std::remove_cvref_t<std::invoke_result_t<Read, const GraphSeries &>>;
+    return isSeries(slot) ? Value(std::invoke(read, m_series[std::size_t(slot)])) : Value();
+}
+
+template <typename Let> void GraphModel::letSeries(int slot, Let let) {
+    checkNotNegative(slot);
+    if (isSeries(slot))
+        let(m_series[std::size_t(slot)]);
+}
+
+template <typename Read> auto GraphModel::marks(int slot, Read read) const {
+    checkNotNegative(slot);
+    return isSeries(slot) ? read(m_events[std::size_t(slot)]) : read(m_common);
+}
+
+template <typename Let> void GraphModel::letMarks(int slot, Let let) {
+    checkNotNegative(slot);
+    if (isSeries(slot))
+        let(m_events[std::size_t(slot)]);
+    else
+        let(m_common);
+}
+
 qint32 GraphModel::AddSample(const QString &names, qint32 colors, const QString &formats,
                              float fullScale) {
     std::size_t slot = 0;
@@ -77,73 +104,55 @@ void GraphModel::Clear() {
 }
 
 QString GraphModel::ValueName(qint32 index) const {
-    checkNotNegative(index);
-    return isSeries(index) ? m_series[std::size_t(index)].Name : QString();
+    return seriesValue(index, &GraphSeries::Name);
 }
 
 void GraphModel::setValueName(qint32 index, const QString &name) {
-    checkNotNegative(index);
-    if (isSeries(index))
-        m_series[std::size_t(index)].Name = name;
+    letSeries(index, [&](GraphSeries &s) { s.Name = name; });
 }
 
 qint32 GraphModel::ValueColor(qint32 index) const {
-    checkNotNegative(index);
-    return isSeries(index) ? m_series[std::size_t(index)].Color : 0;
+    return seriesValue(index, &GraphSeries::Color);
 }
 
 void GraphModel::setValueColor(qint32 index, qint32 color) {
-    checkNotNegative(index);
-    if (isSeries(index))
-        m_series[std::size_t(index)].Color = color;
+    letSeries(index, [&](GraphSeries &s) { s.Color = color; });
 }
 
 QString GraphModel::FormatY(qint16 sampleNum) const {
-    checkSlot(sampleNum);
-    return m_series[std::size_t(sampleNum)].FormatY;
+    return anySlot(m_series, sampleNum).FormatY;
 }
 
 void GraphModel::setFormatY(qint16 sampleNum, const QString &format) {
-    checkSlot(sampleNum);
-    m_series[std::size_t(sampleNum)].FormatY = format;
+    anySlot(m_series, sampleNum).FormatY = format;
 }
 
 float GraphModel::MinY(qint16 sampleNum) const {
-    checkSlot(sampleNum);
-    return m_series[std::size_t(sampleNum)].MinY;
+    return anySlot(m_series, sampleNum).MinY;
 }
 
 void GraphModel::setMinY(qint16 sampleNum, float value) {
-    checkNotNegative(sampleNum);
-    if (isSeries(sampleNum))
-        m_series[std::size_t(sampleNum)].MinY = value;
+    letSeries(sampleNum, [&](GraphSeries &s) { s.MinY = value; });
 }
 
 float GraphModel::MaxY(qint16 sampleNum) const {
-    checkSlot(sampleNum);
-    return m_series[std::size_t(sampleNum)].MaxY;
+    return anySlot(m_series, sampleNum).MaxY;
 }
 
 void GraphModel::setMaxY(qint16 sampleNum, float value) {
-    checkNotNegative(sampleNum);
-    if (isSeries(sampleNum))
-        m_series[std::size_t(sampleNum)].MaxY = value;
+    letSeries(sampleNum, [&](GraphSeries &s) { s.MaxY = value; });
 }
 
 float GraphModel::PosYStp(qint16 sampleNum) const {
-    checkSlot(sampleNum);
-    return m_series[std::size_t(sampleNum)].PosYStp;
+    return anySlot(m_series, sampleNum).PosYStp;
 }
 
 bool GraphModel::SampleVisible(qint16 sampleNum) const {
-    checkSlot(sampleNum);
-    return m_series[std::size_t(sampleNum)].Visible;
+    return anySlot(m_series, sampleNum).Visible;
 }
 
 void GraphModel::setSampleVisible(qint16 sampleNum, bool visible) {
-    checkNotNegative(sampleNum);
-    if (isSeries(sampleNum))
-        m_series[std::size_t(sampleNum)].Visible = visible;
+    letSeries(sampleNum, [&](GraphSeries &s) { s.Visible = visible; });
 }
 
 qint32 GraphModel::secondsFrom0(double date) const {
@@ -175,20 +184,18 @@ void GraphModel::setDataX(qint16 number, double date) {
 }
 
 float GraphModel::valueY(qint16 index, qint16 number) const {
-    checkSlot(index);
+    const GraphSeries &s = anySlot(m_series, index);
     checkRange("valueY", number, kGraphMaxSample);
-    return m_series[std::size_t(index)].Values[std::size_t(number)];
+    return s.Values[std::size_t(number)];
 }
 
 void GraphModel::setValueY(qint16 index, qint16 number, float value) {
-    checkNotNegative(index);
-    if (!isSeries(index))
-        return;
-    checkRange("valueY", number, kGraphMaxSample);
-    GraphSeries &s = m_series[std::size_t(index)];
-    s.Values[std::size_t(number)] = value;
-    if (s.LastIndex < number)
-        s.LastIndex = number;
+    letSeries(index, [&](GraphSeries &s) {
+        checkRange("valueY", number, kGraphMaxSample);
+        s.Values[std::size_t(number)] = value;
+        if (s.LastIndex < number)
+            s.LastIndex = number;
+    });
 }
 
 int GraphModel::usedSamples() const {
@@ -196,46 +203,40 @@ int GraphModel::usedSamples() const {
 }
 
 QString GraphModel::EventFlag(qint16 sampleNum, qint16 index) const {
-    checkNotNegative(sampleNum);
-    checkRange("EventFlag", index, kGraphMaxEvent);
-    return isSeries(sampleNum) ? m_events[std::size_t(sampleNum)].Flags[std::size_t(index)]
-                               : m_common.Flags[std::size_t(index)];
+    return marks(sampleNum, [&](const auto &list) {
+        checkRange("EventFlag", index, kGraphMaxEvent);
+        return list.Flags[std::size_t(index)];
+    });
 }
 
 void GraphModel::setEventFlag(qint16 sampleNum, qint16 index, const QString &text) {
-    checkNotNegative(sampleNum);
-    checkNotNegative(index);
-    if (index >= kGraphMaxEvent)
-        return;
-    QString &flag = isSeries(sampleNum) ? m_events[std::size_t(sampleNum)].Flags[std::size_t(index)]
-                                        : m_common.Flags[std::size_t(index)];
-    flag = text;
+    letMarks(sampleNum, [&](auto &list) {
+        checkNotNegative(index);
+        if (index < kGraphMaxEvent)
+            list.Flags[std::size_t(index)] = text;
+    });
 }
 
 bool GraphModel::EventVisible(qint16 sampleNum) const {
-    checkNotNegative(sampleNum);
-    return isSeries(sampleNum) ? m_events[std::size_t(sampleNum)].EventVisible
-                               : m_common.EventVisible;
+    return marks(sampleNum, [](const auto &list) { return list.EventVisible; });
 }
 
 void GraphModel::setEventVisible(qint16 sampleNum, bool visible) {
-    checkNotNegative(sampleNum);
-    (isSeries(sampleNum) ? m_events[std::size_t(sampleNum)].EventVisible : m_common.EventVisible) =
-        visible;
+    letMarks(sampleNum, [&](auto &list) { list.EventVisible = visible; });
 }
 
 double GraphModel::EventX(qint16 gasNo, qint16 number) const {
-    checkSlot(gasNo);
+    const SeriesEvents &events = anySlot(m_events, gasNo);
     checkRange("EventX", number, kGraphMaxEvent);
-    return m_events[std::size_t(gasNo)].Marks[std::size_t(number)].X;
+    return events.Marks[std::size_t(number)].X;
 }
 
 void GraphModel::setEventX(qint16 gasNo, qint16 number, double date) {
-    checkSlot(gasNo);
+    SeriesEvents &events = anySlot(m_events, gasNo);
     checkNotNegative(number);
     if (number >= kGraphMaxEvent)
         return;
-    EventMark &mark = m_events[std::size_t(gasNo)].Marks[std::size_t(number)];
+    EventMark &mark = events.Marks[std::size_t(number)];
     mark.X = date;
     // Without a date in sample 0 a mark has no place on the axis yet.
     if (std::nearbyint(m_dates[0]) == 0) {
@@ -249,13 +250,11 @@ void GraphModel::setEventX(qint16 gasNo, qint16 number, double date) {
 }
 
 qint16 GraphModel::EventCount(qint16 gasNo) const {
-    checkSlot(gasNo);
-    return m_eventCounts[std::size_t(gasNo)];
+    return anySlot(m_eventCounts, gasNo);
 }
 
 void GraphModel::setEventCount(qint16 gasNo, qint16 count) {
-    checkSlot(gasNo);
-    m_eventCounts[std::size_t(gasNo)] = count;
+    anySlot(m_eventCounts, gasNo) = count;
 }
 
 int GraphModel::usedEvents(int slot) const {

@@ -214,6 +214,23 @@ public:
     std::pair<int, int> samplesWithin(int last, double from, double to) const;
 
 private:
+    // The range rule of each per-series family, which its properties reach their members
+    // through; each rejects a negative index with TqError(SubscriptOutOfRange).
+    // Any slot of a per-slot list, the spare one after the last series included; a higher
+    // index is rejected too.
+    template <typename List> auto &anySlot(List &list, int slot) const {
+        checkSlot(slot);
+        return list[std::size_t(slot)];
+    }
+    // A series: `read` of it, or the empty value of what it reads at a higher index; `let`
+    // on it, nothing at a higher index.
+    template <typename Read> auto seriesValue(int slot, Read read) const;
+    template <typename Let> void letSeries(int slot, Let let);
+    // The marks of a series, or at a higher index the common list; `read` and `let` take
+    // either.
+    template <typename Read> auto marks(int slot, Read read) const;
+    template <typename Let> void letMarks(int slot, Let let);
+
     void checkSlot(int slot) const;         // any slot
     void checkNotNegative(int index) const; // negative fails
     bool isSeries(int slot) const { return slot >= 0 && slot < SampleDataCount(); }

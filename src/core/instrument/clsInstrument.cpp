@@ -8,7 +8,8 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
+#include <functional>
+#include <type_traits>
 
 namespace tq {
 
@@ -84,17 +85,46 @@ void checkSubscript(qint16 index, qint16 count) {
     }
 }
 
-// Whether `slot` addresses a gas value; a slot the value does not have is an error for the
-// two-slot alarm levels and silently ignored for the rest.
-bool gasSlotUsable(GasValue which, qint16 slot) {
+// `read` of an element, or the empty value of what it reads where there is no element.
+template <typename Element, typename Read> auto readOrEmpty(const Element *element, Read read) {
+    using Value = std::remove_cvref_t<std::invoke_result_t<Read, const Element &>>;
+    return element ? Value(std::invoke(read, *element)) : Value();
+}
+
+} // namespace
+
+template <typename Read> auto clsInstrument::slotZero(qint16 slot, Read read) const {
+    return readOrEmpty(slot == 0 ? &m_gas : nullptr, read);
+}
+
+template <typename Let> void clsInstrument::letSlotZero(qint16 slot, Let let) {
+    if (slot == 0) {
+        let(m_gas);
+    }
+}
+
+bool clsInstrument::gasValueSlot(GasValue which, qint16 slot) {
     if (kGasValues[at(which)].slotRule == TwoSlots) {
-        checkSubscript(slot, clsInstrument::kGasSlotCount);
+        checkSubscript(slot, kGasSlotCount);
         return true;
     }
     return slot == 0;
 }
 
-} // namespace
+template <typename Read> auto clsInstrument::station(qint16 index, Read read) const {
+    return readOrEmpty(inRange(index, kStationCount) ? &m_stations[index] : nullptr, read);
+}
+
+template <typename Let> void clsInstrument::letStation(qint16 index, Let let) {
+    if (inRange(index, kStationCount)) {
+        let(m_stations[index]);
+    }
+}
+
+template <typename Table> auto &clsInstrument::reading(Table &table, qint16 index) {
+    checkSubscript(index, qint16(table.size()));
+    return table[index];
+}
 
 clsInstrument::clsInstrument() {
     ClearDatas();
@@ -139,11 +169,11 @@ void clsInstrument::setChangeFlag(TextOption which, bool raised) {
 }
 
 float clsInstrument::gasValue(GasValue which, qint16 slot) const {
-    return gasSlotUsable(which, slot) ? m_gasValues[slot][at(which)] : 0.0f;
+    return gasValueSlot(which, slot) ? m_gasValues[slot][at(which)] : 0.0f;
 }
 
 void clsInstrument::setGasValue(GasValue which, qint16 slot, float value) {
-    if (!gasSlotUsable(which, slot)) {
+    if (!gasValueSlot(which, slot)) {
         return;
     }
     m_gasValues[slot][at(which)] = value;
@@ -153,25 +183,22 @@ void clsInstrument::setGasValue(GasValue which, qint16 slot, float value) {
 }
 
 qint16 clsInstrument::gasInteger(GasInteger which, qint16 slot) const {
-    return slot == 0 ? m_gas.integers[at(which)] : 0;
+    return slotZero(slot, [&](const GasSlotZero &gas) { return gas.integers[at(which)]; });
 }
 
 void clsInstrument::setGasInteger(GasInteger which, qint16 slot, qint16 value) {
-    if (slot != 0) {
-        return;
-    }
-    m_gas.integers[at(which)] = value;
-    setGasChangeFlag(kGasIntegers[at(which)].flag, slot, true);
+    letSlotZero(slot, [&](GasSlotZero &gas) {
+        gas.integers[at(which)] = value;
+        gas.flags[at(kGasIntegers[at(which)].flag)] = true;
+    });
 }
 
 bool clsInstrument::gasChangeFlag(GasFlag which, qint16 slot) const {
-    return slot == 0 && m_gasFlags[at(which)];
+    return slotZero(slot, [&](const GasSlotZero &gas) { return gas.flags[at(which)]; });
 }
 
 void clsInstrument::setGasChangeFlag(GasFlag which, qint16 slot, bool raised) {
-    if (slot == 0) {
-        m_gasFlags[at(which)] = raised;
-    }
+    letSlotZero(slot, [&](GasSlotZero &gas) { gas.flags[at(which)] = raised; });
 }
 
 void clsInstrument::setFlowLevel(qint32 value) {
@@ -180,105 +207,86 @@ void clsInstrument::setFlowLevel(qint32 value) {
 }
 
 QString clsInstrument::StationList(qint16 index) const {
-    return inRange(index, kStationCount) ? m_stationList[index] : QString();
+    return station(index, &Station::name);
 }
 
 void clsInstrument::setStationList(qint16 index, const QString &value) {
-    if (inRange(index, kStationCount)) {
-        m_stationList[index] = value;
-        m_stationFlags[index] = true;
-    }
+    letStation(index, [&](Station &s) { s = {value, true}; });
 }
 
 bool clsInstrument::Change_StationList(qint16 index) const {
-    return inRange(index, kStationCount) && m_stationFlags[index];
+    return station(index, &Station::changed);
 }
 
 void clsInstrument::setChange_StationList(qint16 index, bool raised) {
-    if (inRange(index, kStationCount)) {
-        m_stationFlags[index] = raised;
-    }
+    letStation(index, [&](Station &s) { s.changed = raised; });
 }
 
 QString clsInstrument::GasName(qint16 slot) const {
-    return slot == 0 ? m_gas.name : QString();
+    return slotZero(slot, &GasSlotZero::name);
 }
 
 void clsInstrument::setGasName(qint16 slot, const QString &value) {
-    if (slot == 0) {
-        m_gas.name = value;
-    }
+    letSlotZero(slot, [&](GasSlotZero &gas) { gas.name = value; });
 }
 
 QString clsInstrument::GasUnit(qint16 slot) const {
-    return slot == 0 ? m_gas.unit : QString();
+    return slotZero(slot, &GasSlotZero::unit);
 }
 
 void clsInstrument::setGasUnit(qint16 slot, const QString &value) {
-    if (slot == 0) {
-        m_gas.unit = value;
-    }
+    letSlotZero(slot, [&](GasSlotZero &gas) { gas.unit = value; });
 }
 
 bool clsInstrument::GasEnabled(qint16 slot) const {
-    return slot == 0 && m_gas.enabled;
+    return slotZero(slot, &GasSlotZero::enabled);
 }
 
 void clsInstrument::setGasEnabled(qint16 slot, bool value) {
-    if (slot == 0) {
-        m_gas.enabled = value;
-        setChange_GasEnable(slot, true);
-    }
+    letSlotZero(slot, [&](GasSlotZero &gas) {
+        gas.enabled = value;
+        gas.flags[at(GasFlag::GasEnable)] = true;
+    });
 }
 
 Date clsInstrument::CalibDate(qint16 slot) const {
-    return slot == 0 ? m_gas.calibDate : Date();
+    return slotZero(slot, &GasSlotZero::calibDate);
 }
 
 void clsInstrument::setCalibDate(qint16 slot, const Date &value) {
-    if (slot == 0) {
-        m_gas.calibDate = value;
-    }
+    letSlotZero(slot, [&](GasSlotZero &gas) { gas.calibDate = value; });
 }
 
 Date clsInstrument::LogMaxDate(qint16 slot) const {
-    return slot == 0 ? m_gas.logMaxDate : Date();
+    return slotZero(slot, &GasSlotZero::logMaxDate);
 }
 
 void clsInstrument::setLogMaxDate(qint16 slot, const Date &value) {
-    if (slot == 0) {
-        m_gas.logMaxDate = value;
-    }
+    letSlotZero(slot, [&](GasSlotZero &gas) { gas.logMaxDate = value; });
 }
 
 Date clsInstrument::LogMinDate(qint16 slot) const {
-    return slot == 0 ? m_gas.logMinDate : Date();
+    return slotZero(slot, &GasSlotZero::logMinDate);
 }
 
 void clsInstrument::setLogMinDate(qint16 slot, const Date &value) {
-    if (slot == 0) {
-        m_gas.logMinDate = value;
-    }
+    letSlotZero(slot, [&](GasSlotZero &gas) { gas.logMinDate = value; });
 }
 
 qint16 clsInstrument::AnalogValue(qint16 index) const {
-    checkSubscript(index, kAnalogCount);
-    return m_analogValues[index];
+    return reading(m_analogValues, index);
 }
 
 void clsInstrument::setAnalogValue(qint16 index, qint16 value) {
-    checkSubscript(index, kAnalogCount);
-    m_analogValues[index] = value;
+    reading(m_analogValues, index) = value;
 }
 
 float clsInstrument::LimitValue(qint16 index) const {
-    checkSubscript(index, kLimitCount);
-    return m_limitValues[index];
+    return reading(m_limitValues, index);
 }
 
 void clsInstrument::setLimitValue(qint16 index, float value) {
-    checkSubscript(index, kLimitCount);
-    m_limitValues[index] = value;
+    reading(m_limitValues, index) = value;
 }
 
 void clsInstrument::SetChangeFlags(bool raised) {
@@ -288,8 +296,10 @@ void clsInstrument::SetChangeFlags(bool raised) {
         }
     }
     m_textFlags.fill(raised);
-    m_stationFlags.fill(raised);
-    m_gasFlags.fill(raised);
+    for (Station &station : m_stations) {
+        station.changed = raised;
+    }
+    m_gas.flags.fill(raised);
 }
 
 void clsInstrument::ClearDatas() {
@@ -311,9 +321,11 @@ void clsInstrument::ClearDatas() {
         }
     }
 
-    m_stationList.fill(BlankToDashes(QString(), IdFieldKind::Station));
+    for (Station &station : m_stations) {
+        station.name = BlankToDashes(QString(), IdFieldKind::Station);
+    }
     // The current station is station 0 again.
-    m_texts[at(TextOption::StationID)] = normalised(TextOption::StationID, m_stationList[0]);
+    m_texts[at(TextOption::StationID)] = normalised(TextOption::StationID, m_stations[0].name);
 
     m_gas.name.clear();
     m_gas.enabled = false;
@@ -356,7 +368,7 @@ bool clsInstrument::LoadDatabase(const QString &databasePath, qint64 SeqNo) {
     // The row is read into the members without raising a change flag.
     const auto optionFlags = m_optionFlags;
     const auto textFlags = m_textFlags;
-    const auto gasFlags = m_gasFlags;
+    const auto gasFlags = m_gas.flags;
     setUserID(text("UserID"));
     setStationID(text("StationID"));
     setSerialNo(text("SerialNo"));
@@ -380,7 +392,7 @@ bool clsInstrument::LoadDatabase(const QString &databasePath, qint64 SeqNo) {
     setTwa(0, single("Gas1TWA", -101));
     m_optionFlags = optionFlags;
     m_textFlags = textFlags;
-    m_gasFlags = gasFlags;
+    m_gas.flags = gasFlags;
     return true;
 }
 

@@ -265,6 +265,7 @@ public:
     bool HistoryUpdate(const QString &databasePath);
 
 private:
+    // The members of gas slot 0 that no other slot has.
     struct GasSlotZero {
         QString name;
         QString unit;
@@ -273,7 +274,28 @@ private:
         Date logMaxDate;
         Date logMinDate;
         std::array<qint16, kGasIntegerCount> integers{};
+        std::array<bool, kGasFlagCount> flags{};
     };
+    struct Station {
+        QString name;
+        bool changed = false;
+    };
+
+    // The range rule of each indexed family, which its properties reach their members
+    // through. Gas slot 0's own members: `read` of them at slot 0, their empty value (the
+    // empty text, False, 0, the date value 0) at any other slot; `let` on them at slot 0,
+    // nothing at any other.
+    template <typename Read> auto slotZero(qint16 slot, Read read) const;
+    template <typename Let> void letSlotZero(qint16 slot, Let let);
+    // Whether a gas value has `slot`: the alarm levels have slots 0 and 1 and reject any
+    // other with TqError(SubscriptOutOfRange); the other values have slot 0 alone.
+    static bool gasValueSlot(GasValue which, qint16 slot);
+    // Stations 0 to 255, the same way: any other index reads the empty text or False and
+    // ignores a set.
+    template <typename Read> auto station(qint16 index, Read read) const;
+    template <typename Let> void letStation(qint16 index, Let let);
+    // A live reading of `table`; an index outside it throws TqError(SubscriptOutOfRange).
+    template <typename Table> static auto &reading(Table &table, qint16 index);
 
     std::array<qint16, kOptionCount> m_options{};
     std::array<bool, kOptionCount> m_optionFlags{};
@@ -287,13 +309,11 @@ private:
     qint32 m_flowLevel = 0;
     bool m_changeFlowLevel = false;
 
-    std::array<QString, kStationCount> m_stationList;
-    std::array<bool, kStationCount> m_stationFlags{};
+    std::array<Station, kStationCount> m_stations;
 
     // Only the alarm levels reach slot 1; the other members keep slot 0 alone.
     std::array<std::array<float, kGasValueCount>, kGasSlotCount> m_gasValues{};
     GasSlotZero m_gas;
-    std::array<bool, kGasFlagCount> m_gasFlags{};
 
     std::array<qint16, kAnalogCount> m_analogValues{};
     std::array<float, kLimitCount> m_limitValues{};

@@ -55,26 +55,32 @@ PowerEventEntry &clsPowerEvent::writableEntry(qint32 index) {
     return m_entries[index];
 }
 
+PowerEventEntry clsPowerEvent::readEntry(qint32 index) const {
+    return reachable(index) ? entryAt(index) : PowerEventEntry{0, Date(0.0), false};
+}
+
+template <typename Let> void clsPowerEvent::letEntry(qint32 index, Let let) {
+    if (reachable(index))
+        let(writableEntry(index));
+}
+
 qint32 clsPowerEvent::LogCnt(qint32 index) const {
-    return reachable(index) ? entryAt(index).LogCnt : 0;
+    return readEntry(index).LogCnt;
 }
 void clsPowerEvent::setLogCnt(qint32 index, qint32 value) {
-    if (reachable(index))
-        writableEntry(index).LogCnt = value;
+    letEntry(index, [&](PowerEventEntry &e) { e.LogCnt = value; });
 }
 bool clsPowerEvent::Flags(qint32 index) const {
-    return reachable(index) && entryAt(index).Flags;
+    return readEntry(index).Flags;
 }
 void clsPowerEvent::setFlags(qint32 index, bool value) {
-    if (reachable(index))
-        writableEntry(index).Flags = value;
+    letEntry(index, [&](PowerEventEntry &e) { e.Flags = value; });
 }
 Date clsPowerEvent::Dates(qint32 index) const {
-    return reachable(index) ? entryAt(index).Dates : Date(0.0);
+    return readEntry(index).Dates;
 }
 void clsPowerEvent::setDates(qint32 index, const Date &value) {
-    if (reachable(index))
-        writableEntry(index).Dates = value;
+    letEntry(index, [&](PowerEventEntry &e) { e.Dates = value; });
 }
 
 PowerEventEntry &clsPowerEvent::nextEntry() {

@@ -64,7 +64,11 @@ public:
     const PowerEventEntry &entry(qint32 index) const;
 
 private:
-    static bool reachable(qint32 index) { return index >= 0 && index < kReachableEntries; }
+    // The range rule of the entry fields: an entry the accessors reach reads what it holds,
+    // any other index reads counter 0, the date value 0 and power off; `let` changes a
+    // reached entry and ignores any other index.
+    PowerEventEntry readEntry(qint32 index) const;
+    template <typename Let> void letEntry(qint32 index, Let let);
     PowerEventEntry &nextEntry();
 
     // The entries are held only as far as they have been written (a block holds one record;

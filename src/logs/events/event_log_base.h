@@ -49,6 +49,8 @@ protected:
     qint32 nextEntryIndex(const QString &logName) const;
     // A DataCount let: 1024 for 1024 or more, a negative value as it is.
     void setBoundedDataCount(qint16 count);
+    // Whether the per-entry accessors reach entry `index`.
+    static bool reachable(qint32 index) { return index >= 0 && index < kReachableEntries; }
 
     // The identity of the instrument (TqError MissingResource without an instrument).
     EventIdentity instrumentIdentity() const;

@@ -77,26 +77,32 @@ GasEventEntry &GasEventLog::writableEntry(qint32 index) {
     return m_entries[index];
 }
 
+GasEventEntry GasEventLog::readEntry(qint32 index) const {
+    return reachable(index) ? entryAt(index) : GasEventEntry{0, Date::now(), 0};
+}
+
+template <typename Let> void GasEventLog::letEntry(qint32 index, Let let) {
+    if (reachable(index))
+        let(writableEntry(index));
+}
+
 Date GasEventLog::Dates(qint32 index) const {
-    return reachable(index) ? entryAt(index).Dates : Date::now();
+    return readEntry(index).Dates;
 }
 void GasEventLog::setDates(qint32 index, const Date &value) {
-    if (reachable(index))
-        writableEntry(index).Dates = value;
+    letEntry(index, [&](GasEventEntry &e) { e.Dates = value; });
 }
 qint16 GasEventLog::Events(qint32 index) const {
-    return reachable(index) ? entryAt(index).Events : 0;
+    return readEntry(index).Events;
 }
 void GasEventLog::setEvents(qint32 index, qint16 value) {
-    if (reachable(index))
-        writableEntry(index).Events = value;
+    letEntry(index, [&](GasEventEntry &e) { e.Events = value; });
 }
 qint16 GasEventLog::GasNo(qint32 index) const {
-    return reachable(index) ? entryAt(index).GasNo : 0;
+    return readEntry(index).GasNo;
 }
 void GasEventLog::setGasNo(qint32 index, qint16 value) {
-    if (reachable(index))
-        writableEntry(index).GasNo = value;
+    letEntry(index, [&](GasEventEntry &e) { e.GasNo = value; });
 }
 
 bool GasEventLog::SetHeader(const QByteArray &vData, qint32 &st) {

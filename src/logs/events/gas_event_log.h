@@ -86,9 +86,13 @@ public:
 protected:
     explicit GasEventLog(const GasEventKind &kind);
 
-    static bool reachable(qint32 index) { return index >= 0 && index < kReachableEntries; }
-
 private:
+    // The range rule of the entry fields: an entry the accessors reach reads what it holds,
+    // any other index reads gas 0, status 0 and the time now; `let` changes a reached entry
+    // and ignores any other index.
+    GasEventEntry readEntry(qint32 index) const;
+    template <typename Let> void letEntry(qint32 index, Let let);
+
     // The entries are held only as far as they have been written: a block fills a few dozen
     // of the 1,025, and an import makes hundreds of these objects. An entry beyond them
     // reads as what clearing leaves in a reachable entry (m_cleared), or as never written.

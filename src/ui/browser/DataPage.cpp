@@ -14,6 +14,7 @@
 #include "ui/browser/log_deletion.h"
 #include "ui/browser/password/frmPassword.h"
 #include "ui/common/column_widths.h"
+#include "ui/common/control_names.h"
 #include "ui/common/frame_caption.h"
 #include "ui/common/small_icons.h"
 #include "ui/display/log_summary.h"
@@ -41,10 +42,6 @@ template <typename T> T *make(QWidget *parent, const QString &name) {
     auto *control = new T(parent);
     control->setObjectName(name);
     return control;
-}
-
-QString indexedName(const char *name, int index) {
-    return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
 }
 
 QTreeWidgetItem *makeItem(const QString &key, const QStringList &texts, const QString &icon) {
@@ -75,10 +72,11 @@ void DataPage::buildControls() {
     fraLog = make<QGroupBox>(this, QStringLiteral("fraLog"));
     fraLogCenter = make<QWidget>(fraLog, QStringLiteral("fraLogCenter"));
     fraLogCenter->resize(TwipsToPixelsX(2655), TwipsToPixelsY(975));
-    for (int i = 0; i < 3; ++i) {
-        chkLog[std::size_t(i)] = make<QCheckBox>(fraLogCenter, indexedName("chkLog", i));
-        place(chkLog[std::size_t(i)], 0, 300.0 * i, 2655, 255);
-        connect(chkLog[std::size_t(i)], &QCheckBox::clicked, this, [this, i] { chkLog_Click(i); });
+    for (LogGrouping grouping : AllIndices<LogGrouping>()) {
+        QCheckBox *&box = chkLog[grouping];
+        box = make<QCheckBox>(fraLogCenter, IndexedName("chkLog", int(grouping)));
+        place(box, 0, 300.0 * int(grouping), 2655, 255);
+        connect(box, &QCheckBox::clicked, this, [this, grouping] { chkLog_Click(grouping); });
     }
     lvwLog = make<QTreeWidget>(this, QStringLiteral("lvwLog"));
     lvwLog->setRootIsDecorated(false);
@@ -186,8 +184,9 @@ bool DataPage::BuildLogTree() {
             const ProgramState &g = Globals();
             Database db(g.DatabasePath);
             m_tree = LogTree::Build(db,
-                                    {chkLog[0]->isChecked(), chkLog[1]->isChecked(),
-                                     chkLog[2]->isChecked(), g.ShowPowerEvents},
+                                    {chkLog[LogGrouping::SerialNo]->isChecked(),
+                                     chkLog[LogGrouping::StationId]->isChecked(),
+                                     chkLog[LogGrouping::UserId]->isChecked(), g.ShowPowerEvents},
                                     LoadMessage(5107));
             fillTree();
             m_logTreeStale = false;
@@ -434,7 +433,7 @@ void DataPage::lvwLog_ItemClick(QTreeWidgetItem *item) {
     selectStoredLog(key);
 }
 
-void DataPage::chkLog_Click(int) {
+void DataPage::chkLog_Click(LogGrouping) {
     if (Globals().DatabasePath.isEmpty())
         return;
     for (QCheckBox *box : chkLog)

@@ -2,11 +2,11 @@
 
 #include "ui/browser/log_listing.h"
 #include "ui/browser/log_tree.h"
+#include "ui/common/control_array.h"
 #include "ui/display/log_selection.h"
 
 #include <QWidget>
 
-#include <array>
 #include <functional>
 
 class QAction;
@@ -20,6 +20,10 @@ class QTreeWidgetItem;
 namespace tq {
 
 class FlexGrid;
+
+// The grouping boxes chkLog: the identifier levels the log tree may have, in the order the
+// settings file keeps their states.
+enum class LogGrouping { SerialNo, StationId, UserId, Count };
 
 // The Data page: the log tree `tvwLog` with its grouping boxes `chkLog`, the list `lvwLog`
 // of the chosen node, the summary grid `vfgLog` of the chosen entry, the View Data and
@@ -67,7 +71,7 @@ public:
     void lvwLog_MouseDown(Qt::MouseButton button, const QPoint &pos);
     void lvwLog_ItemClick(QTreeWidgetItem *item);
     void lvwLog_ColumnClick(int column);
-    void chkLog_Click(int index);
+    void chkLog_Click(LogGrouping grouping);
     // View Data, the Export Raw Data box, the list's double-click and Instrument.
     void cmdDetail_Click();
     void chkRawData_Click();
@@ -88,7 +92,7 @@ public:
     QTreeWidget *tvwLog = nullptr;
     QGroupBox *fraLog = nullptr;
     QWidget *fraLogCenter = nullptr;
-    std::array<QCheckBox *, 3> chkLog{};
+    ControlArray<QCheckBox *, LogGrouping> chkLog;
     QTreeWidget *lvwLog = nullptr;
     FlexGrid *vfgLog = nullptr;
     QPushButton *cmdDetail = nullptr;

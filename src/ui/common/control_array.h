@@ -13,6 +13,13 @@ template <typename Control, typename Index> class ControlArray {
 public:
     static constexpr std::size_t kSize = std::size_t(Index::Count);
 
+    ControlArray() = default;
+    // One value per element in the enum's order: a table of widths, captions or states.
+    template <typename... Values>
+    constexpr ControlArray(const Values &...values) : m_items{static_cast<Control>(values)...} {
+        static_assert(sizeof...(Values) == kSize, "one value per element");
+    }
+
     Control &operator[](Index index) { return m_items[std::size_t(index)]; }
     const Control &operator[](Index index) const { return m_items[std::size_t(index)]; }
 

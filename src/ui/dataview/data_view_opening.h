@@ -1,21 +1,21 @@
 #pragma once
 
-#include <QIcon>
+#include "ui/common/control_array.h"
+#include "ui/dataview/data_view_controls.h"
 
-#include <array>
+#include <QIcon>
 
 namespace tq {
 
 // What the data view window takes from the window that opens it, at every opening: the
 // opener's outer size in twips, whether its summary grid is shown, its Table and Graph
-// options, its seven graph boxes (0 to 4 the gas curves, 5 Event, 6 Cursor) and its four
-// trend images.
+// options, its seven graph boxes and its four trend images.
 struct DataViewOpening {
     double width = 0;
     double height = 0;
     bool summaryVisible = true;
-    std::array<bool, 2> options{true, false};
-    std::array<bool, 7> boxes{};
+    ControlArray<bool, BrowseView> options{true, false};
+    ControlArray<bool, GraphBox> boxes;
     QIcon Interval0;
     QIcon IntervalG;
     QIcon Alarm0;

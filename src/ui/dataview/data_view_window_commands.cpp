@@ -8,28 +8,28 @@
 
 namespace tq {
 
-void frmIntermittence::cmdBrowse_Click(int index) {
-    switch (index) {
-    case 0:
+void frmIntermittence::cmdBrowse_Click(BrowseCommand command) {
+    switch (command) {
+    case BrowseCommand::Print:
         printLog();
         break;
-    case 2:
+    case BrowseCommand::Export:
         exportLog();
         break;
-    case 3:
+    case BrowseCommand::Summary:
         toggleSummary();
         break;
-    case 4:
+    case BrowseCommand::Return:
         accept();
         break;
-    default:
+    default: // Clipboard has no command
         break;
     }
 }
 
 void frmIntermittence::printLog() {
     PrintRequest request;
-    request.PrintType = !optBrowse[0]->isChecked();
+    request.PrintType = !optBrowse[BrowseView::Table]->isChecked();
     request.DataType = m_kind;
     request.AlarmData = &m_alarm;
     request.frmObj = vfgBrowse;
@@ -43,7 +43,7 @@ void frmIntermittence::exportLog() {
     source.logType = m_kind;
     source.seqNo = m_alarm.SeqNo();
     source.logs.alarm = &m_alarm;
-    source.graphView = !optBrowse[0]->isChecked();
+    source.graphView = !optBrowse[BrowseView::Table]->isChecked();
     source.graph = vtmGraph;
     // The command redraws and focuses a visible graph itself.
     m_export.Run(source);

@@ -21,9 +21,11 @@ DataViewGeometry LayOutDataViewWindow(const DataViewLayoutInput &in) {
     const double fh = g.fraMenu.height();
 
     const double optionTop = kOptionTop + in.captionOverhang;
-    g.optBrowse[0] = QPointF(kGap, optionTop);
-    g.optBrowse[1] = QPointF(kGap + in.optionWidths[0] + kGap, optionTop);
-    g.chkEvent = QPointF(g.optBrowse[1].x() + in.optionWidths[1] + kGap, optionTop);
+    QPointF &table = g.optBrowse[BrowseView::Table];
+    QPointF &graph = g.optBrowse[BrowseView::Graph];
+    table = QPointF(kGap, optionTop);
+    graph = QPointF(kGap + in.optionWidths[BrowseView::Table] + kGap, optionTop);
+    g.chkEvent = QPointF(graph.x() + in.optionWidths[BrowseView::Graph] + kGap, optionTop);
 
     const double optionBottom = optionTop + in.optionHeight;
     const double top = optionBottom + kGap;
@@ -40,19 +42,23 @@ DataViewGeometry LayOutDataViewWindow(const DataViewLayoutInput &in) {
     const std::array<double, 4> columns{kGap, fw / 4, fw / 2, 3 * fw / 4};
     const double firstRow = g.vtmGraph.bottom() + kGap;
     const double secondRow = firstRow + in.boxHeight;
-    for (std::size_t i = 0; i < 4; ++i)
-        g.chkBrowse[i] = QPointF(columns[i], firstRow);
+    for (std::size_t i = 0; i < kFirstBoxRow.size(); ++i)
+        g.chkBrowse[kFirstBoxRow[i]] = QPointF(columns[i], firstRow);
     g.lblTitle1 = QPointF(kGap, secondRow);
     g.cmbBrowse = QPointF(kGap + in.zoomLabelWidth + 240, secondRow);
-    for (std::size_t i = 4; i < 7; ++i)
-        g.chkBrowse[i] = QPointF(columns[i - 3], secondRow);
+    // The zoom list takes the first column.
+    for (std::size_t i = 0; i < kSecondBoxRow.size(); ++i)
+        g.chkBrowse[kSecondBoxRow[i]] = QPointF(columns[i + 1], secondRow);
 
     const double w = 0.12 * g.vfgBrowse.width();
     const auto button = [&](double left) { return QRectF(left, optionTop, w, in.buttonHeight); };
-    g.cmdBrowse[4] = button(g.vfgBrowse.right() - w);
-    g.cmdBrowse[3] = button(g.cmdBrowse[4].left() - w - 240);
-    g.cmdBrowse[2] = button(g.cmdBrowse[3].left() - w);
-    g.cmdBrowse[0] = button(g.cmdBrowse[2].left() - w);
+    QRectF &back = g.cmdBrowse[BrowseCommand::Return];
+    QRectF &summary = g.cmdBrowse[BrowseCommand::Summary];
+    QRectF &exporting = g.cmdBrowse[BrowseCommand::Export];
+    back = button(g.vfgBrowse.right() - w);
+    summary = button(back.left() - w - 240);
+    exporting = button(summary.left() - w);
+    g.cmdBrowse[BrowseCommand::Print] = button(exporting.left() - w);
     return g;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/common/control_array.h"
+#include "ui/dataview/data_view_controls.h"
+
 #include <QPointF>
 #include <QRectF>
-
-#include <array>
 
 namespace tq {
 
@@ -12,7 +13,7 @@ inline constexpr double kDataViewMinWidth = 11640;
 inline constexpr double kDataViewMinHeight = 8250;
 
 // The design sizes of the controls whose size the layout leaves as it is.
-inline constexpr std::array<double, 2> kDataViewOptionWidths{1092, 972};
+inline constexpr ControlArray<double, BrowseView> kDataViewOptionWidths{1092, 972};
 inline constexpr double kDataViewRowHeight = 252; // options, boxes, Event Only
 inline constexpr double kDataViewZoomLabelWidth = 444;
 
@@ -24,7 +25,7 @@ struct DataViewLayoutInput {
     bool summaryVisible = false; // the summary grid is shown
     // Sizes the controls keep: the options' widths, their height, the zoom label's width,
     // the height of the buttons (Event Only's) and of a check-box row.
-    std::array<double, 2> optionWidths = kDataViewOptionWidths;
+    ControlArray<double, BrowseView> optionWidths = kDataViewOptionWidths;
     double optionHeight = kDataViewRowHeight;
     double zoomLabelWidth = kDataViewZoomLabelWidth;
     double buttonHeight = kDataViewRowHeight;
@@ -38,15 +39,15 @@ struct DataViewLayoutInput {
 // are controls whose size the layout leaves as it is.
 struct DataViewGeometry {
     QRectF fraMenu;
-    std::array<QPointF, 2> optBrowse;
+    ControlArray<QPointF, BrowseView> optBrowse;
     QPointF chkEvent;
     QRectF vfgSummary; // only while the summary is shown
     QRectF vfgBrowse;
     QRectF vtmGraph;
-    std::array<QPointF, 7> chkBrowse;
+    ControlArray<QPointF, GraphBox> chkBrowse;
     QPointF lblTitle1;
     QPointF cmbBrowse;
-    std::array<QRectF, 5> cmdBrowse; // index 1 (To clipboard) is never placed
+    ControlArray<QRectF, BrowseCommand> cmdBrowse; // Clipboard is never placed
 };
 
 // The frame fills the window but for a strip of 12 % of its width plus 240 on the right;

@@ -56,16 +56,16 @@ void frmIntermittence::ShowTable() {
 void frmIntermittence::SetGraphData() {
     const TrendGraphBoxes boxes = ShowAlarmTrendGraph(
         *vtmGraph, m_alarm,
-        {chkBrowse[kEventBox]->isChecked(), chkBrowse[kCursorBox]->isChecked()});
-    QCheckBox &gasBox = *chkBrowse[0];
+        {chkBrowse[GraphBox::Event]->isChecked(), chkBrowse[GraphBox::Cursor]->isChecked()});
+    QCheckBox &gasBox = *chkBrowse[GraphBox::Gas0];
     gasBox.setText(boxes.gasTitle);
     SetForeColour(gasBox, boxes.gasColour);
     // Its reaction shows or hides the curve as the fill already did.
     gasBox.setChecked(boxes.gasEnabled);
     gasBox.setVisible(boxes.gasEnabled);
-    if (optBrowse[1]->isChecked()) {
-        chkBrowse[kEventBox]->setVisible(true);
-        chkBrowse[kCursorBox]->setVisible(true);
+    if (optBrowse[BrowseView::Graph]->isChecked()) {
+        chkBrowse[GraphBox::Event]->setVisible(true);
+        chkBrowse[GraphBox::Cursor]->setVisible(true);
     }
     {
         const QSignalBlocker filling(cmbBrowse);
@@ -85,7 +85,7 @@ void frmIntermittence::Form_Resize() {
     if (W(this) < kDataViewMinWidth || H(this) < kDataViewMinHeight)
         resize(TwipsToPixelsX(std::max(W(this), kDataViewMinWidth)),
                TwipsToPixelsY(std::max(H(this), kDataViewMinHeight)));
-    const bool graph = optBrowse[1]->isChecked();
+    const bool graph = optBrowse[BrowseView::Graph]->isChecked();
     const bool summary = !vfgSummary->isHidden();
     if (!graph)
         for (QCheckBox *box : chkBrowse)
@@ -98,39 +98,42 @@ void frmIntermittence::Form_Resize() {
     input.clientHeight = H(this);
     input.graphView = graph;
     input.summaryVisible = summary;
-    input.optionWidths = {FittedWidth(optBrowse[0]), FittedWidth(optBrowse[1])};
-    input.optionHeight = H(optBrowse[0]);
+    for (BrowseView view : AllIndices<BrowseView>())
+        input.optionWidths[view] = FittedWidth(optBrowse[view]);
+    input.optionHeight = H(optBrowse[BrowseView::Table]);
     input.zoomLabelWidth = FittedWidth(lblTitle1);
     input.buttonHeight = H(chkEvent);
-    input.boxHeight = H(chkBrowse[0]);
+    input.boxHeight = H(chkBrowse[GraphBox::Gas0]);
     input.captionOverhang = CaptionOverhang(*fraMenu, 240);
     const DataViewGeometry g = LayOutDataViewWindow(input);
 
     placeIn(fraMenu, g.fraMenu);
-    for (std::size_t i = 0; i < 2; ++i)
-        place(optBrowse[i], g.optBrowse[i].x(), g.optBrowse[i].y(), input.optionWidths[i]);
+    for (BrowseView view : AllIndices<BrowseView>())
+        place(optBrowse[view], g.optBrowse[view].x(), g.optBrowse[view].y(),
+              input.optionWidths[view]);
     placeAt(chkEvent, g.chkEvent);
     if (summary)
         placeIn(vfgSummary, g.vfgSummary);
     placeIn(vfgBrowse, g.vfgBrowse);
     placeIn(vtmGraph, g.vtmGraph);
     // Each box as wide as its caption (a gas name with its range), up to the next shown box.
-    const auto boxRow = [&](std::size_t first, std::size_t end) {
+    const auto boxRow = [&](const auto &row) {
         std::vector<QWidget *> boxes;
         std::vector<double> lefts;
-        for (std::size_t i = first; i < end; ++i) {
-            boxes.push_back(chkBrowse[i]);
-            lefts.push_back(g.chkBrowse[i].x());
+        for (GraphBox box : row) {
+            boxes.push_back(chkBrowse[box]);
+            lefts.push_back(g.chkBrowse[box].x());
         }
-        PlaceBoxRow(boxes, lefts, g.chkBrowse[first].y(), g.fraMenu.width(), 120);
+        PlaceBoxRow(boxes, lefts, g.chkBrowse[row.front()].y(), g.fraMenu.width(), 120);
     };
-    boxRow(0, 4);
-    boxRow(4, chkBrowse.size());
+    boxRow(kFirstBoxRow);
+    boxRow(kSecondBoxRow);
     place(lblTitle1, g.lblTitle1.x(), g.lblTitle1.y(), input.zoomLabelWidth,
           FittedHeight(lblTitle1));
     placeAt(cmbBrowse, g.cmbBrowse);
-    for (std::size_t i : {0, 2, 3, 4})
-        placeIn(cmdBrowse[i], g.cmdBrowse[i]);
+    for (BrowseCommand command : AllIndices<BrowseCommand>())
+        if (command != BrowseCommand::Clipboard)
+            placeIn(cmdBrowse[command], g.cmdBrowse[command]);
     const QString language = LoadMessage(101);
     ApplyColumnWidths(*vfgBrowse, LayoutGrid::DataViewBrowse, language);
     if (summary)

@@ -32,7 +32,6 @@ namespace tq {
 
 namespace {
 
-constexpr int kGasBoxes = 4; // boxes 0 to 3 follow the gas slots
 // Below this many samples the log has no graph.
 constexpr qint16 kGraphFrom = 5;
 
@@ -61,50 +60,49 @@ frmIntermittence::~frmIntermittence() = default;
 void frmIntermittence::buildControls() {
     fraMenu = MakeNamed<QGroupBox>(this, QStringLiteral("fraMenu"));
     SetFrameCaptionStyle(*fraMenu);
-    for (int i = 0; i < 2; ++i)
-        optBrowse[std::size_t(i)] =
-            MakeSized<QRadioButton>(fraMenu, IndexedName("optBrowse", i),
-                                    kDataViewOptionWidths[std::size_t(i)], kDataViewRowHeight);
+    for (BrowseView view : AllIndices<BrowseView>())
+        optBrowse[view] = MakeSized<QRadioButton>(fraMenu, IndexedName("optBrowse", int(view)),
+                                                  kDataViewOptionWidths[view], kDataViewRowHeight);
     chkEvent = MakeSized<QCheckBox>(fraMenu, QStringLiteral("chkEvent"), 1575, kDataViewRowHeight);
     vfgSummary = MakeNamed<FlexGrid>(fraMenu, QStringLiteral("vfgSummary"));
     vfgBrowse = MakeNamed<FlexGrid>(fraMenu, QStringLiteral("vfgBrowse"));
     // A summary too wide for the window's room breaks onto more lines rather than being cut.
     vfgSummary->SetWordWrap(true);
     vtmGraph = MakeNamed<uclVtmGraph>(fraMenu, QStringLiteral("vtmGraph"));
-    const std::array<double, 7> boxWidths{1815, 1875, 1995, 2415, 2415, 855, 1035};
-    for (int i = 0; i < 7; ++i)
-        chkBrowse[std::size_t(i)] = MakeSized<QCheckBox>(
-            fraMenu, IndexedName("chkBrowse", i), boxWidths[std::size_t(i)], kDataViewRowHeight);
+    const ControlArray<double, GraphBox> boxWidths{1815, 1875, 1995, 2415, 2415, 855, 1035};
+    for (GraphBox box : AllIndices<GraphBox>())
+        chkBrowse[box] = MakeSized<QCheckBox>(fraMenu, IndexedName("chkBrowse", int(box)),
+                                              boxWidths[box], kDataViewRowHeight);
     lblTitle1 =
         MakeSized<QLabel>(fraMenu, IndexedName("lblTitle", 1), kDataViewZoomLabelWidth, 204);
     cmbBrowse = MakeSized<QComboBox>(fraMenu, QStringLiteral("cmbBrowse"), 1452, 345);
-    for (int i = 0; i < 5; ++i)
-        cmdBrowse[std::size_t(i)] = MakeNamed<QPushButton>(fraMenu, IndexedName("cmdBrowse", i));
+    for (BrowseCommand command : AllIndices<BrowseCommand>())
+        cmdBrowse[command] =
+            MakeNamed<QPushButton>(fraMenu, IndexedName("cmdBrowse", int(command)));
     // Never shown: To clipboard, the fifth gas box and Event Only (an alarm trend has no
     // events to list alone). Gas boxes 1 to 3 show only for a gas the log has.
-    cmdBrowse[1]->setVisible(false);
+    cmdBrowse[BrowseCommand::Clipboard]->setVisible(false);
     chkEvent->setVisible(false);
-    for (int i = 1; i < 5; ++i)
-        chkBrowse[std::size_t(i)]->setVisible(false);
+    for (GraphBox box : {GraphBox::Gas1, GraphBox::Gas2, GraphBox::Gas3, GraphBox::Gas4})
+        chkBrowse[box]->setVisible(false);
     // The last column takes what the columns before it leave.
     vfgSummary->horizontalHeader()->setStretchLastSection(true);
     vfgBrowse->horizontalHeader()->setStretchLastSection(true);
 }
 
 void frmIntermittence::connectControls() {
-    for (int i = 0; i < 2; ++i)
-        connect(optBrowse[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+    for (BrowseView view : AllIndices<BrowseView>())
+        connect(optBrowse[view], &QRadioButton::toggled, this, [this, view](bool on) {
             if (on)
-                optBrowse_Click(i);
+                optBrowse_Click(view);
         });
-    for (int i = 0; i < 7; ++i)
-        connect(chkBrowse[std::size_t(i)], &QCheckBox::toggled, this,
-                [this, i] { chkBrowse_Click(i); });
+    for (GraphBox box : AllIndices<GraphBox>())
+        connect(chkBrowse[box], &QCheckBox::toggled, this, [this, box] { chkBrowse_Click(box); });
     connect(chkEvent, &QCheckBox::toggled, this, [this] { chkEvent_Click(); });
     connect(cmbBrowse, &QComboBox::currentIndexChanged, this, [this] { cmbBrowse_Click(); });
-    for (int i = 0; i < 5; ++i)
-        connect(cmdBrowse[std::size_t(i)], &QPushButton::clicked, this,
-                [this, i] { cmdBrowse_Click(i); });
+    for (BrowseCommand command : AllIndices<BrowseCommand>())
+        connect(cmdBrowse[command], &QPushButton::clicked, this,
+                [this, command] { cmdBrowse_Click(command); });
 }
 
 int frmIntermittence::Show(const DataViewOpening &opening) {
@@ -129,49 +127,49 @@ void frmIntermittence::Form_Load(const DataViewOpening &opening) {
     vfgSummary->setVisible(opening.summaryVisible);
     CentreOnScreen(*this);
     setCaptions();
-    vfgBrowse->setVisible(opening.options[0]);
+    vfgBrowse->setVisible(opening.options[BrowseView::Table]);
     for (QWidget *graphView : std::initializer_list<QWidget *>{vtmGraph, lblTitle1, cmbBrowse})
-        graphView->setVisible(opening.options[1]);
-    copyBoxes(6);
+        graphView->setVisible(opening.options[BrowseView::Graph]);
+    copyBoxes(AllIndices<GraphBox>());
     copyOptions();
     LoadLogData();
-    optBrowse_Click(0);
+    optBrowse_Click(BrowseView::Table);
 }
 
 void frmIntermittence::setCaptions() {
     fraMenu->setTitle(LoadMessage(5151));
-    optBrowse[0]->setText(LoadMessage(5152));
-    optBrowse[1]->setText(LoadMessage(5153));
+    optBrowse[BrowseView::Table]->setText(LoadMessage(5152));
+    optBrowse[BrowseView::Graph]->setText(LoadMessage(5153));
     // The default settings name gas slot 0 only; the graph fill names the log's gas.
-    for (int g = 0; g < kGasBoxes; ++g)
-        chkBrowse[std::size_t(g)]->setText(Globals().DefaultSettings.GasName(qint16(g)));
-    chkBrowse[5]->setText(LoadMessage(5154));
-    chkBrowse[6]->setText(LoadMessage(5155));
+    for (GraphBox box : kSlotGasBoxes)
+        chkBrowse[box]->setText(Globals().DefaultSettings.GasName(qint16(GasSlotOf(box))));
+    chkBrowse[GraphBox::Event]->setText(LoadMessage(5154));
+    chkBrowse[GraphBox::Cursor]->setText(LoadMessage(5155));
     chkEvent->setText(LoadMessage(5160));
     lblTitle1->setText(LoadMessage(5156));
-    const std::array<int, 5> buttons{5161, 5157, 5158, 5159, 9101};
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        cmdBrowse[i]->setText(LoadMessage(buttons[i]));
+    const ControlArray<int, BrowseCommand> captions{5161, 5157, 5158, 5159, 9101};
+    for (BrowseCommand command : AllIndices<BrowseCommand>())
+        cmdBrowse[command]->setText(LoadMessage(captions[command]));
 }
 
-void frmIntermittence::copyBoxes(int last) {
-    for (int i = 0; i <= last; ++i)
-        chkBrowse[std::size_t(i)]->setChecked(m_opening.boxes[std::size_t(i)]);
+void frmIntermittence::copyBoxes(std::span<const GraphBox> boxes) {
+    for (GraphBox box : boxes)
+        chkBrowse[box]->setChecked(m_opening.boxes[box]);
 }
 
 void frmIntermittence::copyOptions() {
     // The option turned on last runs its reaction; one turned off runs nothing.
-    setOption(*optBrowse[0], m_opening.options[0]);
-    setOption(*optBrowse[1], m_opening.options[1]);
+    for (BrowseView view : AllIndices<BrowseView>())
+        setOption(*optBrowse[view], m_opening.options[view]);
 }
 
 void frmIntermittence::LoadLogData() {
     fraMenu->setVisible(false);
-    copyBoxes(kGasBoxes - 1);
+    copyBoxes(kSlotGasBoxes);
     m_kind = Globals().ViewKind;
     m_alarm.ClearDatas();
-    for (int i = 0; i < 4; ++i)
-        cmdBrowse[std::size_t(i)]->setEnabled(true);
+    for (BrowseCommand command : kLogCommands)
+        cmdBrowse[command]->setEnabled(true);
     chkEvent->setEnabled(false);
     readLog();
     fraMenu->setTitle(LoadMessage(5151) + QLatin1Char('(') +
@@ -180,8 +178,8 @@ void frmIntermittence::LoadLogData() {
     // A short log has no graph: Table comes on, Graph is disabled.
     const bool graph = m_alarm.DataCount() >= kGraphFrom;
     if (!graph)
-        optBrowse[0]->setChecked(true);
-    optBrowse[1]->setEnabled(graph);
+        optBrowse[BrowseView::Table]->setChecked(true);
+    optBrowse[BrowseView::Graph]->setEnabled(graph);
     ShowTable();
     if (graph)
         SetGraphData();
@@ -203,10 +201,10 @@ void frmIntermittence::readLog() {
     }
 }
 
-void frmIntermittence::optBrowse_Click(int) {
+void frmIntermittence::optBrowse_Click(BrowseView) {
     const Hourglass busy(*this);
     const bool interval = m_alarm.header().SampledAsInterval();
-    if (optBrowse[0]->isChecked()) {
+    if (optBrowse[BrowseView::Table]->isChecked()) {
         vtmGraph->setVisible(false);
         vfgBrowse->setVisible(true);
         setWindowIcon(interval ? m_opening.IntervalG : m_opening.AlarmG);
@@ -219,10 +217,10 @@ void frmIntermittence::optBrowse_Click(int) {
     Form_Resize();
 }
 
-void frmIntermittence::chkBrowse_Click(int index) {
-    if (ApplyGraphBox(*vtmGraph, index, chkBrowse[std::size_t(index)]->isChecked(),
-                      chkBrowse[kEventBox]->isChecked()))
-        vtmGraph->RedrawShown();
+void frmIntermittence::chkBrowse_Click(GraphBox box) {
+    ApplyGraphBox(*vtmGraph, box, chkBrowse[box]->isChecked(),
+                  chkBrowse[GraphBox::Event]->isChecked());
+    vtmGraph->RedrawShown();
 }
 
 void frmIntermittence::chkEvent_Click() {

@@ -2,11 +2,13 @@
 
 #include "export/command/export_command.h"
 #include "logs/trend/clsAlarm.h"
+#include "ui/common/control_array.h"
+#include "ui/dataview/data_view_controls.h"
 #include "ui/dataview/data_view_opening.h"
 
 #include <QDialog>
 
-#include <array>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -43,12 +45,12 @@ public:
     // Loads the log named by the program state and sets the controls up for it. A log that
     // cannot be read is said so (30201) and shown as an empty alarm trend.
     void LoadLogData();
-    void optBrowse_Click(int index);
-    void chkBrowse_Click(int index);
+    void optBrowse_Click(BrowseView view);
+    void chkBrowse_Click(GraphBox box);
     void chkEvent_Click();
     void cmbBrowse_Click();
-    // 0 Print, 2 Export, 3 Summary, 4 Return; 1 is never shown.
-    void cmdBrowse_Click(int index);
+    // Print, Export, Summary and Return; Clipboard is never shown.
+    void cmdBrowse_Click(BrowseCommand command);
     // Lays the controls out for the window's size, the view and the summary's visibility;
     // a window below the smallest size springs back to it, a minimised one is left alone.
     void Form_Resize();
@@ -63,12 +65,12 @@ public:
     const ExportCommand &exportCommand() const { return m_export; }
 
     QGroupBox *fraMenu = nullptr;
-    std::array<QRadioButton *, 2> optBrowse{};
-    std::array<QCheckBox *, 7> chkBrowse{};
+    ControlArray<QRadioButton *, BrowseView> optBrowse;
+    ControlArray<QCheckBox *, GraphBox> chkBrowse;
     QCheckBox *chkEvent = nullptr;
     QLabel *lblTitle1 = nullptr; // lblTitle(1), the zoom list's label
     QComboBox *cmbBrowse = nullptr;
-    std::array<QPushButton *, 5> cmdBrowse{};
+    ControlArray<QPushButton *, BrowseCommand> cmdBrowse;
     FlexGrid *vfgSummary = nullptr;
     FlexGrid *vfgBrowse = nullptr;
     uclVtmGraph *vtmGraph = nullptr;
@@ -81,8 +83,8 @@ private:
     void buildControls();
     void connectControls();
     void setCaptions();
-    // The opener's boxes 0 to `last`, each change running its reaction.
-    void copyBoxes(int last);
+    // The opener's states of `boxes`, each change running its reaction.
+    void copyBoxes(std::span<const GraphBox> boxes);
     void copyOptions();
     void readLog();
     void printLog();

@@ -34,8 +34,6 @@ constexpr int kDefaultPointer = 0;
 constexpr int kHourglass = 11;
 constexpr int kCustomPointer = 99;
 
-constexpr int kGasBoxes = 4; // boxes 0 to 3 follow the log's gas slots
-
 // A trend that offers the graph from this many valid samples on.
 constexpr qint32 kGraphOfferedFrom = 5;
 
@@ -147,18 +145,17 @@ DataViewPage::DataViewPage(QGroupBox *frame, const LogSelection &selection, Wind
 void DataViewPage::connectControls() {
     // Clicks of the person only: the page sets its boxes and options itself where the
     // handlers would fill again what it has just filled.
-    for (int i = 0; i < 2; ++i)
-        connect(optBrowse[std::size_t(i)], &QRadioButton::clicked, this,
-                [this, i] { optBrowse_Click(i); });
-    for (int i = 0; i < 7; ++i)
-        connect(chkBrowse[std::size_t(i)], &QCheckBox::clicked, this,
-                [this, i] { chkBrowse_Click(i); });
+    for (BrowseView view : AllIndices<BrowseView>())
+        connect(optBrowse[view], &QRadioButton::clicked, this,
+                [this, view] { optBrowse_Click(view); });
+    for (GraphBox box : AllIndices<GraphBox>())
+        connect(chkBrowse[box], &QCheckBox::clicked, this, [this, box] { chkBrowse_Click(box); });
     connect(chkEvent, &QCheckBox::clicked, this, &DataViewPage::chkEvent_Click);
     connect(chkOutline, &QCheckBox::clicked, this, &DataViewPage::chkOutline_Click);
     connect(cmbBrowse, &QComboBox::activated, this, &DataViewPage::cmbBrowse_Click);
-    for (int i = 0; i < 5; ++i)
-        connect(cmdBrowse[std::size_t(i)], &QPushButton::clicked, this,
-                [this, i] { cmdBrowse_Click(i); });
+    for (BrowseCommand command : AllIndices<BrowseCommand>())
+        connect(cmdBrowse[command], &QPushButton::clicked, this,
+                [this, command] { cmdBrowse_Click(command); });
     // Directly connected: the graph acts on the press after its handlers.
     connect(vtmGraph, &uclVtmGraph::MouseDown, this,
             [this](qint16 &button, qint16 &shift, float &x, float &y) {
@@ -200,16 +197,16 @@ void DataViewPage::selectView(View view) {
     // Neither selected needs the pair's exclusiveness off for a moment.
     for (QRadioButton *option : optBrowse)
         option->setAutoExclusive(false);
-    optBrowse[0]->setChecked(view == View::Table);
-    optBrowse[1]->setChecked(view == View::Graph);
+    optBrowse[BrowseView::Table]->setChecked(view == View::Table);
+    optBrowse[BrowseView::Graph]->setChecked(view == View::Graph);
     for (QRadioButton *option : optBrowse)
         option->setAutoExclusive(true);
 }
 
 DataViewPage::View DataViewPage::selectedView() const {
-    if (optBrowse[0]->isChecked())
+    if (optBrowse[BrowseView::Table]->isChecked())
         return View::Table;
-    return optBrowse[1]->isChecked() ? View::Graph : View::None;
+    return optBrowse[BrowseView::Graph]->isChecked() ? View::Graph : View::None;
 }
 
 void DataViewPage::emptyView() {
@@ -248,22 +245,23 @@ void DataViewPage::showBrowseData() {
     BrowseDataRequest request;
     request.logType = m_selection.SelectedLogType;
     request.seqNo = m_selection.SelectedSeqNo;
-    request.tableSelected = optBrowse[0]->isChecked();
+    request.tableSelected = optBrowse[BrowseView::Table]->isChecked();
     request.interval = {chkEvent->isChecked(), Globals().DebugMode, Globals().CondensedView};
     // A type without a summary hides the grid; the next listed type shows it again.
     vfgSummary->setVisible(m_fills.browseData(*vfgSummary, *vfgBrowse, m_logs, request));
 }
 
 void DataViewPage::showTrendGraph() {
-    const TrendGraphBoxes boxes =
-        m_fills.trendGraph(*vtmGraph, m_selection.SelectedLogType, m_logs,
-                           {chkBrowse[kEventBox]->isChecked(), chkBrowse[kCursorBox]->isChecked()});
+    const TrendGraphBoxes boxes = m_fills.trendGraph(
+        *vtmGraph, m_selection.SelectedLogType, m_logs,
+        {chkBrowse[GraphBox::Event]->isChecked(), chkBrowse[GraphBox::Cursor]->isChecked()});
     {
-        const QSignalBlocker blockBox(chkBrowse[0]);
-        chkBrowse[0]->setText(boxes.gasTitle);
-        SetForeColour(*chkBrowse[0], boxes.gasColour);
-        chkBrowse[0]->setChecked(boxes.gasEnabled);
-        chkBrowse[0]->setVisible(boxes.gasEnabled);
+        QCheckBox *gasBox = chkBrowse[GraphBox::Gas0];
+        const QSignalBlocker blockBox(gasBox);
+        gasBox->setText(boxes.gasTitle);
+        SetForeColour(*gasBox, boxes.gasColour);
+        gasBox->setChecked(boxes.gasEnabled);
+        gasBox->setVisible(boxes.gasEnabled);
     }
     {
         const QSignalBlocker blockList(cmbBrowse);
@@ -271,13 +269,13 @@ void DataViewPage::showTrendGraph() {
         cmbBrowse->addItems(boxes.zoomEntries);
         cmbBrowse->setCurrentIndex(boxes.zoomEntries.isEmpty() ? -1 : 0);
     }
-    if (optBrowse[1]->isChecked())
+    if (optBrowse[BrowseView::Graph]->isChecked())
         showEventAndCursorBoxes();
 }
 
 void DataViewPage::showEventAndCursorBoxes() {
-    chkBrowse[kEventBox]->setVisible(true);
-    chkBrowse[kCursorBox]->setVisible(true);
+    chkBrowse[GraphBox::Event]->setVisible(true);
+    chkBrowse[GraphBox::Cursor]->setVisible(true);
 }
 
 const HeadedLog &DataViewPage::trendLog() const {
@@ -288,11 +286,12 @@ const HeadedLog &DataViewPage::trendLog() const {
 
 void DataViewPage::alignGasBoxes() {
     const HeadedLog &log = trendLog();
-    const bool marks = chkBrowse[kEventBox]->isChecked();
-    for (int slot = 0; slot < kGasBoxes; ++slot) {
+    const bool marks = chkBrowse[GraphBox::Event]->isChecked();
+    for (GraphBox gasBox : kSlotGasBoxes) {
+        const int slot = GasSlotOf(gasBox);
         // A slot the log does not have reads as not enabled.
         const bool enabled = log.GasListInfo(slot, item(GasInfoItem::Enable)).toBool();
-        QCheckBox *box = chkBrowse[std::size_t(slot)];
+        QCheckBox *box = chkBrowse[gasBox];
         box->setChecked(enabled);
         box->setVisible(enabled);
         if (slot < vtmGraph->SampleDataCount()) {
@@ -343,14 +342,16 @@ void DataViewPage::ShowDataView() {
 }
 
 void DataViewPage::loadSelectedLog() {
-    optBrowse[0]->setEnabled(true);
+    QRadioButton *tableOption = optBrowse[BrowseView::Table];
+    QRadioButton *graphOption = optBrowse[BrowseView::Graph];
+    tableOption->setEnabled(true);
     const qint32 type = m_selection.SelectedLogType;
     if (type == 0) {
         m_frame->setTitle(LoadMessage(5151));
         selectView(View::Table);
-        optBrowse[1]->setEnabled(false);
-        for (int i = 0; i < 4; ++i)
-            cmdBrowse[std::size_t(i)]->setEnabled(false);
+        graphOption->setEnabled(false);
+        for (BrowseCommand command : kLogCommands)
+            cmdBrowse[command]->setEnabled(false);
         chkEvent->setEnabled(false);
         chkOutline->setEnabled(false);
         tellNothingSelected();
@@ -359,9 +360,9 @@ void DataViewPage::loadSelectedLog() {
     const TypeRule *rule = ruleOf(type);
     if (!rule)
         return; // nothing to load; the page keeps what it showed
-    for (int i = 0; i < 4; ++i)
-        cmdBrowse[std::size_t(i)]->setEnabled(true);
-    cmdBrowse[3]->setEnabled(type != 9);
+    for (BrowseCommand command : kLogCommands)
+        cmdBrowse[command]->setEnabled(true);
+    cmdBrowse[BrowseCommand::Summary]->setEnabled(type != 9);
     const bool interval = type == 1;
     chkEvent->setEnabled(interval);
     chkOutline->setEnabled(interval);
@@ -382,20 +383,20 @@ void DataViewPage::loadSelectedLog() {
         const qint32 samples = interval ? CountValidSamples(m_logs.ViewInterval)
                                         : qint32(m_logs.ViewAlarm.DataCount());
         graph = samples >= kGraphOfferedFrom;
-        optBrowse[1]->setEnabled(graph);
+        graphOption->setEnabled(graph);
         if (!graph)
             selectView(View::Table);
         break;
     }
     case Offer::BarHole:
         selectView(View::None);
-        optBrowse[0]->setEnabled(false);
-        optBrowse[1]->setEnabled(false);
+        tableOption->setEnabled(false);
+        graphOption->setEnabled(false);
         vfgSummary->setVisible(true);
         break;
     case Offer::Table:
         selectView(View::Table);
-        optBrowse[1]->setEnabled(false);
+        graphOption->setEnabled(false);
         break;
     }
     if (selectedView() == View::Table) {
@@ -413,17 +414,17 @@ void DataViewPage::loadSelectedLog() {
 
 // --- Options ----------------------------------------------------------------------------------
 
-void DataViewPage::optBrowse_Click(int) {
+void DataViewPage::optBrowse_Click(BrowseView) {
     guarded(30021, [&] {
         setWindowBusy(true);
-        if (optBrowse[0]->isChecked()) {
+        if (optBrowse[BrowseView::Table]->isChecked()) {
             if (!m_browseFilled) {
                 showBrowseData();
                 m_browseFilled = true;
             }
             vtmGraph->setVisible(false);
             vfgBrowse->setVisible(true);
-        } else if (optBrowse[1]->isChecked()) {
+        } else if (optBrowse[BrowseView::Graph]->isChecked()) {
             vtmGraph->setVisible(true);
             vfgBrowse->setVisible(false);
             const qint32 type = m_selection.SelectedLogType;
@@ -443,10 +444,10 @@ void DataViewPage::optBrowse_Click(int) {
     });
 }
 
-void DataViewPage::chkBrowse_Click(int index) {
-    if (ApplyGraphBox(*vtmGraph, index, chkBrowse[std::size_t(index)]->isChecked(),
-                      chkBrowse[kEventBox]->isChecked()))
-        vtmGraph->RedrawShown();
+void DataViewPage::chkBrowse_Click(GraphBox box) {
+    ApplyGraphBox(*vtmGraph, box, chkBrowse[box]->isChecked(),
+                  chkBrowse[GraphBox::Event]->isChecked());
+    vtmGraph->RedrawShown();
 }
 
 void DataViewPage::chkEvent_Click() {
@@ -470,34 +471,34 @@ void DataViewPage::cmbBrowse_Click() {
     vtmGraph->RedrawShown();
 }
 
-void DataViewPage::cmdBrowse_Click(int index) {
-    switch (index) {
-    case 0:
+void DataViewPage::cmdBrowse_Click(BrowseCommand command) {
+    switch (command) {
+    case BrowseCommand::Print:
         printLog();
         break;
-    case 2:
+    case BrowseCommand::Export:
         exportLog();
         break;
-    case 3:
+    case BrowseCommand::Summary:
         toggleSummary();
         break;
-    case 4:
+    case BrowseCommand::Return:
         if (m_hooks.showDataPage)
             m_hooks.showDataPage();
         break;
-    default:
+    default: // Clipboard has no command
         break;
     }
 }
 
 bool DataViewPage::tableMode() const {
-    return optBrowse[0]->isChecked() || m_selection.SelectedLogType == 9;
+    return optBrowse[BrowseView::Table]->isChecked() || m_selection.SelectedLogType == 9;
 }
 
 void DataViewPage::printLog() {
     PrintRequest request;
     request.PrintType = !tableMode();
-    request.EventMarks = chkBrowse[kEventBox]->isChecked();
+    request.EventMarks = chkBrowse[GraphBox::Event]->isChecked();
     request.DataType = m_selection.SelectedLogType;
     request.SeqNo = m_selection.SelectedSeqNo;
     switch (request.DataType) {
@@ -528,7 +529,7 @@ void DataViewPage::exportLog() {
     source.seqNo = m_selection.SelectedSeqNo;
     source.logs = {&m_logs.ViewInterval, &m_logs.ViewAlarm, &m_logs.ViewSnapShot,
                    &m_logs.ViewHistory};
-    source.graphView = optBrowse[1]->isChecked();
+    source.graphView = optBrowse[BrowseView::Graph]->isChecked();
     source.graph = vtmGraph;
     source.debugMode = Globals().DebugMode;
     // The command redraws and focuses a visible graph itself, after a "No" too.
@@ -589,7 +590,7 @@ MarkHit markAt(const uclVtmGraph &graph, float x, float y) {
 } // namespace
 
 void DataViewPage::vtmGraph_MouseDown(qint16, qint16, float x, float y) {
-    if (!chkBrowse[kEventBox]->isChecked()) {
+    if (!chkBrowse[GraphBox::Event]->isChecked()) {
         setWindowBusy(false);
         return;
     }
@@ -601,7 +602,7 @@ void DataViewPage::vtmGraph_MouseDown(qint16, qint16, float x, float y) {
 }
 
 void DataViewPage::vtmGraph_MouseMove(qint16, qint16, float x, float y) {
-    if (!chkBrowse[kEventBox]->isChecked()) {
+    if (!chkBrowse[GraphBox::Event]->isChecked()) {
         vtmGraph->setMousePointer(kDefaultPointer);
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "core/date.h"
 #include "export/command/export_command.h"
+#include "ui/common/control_array.h"
+#include "ui/dataview/data_view_controls.h"
 #include "ui/display/browse_data.h"
 #include "ui/display/data_view_logs.h"
 #include "ui/display/log_selection.h"
@@ -9,7 +11,6 @@
 
 #include <QWidget>
 
-#include <array>
 #include <functional>
 
 class QCheckBox;
@@ -74,16 +75,16 @@ public:
     // Loads the selected log into the object of its family and prepares the page; the
     // frame keeps the visibility it had.
     void ShowDataView();
-    void optBrowse_Click(int index);
-    void chkBrowse_Click(int index);
+    void optBrowse_Click(BrowseView view);
+    void chkBrowse_Click(GraphBox box);
     void chkEvent_Click();
     void chkOutline_Click();
     void cmbBrowse_Click();
-    // The page commands: 0 Print (the tables, or the graph when it is on view), 2 Export
-    // (a CSV or text file, or the graph as a bitmap), 3 Summary (shows or hides the summary
-    // grid), 4 Return (the Data page); 1 is never shown. After Print, Export and Summary a
+    // The page commands: Print (the tables, or the graph when it is on view), Export (a CSV
+    // or text file, or the graph as a bitmap), Summary (shows or hides the summary grid),
+    // Return (the Data page); Clipboard is never shown. After Print, Export and Summary a
     // visible graph is redrawn and takes the focus.
-    void cmdBrowse_Click(int index);
+    void cmdBrowse_Click(BrowseCommand command);
     // The Export command of the page, kept for the window's lifetime.
     const ExportCommand &exportCommand() const { return m_export; }
 
@@ -102,16 +103,16 @@ public:
     bool BrowseFilled() const { return m_browseFilled; }
 
     // Controls.
-    std::array<QRadioButton *, 2> optBrowse{};
+    ControlArray<QRadioButton *, BrowseView> optBrowse;
     QCheckBox *chkEvent = nullptr;
     QCheckBox *chkOutline = nullptr;
     FlexGrid *vfgSummary = nullptr;
     FlexGrid *vfgBrowse = nullptr;
     uclVtmGraph *vtmGraph = nullptr;
-    std::array<QCheckBox *, 7> chkBrowse{};
+    ControlArray<QCheckBox *, GraphBox> chkBrowse;
     QLabel *lblTitle1 = nullptr; // lblTitle(1), the zoom list's label
     QComboBox *cmbBrowse = nullptr;
-    std::array<QPushButton *, 5> cmdBrowse{};
+    ControlArray<QPushButton *, BrowseCommand> cmdBrowse;
 
 private:
     enum class View { None, Table, Graph };

@@ -195,20 +195,23 @@ TrendGraphBoxes ShowAlarmTrendGraph(uclVtmGraph &graph, const clsAlarm &log,
     return fillGraph(graph, options, [&] { return fillAlarm(graph, log, options); });
 }
 
-bool ApplyGraphBox(uclVtmGraph &graph, int index, bool ticked, bool eventBoxTicked) {
-    if (index >= 0 && index <= 4) {
-        graph.setSampleVisible(qint16(index), ticked);
-        graph.setEventVisible(qint16(index), ticked && eventBoxTicked);
-    } else if (index == kEventBox) {
+void ApplyGraphBox(uclVtmGraph &graph, GraphBox box, bool ticked, bool eventBoxTicked) {
+    switch (box) {
+    case GraphBox::Event:
         for (int s = 0; s < graph.SampleDataCount(); ++s)
             graph.setEventVisible(qint16(s), ticked);
         graph.setEventVisible(kCommonMarks, ticked);
-    } else if (index == kCursorBox) {
+        break;
+    case GraphBox::Cursor:
         graph.setCursorVisible(ticked);
-    } else {
-        return false;
+        break;
+    default: {
+        const auto series = qint16(GasSlotOf(box));
+        graph.setSampleVisible(series, ticked);
+        graph.setEventVisible(series, ticked && eventBoxTicked);
+        break;
     }
-    return true;
+    }
 }
 
 } // namespace tq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/dataview/data_view_controls.h"
 #include "ui/display/data_view_logs.h"
 
 #include <QColor>
@@ -11,10 +12,6 @@ namespace tq {
 
 class clsAlarm;
 class uclVtmGraph;
-
-// The graph's boxes by index: 0 to 4 the gas curves, then Event and Cursor.
-inline constexpr int kEventBox = 5;
-inline constexpr int kCursorBox = 6;
 
 // What the page's boxes and zoom list show after a fill.
 struct TrendGraphBoxes {
@@ -44,10 +41,10 @@ TrendGraphBoxes ShowTrendGraph(uclVtmGraph &graph, qint32 logType, DataViewLogs 
 TrendGraphBoxes ShowAlarmTrendGraph(uclVtmGraph &graph, const clsAlarm &log,
                                     const TrendGraphOptions &options);
 
-// What a change of graph box `index` does to the graph: a gas box (0 to 4) shows or hides
-// its curve, and its marks while the Event box is ticked; the Event box (5) shows or hides
-// the marks of every series, curves that are off included, and the common marks; the Cursor
-// box (6) the cursor. False for any other index (nothing changed). The caller redraws.
-bool ApplyGraphBox(uclVtmGraph &graph, int index, bool ticked, bool eventBoxTicked);
+// What a change of a graph box does to the graph: a gas box shows or hides its curve, and
+// its marks while the Event box is ticked; the Event box shows or hides the marks of every
+// series, curves that are off included, and the common marks; the Cursor box the cursor.
+// The caller redraws.
+void ApplyGraphBox(uclVtmGraph &graph, GraphBox box, bool ticked, bool eventBoxTicked);
 
 } // namespace tq

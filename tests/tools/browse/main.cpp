@@ -171,7 +171,7 @@ void viewLog(QTextStream &out, tq::frmMain &window, const QString &key,
             box->click();
     };
     if (options.contains(QLatin1String("graph")))
-        tick(page.optBrowse[1]);
+        tick(page.optBrowse[tq::BrowseView::Graph]);
     if (options.contains(QLatin1String("event-only")))
         tick(page.chkEvent);
     if (options.contains(QLatin1String("condensed")))
@@ -181,9 +181,9 @@ void viewLog(QTextStream &out, tq::frmMain &window, const QString &key,
         << Qt::endl;
     if (!page.vfgSummary->isHidden())
         printGrid(out, *page.vfgSummary, QStringLiteral("summary"));
-    if (page.optBrowse[1]->isChecked())
+    if (page.optBrowse[tq::BrowseView::Graph]->isChecked())
         printGraph(out, page);
-    else if (page.optBrowse[0]->isChecked())
+    else if (page.optBrowse[tq::BrowseView::Table]->isChecked())
         printGrid(out, *page.vfgBrowse);
 }
 
@@ -259,7 +259,7 @@ bool deleteByMenu(tq::DataPage &page, const QString &key, const QString &passwor
                 return;
             prompted = true;
             prompt->txtPass->setText(password);
-            prompt->cmdPass[0]->click();
+            prompt->cmdPass[tq::PassCommand::Continue]->click();
             // A refused password leaves the prompt open: it is closed, a refusal.
             if (prompt->isVisible())
                 prompt->close();

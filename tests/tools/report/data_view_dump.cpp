@@ -102,7 +102,7 @@ void WriteDataViewState(const frmIntermittence &window, QTextStream &out) {
     out << "view="
         << (window.vtmGraph->isVisible() ? QStringLiteral("graph") : QStringLiteral("table"))
         << '\n';
-    out << "graphEnabled=" << flag(window.optBrowse[1]->isEnabled()) << '\n';
+    out << "graphEnabled=" << flag(window.optBrowse[BrowseView::Graph]->isEnabled()) << '\n';
     out << "icon=" << iconName(window.windowIcon()) << '\n';
     const FlexGrid &summary = *window.vfgSummary;
     for (int r = 0; r < summary.Rows(); ++r)

@@ -37,13 +37,14 @@ int act(frmIntermittence &view, const DataViewRequest &request, ReportSession &s
         return session.dialogs.others == 0 ? kExitWritten : kExitFailed;
     }
     case DataViewAction::Export:
-        if (const std::optional<QString> refused = UnofferedExportEntry(
-                session.dialogs.entry, view.RecordKind(), view.optBrowse[1]->isChecked()))
+        if (const std::optional<QString> refused =
+                UnofferedExportEntry(session.dialogs.entry, view.RecordKind(),
+                                     view.optBrowse[BrowseView::Graph]->isChecked()))
             return NotStarted(*refused);
-        view.cmdBrowse[2]->click();
+        view.cmdBrowse[BrowseCommand::Export]->click();
         return session.Finish(false);
     case DataViewAction::Print:
-        view.cmdBrowse[0]->click();
+        view.cmdBrowse[BrowseCommand::Print]->click();
         return session.Finish(true);
     case DataViewAction::Shot:
         if (!view.grab().save(session.target()))
@@ -59,9 +60,9 @@ int RunDataView(ReportSession &session, const DataViewRequest &request) {
     frmMain &window = session.window();
     DataViewPage &page = window.dataViewPage();
     // The page as the person left it before clicking a trend event: one of its views on.
-    page.optBrowse[request.graph ? 1 : 0]->setChecked(true);
+    page.optBrowse[request.graph ? BrowseView::Graph : BrowseView::Table]->setChecked(true);
     if (request.noSummary != page.vfgSummary->isHidden())
-        page.cmdBrowse_Click(3);
+        page.cmdBrowse_Click(BrowseCommand::Summary);
     if (request.size)
         window.resize(TwipsToPixelsX(request.size->width()),
                       TwipsToPixelsY(request.size->height()));
@@ -82,7 +83,7 @@ int RunDataView(ReportSession &session, const DataViewRequest &request) {
             return;
         acted = true;
         status = act(*view, request, session);
-        view->cmdBrowse[4]->click(); // Return
+        view->cmdBrowse[BrowseCommand::Return]->click();
     });
     once.start(0);
     window.ShowDataViewWindow();

@@ -193,7 +193,7 @@ int reportLog(tq::report::ReportSession &session, qint64 seqNo, const Options &o
     window.dataPage().ShowLogSummary(*key);
     window.dataPage().cmdDetail->click();
     tq::DataViewPage &page = window.dataViewPage();
-    if (o.graph && !tick(page.optBrowse[1]))
+    if (o.graph && !tick(page.optBrowse[tq::BrowseView::Graph]))
         return NotStarted(QStringLiteral("the graph is not offered for log %1").arg(seqNo));
     if (o.condensed && !tick(page.chkOutline))
         return NotStarted(QStringLiteral("Condensed is not offered for log %1").arg(seqNo));
@@ -203,9 +203,9 @@ int reportLog(tq::report::ReportSession &session, qint64 seqNo, const Options &o
         if (const std::optional<QString> refused = tq::report::UnofferedExportEntry(
                 session.dialogs.entry, window.SelectedLogType(), bitmap))
             return NotStarted(*refused);
-        page.cmdBrowse[2]->click();
+        page.cmdBrowse[tq::BrowseCommand::Export]->click();
     } else {
-        page.cmdBrowse[0]->click();
+        page.cmdBrowse[tq::BrowseCommand::Print]->click();
     }
     QCoreApplication::processEvents();
     return session.Finish(!exporting);

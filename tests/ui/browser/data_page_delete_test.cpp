@@ -32,8 +32,8 @@ protected:
         makePage();
         // Delete is chosen from the popup.
         page->popupHook = [this](const QPoint &) { page->mnuDelete->trigger(); };
-        page->chkLog[0]->setChecked(true);
-        page->chkLog[2]->setChecked(true);
+        page->chkLog[LogGrouping::SerialNo]->setChecked(true);
+        page->chkLog[LogGrouping::UserId]->setChecked(true);
         ASSERT_TRUE(buildTree());
         page->tvwLog->expandAll();
     }
@@ -57,7 +57,7 @@ protected:
             ASSERT_NE(dialog, nullptr);
             if (prompt != Prompt::CloseBox) {
                 dialog->txtPass->setText(prompt == Prompt::Right ? "VOG" : "vog ");
-                dialog->cmdPass[0]->click();
+                dialog->cmdPass[PassCommand::Continue]->click();
             }
             if (dialog->isVisible())
                 dialog->close();

@@ -29,9 +29,9 @@ protected:
     }
 
     // The tree built, grouping boxes as given.
-    void build(std::array<bool, 3> boxes = {false, false, false}) {
-        for (int i = 0; i < 3; ++i)
-            page->chkLog[std::size_t(i)]->setChecked(boxes[std::size_t(i)]);
+    void build(const ControlArray<bool, LogGrouping> &boxes = {}) {
+        for (LogGrouping grouping : AllIndices<LogGrouping>())
+            page->chkLog[grouping]->setChecked(boxes[grouping]);
         ASSERT_TRUE(buildTree());
     }
     QStringList gridRow(int row) const {
@@ -178,13 +178,13 @@ TEST_F(DataPageTest, GroupingBoxesRebuildAndReportAFailure) {
     store({});
     const QString path = Globals().DatabasePath;
     Globals().DatabasePath.clear();
-    page->chkLog[0]->setChecked(true);
-    page->chkLog_Click(0);
+    page->chkLog[LogGrouping::SerialNo]->setChecked(true);
+    page->chkLog_Click(LogGrouping::SerialNo);
     EXPECT_TRUE(page->LogTreeStale());
     EXPECT_TRUE(menuEnabled.isEmpty());
 
     Globals().DatabasePath = path;
-    page->chkLog_Click(0);
+    page->chkLog_Click(LogGrouping::SerialNo);
     EXPECT_FALSE(page->LogTreeStale());
     EXPECT_EQ(DataPage::keyOf(page->tvwLog->currentItem()), QStringLiteral("0 #"));
     EXPECT_EQ(listKeys(), QStringList{"A1234 S"});
@@ -193,7 +193,7 @@ TEST_F(DataPageTest, GroupingBoxesRebuildAndReportAFailure) {
     // A database that cannot be read: the boxes and buttons come back, the failure is told
     // and the tree stays stale.
     Globals().DatabasePath = path + QStringLiteral(".missing");
-    page->chkLog_Click(1);
+    page->chkLog_Click(LogGrouping::StationId);
     EXPECT_TRUE(page->LogTreeStale());
     EXPECT_EQ(dialogs.ids(), QList<int>{30001});
     EXPECT_EQ(dialogs.shown.front().title, LoadMessage(5101));

@@ -52,10 +52,10 @@ protected:
             QTest::keyClicks(dialog.txtPass, action.text);
             break;
         case Action::Continue:
-            dialog.cmdPass[0]->click();
+            dialog.cmdPass[PassCommand::Continue]->click();
             break;
         case Action::Change:
-            dialog.cmdPass[1]->click();
+            dialog.cmdPass[PassCommand::Change]->click();
             break;
         case Action::Enter:
             QTest::keyClick(dialog.txtPass, Qt::Key_Return);
@@ -81,7 +81,7 @@ TEST_F(PasswordDialogTest, ContinueAndTheChangeStepsAsTyped) {
         QString password;
         QList<int> boxes;
         QString text;       // the box's text, while open
-        int caption = 7002; // of cmdPass(1), while open
+        int caption = 7002; // of the Change button, while open
         int prompt = 7005;
         bool acceptedBefore = false; // what the caller set
     };
@@ -214,7 +214,7 @@ TEST_F(PasswordDialogTest, ContinueAndTheChangeStepsAsTyped) {
         if (c.open) {
             EXPECT_EQ(dialog.txtPass->text(), c.text);
             EXPECT_EQ(dialog.txtPass->displayText(), QString(c.text.size(), u'*'));
-            EXPECT_EQ(dialog.cmdPass[1]->text(), LoadMessage(c.caption));
+            EXPECT_EQ(dialog.cmdPass[PassCommand::Change]->text(), LoadMessage(c.caption));
             EXPECT_EQ(dialog.lblPass->text(), LoadMessage(c.prompt));
         }
     }
@@ -241,12 +241,12 @@ TEST_F(PasswordDialogTest, LoadCaptionsFocusAndGeometry) {
     frmPassword dialog;
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Password"));
-    EXPECT_EQ(dialog.cmdPass[0]->text(), LoadMessage(7001));
-    EXPECT_EQ(dialog.cmdPass[1]->text(), LoadMessage(7002));
+    EXPECT_EQ(dialog.cmdPass[PassCommand::Continue]->text(), LoadMessage(7001));
+    EXPECT_EQ(dialog.cmdPass[PassCommand::Change]->text(), LoadMessage(7002));
     EXPECT_EQ(dialog.lblPass->text(), LoadMessage(7005));
     EXPECT_TRUE(dialog.txtPass->text().isEmpty());
-    EXPECT_TRUE(dialog.cmdPass[0]->isDefault());
-    EXPECT_FALSE(dialog.cmdPass[1]->isDefault());
+    EXPECT_TRUE(dialog.cmdPass[PassCommand::Continue]->isDefault());
+    EXPECT_FALSE(dialog.cmdPass[PassCommand::Change]->isDefault());
     EXPECT_EQ(dialog.focusWidget(), dialog.txtPass);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -255,21 +255,22 @@ TEST_F(PasswordDialogTest, LoadCaptionsFocusAndGeometry) {
     // 4365 twips wide; label, box, then the buttons 60 twips lower, side by side.
     EXPECT_EQ(dialog.width(), TwipsToPixelsX(4365));
     EXPECT_EQ(T(dialog.txtPass), B(dialog.lblPass));
-    EXPECT_NEAR(T(dialog.cmdPass[0]), B(dialog.txtPass) + 60, TwipsPerPixelY());
-    EXPECT_EQ(T(dialog.cmdPass[1]), T(dialog.cmdPass[0]));
-    EXPECT_NEAR(L(dialog.cmdPass[1]), 4365 / 2.0, TwipsPerPixelX());
-    EXPECT_NEAR(R(dialog.cmdPass[1]), 4365, TwipsPerPixelX());
-    EXPECT_LT(R(dialog.cmdPass[0]), L(dialog.cmdPass[1]));
+    EXPECT_NEAR(T(dialog.cmdPass[PassCommand::Continue]), B(dialog.txtPass) + 60, TwipsPerPixelY());
+    EXPECT_EQ(T(dialog.cmdPass[PassCommand::Change]), T(dialog.cmdPass[PassCommand::Continue]));
+    EXPECT_NEAR(L(dialog.cmdPass[PassCommand::Change]), 4365 / 2.0, TwipsPerPixelX());
+    EXPECT_NEAR(R(dialog.cmdPass[PassCommand::Change]), 4365, TwipsPerPixelX());
+    EXPECT_LT(R(dialog.cmdPass[PassCommand::Continue]), L(dialog.cmdPass[PassCommand::Change]));
     // The window, its frame included, is 1.4 times as high as the buttons' bottom edge.
-    EXPECT_EQ(dialog.frameGeometry().height(), TwipsToPixelsY(B(dialog.cmdPass[0]) * 1.4));
-    EXPECT_GT(dialog.height(), B(dialog.cmdPass[0]) / TwipsPerPixelY());
+    EXPECT_EQ(dialog.frameGeometry().height(),
+              TwipsToPixelsY(B(dialog.cmdPass[PassCommand::Continue]) * 1.4));
+    EXPECT_GT(dialog.height(), B(dialog.cmdPass[PassCommand::Continue]) / TwipsPerPixelY());
 
     // The display font, not the design font.
     const FontSettings saved = Globals().DisplayFont;
     Globals().DisplayFont.Size = 14;
     frmPassword larger;
     EXPECT_EQ(larger.txtPass->font().pointSizeF(), 14);
-    EXPECT_EQ(larger.cmdPass[1]->font().pointSizeF(), 14);
+    EXPECT_EQ(larger.cmdPass[PassCommand::Change]->font().pointSizeF(), 14);
     Globals().DisplayFont = saved;
 }
 
@@ -303,7 +304,7 @@ TEST_F(PasswordDialogTest, AskClearsTheFlagAndReportsTheAnswer) {
             EXPECT_FALSE(Globals().PasswordAccepted);
             EXPECT_EQ(prompt->parentWidget(), nullptr);
             prompt->txtPass->setText(typed);
-            prompt->cmdPass[0]->click();
+            prompt->cmdPass[PassCommand::Continue]->click();
         });
         EXPECT_EQ(frmPassword::Ask(), accepted);
     }

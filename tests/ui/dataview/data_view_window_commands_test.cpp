@@ -58,7 +58,7 @@ TEST_F(CommandsTest, ExportProposesFromItsOwnLastFile) {
         dialogs.proposed.clear();
         dialogs.chosen = {s.answer, s.entry};
         const QString before = window->exportCommand().LastExportFile();
-        window->cmdBrowse[2]->click();
+        window->cmdBrowse[BrowseCommand::Export]->click();
         ASSERT_EQ(dialogs.proposed, QStringList{s.proposed});
         EXPECT_EQ(window->exportCommand().LastExportFile(), s.written ? s.answer : before);
         EXPECT_EQ(dialogs.ids(), s.written ? QList<int>() : QList<int>({30101}));
@@ -87,7 +87,7 @@ TEST_F(CommandsTest, PrintSendsTheWindowsOwnTableOrGraph) {
         SCOPED_TRACE(graph);
         open(seqNo, opening(graph));
         test::FakePrinters printers;
-        window->cmdBrowse[0]->click();
+        window->cmdBrowse[BrowseCommand::Print]->click();
         EXPECT_EQ(printers.opened, QStringLiteral("Laser A"));
         EXPECT_TRUE(printers.record.ended);
         EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -101,16 +101,16 @@ TEST_F(CommandsTest, SummaryTwiceAndReturn) {
     open({.samples = 720});
     window->show();
     const double withSummary = T(window->vfgBrowse);
-    window->cmdBrowse[3]->click();
+    window->cmdBrowse[BrowseCommand::Summary]->click();
     EXPECT_FALSE(shown(window->vfgSummary));
     EXPECT_NEAR(T(window->vfgBrowse), 612, TwipsPerPixelY() + 0.01);
-    window->cmdBrowse[3]->click();
+    window->cmdBrowse[BrowseCommand::Summary]->click();
     EXPECT_TRUE(shown(window->vfgSummary));
     EXPECT_EQ(T(window->vfgBrowse), withSummary);
     window->close();
 
     // Return closes the modal window; its log stays for the next export.
-    QTimer::singleShot(0, window.get(), [&] { window->cmdBrowse[4]->click(); });
+    QTimer::singleShot(0, window.get(), [&] { window->cmdBrowse[BrowseCommand::Return]->click(); });
     EXPECT_EQ(window->Show(opening()), int(QDialog::Accepted));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->alarm().DataCount(), 720);
@@ -150,8 +150,8 @@ TEST_F(CommandsTest, AnAlarmTrendWithoutItsWholeFileSaysSoAndWritesNothing) {
         dialogs.shown.clear();
         dialogs.proposed.clear();
         test::FakePrinters printers;
-        window->cmdBrowse[2]->click();
-        window->cmdBrowse[0]->click();
+        window->cmdBrowse[BrowseCommand::Export]->click();
+        window->cmdBrowse[BrowseCommand::Print]->click();
         EXPECT_EQ(dialogs.ids(), (QList<int>{30101, 30102}));
         EXPECT_TRUE(dialogs.proposed.isEmpty());
         EXPECT_TRUE(printers.offered.isEmpty());

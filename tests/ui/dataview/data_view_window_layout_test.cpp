@@ -28,24 +28,24 @@ TEST(DataViewWindowLayout, WorkedExampleWithTheSummary) {
     expectRect(g.vfgSummary, 120, 612, 9760, 2100);
     expectRect(g.vfgBrowse, 120, 2832, 9760, 4048);
     expectRect(g.vtmGraph, 120, 2832, 9760, 3368);
-    EXPECT_NEAR(g.chkBrowse[0].y(), 6320, 1);
-    EXPECT_NEAR(g.chkBrowse[5].y(), 6572, 1);
+    EXPECT_NEAR(g.chkBrowse[GraphBox::Gas0].y(), 6320, 1);
+    EXPECT_NEAR(g.chkBrowse[GraphBox::Event].y(), 6572, 1);
     EXPECT_NEAR(g.lblTitle1.y(), 6572, 1);
     // The boxes stand in quarters of the frame; the zoom list after its label.
-    EXPECT_NEAR(g.chkBrowse[1].x(), 2500, 1);
-    EXPECT_NEAR(g.chkBrowse[2].x(), 5000, 1);
-    EXPECT_NEAR(g.chkBrowse[3].x(), 7500, 1);
-    EXPECT_NEAR(g.chkBrowse[4].x(), 2500, 1);
-    EXPECT_NEAR(g.chkBrowse[6].x(), 7500, 1);
+    EXPECT_NEAR(g.chkBrowse[GraphBox::Gas1].x(), 2500, 1);
+    EXPECT_NEAR(g.chkBrowse[GraphBox::Gas2].x(), 5000, 1);
+    EXPECT_NEAR(g.chkBrowse[GraphBox::Gas3].x(), 7500, 1);
+    EXPECT_NEAR(g.chkBrowse[GraphBox::Gas4].x(), 2500, 1);
+    EXPECT_NEAR(g.chkBrowse[GraphBox::Cursor].x(), 7500, 1);
     EXPECT_NEAR(g.cmbBrowse.x(), 120 + 444 + 240, 1);
     // Print, Export and Summary touch; 240 between Summary and Return.
-    expectRect(g.cmdBrowse[4], 8708.8, 240, 1171.2, 252);
-    expectRect(g.cmdBrowse[3], 7297.6, 240, 1171.2, 252);
-    expectRect(g.cmdBrowse[2], 6126.4, 240, 1171.2, 252);
-    expectRect(g.cmdBrowse[0], 4955.2, 240, 1171.2, 252);
+    expectRect(g.cmdBrowse[BrowseCommand::Return], 8708.8, 240, 1171.2, 252);
+    expectRect(g.cmdBrowse[BrowseCommand::Summary], 7297.6, 240, 1171.2, 252);
+    expectRect(g.cmdBrowse[BrowseCommand::Export], 6126.4, 240, 1171.2, 252);
+    expectRect(g.cmdBrowse[BrowseCommand::Print], 4955.2, 240, 1171.2, 252);
     // The option row.
-    EXPECT_NEAR(g.optBrowse[0].x(), 120, 1);
-    EXPECT_NEAR(g.optBrowse[1].x(), 120 + 1092 + 120, 1);
+    EXPECT_NEAR(g.optBrowse[BrowseView::Table].x(), 120, 1);
+    EXPECT_NEAR(g.optBrowse[BrowseView::Graph].x(), 120 + 1092 + 120, 1);
     EXPECT_NEAR(g.chkEvent.x(), 120 + 1092 + 120 + 972 + 120, 1);
 }
 
@@ -55,7 +55,7 @@ TEST(DataViewWindowLayout, WithoutTheSummaryTableAndGraphMoveUp) {
     // frame's bottom edge.
     expectRect(g.vfgBrowse, 120, 612, 9760, 6268);
     expectRect(g.vtmGraph, 120, 612, 9760, 5588);
-    EXPECT_NEAR(g.chkBrowse[0].y(), 6320, 1);
+    EXPECT_NEAR(g.chkBrowse[GraphBox::Gas0].y(), 6320, 1);
 }
 
 TEST(DataViewWindowLayout, ButtonsFollowTheTableAndScaleWithIt) {
@@ -63,11 +63,14 @@ TEST(DataViewWindowLayout, ButtonsFollowTheTableAndScaleWithIt) {
         SCOPED_TRACE(fw);
         const DataViewGeometry g = LayOutDataViewWindow(frameOf(fw, 8000, true, true));
         const double tableWidth = g.vfgBrowse.width();
-        EXPECT_NEAR(g.cmdBrowse[4].width(), 0.12 * tableWidth, 1e-6);
-        EXPECT_NEAR(g.cmdBrowse[4].right(), g.vfgBrowse.right(), 1e-6);
-        EXPECT_NEAR(g.cmdBrowse[3].right() + 240, g.cmdBrowse[4].left(), 1e-6);
-        EXPECT_NEAR(g.cmdBrowse[2].right(), g.cmdBrowse[3].left(), 1e-6);
-        EXPECT_NEAR(g.cmdBrowse[0].right(), g.cmdBrowse[2].left(), 1e-6);
+        EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Return].width(), 0.12 * tableWidth, 1e-6);
+        EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Return].right(), g.vfgBrowse.right(), 1e-6);
+        EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Summary].right() + 240,
+                    g.cmdBrowse[BrowseCommand::Return].left(), 1e-6);
+        EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Export].right(),
+                    g.cmdBrowse[BrowseCommand::Summary].left(), 1e-6);
+        EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Print].right(),
+                    g.cmdBrowse[BrowseCommand::Export].left(), 1e-6);
         // The strip right of the frame: 12 % of the window's width and 240.
         const DataViewLayoutInput in = frameOf(fw, 8000, true, true);
         EXPECT_NEAR(in.clientWidth - g.fraMenu.right(), 0.12 * in.clientWidth + 240, 1e-6);
@@ -79,7 +82,7 @@ TEST(DataViewWindowLayout, WiderOptionsPushTheRowOn) {
     in.optionWidths = {1500, 1300};
     in.optionHeight = 300;
     const DataViewGeometry g = LayOutDataViewWindow(in);
-    EXPECT_NEAR(g.optBrowse[1].x(), 120 + 1500 + 120, 1e-6);
+    EXPECT_NEAR(g.optBrowse[BrowseView::Graph].x(), 120 + 1500 + 120, 1e-6);
     EXPECT_NEAR(g.chkEvent.x(), 120 + 1500 + 120 + 1300 + 120, 1e-6);
     // The content starts 120 below the options.
     EXPECT_NEAR(g.vfgSummary.top(), 240 + 300 + 120, 1e-6);
@@ -94,14 +97,15 @@ TEST(DataViewWindowLayout, ACaptionOverhangMovesTheRowsDown) {
         const DataViewGeometry plain = LayOutDataViewWindow(in);
         in.captionOverhang = 90;
         const DataViewGeometry g = LayOutDataViewWindow(in);
-        EXPECT_NEAR(g.optBrowse[0].y(), 240 + 90, 1e-6);
+        EXPECT_NEAR(g.optBrowse[BrowseView::Table].y(), 240 + 90, 1e-6);
         EXPECT_NEAR(g.chkEvent.y(), 240 + 90, 1e-6);
-        for (std::size_t i : {0, 2, 3, 4})
-            EXPECT_NEAR(g.cmdBrowse[i].top(), 240 + 90, 1e-6) << i;
+        for (BrowseCommand command : {BrowseCommand::Print, BrowseCommand::Export,
+                                      BrowseCommand::Summary, BrowseCommand::Return})
+            EXPECT_NEAR(g.cmdBrowse[command].top(), 240 + 90, 1e-6) << int(command);
         EXPECT_NEAR(g.vfgBrowse.top(), plain.vfgBrowse.top() + 90, 1e-6);
         EXPECT_NEAR(g.vfgBrowse.bottom(), plain.vfgBrowse.bottom(), 1e-6);
         EXPECT_NEAR(g.vtmGraph.bottom(), plain.vtmGraph.bottom(), 1e-6);
-        EXPECT_NEAR(g.chkBrowse[0].y(), plain.chkBrowse[0].y(), 1e-6);
+        EXPECT_NEAR(g.chkBrowse[GraphBox::Gas0].y(), plain.chkBrowse[GraphBox::Gas0].y(), 1e-6);
         if (summary) {
             EXPECT_NEAR(g.vfgSummary.top(), plain.vfgSummary.top() + 90, 1e-6);
         }

@@ -42,21 +42,21 @@ TEST_F(OpenTest, SettlesTheViewFromTheLogAndTheOpenersOption) {
             c.samples ? storeAlarm({.samples = c.samples, .sampling = c.sampling}) : 9999;
         open(seqNo, opening(c.pageShowsGraph));
 
-        EXPECT_EQ(window->optBrowse[1]->isChecked(), c.graphView);
-        EXPECT_EQ(window->optBrowse[0]->isChecked(), !c.graphView);
-        EXPECT_EQ(window->optBrowse[1]->isEnabled(), c.graphEnabled);
+        EXPECT_EQ(window->optBrowse[BrowseView::Graph]->isChecked(), c.graphView);
+        EXPECT_EQ(window->optBrowse[BrowseView::Table]->isChecked(), !c.graphView);
+        EXPECT_EQ(window->optBrowse[BrowseView::Graph]->isEnabled(), c.graphEnabled);
         EXPECT_EQ(shown(window->vtmGraph), c.graphView);
         EXPECT_EQ(shown(window->vfgBrowse), !c.graphView);
         EXPECT_EQ(shown(window->lblTitle1), c.graphView);
         EXPECT_EQ(shown(window->cmbBrowse), c.graphView);
-        for (int box : {0, 5, 6})
-            EXPECT_EQ(shown(window->chkBrowse[std::size_t(box)]), c.graphView) << box;
+        for (GraphBox box : {GraphBox::Gas0, GraphBox::Event, GraphBox::Cursor})
+            EXPECT_EQ(shown(window->chkBrowse[box]), c.graphView) << int(box);
         // Never shown, in any view.
-        for (int box : {1, 2, 3, 4})
-            EXPECT_FALSE(shown(window->chkBrowse[std::size_t(box)])) << box;
+        for (GraphBox box : {GraphBox::Gas1, GraphBox::Gas2, GraphBox::Gas3, GraphBox::Gas4})
+            EXPECT_FALSE(shown(window->chkBrowse[box])) << int(box);
         EXPECT_FALSE(shown(window->chkEvent));
         EXPECT_FALSE(window->chkEvent->isEnabled());
-        EXPECT_FALSE(shown(window->cmdBrowse[1]));
+        EXPECT_FALSE(shown(window->cmdBrowse[BrowseCommand::Clipboard]));
         EXPECT_TRUE(shown(window->fraMenu));
 
         EXPECT_EQ(window->fraMenu->title(),
@@ -83,14 +83,14 @@ TEST_F(OpenTest, TakesTitleSizeCaptionsAndSummaryFromTheOpener) {
     EXPECT_NEAR(W(window.get()), 12000, pixel());
     EXPECT_NEAR(H(window.get()), 9000, pixel());
     const std::array<std::pair<QAbstractButton *, int>, 8> captions{{
-        {window->optBrowse[0], 5152},
-        {window->optBrowse[1], 5153},
-        {window->chkBrowse[5], 5154},
-        {window->chkBrowse[6], 5155},
-        {window->cmdBrowse[0], 5161},
-        {window->cmdBrowse[2], 5158},
-        {window->cmdBrowse[3], 5159},
-        {window->cmdBrowse[4], 9101},
+        {window->optBrowse[BrowseView::Table], 5152},
+        {window->optBrowse[BrowseView::Graph], 5153},
+        {window->chkBrowse[GraphBox::Event], 5154},
+        {window->chkBrowse[GraphBox::Cursor], 5155},
+        {window->cmdBrowse[BrowseCommand::Print], 5161},
+        {window->cmdBrowse[BrowseCommand::Export], 5158},
+        {window->cmdBrowse[BrowseCommand::Summary], 5159},
+        {window->cmdBrowse[BrowseCommand::Return], 9101},
     }};
     for (const auto &[control, message] : captions)
         EXPECT_EQ(control->text(), LoadMessage(message)) << message;
@@ -117,14 +117,14 @@ TEST_F(OpenTest, BoxesFollowTheOpener) {
     DataViewOpening o = opening(true);
     o.boxes = {true, false, false, false, false, false, true};
     open(seqNo, o);
-    EXPECT_FALSE(window->chkBrowse[5]->isChecked());
+    EXPECT_FALSE(window->chkBrowse[GraphBox::Event]->isChecked());
     EXPECT_TRUE(window->vtmGraph->CursorVisible());
     EXPECT_FALSE(window->vtmGraph->EventVisible(0));
     EXPECT_FALSE(window->vtmGraph->EventVisible(1000));
 
     o.boxes = {true, false, false, false, false, true, false};
     open(seqNo, o);
-    EXPECT_TRUE(window->chkBrowse[5]->isChecked());
+    EXPECT_TRUE(window->chkBrowse[GraphBox::Event]->isChecked());
     EXPECT_FALSE(window->vtmGraph->CursorVisible());
     EXPECT_TRUE(window->vtmGraph->EventVisible(0));
     EXPECT_TRUE(window->vtmGraph->EventVisible(1000));
@@ -137,8 +137,9 @@ TEST_F(OpenTest, LayoutSpringsBackAndKeepsStillWhenMinimised) {
     EXPECT_NEAR(W(window.get()), 11640, pixel());
     EXPECT_NEAR(H(window.get()), 8250, pixel());
     // Return is 12 % of the table's width and ends at its right edge.
-    EXPECT_NEAR(W(window->cmdBrowse[4]), 0.12 * W(window->vfgBrowse), 2 * pixel());
-    EXPECT_NEAR(R(window->cmdBrowse[4]), R(window->vfgBrowse), 2 * pixel());
+    EXPECT_NEAR(W(window->cmdBrowse[BrowseCommand::Return]), 0.12 * W(window->vfgBrowse),
+                2 * pixel());
+    EXPECT_NEAR(R(window->cmdBrowse[BrowseCommand::Return]), R(window->vfgBrowse), 2 * pixel());
 
     const QRect before = window->vtmGraph->geometry();
     window->setWindowState(Qt::WindowMinimized);
@@ -150,14 +151,14 @@ TEST_F(OpenTest, LayoutSpringsBackAndKeepsStillWhenMinimised) {
 // log's gas and Event and Cursor.
 TEST_F(OpenTest, TableViewShowsNoCheckBox) {
     open({.samples = 720}, true);
-    ASSERT_TRUE(shown(window->chkBrowse[0]));
-    window->optBrowse[0]->setChecked(true);
+    ASSERT_TRUE(shown(window->chkBrowse[GraphBox::Gas0]));
+    window->optBrowse[BrowseView::Table]->setChecked(true);
     for (QCheckBox *box : window->chkBrowse)
         EXPECT_FALSE(shown(box)) << box->objectName().toStdString();
     EXPECT_FALSE(shown(window->cmbBrowse));
-    window->optBrowse[1]->setChecked(true);
-    for (int box : {0, 5, 6})
-        EXPECT_TRUE(shown(window->chkBrowse[std::size_t(box)])) << box;
+    window->optBrowse[BrowseView::Graph]->setChecked(true);
+    for (GraphBox box : {GraphBox::Gas0, GraphBox::Event, GraphBox::Cursor})
+        EXPECT_TRUE(shown(window->chkBrowse[box])) << int(box);
     EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
 }
 
@@ -170,8 +171,8 @@ TEST_F(OpenTest, AnUnreadableLogOpensEmptyAfterSayingSo) {
     EXPECT_TRUE(dialogs.shown.first().text.startsWith(LoadMessage(30201, {QString()})));
     EXPECT_EQ(window->alarm().DataCount(), 0);
     EXPECT_EQ(window->vfgBrowse->Rows(), 1);
-    EXPECT_TRUE(window->optBrowse[0]->isChecked());
-    EXPECT_FALSE(window->optBrowse[1]->isEnabled());
+    EXPECT_TRUE(window->optBrowse[BrowseView::Table]->isChecked());
+    EXPECT_FALSE(window->optBrowse[BrowseView::Graph]->isEnabled());
     EXPECT_EQ(window->fraMenu->title(), LoadMessage(5151) + '(' + LoadMessage(5625) + ')');
     EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
 }

@@ -175,15 +175,15 @@ TEST_F(ViewsTest, EveryFillStartsAtZoomOne) {
     open({.samples = 720}, true);
     window->cmbBrowse->setCurrentIndex(3);
     EXPECT_EQ(window->vtmGraph->Zoom(), 10);
-    window->optBrowse[0]->setChecked(true);
-    window->optBrowse[1]->setChecked(true);
+    window->optBrowse[BrowseView::Table]->setChecked(true);
+    window->optBrowse[BrowseView::Graph]->setChecked(true);
     EXPECT_EQ(window->vtmGraph->Zoom(), 1);
     EXPECT_EQ(window->cmbBrowse->currentIndex(), 0);
 }
 
 TEST_F(ViewsTest, GasBoxTakesTheLogsGasCaptionAndColour) {
     open({.samples = 720}, true);
-    QCheckBox &gas = *window->chkBrowse[0];
+    QCheckBox &gas = *window->chkBrowse[GraphBox::Gas0];
     EXPECT_EQ(gas.text(), GetGasTitle(window->alarm(), 0));
     EXPECT_EQ(gas.palette().color(QPalette::WindowText),
               ColorFromSettings(Globals().GraphColors[0]));
@@ -202,8 +202,8 @@ TEST_F(ViewsTest, GasBoxTakesTheLogsGasCaptionAndColour) {
 TEST_F(ViewsTest, BoxesShowAndHideCurveMarksAndCursor) {
     open({.samples = 720}, true);
     uclVtmGraph &graph = *window->vtmGraph;
-    QCheckBox &gas = *window->chkBrowse[0];
-    QCheckBox &event = *window->chkBrowse[5];
+    QCheckBox &gas = *window->chkBrowse[GraphBox::Gas0];
+    QCheckBox &event = *window->chkBrowse[GraphBox::Event];
     ASSERT_TRUE(event.isChecked());
 
     gas.setChecked(false);
@@ -226,9 +226,9 @@ TEST_F(ViewsTest, BoxesShowAndHideCurveMarksAndCursor) {
     EXPECT_TRUE(graph.EventVisible(1000));
     EXPECT_FALSE(graph.SampleVisible(0));
 
-    window->chkBrowse[6]->setChecked(false);
+    window->chkBrowse[GraphBox::Cursor]->setChecked(false);
     EXPECT_FALSE(graph.CursorVisible());
-    window->chkBrowse[6]->setChecked(true);
+    window->chkBrowse[GraphBox::Cursor]->setChecked(true);
     EXPECT_TRUE(graph.CursorVisible());
 }
 

@@ -21,8 +21,8 @@ protected:
         frame.show();
     }
     void chooseGraph() {
-        page->optBrowse[1]->setChecked(true);
-        page->optBrowse_Click(1);
+        page->optBrowse[BrowseView::Graph]->setChecked(true);
+        page->optBrowse_Click(BrowseView::Graph);
     }
     bool hourglass() const { return page->window()->cursor().shape() == Qt::WaitCursor; }
     QWidget *picture() const { return page->vtmGraph->findChild<QWidget *>("picGraph"); }
@@ -88,7 +88,7 @@ TEST_F(DataViewCommandsTest, ExportProposesFromTheLastFileAndKeepsItOnCancelAndN
         if (step.graph)
             chooseGraph();
         else
-            page->optBrowse[0]->setChecked(true);
+            page->optBrowse[BrowseView::Table]->setChecked(true);
         saves.proposed.clear();
         saves.shown.clear();
         exportProgress.clear();
@@ -97,7 +97,7 @@ TEST_F(DataViewCommandsTest, ExportProposesFromTheLastFileAndKeepsItOnCancelAndN
         const bool existed = !step.answer.isEmpty() && QFileInfo::exists(step.answer);
         const QByteArray before = existed ? test::readFile(step.answer) : QByteArray();
 
-        page->cmdBrowse_Click(2);
+        page->cmdBrowse_Click(BrowseCommand::Export);
 
         EXPECT_EQ(saves.proposed, QStringList{step.proposed});
         EXPECT_EQ(page->exportCommand().LastExportFile(), step.last);
@@ -119,8 +119,9 @@ TEST_F(DataViewCommandsTest, AVisibleGraphIsRedrawnAndFocusedAfterExportAndSumma
     chooseGraph();
     QWidget other(&frame);
     other.setFocusPolicy(Qt::StrongFocus);
-    for (const int command : {2, 3, 0}) {
-        SCOPED_TRACE(command);
+    for (const BrowseCommand command :
+         {BrowseCommand::Export, BrowseCommand::Summary, BrowseCommand::Print}) {
+        SCOPED_TRACE(int(command));
         other.setFocus();
         wipeGraph();
         ASSERT_FALSE(graphDrawn());
@@ -140,10 +141,10 @@ TEST_F(DataViewCommandsTest, SummaryTwiceLeavesTheGridAsItWasAndLaysOutEachTime)
     viewData(1);
     const bool shown = !page->vfgSummary->isHidden();
     const int layoutsBefore = layouts;
-    page->cmdBrowse_Click(3);
+    page->cmdBrowse_Click(BrowseCommand::Summary);
     EXPECT_EQ(page->vfgSummary->isHidden(), shown);
     EXPECT_EQ(layouts, layoutsBefore + 1);
-    page->cmdBrowse_Click(3);
+    page->cmdBrowse_Click(BrowseCommand::Summary);
     EXPECT_EQ(!page->vfgSummary->isHidden(), shown);
     EXPECT_EQ(layouts, layoutsBefore + 2);
 }
@@ -153,11 +154,11 @@ TEST_F(DataViewCommandsTest, ToClipboardIsNeverShownAndReturnShowsTheDataPage) {
         SCOPED_TRACE(type);
         viewData(type);
         page->layOut(13000, 8000, LoadMessage(101));
-        EXPECT_TRUE(page->cmdBrowse[1]->isHidden());
+        EXPECT_TRUE(page->cmdBrowse[BrowseCommand::Clipboard]->isHidden());
         const int before = dataPagesShown;
-        page->cmdBrowse_Click(1);
+        page->cmdBrowse_Click(BrowseCommand::Clipboard);
         EXPECT_EQ(dataPagesShown, before);
-        page->cmdBrowse_Click(4);
+        page->cmdBrowse_Click(BrowseCommand::Return);
         EXPECT_EQ(dataPagesShown, before + 1);
     }
     EXPECT_TRUE(saves.shown.isEmpty());
@@ -184,8 +185,8 @@ TEST_F(DataViewCommandsTest, PrintSendsTheLogOnViewToTheChosenPrinter) {
         if (c.graph)
             chooseGraph();
         else
-            page->optBrowse[0]->setChecked(true);
-        page->cmdBrowse_Click(0);
+            page->optBrowse[BrowseView::Table]->setChecked(true);
+        page->cmdBrowse_Click(BrowseCommand::Print);
 
         EXPECT_EQ(printers.opened, QStringLiteral("Laser A"));
         EXPECT_TRUE(printers.record.ended);

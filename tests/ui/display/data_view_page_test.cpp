@@ -18,16 +18,16 @@ void choose(DataViewPage &page, View view) {
         return;
     for (QRadioButton *option : page.optBrowse)
         option->setAutoExclusive(false);
-    page.optBrowse[0]->setChecked(view == View::Table);
-    page.optBrowse[1]->setChecked(view == View::Graph);
+    page.optBrowse[BrowseView::Table]->setChecked(view == View::Table);
+    page.optBrowse[BrowseView::Graph]->setChecked(view == View::Graph);
     for (QRadioButton *option : page.optBrowse)
         option->setAutoExclusive(true);
 }
 
 View shownView(const DataViewPage &page) {
-    if (page.optBrowse[0]->isChecked())
+    if (page.optBrowse[BrowseView::Table]->isChecked())
         return View::Table;
-    return page.optBrowse[1]->isChecked() ? View::Graph : View::None;
+    return page.optBrowse[BrowseView::Graph]->isChecked() ? View::Graph : View::None;
 }
 
 struct TypeCase {
@@ -61,13 +61,13 @@ TEST_P(DataViewTypeTest, ViewDataPreparesThePageForTheType) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(frame.title(), captionOf(c.caption));
     EXPECT_EQ(shownView(*page), c.shown);
-    EXPECT_EQ(page->optBrowse[0]->isEnabled(), c.tableEnabled);
-    EXPECT_EQ(page->optBrowse[1]->isEnabled(), c.graphEnabled);
+    EXPECT_EQ(page->optBrowse[BrowseView::Table]->isEnabled(), c.tableEnabled);
+    EXPECT_EQ(page->optBrowse[BrowseView::Graph]->isEnabled(), c.graphEnabled);
     EXPECT_EQ(page->chkEvent->isEnabled(), c.boxesEnabled);
     EXPECT_EQ(page->chkOutline->isEnabled(), c.boxesEnabled);
-    for (int i : {0, 2})
-        EXPECT_TRUE(page->cmdBrowse[std::size_t(i)]->isEnabled()) << i;
-    EXPECT_EQ(page->cmdBrowse[3]->isEnabled(), c.summaryButton);
+    for (BrowseCommand command : {BrowseCommand::Print, BrowseCommand::Export})
+        EXPECT_TRUE(page->cmdBrowse[command]->isEnabled()) << int(command);
+    EXPECT_EQ(page->cmdBrowse[BrowseCommand::Summary]->isEnabled(), c.summaryButton);
     EXPECT_EQ(browseFills - browseBefore, c.browseFills);
     EXPECT_EQ(graphFills - graphBefore, c.graphFills);
     EXPECT_FALSE(page->BrowseFilled());
@@ -121,9 +121,10 @@ TEST_F(DataViewTest, NothingSelectedSaysSoAndOpensNothing) {
     EXPECT_EQ(dialogs.ids(), QList<int>({5301, 5301}));
     EXPECT_EQ(frame.title(), LoadMessage(5151));
     EXPECT_EQ(shownView(*page), View::Table);
-    EXPECT_FALSE(page->optBrowse[1]->isEnabled());
-    for (int i : {0, 2, 3})
-        EXPECT_FALSE(page->cmdBrowse[std::size_t(i)]->isEnabled()) << i;
+    EXPECT_FALSE(page->optBrowse[BrowseView::Graph]->isEnabled());
+    for (BrowseCommand command :
+         {BrowseCommand::Print, BrowseCommand::Export, BrowseCommand::Summary})
+        EXPECT_FALSE(page->cmdBrowse[command]->isEnabled()) << int(command);
     EXPECT_FALSE(page->chkEvent->isEnabled());
     EXPECT_FALSE(page->chkOutline->isEnabled());
     EXPECT_EQ(browseFills, 1);
@@ -133,20 +134,20 @@ TEST_F(DataViewTest, AnUnlistedTypeLoadsNothingAndKeepsThePage) {
     Database(Globals().DatabasePath)
         .execute(QStringLiteral("Insert Into Log_head (SeqNo, Types, Names) Values (900, 4, 'X')"));
     viewData(11);
-    page->optBrowse[0]->setEnabled(false);
+    page->optBrowse[BrowseView::Table]->setEnabled(false);
     const int fills = browseFills;
     selection = {4, 900};
     page->ShowDataView();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(frame.title(), captionOf(5679));
-    EXPECT_TRUE(page->optBrowse[0]->isEnabled());
-    EXPECT_FALSE(page->optBrowse[1]->isEnabled());
+    EXPECT_TRUE(page->optBrowse[BrowseView::Table]->isEnabled());
+    EXPECT_FALSE(page->optBrowse[BrowseView::Graph]->isEnabled());
     EXPECT_EQ(browseFills, fills);
     EXPECT_FALSE(page->BrowseFilled());
 
     // Its summary is hidden by a fill; the next listed type shows it again.
-    page->optBrowse[0]->setChecked(true);
-    page->optBrowse_Click(0);
+    page->optBrowse[BrowseView::Table]->setChecked(true);
+    page->optBrowse_Click(BrowseView::Table);
     EXPECT_TRUE(page->vfgSummary->isHidden());
     viewData(11);
     EXPECT_FALSE(page->vfgSummary->isHidden());
@@ -183,17 +184,17 @@ TEST_F(DataViewTest, TableAndGraphSwitchesFillOnceAfterALoad) {
     ASSERT_EQ(browseFills, 1);
     ASSERT_EQ(graphFills, 1);
 
-    page->optBrowse[1]->setChecked(true);
-    page->optBrowse_Click(1);
+    page->optBrowse[BrowseView::Graph]->setChecked(true);
+    page->optBrowse_Click(BrowseView::Graph);
     EXPECT_EQ(graphFills, 2); // the first switch to the graph fills it again
     EXPECT_TRUE(page->BrowseFilled());
-    EXPECT_FALSE(page->chkBrowse[5]->isHidden());
-    EXPECT_FALSE(page->chkBrowse[6]->isHidden());
-    page->optBrowse[0]->setChecked(true);
-    page->optBrowse_Click(0);
+    EXPECT_FALSE(page->chkBrowse[GraphBox::Event]->isHidden());
+    EXPECT_FALSE(page->chkBrowse[GraphBox::Cursor]->isHidden());
+    page->optBrowse[BrowseView::Table]->setChecked(true);
+    page->optBrowse_Click(BrowseView::Table);
     EXPECT_EQ(browseFills, 1); // the table is not filled again
-    page->optBrowse[1]->setChecked(true);
-    page->optBrowse_Click(1);
+    page->optBrowse[BrowseView::Graph]->setChecked(true);
+    page->optBrowse_Click(BrowseView::Graph);
     EXPECT_EQ(graphFills, 2); // only the boxes follow the log
     EXPECT_EQ(layouts, 3);
 
@@ -201,11 +202,11 @@ TEST_F(DataViewTest, TableAndGraphSwitchesFillOnceAfterALoad) {
     viewData(1);
     EXPECT_EQ(browseFills, 2);
     EXPECT_EQ(graphFills, 3);
-    page->optBrowse[0]->setChecked(true);
-    page->optBrowse_Click(0);
+    page->optBrowse[BrowseView::Table]->setChecked(true);
+    page->optBrowse_Click(BrowseView::Table);
     EXPECT_EQ(browseFills, 3);
-    page->optBrowse[1]->setChecked(true);
-    page->optBrowse_Click(1);
+    page->optBrowse[BrowseView::Graph]->setChecked(true);
+    page->optBrowse_Click(BrowseView::Graph);
     EXPECT_EQ(graphFills, 3);
 }
 
@@ -250,24 +251,24 @@ TEST_F(DataViewTest, GraphBoxesShowAndHideSeriesMarksAndCursor) {
     for (qint16 p = 0; p < 40; ++p)
         graph.setValueX(p, 45000 + p / 1440.0);
     graph.setSampleCount(40);
-    page->chkBrowse[5]->setChecked(true);
-    page->chkBrowse_Click(5);
+    page->chkBrowse[GraphBox::Event]->setChecked(true);
+    page->chkBrowse_Click(GraphBox::Event);
     EXPECT_TRUE(graph.EventVisible(0));
     EXPECT_TRUE(graph.EventVisible(1000));
-    page->chkBrowse[0]->setChecked(false);
-    page->chkBrowse_Click(0);
+    page->chkBrowse[GraphBox::Gas0]->setChecked(false);
+    page->chkBrowse_Click(GraphBox::Gas0);
     EXPECT_FALSE(graph.SampleVisible(0));
     EXPECT_FALSE(graph.EventVisible(0));
-    page->chkBrowse[0]->setChecked(true);
-    page->chkBrowse_Click(0);
+    page->chkBrowse[GraphBox::Gas0]->setChecked(true);
+    page->chkBrowse_Click(GraphBox::Gas0);
     EXPECT_TRUE(graph.SampleVisible(0));
     EXPECT_TRUE(graph.EventVisible(0));
-    page->chkBrowse[5]->setChecked(false);
-    page->chkBrowse_Click(5);
+    page->chkBrowse[GraphBox::Event]->setChecked(false);
+    page->chkBrowse_Click(GraphBox::Event);
     EXPECT_FALSE(graph.EventVisible(0));
     EXPECT_FALSE(graph.EventVisible(1000));
-    page->chkBrowse[6]->setChecked(true);
-    page->chkBrowse_Click(6);
+    page->chkBrowse[GraphBox::Cursor]->setChecked(true);
+    page->chkBrowse_Click(GraphBox::Cursor);
     EXPECT_TRUE(graph.CursorVisible());
 
     // A zoom chosen while the graph is hidden is set without a redraw.
@@ -281,11 +282,11 @@ TEST_F(DataViewTest, GraphBoxesShowAndHideSeriesMarksAndCursor) {
 
 TEST_F(DataViewTest, ReturnShowsTheDataPage) {
     viewData(1);
-    page->cmdBrowse_Click(1);
+    page->cmdBrowse_Click(BrowseCommand::Clipboard);
     EXPECT_EQ(dataPagesShown, 0);
-    page->cmdBrowse_Click(4);
+    page->cmdBrowse_Click(BrowseCommand::Return);
     EXPECT_EQ(dataPagesShown, 1);
-    EXPECT_TRUE(page->cmdBrowse[1]->isHidden());
+    EXPECT_TRUE(page->cmdBrowse[BrowseCommand::Clipboard]->isHidden());
 }
 
 TEST_F(DataViewTest, AFailedFillRestoresThePageAndSaysSoOnce) {
@@ -306,13 +307,13 @@ TEST_F(DataViewTest, AFailedFillRestoresThePageAndSaysSoOnce) {
     choose(*page, View::Graph);
     viewData(1);
     failFill = true;
-    page->optBrowse[0]->setChecked(true);
-    page->optBrowse_Click(0);
+    page->optBrowse[BrowseView::Table]->setChecked(true);
+    page->optBrowse_Click(BrowseView::Table);
     EXPECT_EQ(dialogs.ids(), QList<int>({30021, 30021}));
     EXPECT_FALSE(page->BrowseFilled());
     EXPECT_FALSE(page->window()->cursor().shape() == Qt::WaitCursor);
     failFill = false;
-    page->optBrowse_Click(0);
+    page->optBrowse_Click(BrowseView::Table);
     EXPECT_TRUE(page->BrowseFilled());
 }
 

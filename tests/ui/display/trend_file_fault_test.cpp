@@ -69,8 +69,8 @@ TEST_F(TrendFileFaultTest, ATrendWithoutItsWholeFileOpensSaysSoAndWritesNothing)
 
         dialogs.shown.clear();
         test::FakePrinters printers;
-        page->cmdBrowse_Click(2);
-        page->cmdBrowse_Click(0);
+        page->cmdBrowse_Click(BrowseCommand::Export);
+        page->cmdBrowse_Click(BrowseCommand::Print);
         EXPECT_EQ(dialogs.ids(), (QList<int>{30101, 30102}));
         EXPECT_TRUE(dialogs.shown[0].text.contains(LoadMessage(c.box, {file})));
         EXPECT_TRUE(dialogs.proposed.isEmpty()) << "no file was asked for";

@@ -18,8 +18,8 @@ protected:
         frame.show();
     }
     void open(bool graph) {
-        page->optBrowse[graph ? 1 : 0]->setChecked(true);
-        page->chkBrowse[5]->setChecked(graph);
+        page->optBrowse[graph ? BrowseView::Graph : BrowseView::Table]->setChecked(true);
+        page->chkBrowse[GraphBox::Event]->setChecked(graph);
         viewData(1);
         page->layOut(15000, 10000, LoadMessage(101));
         QCoreApplication::processEvents();
@@ -107,8 +107,8 @@ TEST_F(TrendSearchPageTest, GraphMarksOpenTheAlarmTrendWhileEventIsTicked) {
     EXPECT_EQ(graph.MousePointer(), 0);
 
     // With the Event box off the graph reacts to nothing and its pointer stays the default.
-    page->chkBrowse[5]->setChecked(false);
-    page->chkBrowse_Click(5);
+    page->chkBrowse[GraphBox::Event]->setChecked(false);
+    page->chkBrowse_Click(GraphBox::Event);
     page->vtmGraph_MouseMove(0, 0, float(alarm.x()), float(alarm.y()));
     EXPECT_EQ(graph.MousePointer(), 0);
     page->vtmGraph_MouseDown(1, 0, float(alarm.x()), float(alarm.y()));

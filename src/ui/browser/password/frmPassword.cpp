@@ -61,22 +61,24 @@ frmPassword::frmPassword(QWidget *parent) : QDialog(parent) {
     auto *echo = new StarEchoStyle;
     echo->setParent(txtPass);
     txtPass->setStyle(echo);
-    for (int i = 0; i < 2; ++i) {
-        cmdPass[std::size_t(i)] = new QPushButton(this);
-        cmdPass[std::size_t(i)]->setObjectName(QStringLiteral("cmdPass_%1").arg(i));
-        connect(cmdPass[std::size_t(i)], &QPushButton::clicked, this,
-                [this, i] { cmdPass_Click(i); });
+    for (PassCommand command : AllIndices<PassCommand>()) {
+        QPushButton *&button = cmdPass[command];
+        button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("cmdPass_%1").arg(int(command)));
+        connect(button, &QPushButton::clicked, this, [this, command] { cmdPass_Click(command); });
     }
-    cmdPass[0]->setDefault(true);
-    setTabOrder(txtPass, cmdPass[0]);
-    setTabOrder(cmdPass[0], cmdPass[1]);
+    QPushButton *proceed = cmdPass[PassCommand::Continue];
+    QPushButton *change = cmdPass[PassCommand::Change];
+    proceed->setDefault(true);
+    setTabOrder(txtPass, proceed);
+    setTabOrder(proceed, change);
     place(lblPass, 0, 0, kInnerWidth, kLabelHeight);
     place(txtPass, 0, kLabelHeight, kInnerWidth, kControlHeight);
     for (QPushButton *button : cmdPass)
         place(button, 0, 0, kInnerWidth / 2, kControlHeight);
 
     // Load.
-    cmdPass[0]->setText(LoadMessage(7001));
+    proceed->setText(LoadMessage(7001));
     setStep(Step::Start, 7005);
     txtPass->clear();
     ApplyDisplayFont(*this);
@@ -98,11 +100,12 @@ void frmPassword::Form_Resize() {
     place(lblPass, 0, 0, w,
           std::max(kLabelHeight, double(PixelsToTwipsY(lblPass->sizeHint().height()))));
     place(txtPass, 0, H(lblPass), w);
-    place(cmdPass[0], 0, T(txtPass) + H(txtPass) + 60, w / 2 - 60);
-    place(cmdPass[1], w / 2, T(cmdPass[0]), w / 2);
+    QPushButton *proceed = cmdPass[PassCommand::Continue];
+    place(proceed, 0, T(txtPass) + H(txtPass) + 60, w / 2 - 60);
+    place(cmdPass[PassCommand::Change], w / 2, T(proceed), w / 2);
     // The outer height, title bar included where the window has a frame.
     const int frame = isVisible() ? frameGeometry().height() - height() : 0;
-    const int outer = TwipsToPixelsY((T(cmdPass[0]) + H(cmdPass[0])) * 1.4);
+    const int outer = TwipsToPixelsY((T(proceed) + H(proceed)) * 1.4);
     if (outer - frame != height())
         setFixedHeight(outer - frame);
 }
@@ -131,11 +134,11 @@ void frmPassword::setStep(Step step, int prompt) {
     static constexpr int kCaptions[] = {7002, 7007, 7003, 7004};
     m_step = step;
     lblPass->setText(LoadMessage(prompt));
-    cmdPass[1]->setText(LoadMessage(kCaptions[int(step)]));
+    cmdPass[PassCommand::Change]->setText(LoadMessage(kCaptions[int(step)]));
 }
 
-void frmPassword::cmdPass_Click(int index) {
-    if (index == 1) {
+void frmPassword::cmdPass_Click(PassCommand command) {
+    if (command == PassCommand::Change) {
         changeStep();
         return;
     }

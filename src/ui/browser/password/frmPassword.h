@@ -1,14 +1,21 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/common/control_array.h"
 
-#include <array>
+#include <QDialog>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace tq {
+
+// The prompt's buttons cmdPass.
+enum class PassCommand {
+    Continue,
+    Change, // the password change, captioned with its current step
+    Count
+};
 
 // The program-password prompt that guards deletions, where the password can also be
 // changed. Continue with an empty entry closes it without accepting; an entry equal to the
@@ -26,14 +33,13 @@ public:
     // without an owner, PasswordAccepted returned.
     static bool Ask();
 
-    // Index 0 Continue, 1 the change button in its current step.
-    void cmdPass_Click(int index);
+    void cmdPass_Click(PassCommand command);
     // Lays the controls out for the window's width; the height follows the buttons.
     void Form_Resize();
 
     QLabel *lblPass = nullptr;
     QLineEdit *txtPass = nullptr;
-    std::array<QPushButton *, 2> cmdPass{};
+    ControlArray<QPushButton *, PassCommand> cmdPass;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -41,7 +47,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The steps of the change, each shown by the caption of cmdPass(1).
+    // The steps of the change, each shown by the caption of the Change button.
     enum class Step { Start, Current, New, Confirm };
     void setStep(Step step, int prompt);
     void changeStep();

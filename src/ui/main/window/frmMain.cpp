@@ -132,8 +132,8 @@ void frmMain::applySizeValues() {
     // A window that was minimized at exit starts normal, so a start always shows it.
     if (values.WindowState == 2)
         setWindowState(Qt::WindowMaximized);
-    for (std::size_t i = 0; i < m_dataPage->chkLog.size(); ++i)
-        m_dataPage->chkLog[i]->setChecked(values.DataSelect[i] == 1);
+    for (LogGrouping grouping : AllIndices<LogGrouping>())
+        m_dataPage->chkLog[grouping]->setChecked(values.DataSelect[std::size_t(grouping)] == 1);
 }
 
 void frmMain::applyFirstRunSizeAndCentre() {
@@ -300,8 +300,9 @@ void frmMain::SaveDisplaySettings() {
     const QSize size = normal.isEmpty() ? this->size() : normal.size();
     values.Width = float(PixelsToTwipsX(size.width()));
     values.Height = float(PixelsToTwipsY(size.height()));
-    for (std::size_t i = 0; i < m_dataPage->chkLog.size(); ++i)
-        values.DataSelect[i] = m_dataPage->chkLog[i]->isChecked() ? 1 : 0;
+    for (LogGrouping grouping : AllIndices<LogGrouping>())
+        values.DataSelect[std::size_t(grouping)] =
+            m_dataPage->chkLog[grouping]->isChecked() ? 1 : 0;
     SaveSettings();
 }
 

@@ -56,10 +56,10 @@ DataViewOpening DataViewOpeningOf(const QWidget &window, const DataViewPage &pag
     opening.width = PixelsToTwipsX(window.width());
     opening.height = PixelsToTwipsY(window.height());
     opening.summaryVisible = !page.vfgSummary->isHidden();
-    for (std::size_t i = 0; i < opening.options.size(); ++i)
-        opening.options[i] = page.optBrowse[i]->isChecked();
-    for (std::size_t i = 0; i < opening.boxes.size(); ++i)
-        opening.boxes[i] = page.chkBrowse[i]->isChecked();
+    for (BrowseView view : AllIndices<BrowseView>())
+        opening.options[view] = page.optBrowse[view]->isChecked();
+    for (GraphBox box : AllIndices<GraphBox>())
+        opening.boxes[box] = page.chkBrowse[box]->isChecked();
     opening.Interval0 = SmallIcon(QStringLiteral("Interval0"));
     opening.IntervalG = SmallIcon(QStringLiteral("IntervalG"));
     opening.Alarm0 = SmallIcon(QStringLiteral("Alarm0"));

@@ -42,7 +42,7 @@ TEST_F(DataViewWindowTest, ViewDataOpensTheDataViewPageAndReturnGoesBack) {
     // The page's controls are found by their names from the window.
     EXPECT_EQ(control<FlexGrid>("vfgBrowse"), window->dataViewPage().vfgBrowse);
     EXPECT_EQ(control<QPushButton>("cmdBrowse_4")->text(), LoadMessage(9101));
-    window->dataViewPage().cmdBrowse[4]->click();
+    window->dataViewPage().cmdBrowse[BrowseCommand::Return]->click();
     EXPECT_EQ(shownPage(), Page::Data);
 
     // An alarm trend's table opens with the alarm record, row 361, in the middle.

@@ -127,7 +127,7 @@ TEST_F(DataViewGridHeadingsTest, StayAfterReturnAndViewDataAgain) {
     for (int type : {1, 2}) {
         viewFirstLogOf(type);
         expectTablesShowHeadings("first shown");
-        window->dataViewPage().cmdBrowse[4]->click();
+        window->dataViewPage().cmdBrowse[BrowseCommand::Return]->click();
         settle();
         viewFirstLogOf(type);
         expectTablesShowHeadings("shown again after Return");
@@ -144,7 +144,7 @@ TEST_F(DataViewGridHeadingsTest, StayAfterTheDataViewWindowCloses) {
     whenShown<frmIntermittence>([](frmIntermittence &dataView) {
         for (const FlexGrid *grid : {dataView.vfgSummary, dataView.vfgBrowse})
             expectHeadingsShown(*grid, "data view window");
-        dataView.cmdBrowse[4]->click();
+        dataView.cmdBrowse[BrowseCommand::Return]->click();
     });
     window->ShowDataViewWindow();
     settle();

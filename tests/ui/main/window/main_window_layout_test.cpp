@@ -70,7 +70,7 @@ protected:
 TEST_P(LayoutTest, EveryPageStaysInsideTheClientArea) {
     for (Page page : AllIndices<Page>()) {
         if (page == Page::DataView)
-            window->dataViewPage().optBrowse[0]->setChecked(true);
+            window->dataViewPage().optBrowse[BrowseView::Table]->setChecked(true);
         showPage(page);
         expectEverythingInside(page);
     }

@@ -102,7 +102,7 @@ TEST_F(MainWindowTest, CloseWhileExitIsDisabledIsRefusedWhateverTheAnswer) {
 TEST_F(MainWindowTest, ExitWritesTheSettingsAndReleasesTheLock) {
     load();
     window->resize(1000, 700);
-    window->dataPage().chkLog[1]->setChecked(true);
+    window->dataPage().chkLog[LogGrouping::StationId]->setChecked(true);
     window->controls().cmdInst[MenuButton::Exit]->click();
     settle();
     EXPECT_FALSE(window->isVisible());
