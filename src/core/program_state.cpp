@@ -19,6 +19,11 @@ LinkSettings ProgramLinkSettings() {
     return {g.AppFolder, g.CommTimeout, g.CommRetry, g.CommDelay};
 }
 
+PrintLook ProgramPrintLook() {
+    const ProgramState &g = Globals();
+    return {g.GraphColors, g.DisplayFont, g.PrintWidths};
+}
+
 void InitSettings() {
     ProgramState &g = Globals();
     g.DataLocation = g.AppFolder;

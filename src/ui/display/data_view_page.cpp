@@ -517,7 +517,7 @@ void DataViewPage::printLog() {
     request.frmObj = vfgBrowse;
     setWindowBusy(true);
     // The job tells its own failures and puts the printer back.
-    frmPrint().GoPrinter(request);
+    frmPrint(ProgramStoreContext(), ProgramPrintLook()).GoPrinter(request);
     setWindowBusy(false);
     vtmGraph->RedrawShown();
 }

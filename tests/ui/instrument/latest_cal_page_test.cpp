@@ -37,7 +37,9 @@ struct PdfDialogs : test::ScriptedDialogs, PrinterSystem {
     }
     QStringList SystemPrinters() override { return {}; }
     QString DefaultPrinter() override { return {}; }
-    int ChoosePrinter(const QStringList &names, int) override { return int(names.size()) - 1; }
+    int ChoosePrinter(const QStringList &names, int, const FontSettings &) override {
+        return int(names.size()) - 1;
+    }
     std::unique_ptr<PrintSurface> OpenPrinter(const QString &, const QString &) override {
         return nullptr;
     }

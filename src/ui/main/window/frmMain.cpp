@@ -172,7 +172,7 @@ void frmMain::showDisplaySettings() {
 
 // The display font into every control, the page frames' captions in bold.
 void frmMain::applyDisplayFont() {
-    ApplyDisplayFont(*this);
+    ApplyDisplayFont(*this, Globals().DisplayFont);
     for (QGroupBox *page : m_controls.fraMenu) {
         QFont font = page->font();
         font.setBold(true);
