@@ -43,6 +43,7 @@ void frmIntermittence::exportLog() {
     ExportSource source;
     source.logType = m_kind;
     source.seqNo = m_alarm.SeqNo();
+    source.store = ProgramStoreContext();
     source.logs.alarm = &m_alarm;
     source.graphView = !optBrowse[0]->isChecked();
     source.graph = vtmGraph;

@@ -526,6 +526,7 @@ void DataViewPage::exportLog() {
     ExportSource source;
     source.logType = m_selection.SelectedLogType;
     source.seqNo = m_selection.SelectedSeqNo;
+    source.store = ProgramStoreContext();
     source.logs = {&m_logs.ViewInterval, &m_logs.ViewAlarm, &m_logs.ViewSnapShot,
                    &m_logs.ViewHistory};
     source.graphView = optBrowse[1]->isChecked();
