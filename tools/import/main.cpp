@@ -53,8 +53,11 @@ int main(int argc, char **argv) {
     if (const QString refusal = tq::CheckImageFile(image); !refusal.isEmpty())
         return notStarted(refusal);
 
+    tq::ProgramState &g = tq::Globals();
     tq::DatabaseLock lock;
-    const tq::LockDatabaseResult locked = tq::LockDatabase(lock);
+    const tq::LockDatabaseResult locked = tq::LockDatabase(lock, g.DataLocation);
+    g.DataFolder = locked.dataFolder;
+    g.DatabasePath = locked.databasePath;
     if (locked.state != tq::DatabaseLock::State::Locked)
         return notStarted(locked.detail.isEmpty()
                               ? locked.message

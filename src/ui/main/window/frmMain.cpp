@@ -115,7 +115,10 @@ frmMain::LoadResult frmMain::Form_Load() {
 
 // The database step: without the lock the program does not run.
 bool frmMain::lockDatabase() {
-    const LockDatabaseResult result = LockDatabase(m_lock);
+    ProgramState &g = Globals();
+    const LockDatabaseResult result = LockDatabase(m_lock, g.DataLocation);
+    g.DataFolder = result.dataFolder;
+    g.DatabasePath = result.databasePath;
     switch (result.state) {
     case DatabaseLock::State::Locked:
         return true;
