@@ -551,18 +551,19 @@ void DataViewPage::openAlarmTrendNear(const Date &eventTime,
         30022,
         [&] {
             setPointer(kHourglass);
-            Database db(Globals().DatabasePath);
+            ProgramState &g = Globals();
+            Database db(g.DatabasePath);
             const QString serial =
                 m_logs.ViewInterval.GasBaseInfo(item(LogHeaderItem::SerialNo)).toString();
             const qint64 found =
-                FindAlarmTrendNear(db, m_selection.SelectedSeqNo, serial, eventTime);
+                FindAlarmTrendNear(db, m_selection.SelectedSeqNo, serial, eventTime,
+                                   {g.TrendSearchBefore, g.TrendSearchAfter});
             if (found < 0) {
                 setPointer(kDefaultPointer);
                 ShowMessage({5162, LoadMessage(5162), LoadMessage(5163), BoxIcon::Information,
                              BoxButtons::Ok});
                 return;
             }
-            ProgramState &g = Globals();
             g.ViewEventDate = eventTime;
             g.ViewSeqNo = found;
             g.ViewKind = 2;
