@@ -127,14 +127,14 @@ PrintLook ProgramPrintLook();
 // Start-up values set before the settings file is read; also run by the reset after a
 // detector power-off, where its rules for zero values and print widths apply to the
 // running program's values.
-void InitSettings();
+void InitSettings(ProgramState &state);
 
 // The built-in entries of the selectable-gas table (CH4 and "HC "), replaced by the
 // settings file's "ChgGas" lines.
-void SetBuiltInGasTable();
+void SetBuiltInGasTable(ProgramState &state);
 
 // The values the program starts from before its settings file is read: the program
 // folder, the built-in gas table, InitSettings and the link and trend-search defaults.
-void SetStartupValues(const QString &appFolder);
+void SetStartupValues(ProgramState &state, const QString &appFolder);
 
 } // namespace tq

@@ -21,7 +21,7 @@ protected:
 
     void restart() {
         Globals() = tq::ProgramState{};
-        tq::SetStartupValues(dir.path());
+        tq::SetStartupValues(Globals(), dir.path());
     }
 
     void writeSettings(const QString &text) {

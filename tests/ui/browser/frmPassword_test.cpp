@@ -276,7 +276,7 @@ TEST_F(PasswordDialogTest, LoadCaptionsFocusAndGeometry) {
 TEST_F(PasswordDialogTest, AChangeReachesTheSettingsFileAtItsNextWrite) {
     const ProgramState saved = Globals();
     QTemporaryDir dir;
-    SetStartupValues(dir.path());
+    SetStartupValues(Globals(), dir.path());
     Globals().ProgramPassword = QStringLiteral("vog");
     {
         frmPassword dialog;

@@ -90,7 +90,7 @@ frmMain::~frmMain() {
 frmMain::LoadResult frmMain::Form_Load() {
     ProgramState &g = Globals();
     m_firstActivate = true;
-    guarded([] { SetStartupValues(QDir::currentPath()); });
+    guarded([&g] { SetStartupValues(g, QDir::currentPath()); });
     guarded([this] { initWindowDefaults(); });
     guarded([] { LoadSettings(); });
     guarded([this] { applySizeValues(); });
@@ -198,7 +198,7 @@ void frmMain::initWindowDefaults() {
 }
 
 void frmMain::InitSettings() {
-    guarded([] { tq::InitSettings(); });
+    guarded([] { tq::InitSettings(Globals()); });
     guarded([this] { initWindowDefaults(); });
 }
 
