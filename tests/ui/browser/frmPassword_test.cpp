@@ -265,16 +265,13 @@ TEST_F(PasswordDialogTest, LoadCaptionsFocusAndGeometry) {
     EXPECT_GT(dialog.height(), B(dialog.cmdPass[0]) / TwipsPerPixelY());
 
     // The display font, not the design font.
-    const FontSettings saved = Globals().DisplayFont;
     Globals().DisplayFont.Size = 14;
     frmPassword larger;
     EXPECT_EQ(larger.txtPass->font().pointSizeF(), 14);
     EXPECT_EQ(larger.cmdPass[1]->font().pointSizeF(), 14);
-    Globals().DisplayFont = saved;
 }
 
 TEST_F(PasswordDialogTest, AChangeReachesTheSettingsFileAtItsNextWrite) {
-    const ProgramState saved = Globals();
     QTemporaryDir dir;
     SetStartupValues(Globals(), dir.path());
     Globals().ProgramPassword = QStringLiteral("vog");
@@ -290,7 +287,6 @@ TEST_F(PasswordDialogTest, AChangeReachesTheSettingsFileAtItsNextWrite) {
     Globals().ProgramPassword = QStringLiteral("other");
     LoadSettings();
     EXPECT_EQ(Globals().ProgramPassword, QStringLiteral("new1"));
-    Globals() = saved;
 }
 
 TEST_F(PasswordDialogTest, AskClearsTheFlagAndReportsTheAnswer) {

@@ -49,7 +49,6 @@ struct PdfDialogs : test::ScriptedDialogs, PrinterSystem {
 class LatestCalPageTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
-        Globals() = ProgramState();
         Globals().DatabasePath = path(QStringLiteral("TQ6200.mdb"));
         Globals().LimitDays = 7;
         Globals().ProgramPassword = QStringLiteral("vog");
@@ -62,7 +61,6 @@ protected:
         window.resize(900, 500);
         window.show();
     }
-    void TearDown() override { Globals() = ProgramState(); }
 
     // An entry downloaded and calibrated the given days before the scripted now.
     void add(const QString &serial, const QString &user, double calibratedDaysAgo,

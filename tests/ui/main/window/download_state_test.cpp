@@ -74,7 +74,6 @@ const std::vector<bool> kFirst{true, true, false, false, true, false};
 class DownloadStateTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
-        Globals() = ProgramState();
         test::UseProgramFolder(dir.path());
         CreateLogDatabase(Globals().DatabasePath);
         Globals().CommDelay = 1;
@@ -84,7 +83,6 @@ protected:
         link.reset();
         sim.reset();
         qunsetenv("TQ6200_SERIAL_PORT");
-        Globals() = ProgramState();
     }
 
     // The commands on a link to a simulator with `options`, the connection served.
