@@ -81,3 +81,25 @@ endforeach()
 if(faults)
     message(FATAL_ERROR "Includes that break the layers:\n${faults}")
 endif()
+
+# ---- The program's variables stay in the user interface ---------------------------------
+# Below the user interface (ui/, app/) nothing reads or writes the program-wide variables:
+# each layer takes what it needs as arguments, handed down by the windows and the tools.
+# Only the variables' own files and the settings file, which loads and saves them, include
+# their header there. A block of its own: it shares nothing with the ranking above.
+file(GLOB_RECURSE state_sources RELATIVE "${SRC_DIR}" "${SRC_DIR}/*.h" "${SRC_DIR}/*.cpp")
+set(state_faults "")
+foreach(source IN LISTS state_sources)
+    if(source MATCHES "^(ui|app)/" OR source MATCHES "^core/(program_state|settings_file)\\.(h|cpp)$")
+        continue()
+    endif()
+    file(STRINGS "${SRC_DIR}/${source}" state_includes
+         REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]core/program_state\\.h[\">]")
+    if(state_includes)
+        string(APPEND state_faults "  ${source} includes core/program_state.h\n")
+    endif()
+endforeach()
+if(state_faults)
+    message(FATAL_ERROR "Files below the user interface that reach the program's variables:\n"
+                        "${state_faults}")
+endif()

@@ -268,9 +268,11 @@ BENCHMARK(BM_Relayout)
 void BM_FindAlarmTrendNear(benchmark::State &state) {
     fixture();
     qint64 found = 0;
+    const tq::ProgramState &g = tq::Globals();
     for (auto _ : state) {
-        tq::Database db(tq::Globals().DatabasePath);
-        found = tq::FindAlarmTrendNear(db, kFullLog, QStringLiteral("B1"), eventTime(1000));
+        tq::Database db(g.DatabasePath);
+        found = tq::FindAlarmTrendNear(db, kFullLog, QStringLiteral("B1"), eventTime(1000),
+                                       {g.TrendSearchBefore, g.TrendSearchAfter});
     }
     if (found != kAlarmTrend)
         state.SkipWithError("the alarm trend was not found");

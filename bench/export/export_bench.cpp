@@ -118,6 +118,7 @@ void BM_ExportLongestIntervalTrend(benchmark::State &state) {
     tq::ExportSource source;
     source.logType = 1;
     source.seqNo = key;
+    source.store = tq::ProgramStoreContext();
     source.logs.interval = &log;
     double growth = 0;
     for (auto _ : state) {
@@ -161,6 +162,7 @@ void BM_ExportAlarmEvents(benchmark::State &state) {
     tq::ExportSource source;
     source.logType = 5;
     source.seqNo = key;
+    source.store = tq::ProgramStoreContext();
     RunExports(state, source, target);
     state.counters["file_MB"] = double(QFileInfo(target).size()) / (1024 * 1024);
 }
@@ -173,6 +175,7 @@ void BM_ExportGraphBitmap(benchmark::State &state) {
     tq::test::FillGraph(graph, tq::test::IntervalTrend(5000));
     tq::ExportSource source;
     source.logType = 1;
+    source.store = tq::ProgramStoreContext();
     source.graphView = true;
     source.graph = &graph;
     RunExports(state, source, folder.path(QStringLiteral("graph.bmp")));

@@ -18,12 +18,13 @@ namespace {
 void printKind(benchmark::State &state, const char *kind, int rows) {
     tq::Globals() = tq::ProgramState();
     const tq::test::NewProgramFolder folder;
-    const auto fixture = tq::test::MakePrintFixture(QString::fromLatin1(kind), rows);
+    const auto fixture =
+        tq::test::MakePrintFixture(QString::fromLatin1(kind), rows, tq::Globals().DatabasePath);
     tq::test::PrintDialogs dialogs;
     dialogs.pdf = folder.path(QStringLiteral("out.pdf"));
     tq::test::FakePrinters printers({}, {});
     printers.choosePdf = true;
-    tq::frmPrint print;
+    tq::frmPrint print(tq::ProgramStoreContext(), tq::ProgramPrintLook());
     double growth = 0;
     for (auto _ : state) {
         QFile::remove(dialogs.pdf);

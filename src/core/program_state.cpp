@@ -19,8 +19,12 @@ LinkSettings ProgramLinkSettings() {
     return {g.AppFolder, g.CommTimeout, g.CommRetry, g.CommDelay};
 }
 
-void InitSettings() {
-    ProgramState &g = Globals();
+PrintLook ProgramPrintLook() {
+    const ProgramState &g = Globals();
+    return {g.GraphColors, g.DisplayFont, g.PrintWidths};
+}
+
+void InitSettings(ProgramState &g) {
     g.DataLocation = g.AppFolder;
     g.GraphColors[0] = 65280; // green
     g.DisplayFont.Size = 9;
@@ -43,8 +47,8 @@ void InitSettings() {
     g.SqlDateFormat = QStringLiteral("MM/dd/yyyy hh:mm:ss");
 }
 
-void SetBuiltInGasTable() {
-    auto &entries = Globals().ChgGasTable[0];
+void SetBuiltInGasTable(ProgramState &state) {
+    auto &entries = state.ChgGasTable[0];
     for (int i = 0; i < 8; ++i) {
         entries[i].Enabled = false;
         entries[i].Name.clear();
@@ -66,12 +70,11 @@ void SetBuiltInGasTable() {
     }
 }
 
-void SetStartupValues(const QString &appFolder) {
-    ProgramState &g = Globals();
+void SetStartupValues(ProgramState &g, const QString &appFolder) {
     g.AppFolder = appFolder;
     g.FactAutoCal[0] = -101;
-    SetBuiltInGasTable();
-    InitSettings();
+    SetBuiltInGasTable(g);
+    InitSettings(g);
     g.TrendSearchBefore = -30;
     g.TrendSearchAfter = 45;
     g.CommRetry = 3;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/date.h"
+#include "core/font_settings.h"
+#include "core/gas_slots.h"
 #include "core/instrument/clsInstrument.h"
 #include "core/link_settings.h"
+#include "core/print_look.h"
 #include "core/store_context.h"
 
 #include <QString>
@@ -29,18 +32,8 @@ struct SelectableGas {
     qint16 Zero = 0;
 };
 
-inline constexpr int kGasSlots = 1; // the program handles gas slot 0 only
 inline constexpr int kSelectableGasEntries = 9;
 using GasTable = std::array<std::array<SelectableGas, kSelectableGasEntries>, kGasSlots>;
-
-// The display font as the settings file carries it; an empty name is the system font.
-struct FontSettings {
-    QString Name;
-    float Size = 0;
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-};
 
 // Values of the main window that the settings file carries; the window applies them at
 // its load and hands them back before the file is written.
@@ -127,18 +120,21 @@ StoreContext ProgramStoreContext();
 // The link settings as the program's variables hold them now, for the window to hand to
 // the link control.
 LinkSettings ProgramLinkSettings();
+// The look of a printout as the program's variables hold it now, for the windows to hand
+// to the print job.
+PrintLook ProgramPrintLook();
 
 // Start-up values set before the settings file is read; also run by the reset after a
 // detector power-off, where its rules for zero values and print widths apply to the
 // running program's values.
-void InitSettings();
+void InitSettings(ProgramState &state);
 
 // The built-in entries of the selectable-gas table (CH4 and "HC "), replaced by the
 // settings file's "ChgGas" lines.
-void SetBuiltInGasTable();
+void SetBuiltInGasTable(ProgramState &state);
 
 // The values the program starts from before its settings file is read: the program
 // folder, the built-in gas table, InitSettings and the link and trend-search defaults.
-void SetStartupValues(const QString &appFolder);
+void SetStartupValues(ProgramState &state, const QString &appFolder);
 
 } // namespace tq

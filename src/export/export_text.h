@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store_context.h"
+
 #include <QString>
 
 namespace tq {
@@ -22,7 +24,8 @@ struct ExportLogs {
 // What one export text is made of.
 struct ExportRequest {
     qint32 logType = 0;
-    qint64 seqNo = 0; // the Log_Head key of the event logs, read from the database
+    qint64 seqNo = 0;   // the Log_Head key of the event logs, read from the database
+    StoreContext store; // the event logs are read from its database
     ExportLogs logs;
     QString separator = QStringLiteral(",");
     qint32 filterIndex = 1; // 1-based entry of the Save As dialog; 4 puts units in a column

@@ -2,7 +2,6 @@
 
 #include "core/database.h"
 #include "core/errors.h"
-#include "core/program_state.h"
 #include "export/export_lines.h"
 #include "logs/events/clsHistory.h"
 #include "logs/trend/gas_title.h"
@@ -185,7 +184,7 @@ void WriteEventText(const ExportRequest &request, ExportSink &sink) {
     const EventKind *kind = eventKindOf(request.logType);
     if (!kind)
         return;
-    Database db(Globals().DatabasePath);
+    Database db(request.store.DatabasePath);
     const DbRow head = EventLogHead(db, request.seqNo);
     TextWriter out(request, sink);
     writeHead(out, kind->title, head.text(QStringLiteral("SerialNo")),

@@ -3,7 +3,6 @@
 #include "core/errors.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "import/deletion_recovery.h"
 
 #include <QDir>
@@ -11,42 +10,38 @@
 
 namespace tq {
 
-namespace {
-
-LockDatabaseResult failed(const QString &detail) {
-    return {DatabaseLock::State::Failed, LoadMessage(301, {Globals().DataLocation}), detail};
-}
-
-} // namespace
-
 QString JoinFolder(const QString &folder, const QString &name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-LockDatabaseResult LockDatabase(DatabaseLock &lock) {
-    ProgramState &g = Globals();
-    g.DataFolder = JoinFolder(g.DataLocation, QStringLiteral("Data"));
-    g.DatabasePath = JoinFolder(g.DataLocation, QStringLiteral("TQ6200.mdb"));
+LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation) {
+    const QString dataFolder = JoinFolder(dataLocation, QStringLiteral("Data"));
+    const QString databasePath = JoinFolder(dataLocation, QStringLiteral("TQ6200.mdb"));
+    const auto result = [&](DatabaseLock::State state, const QString &message = {},
+                            const QString &detail = {}) {
+        return LockDatabaseResult{state, message, detail, dataFolder, databasePath};
+    };
+    const auto failed = [&](const QString &detail) {
+        return result(DatabaseLock::State::Failed, LoadMessage(301, {dataLocation}), detail);
+    };
 
-    const QFileInfo dataFolder(g.DataFolder);
-    if (!dataFolder.exists() && !QDir().mkdir(g.DataFolder))
-        return failed(g.DataFolder + QStringLiteral(": cannot make the folder"));
-    if (!QFileInfo(g.DataFolder).isDir())
-        return failed(g.DataFolder + QStringLiteral(": not a folder"));
+    if (!QFileInfo::exists(dataFolder) && !QDir().mkdir(dataFolder))
+        return failed(dataFolder + QStringLiteral(": cannot make the folder"));
+    if (!QFileInfo(dataFolder).isDir())
+        return failed(dataFolder + QStringLiteral(": not a folder"));
 
-    switch (lock.Take(LockPathFor(g.DatabasePath))) {
+    switch (lock.Take(LockPathFor(databasePath))) {
     case DatabaseLock::State::Locked:
         break;
     case DatabaseLock::State::Held:
-        return {DatabaseLock::State::Held,
-                LoadMessage(300, {lock.HolderComputer(), lock.HolderUser()}),
-                {}};
+        return result(DatabaseLock::State::Held,
+                      LoadMessage(300, {lock.HolderComputer(), lock.HolderUser()}));
     default:
         return failed(lock.ErrorText());
     }
 
     try {
-        CreateLogDatabase(g.DatabasePath);
+        CreateLogDatabase(databasePath);
     } catch (const TqError &e) {
         lock.Release();
         return failed(e.message());
@@ -54,10 +49,10 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock) {
     // A deletion that was interrupted is finished or undone before anything reads the logs.
     // What cannot be settled now stays named in its journal for the next opening.
     try {
-        RecoverDeletions(g.DatabasePath, g.DataFolder);
+        RecoverDeletions(databasePath, dataFolder);
     } catch (const std::exception &) {
     }
-    return {DatabaseLock::State::Locked, {}, {}};
+    return result(DatabaseLock::State::Locked);
 }
 
 } // namespace tq

@@ -15,18 +15,21 @@ struct LockDatabaseResult {
     QString message;
     // Failed: what exactly could not be made (for a log or a console).
     QString detail;
+    // The store's Data folder and database under the data location, whatever the state.
+    QString dataFolder;
+    QString databasePath;
 };
 
 // A file name joined to a folder with one "/" between them.
 QString JoinFolder(const QString &folder, const QString &name);
 
-// The database step of the start-up, run after the settings file is read: sets DataFolder
-// and DatabasePath from DataLocation, makes the data folder (one level: DataLocation must
-// exist), takes the lock file beside the database with lock, and creates the database when
-// it is missing, then finishes or undoes a deletion that was interrupted (RecoverDeletions).
-// The database is made only under the lock, so a refused copy touches nothing. Anything that cannot
-// be made is Failed (never a run without a lock); the lock is released again when the database
-// cannot be made. Never throws.
-LockDatabaseResult LockDatabase(DatabaseLock &lock);
+// The database step of the start-up, run after the settings file is read: names the data
+// folder and the database under `dataLocation`, makes the data folder (one level:
+// dataLocation must exist), takes the lock file beside the database with lock, and creates
+// the database when it is missing, then finishes or undoes a deletion that was interrupted
+// (RecoverDeletions). The database is made only under the lock, so a refused copy touches
+// nothing. Anything that cannot be made is Failed (never a run without a lock); the lock is
+// released again when the database cannot be made. Never throws.
+LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation);
 
 } // namespace tq

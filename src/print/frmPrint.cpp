@@ -4,7 +4,6 @@
 #include "core/gas_format.h"
 #include "core/gui/dialogs.h"
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "export/log_checks.h"
 #include "graph/uclVtmGraph.h"
 #include "logs/trend/clsAlarm.h"
@@ -24,11 +23,12 @@ namespace {
 
 const QString kTitle = QStringLiteral("TQ-6200 Data Logger");
 
-// Asks for the PDF file; empty when the person cancelled or kept an existing file. A folder
-// cannot be one: it fails before the overwrite question.
-QString choosePdfFile() {
+// Asks for the PDF file, the first time proposing Sample.pdf in the program folder; empty
+// when the person cancelled or kept an existing file. A folder cannot be one: it fails
+// before the overwrite question.
+QString choosePdfFile(const QString &programFolder) {
     const QString proposed = LastPdfFile().isEmpty()
-                                 ? QDir(Globals().AppFolder).filePath(QStringLiteral("Sample.pdf"))
+                                 ? QDir(programFolder).filePath(QStringLiteral("Sample.pdf"))
                                  : LastPdfFile();
     const QString file =
         CurrentDialogs().SaveFileName({LoadMessage(5161), proposed, QStringLiteral("PDF (*.pdf)")});
@@ -93,7 +93,9 @@ QString PrintKindText(qint32 dataType, bool sampledAsInterval) {
     }
 }
 
-frmPrint::frmPrint() : m_graph(std::make_unique<uclVtmGraph>()) {}
+frmPrint::frmPrint(StoreContext store, PrintLook look)
+    : m_store(std::move(store)), m_look(std::move(look)), m_graph(std::make_unique<uclVtmGraph>()) {
+}
 
 frmPrint::~frmPrint() = default;
 
@@ -113,13 +115,14 @@ PrintOutcome frmPrint::GoPrinter(const PrintRequest &request) {
                            m_request.SnapData);
         if (m_request.PrintType && (m_request.DataType == 1 || m_request.DataType == 2))
             SetPrintGraph();
-        const int chosen = CurrentPrinterSystem().ChoosePrinter(printers, int(saved));
+        const int chosen =
+            CurrentPrinterSystem().ChoosePrinter(printers, int(saved), m_look.DisplayFont);
         if (chosen < 0 || chosen >= printers.size())
             return PrintOutcome::NoPrinter;
         SetCurrentPrinter(printers[chosen]);
         QString pdfFile;
         if (chosen == printers.size() - 1) {
-            pdfFile = choosePdfFile();
+            pdfFile = choosePdfFile(m_store.AppFolder);
             if (pdfFile.isEmpty()) {
                 restorePrinter();
                 return PrintOutcome::NoPrinter;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/print_look.h"
+#include "core/store_context.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -47,14 +50,16 @@ enum class PrintOutcome {
 // The print window: never shown, it runs one print job per request. It asks for a printer
 // (the list of the current PrinterSystem), prints the page title and the pages of the
 // request's kind, ends the document and makes the printer that was current before the
-// job current again. The page printers are public for the tests, which print on a
+// job current again. It works in the store it is handed (the histories and event logs are
+// read from its database, the first PDF file is proposed in its program folder) and prints
+// in the look it is handed. The page printers are public for the tests, which print on a
 // recording surface.
 class frmPrint {
 public:
     static constexpr qint32 kLastCalibration = 4;
     static constexpr int kColumns = 11;
 
-    frmPrint();
+    frmPrint(StoreContext store, PrintLook look);
     ~frmPrint();
     frmPrint(const frmPrint &) = delete;
     frmPrint &operator=(const frmPrint &) = delete;
@@ -106,6 +111,8 @@ private:
     void SetAlign(qint16 code);
     void PrintEmptyRow(PrintSurface &target) { PrintRow(target, {QString()}); }
 
+    StoreContext m_store;
+    PrintLook m_look;
     PrintRequest m_request;
     std::unique_ptr<uclVtmGraph> m_graph;
 };

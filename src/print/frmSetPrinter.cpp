@@ -11,7 +11,8 @@
 
 namespace tq {
 
-frmSetPrinter::frmSetPrinter(const QStringList &names, int preselected, QWidget *parent)
+frmSetPrinter::frmSetPrinter(const QStringList &names, int preselected, const FontSettings &font,
+                             QWidget *parent)
     : QDialog(parent), m_list(new QComboBox(this)) {
     setObjectName(QStringLiteral("frmSetPrinter"));
     setWindowTitle(QStringLiteral("Printer List"));
@@ -43,7 +44,7 @@ frmSetPrinter::frmSetPrinter(const QStringList &names, int preselected, QWidget 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);
-    ApplyDisplayFont(*this);
+    ApplyDisplayFont(*this, font);
 }
 
 } // namespace tq

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/font_settings.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -12,8 +14,10 @@ namespace tq {
 class frmSetPrinter : public QDialog {
     Q_OBJECT
 public:
-    // `preselected`: the entry selected when the window opens (-1: none).
-    frmSetPrinter(const QStringList &names, int preselected, QWidget *parent = nullptr);
+    // `preselected`: the entry selected when the window opens (-1: none); `font`: the
+    // settings' display font, which every window of the program takes.
+    frmSetPrinter(const QStringList &names, int preselected, const FontSettings &font,
+                  QWidget *parent = nullptr);
 
     // The index chosen in the list; -1 when none was.
     qint16 SelNo() const { return m_selNo; }

@@ -2,7 +2,6 @@
 #include "core/database.h"
 #include "core/gas_format.h"
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "export/record_export.h"
 #include "print/frmPrint.h"
 #include "print/print_surface.h"
@@ -67,7 +66,7 @@ void frmPrint::PrintEventLog(PrintSurface &target) {
     if (!layout)
         return;
 
-    Database db(Globals().DatabasePath);
+    Database db(m_store.DatabasePath);
     const DbRow head = EventLogHead(db, m_request.SeqNo);
     for (std::size_t c = 0; c < 3; ++c)
         ColumnAlign[c] = 1;

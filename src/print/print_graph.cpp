@@ -1,9 +1,9 @@
 // The printed trend graph: the fill of the hidden print graph and its place on the page.
 #include "core/gas_format.h"
+#include "core/gas_slots.h"
 #include "core/gui/display_font.h"
 #include "core/gui/twips.h"
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "graph/interval_event_marks.h"
 #include "graph/plotted_values.h"
 #include "graph/trend_thinning.h"
@@ -25,15 +25,15 @@ constexpr qint16 kCommonEvents = 1000;
 // The alarm trend's sample recorded at the alarm.
 constexpr qint16 kAlarmSample = 360;
 
-// Series per gas slot, titles and the X format of both kinds of trend.
+// Series per gas slot in the slot's colour, titles and the X format of both kinds of trend.
 template <typename Log>
-void openSeries(uclVtmGraph &graph, const Log &log, int trendMessage, bool withFullScale,
-                qint32 count) {
+void openSeries(uclVtmGraph &graph, const PrintLook &look, const Log &log, int trendMessage,
+                bool withFullScale, qint32 count) {
     for (qint16 g = 0; g < kGasSlots; ++g) {
         const auto item = [&](GasInfoItem code) { return log.GasListInfo(g, qint32(code)); };
         const QString format =
             QStringLiteral("#") + DecimalFormat(qint16(item(GasInfoItem::Point).toInt()));
-        graph.AddSample(item(GasInfoItem::Name).toString(), Globals().GraphColors[std::size_t(g)],
+        graph.AddSample(item(GasInfoItem::Name).toString(), look.GraphColors[std::size_t(g)],
                         format, withFullScale ? item(GasInfoItem::Full).toFloat() : 0.0f);
         graph.setEventVisible(g, false);
     }
@@ -53,9 +53,10 @@ void closeSeries(uclVtmGraph &graph, const HeadedLog &log, qint32 count) {
 // An interval trend: the samples at which gas 0 changes, thinned over the whole log when
 // more remain than the graph holds. Every unit event leaves the value rule in force. With
 // `eventMarks` the events are marked on an enabled gas's series.
-void fillInterval(uclVtmGraph &graph, const clsInterval &log, bool eventMarks) {
+void fillInterval(uclVtmGraph &graph, const PrintLook &look, const clsInterval &log,
+                  bool eventMarks) {
     const qint32 count = log.DataCount();
-    openSeries(graph, log, 5624, false, count);
+    openSeries(graph, look, log, 5624, false, count);
     std::vector<float> gas0(std::size_t(std::max(count, 0)));
     for (qint32 i = 0; i < count; ++i)
         gas0[std::size_t(i)] = log.GasValue(0, i).toFloat();
@@ -83,9 +84,9 @@ void fillInterval(uclVtmGraph &graph, const clsInterval &log, bool eventMarks) {
 }
 
 // An alarm trend: every sample as it is, and the alarm's mark.
-void fillAlarm(uclVtmGraph &graph, const clsAlarm &log) {
+void fillAlarm(uclVtmGraph &graph, const PrintLook &look, const clsAlarm &log) {
     const qint32 count = log.DataCount();
-    openSeries(graph, log, 5625, true, count);
+    openSeries(graph, look, log, 5625, true, count);
     for (qint16 i = 0; i < count; ++i) {
         graph.setValueX(i, log.DateTimes(i).days());
         for (qint16 g = 0; g < kGasSlots; ++g) {
@@ -107,15 +108,15 @@ void frmPrint::SetPrintGraph() {
     uclVtmGraph &graph = *m_graph;
     graph.Clear();
     graph.setCursorVisible(false);
-    QFont font = DisplayQFont(Globals().DisplayFont);
+    QFont font = DisplayQFont(m_look.DisplayFont);
     font.setBold(true);
     graph.setFont(font);
-    graph.DrawLineWidth = Globals().PrintWidths[0];
-    graph.ScaleLineWidth = Globals().PrintWidths[1];
+    graph.DrawLineWidth = m_look.PrintWidths[0];
+    graph.ScaleLineWidth = m_look.PrintWidths[1];
     if (m_request.DataType == 1)
-        fillInterval(graph, RequiredLog(m_request.IntervalData), m_request.EventMarks);
+        fillInterval(graph, m_look, RequiredLog(m_request.IntervalData), m_request.EventMarks);
     else
-        fillAlarm(graph, RequiredLog(m_request.AlarmData));
+        fillAlarm(graph, m_look, RequiredLog(m_request.AlarmData));
     graph.setZoom(1);
     graph.setMinX(0);
     graph.setMaxX(0);

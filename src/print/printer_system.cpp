@@ -26,10 +26,11 @@ QString QtPrinterSystem::DefaultPrinter() {
     return QPrinterInfo::defaultPrinterName();
 }
 
-int QtPrinterSystem::ChoosePrinter(const QStringList &names, int preselected) {
+int QtPrinterSystem::ChoosePrinter(const QStringList &names, int preselected,
+                                   const FontSettings &font) {
     if (!qEnvironmentVariableIsEmpty("TQ6200_MESSAGE_LOG"))
         return -1;
-    frmSetPrinter dialog(names, preselected);
+    frmSetPrinter dialog(names, preselected, font);
     dialog.exec();
     return dialog.SelNo();
 }

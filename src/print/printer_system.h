@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/font_settings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,9 +21,10 @@ public:
     virtual QStringList SystemPrinters() = 0;
     // The system's default printer; empty when there is none.
     virtual QString DefaultPrinter() = 0;
-    // Shows the printer choice over `names` with entry `preselected` selected (-1: none);
-    // the index chosen, -1 when none was.
-    virtual int ChoosePrinter(const QStringList &names, int preselected) = 0;
+    // Shows the printer choice over `names` with entry `preselected` selected (-1: none),
+    // in the display font `font`; the index chosen, -1 when none was.
+    virtual int ChoosePrinter(const QStringList &names, int preselected,
+                              const FontSettings &font) = 0;
     // Begins a document on a system printer; throws TqError when it cannot.
     virtual std::unique_ptr<PrintSurface> OpenPrinter(const QString &name,
                                                       const QString &document) = 0;
@@ -33,7 +36,7 @@ class QtPrinterSystem : public PrinterSystem {
 public:
     QStringList SystemPrinters() override;
     QString DefaultPrinter() override;
-    int ChoosePrinter(const QStringList &names, int preselected) override;
+    int ChoosePrinter(const QStringList &names, int preselected, const FontSettings &font) override;
     std::unique_ptr<PrintSurface> OpenPrinter(const QString &name,
                                               const QString &document) override;
 };

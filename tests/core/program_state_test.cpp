@@ -3,18 +3,11 @@
 
 #include <gtest/gtest.h>
 
-using tq::Globals;
-
 namespace {
 
-class ProgramStateTest : public ::testing::Test {
-protected:
-    void SetUp() override { Globals() = tq::ProgramState{}; }
-};
-
-TEST_F(ProgramStateTest, StartupValues) {
-    tq::SetStartupValues("/tmp/app");
-    const tq::ProgramState &g = Globals();
+TEST(ProgramState, StartupValues) {
+    tq::ProgramState g;
+    tq::SetStartupValues(g, "/tmp/app");
     EXPECT_EQ(g.AppFolder, "/tmp/app");
     EXPECT_EQ(g.DataLocation, "/tmp/app");
     EXPECT_EQ(g.FactAutoCal[0], -101);
@@ -39,14 +32,14 @@ TEST_F(ProgramStateTest, StartupValues) {
 }
 
 // Run again after a power-off, InitSettings keeps the running values it has no rule for.
-TEST_F(ProgramStateTest, InitSettingsKeepsRunningValuesThatAreInRange) {
-    tq::ProgramState &g = Globals();
+TEST(ProgramState, InitSettingsKeepsRunningValuesThatAreInRange) {
+    tq::ProgramState g;
     g.CalibRange[0] = 20;
     g.ProgramPassword = "mine";
     g.PrintWidths = {0.5f, 100};
     g.CalUnitOnWait = 7;
     g.CompletelyRead = true;
-    tq::InitSettings();
+    tq::InitSettings(g);
     EXPECT_EQ(g.CalibRange[0], 20);
     EXPECT_EQ(g.ProgramPassword, "mine");
     EXPECT_EQ(g.PrintWidths, (std::array<float, 2>{1, 100}));
@@ -54,9 +47,10 @@ TEST_F(ProgramStateTest, InitSettingsKeepsRunningValuesThatAreInRange) {
     EXPECT_FALSE(g.CompletelyRead);
 }
 
-TEST_F(ProgramStateTest, BuiltInGasTable) {
-    tq::SetBuiltInGasTable();
-    const auto &entries = Globals().ChgGasTable[0];
+TEST(ProgramState, BuiltInGasTable) {
+    tq::ProgramState g;
+    tq::SetBuiltInGasTable(g);
+    const auto &entries = g.ChgGasTable[0];
     for (int i : {0, 1}) {
         const tq::SelectableGas &gas = entries[i];
         EXPECT_EQ(gas.Name, i == 0 ? "CH4" : "HC ");

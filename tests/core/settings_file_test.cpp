@@ -14,14 +14,15 @@ using tq::SaveSettings;
 
 namespace {
 
-// Each test starts from a fresh program with its folder in a temporary directory.
+// Each test starts as a program started with its folder in a temporary directory.
 class SettingsFileTest : public tq::test::TempFolderTest {
 protected:
-    void SetUp() override { restart(); }
+    void SetUp() override { tq::SetStartupValues(Globals(), dir.path()); }
 
+    // The program run again: fresh variables, then its start-up values.
     void restart() {
         Globals() = tq::ProgramState{};
-        tq::SetStartupValues(dir.path());
+        SetUp();
     }
 
     void writeSettings(const QString &text) {

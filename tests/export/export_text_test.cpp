@@ -2,7 +2,6 @@
 #include "core/gas_format.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "export/export_cells.h"
 #include "export/export_sink.h"
 #include "export/export_text.h"
@@ -45,8 +44,8 @@ const QString kBumpTests = QStringLiteral(R"({"histories": [
 class ExportTextTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
-        test::UseProgramFolder(dir.path());
-        CreateLogDatabase(Globals().DatabasePath);
+        context = test::StoreIn(dir.path());
+        CreateLogDatabase(context.DatabasePath);
         store<clsIntervals, &clsInterval::Update>(QStringLiteral("interval_basic"));
         store<clsAlarms, &clsAlarm::Update>(QStringLiteral("alarm_basic"));
         const QString events = QStringLiteral("events_basic");
@@ -57,16 +56,15 @@ protected:
         store<clsHistorys, &clsHistory::HistoryUpdate>(events);
         store<clsHistorys, &clsHistory::HistoryUpdate>(kBumpTests);
         // Heads of events and histories carry the time of their download: fixed here.
-        Database db(Globals().DatabasePath);
+        Database db(context.DatabasePath);
         db.execute(
             QStringLiteral("Update Log_Head Set Dates=? Where Types In (3, 5, 6, 7, 10, 12)"),
             {DateParam(Date::fromParts(2024, 6, 1, 12, 0, 0))});
     }
-    void TearDown() override { Globals().CondensedView = false; }
 
     template <typename Collection, auto Store> void store(const QString &fixture) {
         Collection logs;
-        logs.setContext(ProgramStoreContext());
+        logs.setContext(context);
         ASSERT_TRUE(logs.ReadBinaryLog(test::BuildImage(fixture)));
         for (const auto &log : logs) {
             log->setInstrument(instrument);
@@ -75,11 +73,11 @@ protected:
     }
     template <typename Log> std::shared_ptr<Log> load(qint32 type, int n) {
         auto log = std::make_shared<Log>();
-        log->setContext(ProgramStoreContext());
+        log->setContext(context);
         log->ClearDatas();
         log->setSeqNo(seqNo(type, n));
         if constexpr (std::is_same_v<Log, clsInterval>)
-            log->ReLoad(Globals().CondensedView);
+            log->ReLoad(condensed);
         else
             log->ReLoad();
         return log;
@@ -98,8 +96,10 @@ public:
     }
     std::vector<std::shared_ptr<void>> keep;
     qint64 eventSeqNo = 0;
-    static qint64 seqNo(qint32 type, int n) {
-        Database db(Globals().DatabasePath);
+    StoreContext context;   // the test folder's store
+    bool condensed = false; // the Data View page's condensed view, which a reload may turn on
+    qint64 seqNo(qint32 type, int n) const {
+        Database db(context.DatabasePath);
         const auto rows = db.query(
             QStringLiteral("Select SeqNo From Log_Head Where Types=? Order By SeqNo"), {type});
         return rows.at(n).value(QStringLiteral("SeqNo")).toLongLong();
@@ -187,7 +187,7 @@ template <typename Log, typename Slot> auto Stored(qint32 type, int n, Slot memb
 // A stored event list, read from the database by its key.
 auto Listed(qint32 type, int n) {
     return [=](ExportTextTest &test) {
-        test.eventSeqNo = ExportTextTest::seqNo(type, n);
+        test.eventSeqNo = test.seqNo(type, n);
         return ExportLogs{};
     };
 }
@@ -195,8 +195,8 @@ auto Listed(qint32 type, int n) {
 // Alarm events of one second with names that need quoting, added to a stored list.
 auto ListedWithTies() {
     return [](ExportTextTest &test) {
-        test.eventSeqNo = ExportTextTest::seqNo(5, 1);
-        Database db(Globals().DatabasePath);
+        test.eventSeqNo = test.seqNo(5, 1);
+        Database db(test.context.DatabasePath);
         const QString sql =
             QStringLiteral("Insert Into Alarm_Event (RelNo, GasNo, GasName, Alarm_Type, Dates) "
                            "Values (?, 0, ?, ?, ?)");
@@ -266,9 +266,11 @@ const std::vector<GoldenCase> kGoldenCases = {
     {"sensor_history", 12, 1, false, Listed(12, 0)},
 };
 
-ExportRequest Request(const GoldenCase &c, const ExportLogs &logs, qint64 seqNo = 0) {
+ExportRequest Request(const GoldenCase &c, const ExportLogs &logs, const StoreContext &store,
+                      qint64 seqNo = 0) {
     ExportRequest request;
     request.seqNo = seqNo;
+    request.store = store;
     request.logType = c.logType;
     request.logs = logs;
     request.separator = c.filterIndex == 2 ? QStringLiteral("\t") : QStringLiteral(",");
@@ -285,7 +287,7 @@ TEST_F(ExportTextTest, TextsMatchTheirGoldenFiles) {
     for (const GoldenCase &c : kGoldenCases) {
         SCOPED_TRACE(c.name);
         const ExportLogs logs = c.logs(*this);
-        const ExportRequest request = Request(c, logs, eventSeqNo);
+        const ExportRequest request = Request(c, logs, context, eventSeqNo);
         const QString text = MakeExportText(request);
         ExpectGolden(QString::fromLatin1(c.name), text.toUtf8());
 
@@ -299,9 +301,9 @@ TEST_F(ExportTextTest, TextsMatchTheirGoldenFiles) {
 }
 
 TEST_F(ExportTextTest, ACondensedTrendListsTheKeptSamplesOnly) {
-    Globals().CondensedView = true;
-    const ExportRequest request =
-        Request({"interval_ch4_condensed", 1, 1, false, {}}, loaded<clsInterval>(1, 0, kInterval));
+    condensed = true;
+    const ExportRequest request = Request({"interval_ch4_condensed", 1, 1, false, {}},
+                                          loaded<clsInterval>(1, 0, kInterval), context);
     ExpectGolden(QStringLiteral("interval_ch4_condensed"), MakeExportText(request).toUtf8());
 }
 
@@ -311,6 +313,7 @@ TEST_F(ExportTextTest, AnEventListWithoutItsHeadRowFails) {
         ExportRequest request;
         request.logType = type;
         request.seqNo = 999999;
+        request.store = context;
         StringSink sink;
         EXPECT_THROW(WriteExportText(request, sink), TqError) << type;
         EXPECT_EQ(sink.text(), QString()) << type;
@@ -321,23 +324,23 @@ TEST_F(ExportTextTest, AnEventListWithoutItsHeadRowFails) {
 // field in a row) cannot be written: the export fails, naming what it met, where it would
 // otherwise write a value the log does not hold. One fault per case.
 TEST_F(ExportTextTest, WhatIsNotThereEndsTheExport) {
-    const auto execute = [](const char *sql, qint64 key) {
-        Database(Globals().DatabasePath).execute(QLatin1String(sql), {key});
+    const auto execute = [this](const char *sql, qint64 key) {
+        Database(context.DatabasePath).execute(QLatin1String(sql), {key});
     };
-    const auto trendFile = [](qint32 type, int n) {
-        const DbRow head = Database(Globals().DatabasePath)
+    const auto trendFile = [this](qint32 type, int n) {
+        const DbRow head = Database(context.DatabasePath)
                                .query(QStringLiteral("Select FolderID, Names From Log_Head "
                                                      "Where SeqNo=?"),
                                       {seqNo(type, n)})
                                .at(0);
-        return TrendFilePath(Globals().DataFolder, head.text(QStringLiteral("FolderID")),
+        return TrendFilePath(context.DataFolder, head.text(QStringLiteral("FolderID")),
                              head.text(QStringLiteral("Names")));
     };
     // An event list of the type, its rows changed by the statement.
     const auto listedAfter = [&](qint32 type, const char *sql) {
         return [=](ExportTextTest &t) {
-            execute(sql, seqNo(type, 0));
-            t.eventSeqNo = seqNo(type, 0);
+            execute(sql, t.seqNo(type, 0));
+            t.eventSeqNo = t.seqNo(type, 0);
             return ExportLogs{};
         };
     };
@@ -396,7 +399,8 @@ TEST_F(ExportTextTest, WhatIsNotThereEndsTheExport) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ExportLogs logs = c.fault(*this);
-        const ExportRequest request = Request({c.name, c.logType, 1, false, {}}, logs, eventSeqNo);
+        const ExportRequest request =
+            Request({c.name, c.logType, 1, false, {}}, logs, context, eventSeqNo);
         try {
             MakeExportText(request);
             ADD_FAILURE() << "the export did not fail";
@@ -409,13 +413,14 @@ TEST_F(ExportTextTest, WhatIsNotThereEndsTheExport) {
 // A Null date is an empty cell, in the header and in a row: never 1899/09/20.
 TEST_F(ExportTextTest, ANullDateIsAnEmptyCell) {
     const qint64 key = seqNo(7, 0);
-    Database db(Globals().DatabasePath);
+    Database db(context.DatabasePath);
     db.execute(QStringLiteral("Update Log_Head Set Dates=Null Where SeqNo=?"), {key});
     db.execute(QStringLiteral("Update Power_Event Set Dates=Null Where RelNo=? And Power_Type=1"),
                {key});
     ExportRequest request;
     request.logType = 7;
     request.seqNo = key;
+    request.store = context;
     const QStringList lines = MakeExportText(request).split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lines.contains(LoadMessage(5668) + QStringLiteral(",")));
     EXPECT_TRUE(lines.contains(QStringLiteral("3,,ON"))) << lines.join('|').toStdString();
@@ -426,11 +431,11 @@ TEST_F(ExportTextTest, ANullDateIsAnEmptyCell) {
 // reading it does not hold.
 TEST_F(ExportTextTest, AnAlarmTrendOf721RecordsWritesItsSamplesOnly) {
     const DbRow head =
-        Database(Globals().DatabasePath)
+        Database(context.DatabasePath)
             .query(QStringLiteral("Select FolderID, Names From Log_Head Where SeqNo=?"),
                    {seqNo(2, 0)})
             .at(0);
-    QFile file(TrendFilePath(Globals().DataFolder, head.text(QStringLiteral("FolderID")),
+    QFile file(TrendFilePath(context.DataFolder, head.text(QStringLiteral("FolderID")),
                              head.text(QStringLiteral("Names"))));
     ASSERT_TRUE(file.open(QIODevice::Append));
     TrendFileWriter extra;

@@ -1,21 +1,25 @@
 #include "fuzz_support.h"
 
+#include "core/log_schema.h"
 #include "program_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace tq::fuzz {
 
 namespace {
 
 struct Process {
+    Process() { CreateLogDatabase(store.DatabasePath); }
     int argc = 1;
     char name[8] = "fuzz";
     char *argv[2] = {name, nullptr};
     QCoreApplication app{argc, argv};
-    test::NewProgramFolder folder;
+    QTemporaryDir folder;
+    StoreContext store = test::StoreIn(folder.path());
 };
 
 // Made on first use and never destroyed: the fuzzer ends the process from its own exit
@@ -32,7 +36,11 @@ void SetUpOnce() {
 }
 
 QString ProgramFolder() {
-    return process().folder.path(QString());
+    return process().store.AppFolder;
+}
+
+const StoreContext &Store() {
+    return process().store;
 }
 
 QString WriteFile(const QString &name, const QByteArray &bytes) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store_context.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,12 +10,13 @@
 
 namespace tq::fuzz {
 
-// The process-wide set-up every target needs once: an application object, a fresh program
-// folder with a log database, and the program pointed at it.
+// The process-wide set-up every target needs once: an application object and a fresh
+// program folder with a log database.
 void SetUpOnce();
 
-// The program folder SetUpOnce made.
+// The program folder SetUpOnce made, and its store.
 QString ProgramFolder();
+const StoreContext &Store();
 
 // Writes bytes to a file of the program folder (replacing it) and returns its path.
 QString WriteFile(const QString &name, const QByteArray &bytes);

@@ -7,6 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tq::fuzz::SetUpOnce();
     const tq::ProgramState before = tq::Globals();
+    tq::Globals().AppFolder = tq::fuzz::ProgramFolder(); // where the settings file is read
     tq::fuzz::WriteFile(QStringLiteral("TQ6200.ini"), tq::fuzz::Bytes(data, size));
     tq::LoadSettings();
     tq::Globals() = before; // the next input starts from the same values

@@ -6,7 +6,6 @@
 #include "core/database.h"
 #include "core/log_schema.h"
 #include "core/log_tables.h"
-#include "core/program_state.h"
 #include "export/export_sink.h"
 #include "export/export_text.h"
 #include "logs/events/clsAlarmEvent.h"
@@ -109,14 +108,17 @@ void insertRows(Database &db, Input &in) {
 
 template <typename Log> void reloadAndExport(qint64 seqNo, int type, ExportLogs logs, Log &log) {
     log.setSeqNo(seqNo);
-    log.setContext(ProgramStoreContext());
-    if constexpr (std::is_same_v<Log, clsInterval>)
-        log.ReLoad(Globals().CondensedView);
-    else
+    log.setContext(fuzz::Store());
+    if constexpr (std::is_same_v<Log, clsInterval>) {
+        bool condensed = false;
+        log.ReLoad(condensed);
+    } else {
         log.ReLoad();
+    }
     ExportRequest request;
     request.logType = type;
     request.seqNo = seqNo;
+    request.store = fuzz::Store();
     request.logs = logs;
     StringSink sink;
     WriteExportFile(request, sink);
@@ -158,6 +160,7 @@ void exportLog(qint64 seqNo, int type) {
         ExportRequest request;
         request.logType = type;
         request.seqNo = seqNo;
+        request.store = fuzz::Store();
         StringSink sink;
         return WriteExportFile(request, sink);
     }
@@ -170,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tq::fuzz::SetUpOnce();
     Input in(data, size);
     {
-        Database db(Globals().DatabasePath);
+        Database db(fuzz::Store().DatabasePath);
         for (const QString &table : LogTableNames())
             db.execute(QStringLiteral("DELETE FROM %1").arg(table));
         insertRows(db, in);
@@ -189,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             // Rows the tree cannot read are told to the user, not a finding.
         }
     }
-    Database db(Globals().DatabasePath);
+    Database db(fuzz::Store().DatabasePath);
     for (const DbRow &row : db.query(QStringLiteral("SELECT SeqNo, Types FROM Log_head"))) {
         try {
             exportLog(row.value(QStringLiteral("SeqNo")).toLongLong(),

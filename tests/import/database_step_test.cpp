@@ -3,7 +3,6 @@
 #include "core/database.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "import/database_step.h"
 #include "import/deletion_journal.h"
 #include "import/lock_file.h"
@@ -24,22 +23,19 @@ TEST(DatabaseStepPaths, JoinedNames) {
               QStringLiteral("/data/TQ6200.mdb"));
 }
 
-// The database step of the start-up on a DataLocation of its own.
+// The database step of the start-up on a data location of its own.
 class LockDatabaseTest : public test::TempFolderTest {
 protected:
-    void SetUp() override { Globals().DataLocation = dir.path(); }
-    void TearDown() override { Globals().DataLocation.clear(); }
     bool exists(const QString &name) const { return QFileInfo::exists(path(name)); }
 };
 
 TEST_F(LockDatabaseTest, EmptyFolderGetsDataFolderDatabaseAndLock) {
-    Globals().DataLocation = dir.path() + QLatin1Char('/');
     DatabaseLock lock;
-    const LockDatabaseResult result = LockDatabase(lock);
+    const LockDatabaseResult result = LockDatabase(lock, dir.path() + QLatin1Char('/'));
     EXPECT_EQ(result.state, State::Locked);
     EXPECT_TRUE(result.message.isEmpty());
-    EXPECT_EQ(Globals().DataFolder, path(QStringLiteral("Data")));
-    EXPECT_EQ(Globals().DatabasePath, path(QStringLiteral("TQ6200.mdb")));
+    EXPECT_EQ(result.dataFolder, path(QStringLiteral("Data")));
+    EXPECT_EQ(result.databasePath, path(QStringLiteral("TQ6200.mdb")));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("Data"))).isDir());
     EXPECT_TRUE(exists(QStringLiteral("TQ6200.mdb")));
     EXPECT_EQ(lock.path(), path(QStringLiteral("TQ6200.LCK")));
@@ -51,7 +47,7 @@ TEST_F(LockDatabaseTest, HeldDatabaseReportsTheHolderAndMakesNothing) {
     DatabaseLock holder;
     ASSERT_EQ(holder.Take(path(QStringLiteral("TQ6200.LCK"))), State::Locked);
     DatabaseLock lock;
-    const LockDatabaseResult result = LockDatabase(lock);
+    const LockDatabaseResult result = LockDatabase(lock, dir.path());
     EXPECT_EQ(result.state, State::Held);
     EXPECT_EQ(result.message,
               LoadMessage(300, {QSysInfo::machineHostName(), QStringLiteral("holder")}));
@@ -72,7 +68,7 @@ TEST_F(LockDatabaseTest, TheDatabaseStepFinishesAnInterruptedDeletion) {
         path(QStringLiteral("TQ6200.DEL")),
         {false, {QStringLiteral("09/05/KEPT.Dat"), QStringLiteral("09/05/GONE.Dat")}});
     DatabaseLock lock;
-    EXPECT_EQ(LockDatabase(lock).state, State::Locked);
+    EXPECT_EQ(LockDatabase(lock, dir.path()).state, State::Locked);
     EXPECT_EQ(test::readFile(path(QStringLiteral("Data/09/05/KEPT.Dat"))), "kept");
     EXPECT_FALSE(exists(QStringLiteral("Data/09/05/GONE.Dat")));
     EXPECT_FALSE(exists(QStringLiteral("TQ6200.DEL")));
@@ -90,18 +86,18 @@ class LockDatabaseUnmadeTest : public LockDatabaseTest,
 
 TEST_P(LockDatabaseUnmadeTest, FailsWithMessage301AndNoLock) {
     const UnmadeCase &c = GetParam();
-    Globals().DataLocation = path(QString::fromUtf8(c.dataLocation));
+    const QString dataLocation = path(QString::fromUtf8(c.dataLocation));
     if (c.dataFile)
         test::writeFile(path(QString::fromUtf8(c.dataFile)), "not a folder");
     DatabaseLock lock;
-    const LockDatabaseResult result = LockDatabase(lock);
+    const LockDatabaseResult result = LockDatabase(lock, dataLocation);
     EXPECT_EQ(result.state, State::Failed);
-    EXPECT_EQ(result.message, LoadMessage(301, {Globals().DataLocation}));
+    EXPECT_EQ(result.message, LoadMessage(301, {dataLocation}));
     EXPECT_FALSE(result.detail.isEmpty());
     EXPECT_FALSE(lock.isLocked());
-    EXPECT_FALSE(
-        QFileInfo::exists(JoinFolder(Globals().DataLocation, QStringLiteral("TQ6200.LCK"))));
-    EXPECT_FALSE(QFileInfo::exists(Globals().DatabasePath));
+    EXPECT_FALSE(QFileInfo::exists(JoinFolder(dataLocation, QStringLiteral("TQ6200.LCK"))));
+    EXPECT_EQ(result.databasePath, JoinFolder(dataLocation, QStringLiteral("TQ6200.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(result.databasePath));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockDatabaseUnmadeTest,
@@ -115,7 +111,7 @@ TEST_F(LockDatabaseTest, DatabaseThatCannotBeMadeReleasesTheLock) {
     DatabaseLock lock;
     {
         test::FileSizeLimit full(4096); // room for the lock file, not for a database
-        result = LockDatabase(lock);
+        result = LockDatabase(lock, dir.path());
     }
     EXPECT_EQ(result.state, State::Failed);
     EXPECT_EQ(result.message, LoadMessage(301, {dir.path()}));

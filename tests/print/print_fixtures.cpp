@@ -3,7 +3,6 @@
 #include "core/database.h"
 #include "core/gas_format.h"
 #include "core/gui/flex_grid.h"
-#include "core/program_state.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
@@ -116,8 +115,8 @@ void addHead(Database &db, qint64 seqNo, qint32 type) {
                {seqNo, type, DateParam(kStart)});
 }
 
-void makeStored(PrintFixture &f, qint32 type, int rows) {
-    Database db(Globals().DatabasePath);
+void makeStored(PrintFixture &f, qint32 type, int rows, const QString &database) {
+    Database db(database);
     Transaction transaction(db);
     const qint64 seqNo = 40000 + type;
     addHead(db, seqNo, type);
@@ -192,7 +191,8 @@ QStringList PrintFixtureKinds() {
             "power-events", "sensor",      "lastcal"};
 }
 
-std::unique_ptr<PrintFixture> MakePrintFixture(const QString &kind, int rows) {
+std::unique_ptr<PrintFixture> MakePrintFixture(const QString &kind, int rows,
+                                               const QString &database) {
     auto f = std::make_unique<PrintFixture>();
     if (kind.startsWith(QLatin1String("alarm-graph")) || kind == QLatin1String("alarm")) {
         makeAlarm(*f);
@@ -219,7 +219,7 @@ std::unique_ptr<PrintFixture> MakePrintFixture(const QString &kind, int rows) {
                                                                       : 0;
         if (type == 0)
             return nullptr;
-        makeStored(*f, type, rows);
+        makeStored(*f, type, rows, database);
     }
     f->request.PrintType = kind.endsWith(QLatin1String("-graph"));
     return f;

@@ -65,7 +65,7 @@ template <typename Log> void FillPrintedHead(Log &log, const PrintedHead &h) {
 
 // A log of each printed kind as the pages hand it to the print job: the loaded log, the
 // record table the page shows and, for the histories and event logs, rows stored in the
-// database of Globals().DatabasePath (which must exist).
+// database `database` (which must exist).
 struct PrintFixture {
     PrintFixture();
     ~PrintFixture();
@@ -80,6 +80,7 @@ struct PrintFixture {
 // alarm-events, trouble-events, power-events, sensor, lastcal. `rows` sizes the interval
 // trend (samples; every 54th row an event), the event logs and the Last Calibration list.
 QStringList PrintFixtureKinds();
-std::unique_ptr<PrintFixture> MakePrintFixture(const QString &kind, int rows);
+std::unique_ptr<PrintFixture> MakePrintFixture(const QString &kind, int rows,
+                                               const QString &database);
 
 } // namespace tq::test

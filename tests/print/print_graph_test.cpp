@@ -63,7 +63,7 @@ protected:
         request.AlarmData = &log;
         return request;
     }
-    frmPrint print;
+    frmPrint print{store, look};
 };
 
 TEST_F(PrintGraphTest, IntervalTrendsPassTheirChangePointsByTheValueRule) {
@@ -229,7 +229,7 @@ TEST_F(PrintGraphTest, TheGraphFillsTheLowerBandOfItsPageBelowTheSummary) {
     clsAlarm log;
     setGas(log, 50, 1);
     log.setDataCount(10);
-    frmPrint job;
+    frmPrint job(store, look);
     ASSERT_EQ(job.GoPrinter(alarm(log)), PrintOutcome::Printed);
     const test::Recording &record = printers.record;
     const QList<PrintCall> graphs = record.of(PrintCall::Graph);

@@ -30,7 +30,7 @@ protected:
     test::Recording title(const PrintRequest &request) {
         test::Recording record;
         test::RecordingSurface surface(record);
-        frmPrint print;
+        frmPrint print(store, look);
         print.setRequest(request);
         print.PrintTitle(surface);
         after = {surface.CurrentX, surface.CurrentY, surface.FontSize(), surface.FontBold()};
@@ -112,7 +112,7 @@ TEST_F(PrintJobTest, RowCellsArePlacedByTheirAlignmentCode) {
     for (const auto &c : cases) {
         test::Recording record;
         test::RecordingSurface surface(record);
-        frmPrint print;
+        frmPrint print(store, look);
         print.ColumnX[0] = 1000;
         print.ColumnX[1] = 3000;
         print.ColumnAlign[0] = c.code;
@@ -146,7 +146,7 @@ TEST_F(PrintJobTest, LongTextsAreNarrowedOnlyWhereTheyWouldMeetTheNextCell) {
     {
         test::Recording record;
         test::RecordingSurface surface(record);
-        frmPrint print;
+        frmPrint print(store, look);
         print.ColumnX[0] = W - 1000;
         print.ColumnAlign[0] = 0;
         print.PrintRow(surface, {longText});
@@ -155,7 +155,7 @@ TEST_F(PrintJobTest, LongTextsAreNarrowedOnlyWhereTheyWouldMeetTheNextCell) {
     for (const auto &c : cases) {
         test::Recording record;
         test::RecordingSurface surface(record);
-        frmPrint print;
+        frmPrint print(store, look);
         print.ColumnX[0] = 1000;
         print.ColumnX[1] = 3000;
         print.ColumnX[2] = 5000;
@@ -171,7 +171,7 @@ TEST_F(PrintJobTest, LongTextsAreNarrowedOnlyWhereTheyWouldMeetTheNextCell) {
 TEST_F(PrintJobTest, RowsBeyondElevenCellsOrAlignedInTheLastColumnFail) {
     test::Recording record;
     test::RecordingSurface surface(record);
-    frmPrint print;
+    frmPrint print(store, look);
     print.ColumnAlign.fill(0);
     QStringList eleven;
     for (int i = 0; i < 11; ++i)
@@ -218,7 +218,7 @@ TEST_F(PrintJobTest, TheRequestsKindChoosesThePages) {
         request.AlarmData = &alarm;
         request.SnapData = &snapshot;
         request.frmObj = &grid;
-        frmPrint print;
+        frmPrint print(store, look);
         ASSERT_EQ(print.GoPrinter(request), PrintOutcome::Printed) << dialogs.ids().size();
         const test::Recording &record = printers.record;
         EXPECT_TRUE(record.ended);
@@ -240,7 +240,7 @@ TEST_F(PrintJobTest, EachJobStartsFromItsOwnRequest) {
     grid.SetRows(2);
     grid.SetCols(6);
     grid.SetTextMatrix(1, 1, QStringLiteral("SN-LIST"));
-    frmPrint print;
+    frmPrint print(store, look);
     PrintRequest graph;
     graph.DataType = 2;
     graph.PrintType = true;
@@ -263,7 +263,7 @@ TEST_F(PrintJobTest, TheChoiceOffersTheSystemsPrintersThenThePdfFileWithTheCurre
     PrintRequest list;
     list.DataType = frmPrint::kLastCalibration;
     list.frmObj = &grid;
-    frmPrint print;
+    frmPrint print(store, look);
     const QString pdf = LoadMessage(30103);
 
     printers.printers = {QStringLiteral("Laser A"), QStringLiteral("Laser B"),
@@ -319,31 +319,31 @@ TEST_F(PrintJobTest, ThePrinterChoiceWindowAnswersItsSelectionOrNone) {
         return window.SelNo();
     };
     {
-        frmSetPrinter window(names, 2);
+        frmSetPrinter window(names, 2, look.DisplayFont);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Printer List"));
         EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("cmbPrinter"))->currentIndex(), 2);
         EXPECT_EQ(run(window, "cmdOK"), 2);
     }
     {
-        frmSetPrinter window(names, 1);
+        frmSetPrinter window(names, 1, look.DisplayFont);
         window.findChild<QComboBox *>(QStringLiteral("cmbPrinter"))->setCurrentIndex(0);
         EXPECT_EQ(run(window, "cmdOK"), 0);
     }
     {
-        frmSetPrinter window(names, 1);
+        frmSetPrinter window(names, 1, look.DisplayFont);
         EXPECT_EQ(run(window, "cmdCancel"), -1);
     }
     {
-        frmSetPrinter window(names, 1);
+        frmSetPrinter window(names, 1, look.DisplayFont);
         EXPECT_EQ(run(window, "close"), -1);
     }
     {
-        frmSetPrinter window(names, -1);
+        frmSetPrinter window(names, -1, look.DisplayFont);
         EXPECT_EQ(window.findChild<QComboBox *>(QStringLiteral("cmbPrinter"))->currentIndex(), -1);
         EXPECT_EQ(run(window, "cmdOK"), -1) << "no entry selected";
     }
     {
-        frmSetPrinter window({}, 0);
+        frmSetPrinter window({}, 0, look.DisplayFont);
         EXPECT_EQ(run(window, "cmdOK"), -1) << "an empty list";
     }
 }
@@ -351,7 +351,7 @@ TEST_F(PrintJobTest, ThePrinterChoiceWindowAnswersItsSelectionOrNone) {
 TEST_F(PrintJobTest, WithTheMessageLogTheProductionChoiceAnswersNoPrinter) {
     qputenv("TQ6200_MESSAGE_LOG", path(QStringLiteral("boxes.log")).toUtf8());
     QtPrinterSystem production;
-    EXPECT_EQ(production.ChoosePrinter({QStringLiteral("PDF file")}, 0), -1);
+    EXPECT_EQ(production.ChoosePrinter({QStringLiteral("PDF file")}, 0, look.DisplayFont), -1);
     qunsetenv("TQ6200_MESSAGE_LOG");
 }
 
@@ -363,7 +363,7 @@ TEST_F(PrintJobTest, AFailedPrintIsAbandonedToldAndThePrinterRestored) {
     PrintRequest list;
     list.DataType = frmPrint::kLastCalibration;
     list.frmObj = &grid;
-    frmPrint print;
+    frmPrint print(store, look);
     printers.answer = 1;
     printers.record.failKind = PrintCall::Line;
     printers.record.failAt = 2;

@@ -59,7 +59,7 @@ protected:
     const test::Recording &pages(const PrintRequest &request) {
         record = test::Recording();
         test::RecordingSurface surface(record);
-        frmPrint print;
+        frmPrint print(store, look);
         print.setRequest(request);
         print.PrintPages(surface);
         return record;
@@ -319,7 +319,7 @@ class HistoryPrintTest : public PrintLayoutTest {
 protected:
     void addEntry(const char *table, qint64 relNo, const Date &date, float before, float after,
                   int judge = 0) {
-        Database db(Globals().DatabasePath);
+        Database db(store.DatabasePath);
         if (QLatin1String(table) == QLatin1String("Bump"))
             db.execute(QStringLiteral("INSERT INTO Bump (RelNo, Dates, Gas1Before, Gas1After, "
                                       "Gas1Judge) VALUES (?, ?, ?, ?, ?)"),
@@ -524,7 +524,7 @@ class EventPrintTest : public PrintLayoutTest {
 protected:
     void addEvent(const char *table, qint64 relNo, const Date &date, int code,
                   const QString &gas = QStringLiteral("CO(500.0ppm)")) {
-        Database(Globals().DatabasePath)
+        Database(store.DatabasePath)
             .execute(QStringLiteral("INSERT INTO %1 (RelNo, GasNo, GasName, Alarm_Type, Dates) "
                                     "VALUES (?, 0, ?, ?, ?)")
                          .arg(QLatin1String(table)),
@@ -573,7 +573,7 @@ TEST_F(EventPrintTest, TroublePowerAndSensorLayouts) {
                      "1|" + general(kStart) + "|Body|" + StatusCodeText(ReadingCode::FailFlow)}));
 
     addHead(7, 3, kStart);
-    Database db(Globals().DatabasePath);
+    Database db(store.DatabasePath);
     db.execute(QStringLiteral("INSERT INTO Power_Event (RelNo, Dates, Power_Type) VALUES "
                               "(3, ?, 1), (3, ?, 0)"),
                {DateParam(kStart), DateParam(kStart.addSeconds(-60))});
@@ -601,7 +601,7 @@ TEST_F(EventPrintTest, TroublePowerAndSensorLayouts) {
     pages(storedLog(5, 9));
     EXPECT_EQ(body().last(), LoadMessage(5668) + "|" + general(kStart));
     EXPECT_EQ(rules().size(), 1);
-    Globals().DatabasePath = path(QStringLiteral("missing.mdb"));
+    store.DatabasePath = path(QStringLiteral("missing.mdb"));
     pages(storedLog(8, 9));
     EXPECT_TRUE(body().isEmpty());
 }
@@ -609,7 +609,7 @@ TEST_F(EventPrintTest, TroublePowerAndSensorLayouts) {
 TEST_F(EventPrintTest, FortyThousandEventsPrintWholeOverPages) {
     addHead(5, 40000, kStart);
     {
-        Database db(Globals().DatabasePath);
+        Database db(store.DatabasePath);
         Transaction transaction(db);
         for (int i = 0; i < 40000; ++i)
             db.execute(QStringLiteral("INSERT INTO Alarm_Event (RelNo, GasNo, GasName, "

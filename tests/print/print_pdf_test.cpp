@@ -4,7 +4,6 @@
 #include "print_test_support.h"
 
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "logs/trend/clsInterval.h"
 #include "print/printer_system.h"
 
@@ -27,7 +26,7 @@ protected:
     void SetUp() override {
         PrintTest::SetUp();
         printers.choosePdf = true;
-        list = test::MakePrintFixture(QStringLiteral("lastcal"), 150);
+        list = test::MakePrintFixture(QStringLiteral("lastcal"), 150, store.DatabasePath);
     }
     // Every file of the folder but the database.
     QStringList files() const {
@@ -36,7 +35,7 @@ protected:
         return names;
     }
     std::unique_ptr<test::PrintFixture> list;
-    frmPrint print;
+    frmPrint print{store, look};
 };
 
 TEST_F(PrintPdfTest, ThePdfFileIsWrittenWholeUnderItsNameAndProposedNextTime) {
@@ -59,9 +58,10 @@ TEST_F(PrintPdfTest, ThePdfFileIsWrittenWholeUnderItsNameAndProposedNextTime) {
 }
 
 TEST_F(PrintPdfTest, TheFirstProposalIsSamplePdfInTheProgramFolder) {
-    Globals().AppFolder = dir.path() + QStringLiteral("/");
+    store.AppFolder = dir.path() + QStringLiteral("/");
+    frmPrint job(store, look);
     dialogs.pdf.clear(); // cancelled
-    EXPECT_EQ(print.GoPrinter(list->request), PrintOutcome::NoPrinter);
+    EXPECT_EQ(job.GoPrinter(list->request), PrintOutcome::NoPrinter);
     ASSERT_EQ(dialogs.proposed.size(), 1);
     EXPECT_EQ(QDir::cleanPath(dialogs.proposed[0]), path(QStringLiteral("Sample.pdf")));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << "a cancel ends the job silently";
@@ -112,10 +112,10 @@ TEST_F(PrintPdfTest, WhatIsNotThereEndsThePrintout) {
         QList<int> boxes;
         QString told;
     };
-    const auto stored = [](const char *kind, const char *sql) {
-        return [=] {
-            auto f = test::MakePrintFixture(QLatin1String(kind), 30);
-            Database(Globals().DatabasePath).execute(QLatin1String(sql));
+    const auto stored = [this](const char *kind, const char *sql) {
+        return [this, kind, sql] {
+            auto f = test::MakePrintFixture(QLatin1String(kind), 30, store.DatabasePath);
+            Database(store.DatabasePath).execute(QLatin1String(sql));
             return f;
         };
     };
@@ -134,20 +134,20 @@ TEST_F(PrintPdfTest, WhatIsNotThereEndsThePrintout) {
          QStringLiteral("Gas1Point")},
         {"a trend file that is gone",
          [&] {
-             auto f = test::MakePrintFixture(QStringLiteral("interval"), 30);
+             auto f = test::MakePrintFixture(QStringLiteral("interval"), 30, store.DatabasePath);
              addHead(1, 7, Date::fromParts(2024, 5, 1));
              f->interval->ClearDatas();
              f->interval->setSeqNo(7);
-             f->interval->setContext(ProgramStoreContext());
-             f->interval->ReLoad(
-                 Globals().CondensedView); // its file Data/00/00/LOG.Dat is not there
+             f->interval->setContext(store);
+             bool condensed = false;
+             f->interval->ReLoad(condensed); // its file Data/00/00/LOG.Dat is not there
              return f;
          },
          {30102},
          QStringLiteral("LOG.Dat")},
         {"an event code beyond 16 bits",
-         [] {
-             auto f = test::MakePrintFixture(QStringLiteral("interval"), 30);
+         [this] {
+             auto f = test::MakePrintFixture(QStringLiteral("interval"), 30, store.DatabasePath);
              f->interval->setEventCount(1);
              f->interval->setEventDateTimes(0, Date::fromParts(2024, 5, 1));
              f->interval->setGasEvent(0, 0, 65429);
@@ -203,7 +203,7 @@ TEST_F(PrintPdfTest, EveryKindPrintsReadablePages) {
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     for (const QString &kind : test::PrintFixtureKinds()) {
         SCOPED_TRACE(kind.toStdString());
-        const auto fixture = test::MakePrintFixture(kind, 120);
+        const auto fixture = test::MakePrintFixture(kind, 120, store.DatabasePath);
         dialogs.pdf = path(kind + QStringLiteral(".pdf"));
         ASSERT_EQ(print.GoPrinter(fixture->request), PrintOutcome::Printed);
         QProcess text;

@@ -4,8 +4,8 @@
 
 #include "core/database.h"
 #include "core/log_schema.h"
-#include "core/program_state.h"
 #include "print/frmPrint.h"
+#include "program_folder.h"
 #include "test_support.h"
 #include "ui/main/window/scripted_dialogs.h"
 
@@ -29,21 +29,16 @@ struct PrintDialogs : ScriptedDialogs {
 };
 
 // A fresh program folder with an empty log database, the scripted boxes and the test's
-// printers.
+// printers. Print jobs work in its store and print in the look a program has before its
+// settings are read (no colours, widths or font), unless a test changes `look`.
 class PrintTest : public TempFolderTest {
 protected:
-    void SetUp() override {
-        Globals() = ProgramState();
-        Globals().AppFolder = dir.path();
-        Globals().DatabasePath = path(QStringLiteral("TQ6200.mdb"));
-        CreateLogDatabase(Globals().DatabasePath);
-    }
-    void TearDown() override { Globals() = ProgramState(); }
+    void SetUp() override { CreateLogDatabase(store.DatabasePath); }
 
     // A head row of a stored log; returns its key.
     qint64 addHead(qint32 type, qint64 seqNo, const Date &dates, const QString &gasName = {},
                    float full = 500, qint16 point = 1, const QString &unit = {}) {
-        Database(Globals().DatabasePath)
+        Database(store.DatabasePath)
             .execute(QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, UserID, StationID, "
                                     "SerialNo, Types, Dates, Gas1Name, Gas1Full, Gas1Point, "
                                     "Gas1Unit, Gas1Enable) VALUES (?, 'LOG', 'USER-1', 'ST-9', "
@@ -52,6 +47,9 @@ protected:
         return seqNo;
     }
 
+    // Made with the fixture, so that a print job member of a test's fixture can take it.
+    StoreContext store = StoreIn(dir.path());
+    PrintLook look;
     PrintDialogs dialogs;
     FakePrinters printers;
 };

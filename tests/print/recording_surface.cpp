@@ -147,7 +147,7 @@ FakePrinters::~FakePrinters() {
     SetPrinterSystem(nullptr);
 }
 
-int FakePrinters::ChoosePrinter(const QStringList &names, int pre) {
+int FakePrinters::ChoosePrinter(const QStringList &names, int pre, const FontSettings &) {
     offered = names;
     preselected = pre;
     return choosePdf ? int(names.size()) - 1 : answer;

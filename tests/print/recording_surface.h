@@ -88,7 +88,7 @@ public:
 
     QStringList SystemPrinters() override { return printers; }
     QString DefaultPrinter() override { return defaultPrinter; }
-    int ChoosePrinter(const QStringList &names, int preselected) override;
+    int ChoosePrinter(const QStringList &names, int preselected, const FontSettings &font) override;
     std::unique_ptr<PrintSurface> OpenPrinter(const QString &name,
                                               const QString &document) override;
 

@@ -4,6 +4,7 @@
 //   print_pdf KIND OUT.pdf [--rows N]
 // KIND: alarm, alarm-graph, interval, interval-graph, barhole, snapshot, cal, bump,
 // alarm-events, trouble-events, power-events, sensor, lastcal.
+#include "core/program_state.h"
 #include "import/termination_signals.h"
 #include "print_fixtures.h"
 #include "print_test_support.h"
@@ -29,7 +30,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const tq::test::NewProgramFolder folder;
-    const auto fixture = tq::test::MakePrintFixture(args[0], rows);
+    const auto fixture = tq::test::MakePrintFixture(args[0], rows, tq::Globals().DatabasePath);
     if (!fixture) {
         std::fprintf(stderr, "unknown kind: %s\n", qPrintable(args[0]));
         return 2;
@@ -38,7 +39,7 @@ int main(int argc, char **argv) {
     dialogs.pdf = QFileInfo(args[1]).absoluteFilePath();
     tq::test::FakePrinters printers({}, {});
     printers.choosePdf = true;
-    tq::frmPrint print;
+    tq::frmPrint print(tq::ProgramStoreContext(), tq::ProgramPrintLook());
     const tq::PrintOutcome outcome = print.GoPrinter(fixture->request);
     for (const tq::MessageBoxRequest &box : dialogs.shown)
         tq::tool::WriteBoxLine(box);

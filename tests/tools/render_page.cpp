@@ -118,7 +118,7 @@ int main(int argc, char **argv) {
             PrintRequest request;
             request.DataType = frmPrint::kLastCalibration;
             request.frmObj = lastCal.vfgHistory;
-            frmPrint print;
+            frmPrint print(ProgramStoreContext(), ProgramPrintLook());
             print.setRequest(request);
             try {
                 const std::unique_ptr<PrintSurface> pdf = OpenPdfFile(out, QStringLiteral("list"));

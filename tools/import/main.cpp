@@ -47,14 +47,17 @@ int main(int argc, char **argv) {
         return notStarted(QStringLiteral("usage: tq6200-import [IMAGE]"));
     const QString image = arguments.size() == 2 ? arguments[1] : QStringLiteral("TQ6200.DAT");
 
-    tq::SetStartupValues(QDir::currentPath());
+    tq::ProgramState &g = tq::Globals();
+    tq::SetStartupValues(g, QDir::currentPath());
     tq::LoadSettings();
 
     if (const QString refusal = tq::CheckImageFile(image); !refusal.isEmpty())
         return notStarted(refusal);
 
     tq::DatabaseLock lock;
-    const tq::LockDatabaseResult locked = tq::LockDatabase(lock);
+    const tq::LockDatabaseResult locked = tq::LockDatabase(lock, g.DataLocation);
+    g.DataFolder = locked.dataFolder;
+    g.DatabasePath = locked.databasePath;
     if (locked.state != tq::DatabaseLock::State::Locked)
         return notStarted(locked.detail.isEmpty()
                               ? locked.message

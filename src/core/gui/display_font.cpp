@@ -18,8 +18,8 @@ QFont DisplayQFont(const FontSettings &settings) {
     return PlainDisplayFont(font);
 }
 
-void ApplyDisplayFont(QWidget &window) {
-    const QFont display = DisplayQFont(Globals().DisplayFont);
+void ApplyDisplayFont(QWidget &window, const FontSettings &settings) {
+    const QFont display = DisplayQFont(settings);
     for (QWidget *control : window.findChildren<QWidget *>()) {
         QFont font = control->font();
         CopyFont(font, display);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/program_state.h"
+#include "core/font_settings.h"
 
 #include <QFont>
 #include <QString>
@@ -15,7 +15,7 @@ QFont DisplayQFont(const FontSettings &settings);
 
 // Copies the settings' display font into every control of a window (what a window does
 // when it is loaded).
-void ApplyDisplayFont(QWidget &window);
+void ApplyDisplayFont(QWidget &window, const FontSettings &settings);
 
 // Name, size, bold, italic and underline of a font, as the settings file keeps them; the
 // underline stays off (see PlainDisplayFont).

@@ -3,7 +3,6 @@
 #include "core/errors.h"
 #include "core/gui/dialogs.h"
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "core/safe_file.h"
 #include "export/command/export_naming.h"
 #include "export/command/graph_bitmap.h"
@@ -85,7 +84,7 @@ ExportOutcome ExportCommand::Run(const ExportSource &source) {
     }
     const bool bitmap = source.graphView && source.logType != 9;
     FileChoice choice;
-    choice.folder = ProposedExportName(m_lastExportFile, Globals().AppFolder, bitmap);
+    choice.folder = ProposedExportName(m_lastExportFile, source.store.AppFolder, bitmap);
     choice.filter = ChooserFilter(LoadMessage(ExportFilterMessage(source.logType, bitmap)));
     choice.filterIndex = 1;
     const ChosenFile chosen = CurrentDialogs().ChooseSaveFile(choice);
@@ -118,6 +117,7 @@ void ExportCommand::writeTable(const ExportSource &source, const QString &path) 
     ExportRequest request;
     request.logType = source.logType;
     request.seqNo = source.seqNo;
+    request.store = source.store;
     request.logs = source.logs;
     request.separator = m_filterIndex == 2 ? QStringLiteral("\t") : QStringLiteral(",");
     request.filterIndex = m_filterIndex;

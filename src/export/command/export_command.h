@@ -15,7 +15,10 @@ class uclVtmGraph;
 struct ExportSource {
     qint32 logType = 0;
     qint64 seqNo = 0; // the Log_Head key of the log (event lists read their rows by it)
-    ExportLogs logs;  // the loaded log objects
+    // The store the log is kept in: event lists read their rows from its database, and
+    // the first export is proposed in its program folder.
+    StoreContext store;
+    ExportLogs logs; // the loaded log objects
     // The Graph option is on. A bar-hole trend is still exported as a table.
     bool graphView = false;
     // The graph on view: its picture is saved in graph mode; after the command it is

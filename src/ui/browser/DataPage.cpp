@@ -370,8 +370,9 @@ void DataPage::ShowLogSummary(const QString &key) {
     m_summaryKey = key;
     setButtons(true);
     selectStoredLog(key);
-    Database db(Globals().DatabasePath);
-    setButtons(FillLogSummary(*vfgLog, db, key));
+    const ProgramState &g = Globals();
+    Database db(g.DatabasePath);
+    setButtons(FillLogSummary(*vfgLog, db, g.DataFolder, key));
     vfgLog->Refresh();
     if (m_hooks.layOutWindow)
         m_hooks.layOutWindow();

@@ -1,5 +1,6 @@
 // The data view window's buttons: Print, Export, Summary and Return.
 #include "core/gui/flex_grid.h"
+#include "core/program_state.h"
 #include "graph/uclVtmGraph.h"
 #include "print/frmPrint.h"
 #include "ui/dataview/frmIntermittence.h"
@@ -34,7 +35,7 @@ void frmIntermittence::printLog() {
     request.AlarmData = &m_alarm;
     request.frmObj = vfgBrowse;
     // The job tells its own failures and puts the printer back.
-    frmPrint().GoPrinter(request);
+    frmPrint(ProgramStoreContext(), ProgramPrintLook()).GoPrinter(request);
     vtmGraph->RedrawShown();
 }
 
@@ -42,6 +43,7 @@ void frmIntermittence::exportLog() {
     ExportSource source;
     source.logType = m_kind;
     source.seqNo = m_alarm.SeqNo();
+    source.store = ProgramStoreContext();
     source.logs.alarm = &m_alarm;
     source.graphView = !optBrowse[BrowseView::Table]->isChecked();
     source.graph = vtmGraph;

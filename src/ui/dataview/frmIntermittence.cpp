@@ -118,7 +118,7 @@ int frmIntermittence::Show(const DataViewOpening &opening) {
 
 void frmIntermittence::Form_Load(const DataViewOpening &opening) {
     m_opening = opening;
-    ApplyDisplayFont(*this);
+    ApplyDisplayFont(*this, Globals().DisplayFont);
     QFont bold = fraMenu->font();
     bold.setBold(true);
     fraMenu->setFont(bold);

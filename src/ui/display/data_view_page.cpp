@@ -518,7 +518,7 @@ void DataViewPage::printLog() {
     request.frmObj = vfgBrowse;
     setWindowBusy(true);
     // The job tells its own failures and puts the printer back.
-    frmPrint().GoPrinter(request);
+    frmPrint(ProgramStoreContext(), ProgramPrintLook()).GoPrinter(request);
     setWindowBusy(false);
     vtmGraph->RedrawShown();
 }
@@ -527,6 +527,7 @@ void DataViewPage::exportLog() {
     ExportSource source;
     source.logType = m_selection.SelectedLogType;
     source.seqNo = m_selection.SelectedSeqNo;
+    source.store = ProgramStoreContext();
     source.logs = {&m_logs.ViewInterval, &m_logs.ViewAlarm, &m_logs.ViewSnapShot,
                    &m_logs.ViewHistory};
     source.graphView = optBrowse[BrowseView::Graph]->isChecked();
@@ -551,18 +552,19 @@ void DataViewPage::openAlarmTrendNear(const Date &eventTime,
         30022,
         [&] {
             setPointer(kHourglass);
-            Database db(Globals().DatabasePath);
+            ProgramState &g = Globals();
+            Database db(g.DatabasePath);
             const QString serial =
                 m_logs.ViewInterval.GasBaseInfo(item(LogHeaderItem::SerialNo)).toString();
             const qint64 found =
-                FindAlarmTrendNear(db, m_selection.SelectedSeqNo, serial, eventTime);
+                FindAlarmTrendNear(db, m_selection.SelectedSeqNo, serial, eventTime,
+                                   {g.TrendSearchBefore, g.TrendSearchAfter});
             if (found < 0) {
                 setPointer(kDefaultPointer);
                 ShowMessage({5162, LoadMessage(5162), LoadMessage(5163), BoxIcon::Information,
                              BoxButtons::Ok});
                 return;
             }
-            ProgramState &g = Globals();
             g.ViewEventDate = eventTime;
             g.ViewSeqNo = found;
             g.ViewKind = 2;

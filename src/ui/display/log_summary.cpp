@@ -123,10 +123,11 @@ void intervalSummary(FlexGrid &grid, Database &db, const QVariant &seqNo, bool b
     formatTrendSummary(grid, true);
 }
 
-// "K" alarm trend, with the reading at the alarm moment.
-void alarmSummary(FlexGrid &grid, Database &db, const QVariant &seqNo) {
-    const float alarmValue =
-        seqNo.typeId() == QMetaType::LongLong ? CheckTrendLevels(db, seqNo.toLongLong()) : -101;
+// "K" alarm trend, with the reading at the alarm moment from its trend file in `dataFolder`.
+void alarmSummary(FlexGrid &grid, Database &db, const QString &dataFolder, const QVariant &seqNo) {
+    const float alarmValue = seqNo.typeId() == QMetaType::LongLong
+                                 ? CheckTrendLevels(db, dataFolder, seqNo.toLongLong())
+                                 : -101;
     beginTrendGrid(grid, 14);
     const QList<DbRow> heads = headRows(db, seqNo);
     if (heads.isEmpty())
@@ -187,7 +188,7 @@ void FillFolderSummary(FlexGrid &grid) {
     grid.SetCellAlignment(0, 0, 0, grid.Cols() - 1, FlexAlign::CenterCenter);
 }
 
-bool FillLogSummary(FlexGrid &grid, Database &db, const QString &key) {
+bool FillLogSummary(FlexGrid &grid, Database &db, const QString &dataFolder, const QString &key) {
     grid.Clear();
     grid.SetCols(2);
     grid.SetRows(2);
@@ -205,7 +206,7 @@ bool FillLogSummary(FlexGrid &grid, Database &db, const QString &key) {
     if (letter == QLatin1String("G") || letter == QLatin1String("a"))
         intervalSummary(grid, db, seqNo, letter == QLatin1String("a"));
     else if (letter == QLatin1String("K"))
-        alarmSummary(grid, db, seqNo);
+        alarmSummary(grid, db, dataFolder, seqNo);
     else if (letter == QLatin1String("c"))
         snapshotSummary(grid, db, seqNo);
     else if (IsRecordListLetter(letter))

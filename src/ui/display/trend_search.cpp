@@ -2,17 +2,16 @@
 
 #include "core/database.h"
 #include "core/date.h"
-#include "core/program_state.h"
 
 #include <cstdlib>
 
 namespace tq {
 
 qint64 FindAlarmTrendNear(Database &db, qint64 seqNo, const QString &serialNo,
-                          const Date &eventDate) {
+                          const Date &eventDate, const TrendSearchWindow &window) {
     constexpr int alarmTrend = 2;
-    const Date from = eventDate.addSeconds(Globals().TrendSearchBefore);
-    const Date to = eventDate.addSeconds(Globals().TrendSearchAfter);
+    const Date from = eventDate.addSeconds(window.Before);
+    const Date to = eventDate.addSeconds(window.After);
     const QList<DbRow> rows = db.query(
         QStringLiteral("Select SeqNo, Dates From Log_head Where Types = ? And SerialNo = ? "
                        "And SeqNo <> ? And Dates >= ? And Dates <= ? Order By Dates, SeqNo"),

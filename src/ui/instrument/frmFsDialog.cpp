@@ -8,6 +8,7 @@
 #include "core/id_helpers.h"
 #include "core/instrument/station_file.h"
 #include "core/messages.h"
+#include "core/program_state.h"
 #include "ui/instrument/page_colours.h"
 
 #include <QApplication>
@@ -195,7 +196,7 @@ frmFsDialog::frmFsDialog(QWidget *parent) : QDialog(parent) {
     place(m_lblSpaceCount, 4800, 6480, 1575, 255);
     place(m_vfgDatas, 4080, 1440, 2295, 2955);
     // The display font into every control, as every window of the program takes it.
-    ApplyDisplayFont(*this);
+    ApplyDisplayFont(*this, Globals().DisplayFont);
     wrapCaption(m_cmdStationExport);
     wrapCaption(m_cmdStationImport);
 

@@ -199,7 +199,7 @@ void LatestCalPage::cmdLastCal_Click() {
     PrintRequest request;
     request.DataType = frmPrint::kLastCalibration;
     request.frmObj = vfgHistory;
-    frmPrint().GoPrinter(request);
+    frmPrint(ProgramStoreContext(), ProgramPrintLook()).GoPrinter(request);
 }
 
 } // namespace tq

@@ -3,7 +3,6 @@
 #include "core/gas_format.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "core/safe_file.h"
 #include "export/command/export_command.h"
 #include "export/export_text.h"
@@ -75,10 +74,10 @@ class ExportCommandTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
         dialogs.writing = [this] { return started > ended; };
-        ProgramState &g = Globals();
-        g.AppFolder = dir.path();
-        g.DatabasePath = path(QStringLiteral("TQ6200.mdb"));
-        CreateLogDatabase(g.DatabasePath);
+        // No Data folder: the tests compare the folder's names.
+        store.AppFolder = dir.path();
+        store.DatabasePath = path(QStringLiteral("TQ6200.mdb"));
+        CreateLogDatabase(store.DatabasePath);
         alarm.ClearDatas();
         alarm.setDataCount(3);
         for (qint16 i = 0; i < 3; ++i) {
@@ -98,6 +97,7 @@ protected:
     ExportSource alarmSource() const {
         ExportSource source;
         source.logType = 2;
+        source.store = store;
         source.logs.alarm = &alarm;
         return source;
     }
@@ -106,6 +106,7 @@ protected:
         ExportRequest request;
         request.logType = source.logType;
         request.seqNo = source.seqNo;
+        request.store = source.store;
         request.logs = source.logs;
         request.separator = entry == 2 ? QStringLiteral("\t") : QStringLiteral(",");
         request.filterIndex = entry;
@@ -122,6 +123,7 @@ protected:
         return names;
     }
 
+    StoreContext store;
     clsAlarm alarm;
     ExportDialogs dialogs;
     int started = 0;
@@ -198,6 +200,7 @@ TEST_F(ExportCommandTest, EachDialogProposesFromTheLastWrittenFile) {
     graph.graphView = true; // no graph object: the bitmap fails, the name is still proposed
     ExportSource barHole;
     barHole.logType = 9;
+    barHole.store = store;
     barHole.graphView = true;
     const QString folder = dir.path() + QLatin1Char('/');
     struct Step {

@@ -1,4 +1,3 @@
-#include "core/program_state.h"
 #include "export/command/export_command.h"
 #include "export/command/graph_bitmap.h"
 #include "graph/graph_drawing.h"
@@ -15,6 +14,7 @@ namespace tq {
 namespace {
 
 constexpr qint32 kCursorColor = 0x563412; // a colour nothing else in the picture has
+constexpr qint32 kCurveColor = 65280;     // the program's green
 
 quint32 le32(const QByteArray &bytes, int at) {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
@@ -36,15 +36,13 @@ qsizetype pixelsOf(const QImage &image, QColor colour) {
 class GraphBitmapTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
-        Globals().AppFolder = dir.path();
-        Globals().GraphColors[0] = 65280; // the program's green
         window.resize(700, 420);
         graph = new uclVtmGraph(&window);
         graph->setGeometry(10, 10, 640, 360);
         graph->setBackColor(0xFFFFFF);
         graph->setCursorColor(kCursorColor);
         test::TrendFixture trend = test::AlarmTrend();
-        trend.series[0].color = Globals().GraphColors[0];
+        trend.series[0].color = kCurveColor;
         test::FillGraph(*graph, trend);
         graph->setCursorVisible(true);
     }
@@ -55,6 +53,7 @@ protected:
         ExportCommand command;
         ExportSource source;
         source.logType = 2;
+        source.store.AppFolder = dir.path();
         source.graphView = true;
         source.graph = graph;
         EXPECT_EQ(command.Run(source), ExportOutcome::Written);
@@ -89,7 +88,7 @@ TEST_F(GraphBitmapTest, TheGraphIsSavedAsA24BitBitmapOfItsPicture) {
     const QImage read = QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read, graph->Picture().convertToFormat(QImage::Format_RGB32));
-    EXPECT_GT(pixelsOf(read, GraphColor(Globals().GraphColors[0])), 300);
+    EXPECT_GT(pixelsOf(read, GraphColor(kCurveColor)), 300);
     EXPECT_EQ(pixelsOf(read, GraphColor(kCursorColor)), 0);
 }
 
@@ -126,6 +125,7 @@ TEST_F(GraphBitmapTest, AVisibleGraphTakesTheFocusAfterwards) {
     ExportCommand command;
     ExportSource source;
     source.logType = 1;
+    source.store.AppFolder = dir.path();
     source.graphView = true;
     source.graph = graph;
     EXPECT_EQ(command.Run(source), ExportOutcome::Declined);

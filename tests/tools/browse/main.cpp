@@ -194,8 +194,11 @@ bool findAlarm(QTextStream &out, const QStringList &arguments) {
     const std::optional<tq::Date> time = tq::Date::fromSqlText(arguments.value(3));
     if (!numeric || !time)
         return false;
-    tq::Database db(tq::Globals().DatabasePath);
-    out << tq::FindAlarmTrendNear(db, seqNo, arguments.value(2), *time) << Qt::endl;
+    const tq::ProgramState &g = tq::Globals();
+    tq::Database db(g.DatabasePath);
+    out << tq::FindAlarmTrendNear(db, seqNo, arguments.value(2), *time,
+                                  {g.TrendSearchBefore, g.TrendSearchAfter})
+        << Qt::endl;
     return true;
 }
 

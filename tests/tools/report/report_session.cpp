@@ -72,7 +72,7 @@ ReportSession::~ReportSession() {
 
 std::optional<int> ReportSession::Start(bool debug) {
     // The database must be there already: the window's start-up would make one.
-    SetStartupValues(QDir::currentPath());
+    SetStartupValues(Globals(), QDir::currentPath());
     LoadSettings();
     const QString database = JoinFolder(Globals().DataLocation, QStringLiteral("TQ6200.mdb"));
     if (!QFileInfo(database).isFile())

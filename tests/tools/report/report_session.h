@@ -44,7 +44,9 @@ class PdfOnlyPrinters : public PrinterSystem {
 public:
     QStringList SystemPrinters() override { return {}; }
     QString DefaultPrinter() override { return {}; }
-    int ChoosePrinter(const QStringList &names, int) override { return int(names.size()) - 1; }
+    int ChoosePrinter(const QStringList &names, int, const FontSettings &) override {
+        return int(names.size()) - 1;
+    }
     std::unique_ptr<PrintSurface> OpenPrinter(const QString &name, const QString &) override;
 };
 

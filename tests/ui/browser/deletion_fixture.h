@@ -35,8 +35,6 @@ protected:
     // Every SeqNo of the fixture.
     std::set<qint64> all() const;
 
-    QString dataFolder() const { return path(QStringLiteral("Data")); }
-
 private:
     std::vector<HeadRow> m_logs;
 };

@@ -266,18 +266,15 @@ TEST_F(PasswordDialogTest, LoadCaptionsFocusAndGeometry) {
     EXPECT_GT(dialog.height(), B(dialog.cmdPass[PassCommand::Continue]) / TwipsPerPixelY());
 
     // The display font, not the design font.
-    const FontSettings saved = Globals().DisplayFont;
     Globals().DisplayFont.Size = 14;
     frmPassword larger;
     EXPECT_EQ(larger.txtPass->font().pointSizeF(), 14);
     EXPECT_EQ(larger.cmdPass[PassCommand::Change]->font().pointSizeF(), 14);
-    Globals().DisplayFont = saved;
 }
 
 TEST_F(PasswordDialogTest, AChangeReachesTheSettingsFileAtItsNextWrite) {
-    const ProgramState saved = Globals();
     QTemporaryDir dir;
-    SetStartupValues(dir.path());
+    SetStartupValues(Globals(), dir.path());
     Globals().ProgramPassword = QStringLiteral("vog");
     {
         frmPassword dialog;
@@ -291,7 +288,6 @@ TEST_F(PasswordDialogTest, AChangeReachesTheSettingsFileAtItsNextWrite) {
     Globals().ProgramPassword = QStringLiteral("other");
     LoadSettings();
     EXPECT_EQ(Globals().ProgramPassword, QStringLiteral("new1"));
-    Globals() = saved;
 }
 
 TEST_F(PasswordDialogTest, AskClearsTheFlagAndReportsTheAnswer) {

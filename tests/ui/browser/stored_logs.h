@@ -30,6 +30,7 @@ protected:
     qint64 store(const HeadRow &row);
     Database &db() { return *m_db; }
     QString databasePath() const { return path(QStringLiteral("TQ6200.mdb")); }
+    QString dataFolder() const { return path(QStringLiteral("Data")); }
 
 private:
     std::unique_ptr<Database> m_db;

@@ -42,7 +42,6 @@ protected:
     void SetUp() override {
         StoredLogsTest::SetUp();
         ProgramState &g = Globals();
-        g.DebugMode = false;
         g.GraphColors[0] = 0x0000ff;
         g.ViewKind = 2;
         window = std::make_unique<frmIntermittence>();

@@ -28,11 +28,8 @@ protected:
         UseProgramFolder(dir.path());
         ProgramState &g = Globals();
         g.CompletelyView = true;
-        g.DebugMode = false;
         g.TrendSearchBefore = -30;
         g.TrendSearchAfter = 45;
-        g.ViewSeqNo = 0;
-        g.ViewKind = 0;
         CreateLogDatabase(g.DatabasePath);
         const ImportRun run =
             RunImports(BuildImage(CombinedFixtures(

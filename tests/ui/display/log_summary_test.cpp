@@ -3,7 +3,6 @@
 #include "core/gui/flex_grid.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
-#include "core/program_state.h"
 #include "grid_rows.h"
 #include "logs/trend/trend_file.h"
 #include "stored_logs.h"
@@ -42,12 +41,12 @@ protected:
         QByteArray records(720 * kTrendRecordSize, '\0');
         for (int n = 0; n < 720; ++n)
             std::memcpy(records.data() + n * kTrendRecordSize + 8, &value, sizeof value);
-        const QString file = TrendFilePath(Globals().DataFolder, QStringLiteral("05/09"), names);
+        const QString file = TrendFilePath(dataFolder(), QStringLiteral("05/09"), names);
         QDir().mkpath(QFileInfo(file).path());
         test::writeFile(file, records);
     }
     QStringList summary(const QString &key, bool *buttons = nullptr) {
-        const bool enabled = FillLogSummary(grid, db(), key);
+        const bool enabled = FillLogSummary(grid, db(), dataFolder(), key);
         if (buttons)
             *buttons = enabled;
         return test::GridRows(grid);

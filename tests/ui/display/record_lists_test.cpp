@@ -21,7 +21,8 @@ QString recordDateText(int i) {
 class RecordListTest : public test::StoredLogsTest {
 protected:
     QStringList list(qint64 seqNo, const char *letter) {
-        FillLogSummary(grid, db(), QStringLiteral("%1 %2").arg(seqNo).arg(QLatin1String(letter)));
+        FillLogSummary(grid, db(), dataFolder(),
+                       QStringLiteral("%1 %2").arg(seqNo).arg(QLatin1String(letter)));
         return test::GridRows(grid);
     }
     qint64 head(int type, bool gas = true) {

@@ -1,4 +1,3 @@
-#include "core/program_state.h"
 #include "logs/trend/trend_file.h"
 #include "stored_logs.h"
 #include "ui/display/trend_level.h"
@@ -25,7 +24,7 @@ protected:
             std::memcpy(records.data() + at, &day, sizeof day); // little-endian machine
             std::memcpy(records.data() + at + 8, &stored, sizeof stored);
         }
-        const QString file = TrendFilePath(Globals().DataFolder, QStringLiteral("05/09"), names);
+        const QString file = TrendFilePath(dataFolder(), QStringLiteral("05/09"), names);
         QDir().mkpath(QFileInfo(file).path());
         test::writeFile(file, records.left(bytes));
         return seqNo;
@@ -52,20 +51,20 @@ TEST_F(TrendLevelTest, ReadsTheAlarmMomentOnlyWhenItsRecordIsWhole) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const qint64 seqNo = storeTrend(QString::fromLatin1(c.name), c.bytes, c.stored);
-        EXPECT_FLOAT_EQ(CheckTrendLevels(db(), seqNo), c.expected);
+        EXPECT_FLOAT_EQ(CheckTrendLevels(db(), dataFolder(), seqNo), c.expected);
     }
 }
 
 TEST_F(TrendLevelTest, NamesWithStarsAndLogsWithoutFiles) {
     const qint64 starred = storeTrend(QStringLiteral("A*B"), 4332, 3);
-    EXPECT_TRUE(QFileInfo::exists(Globals().DataFolder + QStringLiteral("/09/05/A_B.Dat")));
-    EXPECT_FLOAT_EQ(CheckTrendLevels(db(), starred), 3);
-    EXPECT_FLOAT_EQ(CheckTrendLevels(db(), 999), -101); // no head row
+    EXPECT_TRUE(QFileInfo::exists(dataFolder() + QStringLiteral("/09/05/A_B.Dat")));
+    EXPECT_FLOAT_EQ(CheckTrendLevels(db(), dataFolder(), starred), 3);
+    EXPECT_FLOAT_EQ(CheckTrendLevels(db(), dataFolder(), 999), -101); // no head row
     const qint64 noFile = store({.type = 2, .names = QStringLiteral("NOFILE")});
-    EXPECT_FLOAT_EQ(CheckTrendLevels(db(), noFile), -101);
+    EXPECT_FLOAT_EQ(CheckTrendLevels(db(), dataFolder(), noFile), -101);
     const qint64 noFolder =
         store({.folder = QStringLiteral("01/30"), .type = 2, .names = QStringLiteral("X")});
-    EXPECT_FLOAT_EQ(CheckTrendLevels(db(), noFolder), -101);
+    EXPECT_FLOAT_EQ(CheckTrendLevels(db(), dataFolder(), noFolder), -101);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "core/date.h"
-#include "core/program_state.h"
 #include "stored_logs.h"
 #include "ui/display/trend_search.h"
 
@@ -24,9 +23,7 @@ protected:
                       .dates = kEvent.addSeconds(trend.offset).toSqlText()});
     }
     qint64 search(const QString &serial, qint16 before, qint16 after, qint64 ownSeqNo) {
-        Globals().TrendSearchBefore = before;
-        Globals().TrendSearchAfter = after;
-        return FindAlarmTrendNear(db(), ownSeqNo, serial, kEvent);
+        return FindAlarmTrendNear(db(), ownSeqNo, serial, kEvent, {before, after});
     }
 };
 
@@ -95,9 +92,7 @@ TEST_F(TrendSearchTest, WindowsAcrossMidnightAndMonthEnds) {
     const qint64 own = store({.serial = serial, .type = 1, .dates = event.toSqlText()});
     const qint64 trend = store(
         {.serial = serial, .type = 2, .dates = Date::fromParts(2009, 6, 1, 0, 0, 20).toSqlText()});
-    Globals().TrendSearchBefore = -30;
-    Globals().TrendSearchAfter = 45;
-    EXPECT_EQ(FindAlarmTrendNear(db(), own, serial, event), trend);
+    EXPECT_EQ(FindAlarmTrendNear(db(), own, serial, event, {-30, 45}), trend);
 }
 
 } // namespace

@@ -37,7 +37,9 @@ struct PdfDialogs : test::ScriptedDialogs, PrinterSystem {
     }
     QStringList SystemPrinters() override { return {}; }
     QString DefaultPrinter() override { return {}; }
-    int ChoosePrinter(const QStringList &names, int) override { return int(names.size()) - 1; }
+    int ChoosePrinter(const QStringList &names, int, const FontSettings &) override {
+        return int(names.size()) - 1;
+    }
     std::unique_ptr<PrintSurface> OpenPrinter(const QString &, const QString &) override {
         return nullptr;
     }
@@ -47,7 +49,6 @@ struct PdfDialogs : test::ScriptedDialogs, PrinterSystem {
 class LatestCalPageTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
-        Globals() = ProgramState();
         Globals().DatabasePath = path(QStringLiteral("TQ6200.mdb"));
         Globals().LimitDays = 7;
         Globals().ProgramPassword = QStringLiteral("vog");
@@ -60,7 +61,6 @@ protected:
         window.resize(900, 500);
         window.show();
     }
-    void TearDown() override { Globals() = ProgramState(); }
 
     // An entry downloaded and calibrated the given days before the scripted now.
     void add(const QString &serial, const QString &user, double calibratedDaysAgo,

@@ -81,7 +81,7 @@ frmPassword::frmPassword(QWidget *parent) : QDialog(parent) {
     proceed->setText(LoadMessage(7001));
     setStep(Step::Start, 7005);
     txtPass->clear();
-    ApplyDisplayFont(*this);
+    ApplyDisplayFont(*this, Globals().DisplayFont);
     setFixedWidth(TwipsToPixelsX(kInnerWidth));
     Form_Resize();
     CentreOnScreen(*this);

@@ -87,7 +87,7 @@ frmMain::~frmMain() {
 frmMain::LoadResult frmMain::Form_Load() {
     ProgramState &g = Globals();
     m_firstActivate = true;
-    guarded([] { SetStartupValues(QDir::currentPath()); });
+    guarded([&g] { SetStartupValues(g, QDir::currentPath()); });
     guarded([this] { initWindowDefaults(); });
     guarded([] { LoadSettings(); });
     guarded([this] { applySizeValues(); });
@@ -112,7 +112,10 @@ frmMain::LoadResult frmMain::Form_Load() {
 
 // The database step: without the lock the program does not run.
 bool frmMain::lockDatabase() {
-    const LockDatabaseResult result = LockDatabase(m_lock);
+    ProgramState &g = Globals();
+    const LockDatabaseResult result = LockDatabase(m_lock, g.DataLocation);
+    g.DataFolder = result.dataFolder;
+    g.DatabasePath = result.databasePath;
     switch (result.state) {
     case DatabaseLock::State::Locked:
         return true;
@@ -169,7 +172,7 @@ void frmMain::showDisplaySettings() {
 
 // The display font into every control, the page frames' captions in bold.
 void frmMain::applyDisplayFont() {
-    ApplyDisplayFont(*this);
+    ApplyDisplayFont(*this, Globals().DisplayFont);
     for (QGroupBox *page : m_controls.fraMenu) {
         QFont font = page->font();
         font.setBold(true);
@@ -192,7 +195,7 @@ void frmMain::initWindowDefaults() {
 }
 
 void frmMain::InitSettings() {
-    guarded([] { tq::InitSettings(); });
+    guarded([] { tq::InitSettings(Globals()); });
     guarded([this] { initWindowDefaults(); });
 }
 

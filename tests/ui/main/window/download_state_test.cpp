@@ -79,7 +79,6 @@ const std::set<Button> kFirst{Button::CompleteDownload, Button::InstrumentInform
 class DownloadStateTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
-        Globals() = ProgramState();
         test::UseProgramFolder(dir.path());
         CreateLogDatabase(Globals().DatabasePath);
         Globals().CommDelay = 1;
@@ -89,7 +88,6 @@ protected:
         link.reset();
         sim.reset();
         qunsetenv("TQ6200_SERIAL_PORT");
-        Globals() = ProgramState();
     }
 
     // The commands on a link to a simulator with `options`, the connection served.

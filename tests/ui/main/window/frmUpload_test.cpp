@@ -24,10 +24,7 @@ struct UploadCase {
     bool cancel;
 };
 
-class UploadLookTest : public ::testing::TestWithParam<UploadCase> {
-protected:
-    void TearDown() override { Globals().WorkState = Idle; }
-};
+class UploadLookTest : public ::testing::TestWithParam<UploadCase> {};
 
 TEST_P(UploadLookTest, TitleTextAndCancelFollowTheWorkState) {
     const UploadCase &c = GetParam();
@@ -80,7 +77,6 @@ TEST(ProgressWindowTest, CancelIsToldOnceAndOutlivesTheWindowUntilTheNextLoad) {
     EXPECT_FALSE(progress.Canceled());
     EXPECT_TRUE(again->cmdUpload()->isEnabled());
     progress.Unload();
-    Globals().WorkState = Idle;
 }
 
 void runEvents(int ms) {
@@ -135,7 +131,6 @@ TEST(ProgressWindowTest, AStatusTextOutlivesProgressThatWasWaiting) {
         EXPECT_NE(status, QStringLiteral("Get FLASH Image 0002"));
     }
     progress.Unload();
-    Globals().WorkState = Idle;
 }
 
 } // namespace

@@ -66,14 +66,12 @@ inline std::vector<std::pair<QString, QColor>> logLines(const CommLog *log) {
 class MainWindowTest : public TempFolderTest {
 protected:
     void SetUp() override {
-        Globals() = ProgramState();
         m_previousFolder = QDir::currentPath();
         QDir::setCurrent(dir.path());
     }
     void TearDown() override {
         window.reset();
         QDir::setCurrent(m_previousFolder);
-        Globals() = ProgramState();
     }
 
     // Lines of TQ6200.ini, a key and its values separated by tabs.

@@ -363,7 +363,7 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
 TEST_P(ScreenFitTest, EveryDialog) {
     frmFsDialog detail(window.get());
     frmPassword password(window.get());
-    frmSetPrinter printer({QStringLiteral("PDF file")}, 0, window.get());
+    frmSetPrinter printer({QStringLiteral("PDF file")}, 0, Globals().DisplayFont, window.get());
     for (QWidget *dialog : std::initializer_list<QWidget *>{&detail, &password, &printer}) {
         dialog->show();
         settle();
