@@ -1,9 +1,9 @@
 # Fails when a source file under src/ includes a header of a layer above its own, sits in a
 # folder that has no layer, or, in a folder without widgets, includes a Qt Widgets header or
 # a header of one of our folders that has widgets.
-# Layers, lowest first: core, link, logs, import and export, graph and print (with the
-# export command), ui, app. Without widgets: core (but core/gui), link, logs, import and
-# export (but export/command).
+# Layers, lowest first: core, link, logs, import and export, catalog, widgets, graph and
+# print (with the export command), ui, app. Without widgets: core, link, logs, import,
+# export (but export/command) and catalog.
 # Run as: cmake -DSRC_DIR=<src> -DWIDGETS_HEADERS=<the QtWidgets include folder>
 #              -P layer_includes.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -20,15 +20,17 @@ function(layer_rank path out)
     elseif(path MATCHES "^logs/")
         set(rank 2)
     elseif(path MATCHES "^export/command/")
-        set(rank 4)
+        set(rank 5)
     elseif(path MATCHES "^(import|export)/")
         set(rank 3)
-    elseif(path MATCHES "^(graph|print)/")
+    elseif(path MATCHES "^catalog/")
         set(rank 4)
-    elseif(path MATCHES "^ui/")
+    elseif(path MATCHES "^(widgets|graph|print)/")
         set(rank 5)
-    elseif(path MATCHES "^app/")
+    elseif(path MATCHES "^ui/")
         set(rank 6)
+    elseif(path MATCHES "^app/")
+        set(rank 7)
     else()
         set(rank -1)
     endif()
@@ -38,7 +40,7 @@ endfunction()
 # Whether path (relative to src/) lies in a folder that may use widgets.
 function(has_widgets path out)
     layer_rank("${path}" rank)
-    if(rank GREATER 3 OR path MATCHES "^core/gui/")
+    if(rank GREATER 4)
         set(${out} TRUE PARENT_SCOPE)
     else()
         set(${out} FALSE PARENT_SCOPE)

@@ -5,13 +5,13 @@
 // and colour as printing and export do.
 
 #include "core/database.h"
-#include "core/gui/flex_grid.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
 #include "logs/trend/trend_file.h"
 #include "program_folder.h"
 #include "ui/display/browse_data.h"
 #include "ui/display/data_view_logs.h"
+#include "widgets/flex_grid.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,13 +7,13 @@
 
 #include "bench_support.h"
 #include "core/database.h"
-#include "core/gui/flex_grid.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
 #include "logs/trend/trend_file.h"
 #include "program_folder.h"
 #include "ui/display/data_view_page.h"
 #include "ui/display/trend_search.h"
+#include "widgets/flex_grid.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,6 @@
 
 #include "bench_support.h"
 #include "core/database.h"
-#include "core/gui/flex_grid.h"
 #include "core/instrument/clsInstrument.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
@@ -17,6 +16,7 @@
 #include "program_folder.h"
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/main/window/scripted_dialogs.h"
+#include "widgets/flex_grid.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,7 +7,6 @@
 #include "bench_support.h"
 #include "core/database.h"
 #include "core/gas_format.h"
-#include "core/gui/dialogs.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
 #include "export/command/export_command.h"
@@ -18,6 +17,7 @@
 #include "logs/trend/trend_file.h"
 #include "program_folder.h"
 #include "ui/main/window/scripted_dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // rows of six columns: the heading row and 54,000 records), as the Data View page does:
 // redrawing off, one row added and written at a time, event cells coloured, redrawing on.
 
-#include "core/gui/flex_grid.h"
+#include "widgets/flex_grid.h"
 
 #include <QApplication>
 

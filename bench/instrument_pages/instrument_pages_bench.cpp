@@ -5,14 +5,14 @@
 //   instrument_pages_bench upload   every setting and 256 station names written to the
 //                                   detector simulator (unpaced) by the Set page's Update
 #include "core/database.h"
-#include "core/gui/flex_grid.h"
-#include "core/gui/twips.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "link/simulator.h"
 #include "ui/instrument/latest_cal_page.h"
 #include "ui/main/window/frmMain.h"
+#include "widgets/flex_grid.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

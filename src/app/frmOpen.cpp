@@ -1,9 +1,9 @@
 #include "app/frmOpen.h"
 
-#include "core/gui/dialogs.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/program_title.h"
+#include "widgets/dialogs.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,11 +2,11 @@
 #include "app/frmOpen.h"
 #include "app/qt_translations.h"
 #include "app/single_instance.h"
-#include "core/gui/dialogs.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "import/termination_signals.h"
 #include "ui/main/window/frmMain.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 

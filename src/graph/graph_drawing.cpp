@@ -2,8 +2,8 @@
 
 #include "core/date.h"
 #include "core/gas_format.h"
-#include "core/gui/twips.h"
 #include "graph/mark_text_places.h"
+#include "widgets/twips.h"
 
 #include <QFontMetricsF>
 #include <QHash>

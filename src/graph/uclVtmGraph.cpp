@@ -1,6 +1,6 @@
 #include "graph/uclVtmGraph.h"
 
-#include "core/gui/twips.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,13 +2,13 @@
 
 #include "core/errors.h"
 #include "core/gas_format.h"
-#include "core/gui/dialogs.h"
 #include "core/messages.h"
 #include "export/log_checks.h"
 #include "graph/uclVtmGraph.h"
 #include "logs/trend/clsAlarm.h"
 #include "print/painter_surface.h"
 #include "print/printer_system.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "print/frmSetPrinter.h"
 
-#include "core/gui/display_font.h"
+#include "widgets/display_font.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,12 +1,12 @@
 // The calibration history, the bump test and the Last Calibration list.
 #include "core/gas_format.h"
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "logs/events/clsHistory.h"
 #include "logs/trend/gas_title.h"
 #include "print/frmPrint.h"
 #include "print/print_items.h"
 #include "print/print_surface.h"
+#include "widgets/flex_grid.h"
 
 namespace tq {
 

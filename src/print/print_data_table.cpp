@@ -1,7 +1,6 @@
 // The record table of a trend or snapshot, copied text for text from the calling page's
 // table, below the summary block.
 #include "core/errors.h"
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/clsAlarm.h"
@@ -10,6 +9,7 @@
 #include "print/frmPrint.h"
 #include "print/print_items.h"
 #include "print/print_surface.h"
+#include "widgets/flex_grid.h"
 
 namespace tq {
 

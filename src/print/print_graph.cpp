@@ -1,8 +1,6 @@
 // The printed trend graph: the fill of the hidden print graph and its place on the page.
 #include "core/gas_format.h"
 #include "core/gas_slots.h"
-#include "core/gui/display_font.h"
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "graph/interval_event_marks.h"
 #include "graph/plotted_values.h"
@@ -13,6 +11,8 @@
 #include "print/frmPrint.h"
 #include "print/print_items.h"
 #include "print/print_surface.h"
+#include "widgets/display_font.h"
+#include "widgets/twips.h"
 
 #include <vector>
 

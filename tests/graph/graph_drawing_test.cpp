@@ -4,7 +4,7 @@
 #include "recording_paint_device.h"
 
 #include "core/date.h"
-#include "core/gui/twips.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QKeyEvent>

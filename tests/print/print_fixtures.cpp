@@ -2,10 +2,10 @@
 
 #include "core/database.h"
 #include "core/gas_format.h"
-#include "core/gui/flex_grid.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
+#include "widgets/flex_grid.h"
 
 #include <QColor>
 

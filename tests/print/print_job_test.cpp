@@ -2,13 +2,13 @@
 #include "print_test_support.h"
 
 #include "core/errors.h"
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
 #include "print/frmSetPrinter.h"
 #include "print/printer_system.h"
+#include "widgets/flex_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "print_test_support.h"
 
 #include "core/gas_format.h"
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
+#include "widgets/flex_grid.h"
 
 #include <gtest/gtest.h>
 

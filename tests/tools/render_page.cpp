@@ -8,7 +8,6 @@
 #include "core/database.h"
 #include "core/date.h"
 #include "core/errors.h"
-#include "core/gui/flex_grid.h"
 #include "core/program_state.h"
 #include "import/termination_signals.h"
 #include "print/frmPrint.h"
@@ -17,6 +16,7 @@
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
 #include "ui/main/window/frmMain.h"
+#include "widgets/flex_grid.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // What the test programs that drive the real main window share: the offscreen start and
 // message boxes written to stderr.
 
-#include "core/gui/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QTextStream>
 

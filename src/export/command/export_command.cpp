@@ -1,7 +1,6 @@
 #include "export/command/export_command.h"
 
 #include "core/errors.h"
-#include "core/gui/dialogs.h"
 #include "core/messages.h"
 #include "core/safe_file.h"
 #include "export/command/export_naming.h"
@@ -9,6 +8,7 @@
 #include "export/export_sink.h"
 #include "export/log_checks.h"
 #include "graph/uclVtmGraph.h"
+#include "widgets/dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,10 +4,6 @@
 
 #include "core/database.h"
 #include "core/errors.h"
-#include "core/gui/dialogs.h"
-#include "core/gui/flex_grid.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -19,6 +15,10 @@
 #include "ui/common/small_icons.h"
 #include "ui/display/log_summary.h"
 #include "ui/display/node_kind.h"
+#include "widgets/dialogs.h"
+#include "widgets/flex_grid.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

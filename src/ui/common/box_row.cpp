@@ -1,7 +1,7 @@
 #include "ui/common/box_row.h"
 
-#include "core/gui/layout_geometry.h"
 #include "ui/common/control_names.h"
+#include "widgets/layout_geometry.h"
 
 #include <QWidget>
 

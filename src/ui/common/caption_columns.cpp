@@ -1,6 +1,6 @@
 #include "ui/common/caption_columns.h"
 
-#include "core/gui/twips.h"
+#include "widgets/twips.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "ui/common/control_names.h"
 
-#include "core/gui/layout_geometry.h"
+#include "widgets/layout_geometry.h"
 
 #include <algorithm>
 

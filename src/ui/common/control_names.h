@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gui/twips.h"
+#include "widgets/twips.h"
 
 #include <QString>
 #include <QWidget>

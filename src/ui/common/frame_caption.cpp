@@ -1,6 +1,6 @@
 #include "ui/common/frame_caption.h"
 
-#include "core/gui/twips.h"
+#include "widgets/twips.h"
 
 #include <QGroupBox>
 #include <QStyle>

@@ -1,9 +1,9 @@
 // The data view window's buttons: Print, Export, Summary and Return.
-#include "core/gui/flex_grid.h"
 #include "core/program_state.h"
 #include "graph/uclVtmGraph.h"
 #include "print/frmPrint.h"
 #include "ui/dataview/frmIntermittence.h"
+#include "widgets/flex_grid.h"
 
 #include <QRadioButton>
 

@@ -1,6 +1,4 @@
 // The data view window's summary, record table, graph and layout.
-#include "core/gui/flex_grid.h"
-#include "core/gui/layout_geometry.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "graph/uclVtmGraph.h"
@@ -15,6 +13,8 @@
 #include "ui/display/trend_graph_fill.h"
 #include "ui/display/trend_tables.h"
 #include "ui/display/view_summary.h"
+#include "widgets/flex_grid.h"
+#include "widgets/layout_geometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,6 @@
 #include "ui/dataview/frmIntermittence.h"
 
 #include "core/errors.h"
-#include "core/gui/dialogs.h"
-#include "core/gui/display_font.h"
-#include "core/gui/flex_grid.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -19,6 +14,11 @@
 #include "ui/display/trend_file_notice.h"
 #include "ui/display/trend_graph_fill.h"
 #include "ui/display/trend_tables.h"
+#include "widgets/dialogs.h"
+#include "widgets/display_font.h"
+#include "widgets/flex_grid.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

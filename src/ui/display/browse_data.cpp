@@ -1,12 +1,12 @@
 #include "ui/display/browse_data.h"
 
 #include "core/database.h"
-#include "core/gui/flex_grid.h"
 #include "core/program_state.h"
 #include "ui/display/data_view_logs.h"
 #include "ui/display/event_tables.h"
 #include "ui/display/history_tables.h"
 #include "ui/display/view_summary.h"
+#include "widgets/flex_grid.h"
 
 namespace tq {
 namespace {

@@ -1,13 +1,13 @@
 // The Data View page's controls and where they stand.
-#include "core/gui/flex_grid.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "graph/uclVtmGraph.h"
 #include "ui/common/box_row.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/control_names.h"
 #include "ui/common/frame_caption.h"
 #include "ui/display/data_view_page.h"
+#include "widgets/flex_grid.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

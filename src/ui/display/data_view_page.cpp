@@ -2,8 +2,6 @@
 
 #include "core/database.h"
 #include "core/errors.h"
-#include "core/gui/dialogs.h"
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "graph/uclVtmGraph.h"
@@ -14,6 +12,8 @@
 #include "ui/display/trend_file_notice.h"
 #include "ui/display/trend_search.h"
 #include "ui/display/valid_samples.h"
+#include "widgets/dialogs.h"
+#include "widgets/flex_grid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "core/database.h"
 #include "core/gas_format.h"
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "ui/display/summary_values.h"
+#include "widgets/flex_grid.h"
 
 #include <functional>
 #include <optional>

@@ -2,13 +2,13 @@
 
 #include "core/database.h"
 #include "core/gas_format.h"
-#include "core/gui/flex_grid.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
 #include "ui/display/node_kind.h"
 #include "ui/display/record_lists.h"
 #include "ui/display/summary_values.h"
 #include "ui/display/trend_level.h"
+#include "widgets/flex_grid.h"
 
 namespace tq {
 

@@ -2,8 +2,8 @@
 
 #include "core/database.h"
 #include "core/gas_format.h"
-#include "core/gui/flex_grid.h"
 #include "ui/display/summary_values.h"
+#include "widgets/flex_grid.h"
 
 #include <array>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "ui/display/trend_file_notice.h"
 
-#include "core/gui/dialogs.h"
 #include "core/messages.h"
 #include "logs/trend/trend_file.h"
+#include "widgets/dialogs.h"
 
 namespace tq {
 

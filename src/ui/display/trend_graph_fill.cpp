@@ -1,7 +1,6 @@
 #include "ui/display/trend_graph_fill.h"
 
 #include "core/gas_format.h"
-#include "core/gui/settings_colour.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -11,6 +10,7 @@
 #include "graph/uclVtmGraph.h"
 #include "logs/trend/gas_title.h"
 #include "logs/trend/log_header.h"
+#include "widgets/settings_colour.h"
 
 #include <array>
 #include <vector>

@@ -2,7 +2,6 @@
 
 #include "core/date.h"
 #include "core/gas_format.h"
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
@@ -11,6 +10,7 @@
 #include "logs/trend/log_items.h"
 #include "ui/display/event_codes.h"
 #include "ui/display/view_summary.h"
+#include "widgets/flex_grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "core/date.h"
 #include "core/gas_format.h"
-#include "core/gui/flex_grid.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
 #include "logs/trend/gas_title.h"
 #include "ui/display/data_view_logs.h"
+#include "widgets/flex_grid.h"
 
 namespace tq {
 namespace {

@@ -1,15 +1,15 @@
 #include "ui/instrument/frmFsDialog.h"
 
-#include "core/gui/dialogs.h"
-#include "core/gui/display_font.h"
-#include "core/gui/flex_grid.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/id_helpers.h"
 #include "core/instrument/station_file.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "ui/instrument/page_colours.h"
+#include "widgets/dialogs.h"
+#include "widgets/display_font.h"
+#include "widgets/flex_grid.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,10 +1,6 @@
 #include "ui/instrument/instrument_info_page.h"
 
 #include "core/gas_format.h"
-#include "core/gui/dialogs.h"
-#include "core/gui/flex_grid.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/instrument/calibration_due.h"
 #include "core/instrument/clsInstrument.h"
 #include "core/instrument/instrument_gas_title.h"
@@ -14,6 +10,10 @@
 #include "ui/common/column_widths.h"
 #include "ui/common/designed_controls.h"
 #include "ui/instrument/page_colours.h"
+#include "widgets/dialogs.h"
+#include "widgets/flex_grid.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QGroupBox>
 #include <QLabel>

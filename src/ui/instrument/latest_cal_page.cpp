@@ -1,10 +1,6 @@
 #include "ui/instrument/latest_cal_page.h"
 
 #include "core/errors.h"
-#include "core/gui/dialogs.h"
-#include "core/gui/flex_grid.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "print/frmPrint.h"
@@ -12,6 +8,10 @@
 #include "ui/common/column_widths.h"
 #include "ui/common/designed_controls.h"
 #include "ui/instrument/page_colours.h"
+#include "widgets/dialogs.h"
+#include "widgets/flex_grid.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -1,10 +1,6 @@
 #include "ui/instrument/set_page.h"
 
 #include "core/gas_format.h"
-#include "core/gui/dialogs.h"
-#include "core/gui/display_font.h"
-#include "core/gui/flex_grid.h"
-#include "core/gui/settings_colour.h"
 #include "core/id_helpers.h"
 #include "core/instrument/alarm_checks.h"
 #include "core/instrument/clsInstrument.h"
@@ -14,6 +10,10 @@
 #include "link/uclPvif.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/page_colours.h"
+#include "widgets/dialogs.h"
+#include "widgets/display_font.h"
+#include "widgets/flex_grid.h"
+#include "widgets/settings_colour.h"
 
 #include <QApplication>
 #include <QComboBox>

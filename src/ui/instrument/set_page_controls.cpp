@@ -1,15 +1,15 @@
 // The Set page's controls: made in their design sizes and places, laid out in the page
 // frame, fitted to their captions, and the display settings they show.
-#include "core/gui/display_font.h"
-#include "core/gui/flex_grid.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/settings_colour.h"
-#include "core/gui/twips.h"
 #include "core/program_state.h"
 #include "ui/common/caption_columns.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/designed_controls.h"
 #include "ui/instrument/set_page.h"
+#include "widgets/display_font.h"
+#include "widgets/flex_grid.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/settings_colour.h"
+#include "widgets/twips.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 // The automatic mode: a detector that connects is read, downloaded, optionally cleared and
 // switched off without the operator.
-#include "core/gui/dialogs.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
 #include "ui/main/download_commands.h"
 #include "ui/main/window/busy_state.h"
+#include "widgets/dialogs.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -4,7 +4,6 @@
 #include "ui/main/download_commands.h"
 
 #include "core/errors.h"
-#include "core/gui/dialogs.h"
 #include "core/instrument/clsInstrument.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -12,6 +11,7 @@
 #include "link/uclPvif.h"
 #include "ui/main/window/busy_state.h"
 #include "ui/main/window/download_support.h"
+#include "widgets/dialogs.h"
 
 namespace tq {
 

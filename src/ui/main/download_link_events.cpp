@@ -1,10 +1,10 @@
 // The reactions to what the link control reports: lamps, commands, log lines, the
 // automatic mode.
-#include "core/gui/dialogs.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "link/uclPvif.h"
 #include "ui/main/download_commands.h"
+#include "widgets/dialogs.h"
 
 namespace tq {
 

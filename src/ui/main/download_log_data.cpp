@@ -1,7 +1,6 @@
 // The logger download: the flash image into the dump file, then the seven imports through
 // the same pipeline the import tool runs, with their lines on the screen and in the log.
 #include "core/errors.h"
-#include "core/gui/dialogs.h"
 #include "core/instrument/clsInstrument.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -12,6 +11,7 @@
 #include "ui/main/window/busy_state.h"
 #include "ui/main/window/import_lines.h"
 #include "ui/main/window/serial_log_files.h"
+#include "widgets/dialogs.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,5 @@
 #include "ui/main/download_page.h"
 
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/instrument/clsInstrument.h"
 #include "core/program_state.h"
 #include "ui/common/caption_columns.h"
@@ -9,6 +7,8 @@
 #include "ui/main/window/comm_log.h"
 #include "ui/main/window/download_support.h"
 #include "ui/main/window/status_lamp.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -24,8 +24,6 @@
 
 #include "app/command_switches.h"
 #include "core/database.h"
-#include "core/gui/dialogs.h"
-#include "core/gui/flex_grid.h"
 #include "core/id_helpers.h"
 #include "core/program_state.h"
 #include "graph/uclVtmGraph.h"
@@ -37,6 +35,8 @@
 #include "ui/display/node_kind.h"
 #include "ui/display/trend_search.h"
 #include "ui/main/window/frmMain.h"
+#include "widgets/dialogs.h"
+#include "widgets/flex_grid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "data_view_dump.h"
 
-#include "core/gui/flex_grid.h"
-#include "core/gui/layout_geometry.h"
 #include "graph/uclVtmGraph.h"
 #include "ui/common/small_icons.h"
 #include "ui/dataview/frmIntermittence.h"
+#include "widgets/flex_grid.h"
+#include "widgets/layout_geometry.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "dataview_command.h"
 
-#include "core/gui/flex_grid.h"
-#include "core/gui/twips.h"
 #include "core/program_state.h"
 #include "data_view_dump.h"
 #include "report_session.h"
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/display/data_view_page.h"
 #include "ui/main/window/frmMain.h"
+#include "widgets/flex_grid.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QPixmap>

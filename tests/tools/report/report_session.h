@@ -4,8 +4,8 @@
 // the arguments, the PDF-only printer choice and the real main window started offscreen
 // over the program folder's existing database.
 
-#include "core/gui/dialogs.h"
 #include "print/printer_system.h"
+#include "widgets/dialogs.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "data_page_fixture.h"
 #include "deletion_fixture.h"
 #include "ui/browser/password/frmPassword.h"
 #include "ui/display/log_summary.h"
+#include "widgets/flex_grid.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "data_page_fixture.h"
 #include "stored_logs.h"
 
-#include "core/gui/flex_grid.h"
-#include "core/gui/twips.h"
+#include "widgets/flex_grid.h"
+#include "widgets/twips.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/settings_file.h"
 #include "ui/browser/password/frmPassword.h"
 #include "ui/main/window/scripted_dialogs.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "ui/common/column_widths.h"
 
-#include "core/gui/flex_grid.h"
-#include "core/gui/text_wrap.h"
-#include "core/gui/twips.h"
+#include "widgets/flex_grid.h"
+#include "widgets/text_wrap.h"
+#include "widgets/twips.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>

@@ -1,13 +1,13 @@
 // The data view window's Print, Export, Summary and Return, through the dialogs and printer
 // seams. The export and print libraries test their texts and pages; these tests show what
 // the window hands them.
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "data_view_window_fixture.h"
 #include "export/export_text.h"
 #include "recording_surface.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QFile>
 #include <QTimer>

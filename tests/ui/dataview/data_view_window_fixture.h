@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/date.h"
-#include "core/gui/flex_grid.h"
 #include "core/program_state.h"
 #include "graph/uclVtmGraph.h"
 #include "logs/trend/trend_file.h"
@@ -9,6 +8,7 @@
 #include "ui/common/small_icons.h"
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/main/window/scripted_dialogs.h"
+#include "widgets/flex_grid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

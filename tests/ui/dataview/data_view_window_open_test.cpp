@@ -1,10 +1,10 @@
 // Opening the data view window: what it takes from the opener, the view it settles on for
 // the log it loads, and where its controls stand.
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "core/program_title.h"
 #include "data_view_window_fixture.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 namespace tq {
 namespace {

@@ -1,12 +1,12 @@
 // The data view window's summary, record table and graph, and the reactions of its boxes
 // and zoom list.
-#include "core/gui/settings_colour.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "data_view_window_fixture.h"
 #include "logs/trend/gas_title.h"
 #include "ui/display/browse_data.h"
 #include "ui/display/data_view_logs.h"
+#include "widgets/settings_colour.h"
 
 #include <cmath>
 

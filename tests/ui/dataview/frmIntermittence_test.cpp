@@ -1,5 +1,4 @@
 #include "core/database.h"
-#include "core/gui/flex_grid.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -8,6 +7,7 @@
 #include "test_support.h"
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/main/window/scripted_dialogs.h"
+#include "widgets/flex_grid.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -2,7 +2,6 @@
 
 #include "core/database.h"
 #include "core/errors.h"
-#include "core/gui/flex_grid.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -11,6 +10,7 @@
 #include "test_support.h"
 #include "ui/display/data_view_page.h"
 #include "ui/main/window/scripted_dialogs.h"
+#include "widgets/flex_grid.h"
 
 #include <QDir>
 #include <QGroupBox>

@@ -1,6 +1,5 @@
 #include "core/date.h"
 #include "core/gas_format.h"
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "grid_rows.h"
@@ -9,6 +8,7 @@
 #include "logs/trend/log_header.h"
 #include "stored_logs.h"
 #include "ui/display/history_tables.h"
+#include "widgets/flex_grid.h"
 
 namespace tq {
 namespace {

@@ -1,12 +1,12 @@
 #include "core/database.h"
 #include "core/date.h"
-#include "core/gui/flex_grid.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
 #include "grid_rows.h"
 #include "logs/trend/trend_file.h"
 #include "stored_logs.h"
 #include "ui/display/log_summary.h"
+#include "widgets/flex_grid.h"
 
 #include <QDir>
 #include <QFileInfo>

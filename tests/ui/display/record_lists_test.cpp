@@ -1,9 +1,9 @@
 #include "core/database.h"
 #include "core/date.h"
-#include "core/gui/flex_grid.h"
 #include "grid_rows.h"
 #include "stored_logs.h"
 #include "ui/display/log_summary.h"
+#include "widgets/flex_grid.h"
 
 namespace tq {
 namespace {

@@ -1,4 +1,3 @@
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "grid_rows.h"
 #include "logs/trend/clsAlarm.h"
@@ -6,6 +5,7 @@
 #include "ui/display/data_view_logs.h"
 #include "ui/display/trend_tables.h"
 #include "ui/display/view_summary.h"
+#include "widgets/flex_grid.h"
 
 #include <map>
 

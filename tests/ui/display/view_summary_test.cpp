@@ -1,10 +1,10 @@
-#include "core/gui/flex_grid.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
 #include "grid_rows.h"
 #include "stored_trend.h"
 #include "ui/display/data_view_logs.h"
 #include "ui/display/view_summary.h"
+#include "widgets/flex_grid.h"
 
 namespace tq {
 namespace {

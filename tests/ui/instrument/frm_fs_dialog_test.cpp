@@ -1,11 +1,11 @@
 #include "ui/instrument/frmFsDialog.h"
 
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "test_support.h"
 #include "ui/instrument/page_colours.h"
 #include "ui/instrument/set_page.h"
 #include "ui/main/window/scripted_dialogs.h"
+#include "widgets/flex_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "ui/instrument/instrument_info_page.h"
 
-#include "core/gui/flex_grid.h"
-#include "core/gui/twips.h"
 #include "core/instrument/calibration_due.h"
 #include "core/instrument/clsInstrument.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "ui/instrument/page_colours.h"
 #include "ui/main/window/scripted_dialogs.h"
+#include "widgets/flex_grid.h"
+#include "widgets/twips.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
 #include "ui/instrument/latest_cal_page.h"
 
 #include "core/database.h"
-#include "core/gui/flex_grid.h"
-#include "core/gui/twips.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -11,6 +9,8 @@
 #include "test_support.h"
 #include "ui/instrument/page_colours.h"
 #include "ui/main/window/scripted_dialogs.h"
+#include "widgets/flex_grid.h"
+#include "widgets/twips.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "ui/instrument/set_page.h"
 
-#include "core/gui/flex_grid.h"
-#include "core/gui/twips.h"
 #include "core/instrument/clsInstrument.h"
 #include "link/uclPvif.h"
 #include "ui/main/window/scripted_dialogs.h"
+#include "widgets/flex_grid.h"
+#include "widgets/twips.h"
 
 #include <gtest/gtest.h>
 

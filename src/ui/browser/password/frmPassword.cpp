@@ -1,11 +1,11 @@
 #include "ui/browser/password/frmPassword.h"
 
-#include "core/gui/dialogs.h"
-#include "core/gui/display_font.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "widgets/dialogs.h"
+#include "widgets/display_font.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>

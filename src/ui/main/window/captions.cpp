@@ -1,9 +1,9 @@
 // The window title and the fixed captions of the main window from the message table.
-#include "core/gui/flex_grid.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/program_title.h"
 #include "ui/main/window/frmMain.h"
+#include "widgets/flex_grid.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

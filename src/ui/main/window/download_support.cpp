@@ -1,7 +1,7 @@
 #include "ui/main/window/download_support.h"
 
-#include "core/gui/dialogs.h"
 #include "core/messages.h"
+#include "widgets/dialogs.h"
 
 #include <cmath>
 

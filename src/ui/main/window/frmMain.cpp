@@ -1,9 +1,6 @@
 #include "ui/main/window/frmMain.h"
 
 #include "core/errors.h"
-#include "core/gui/dialogs.h"
-#include "core/gui/display_font.h"
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/program_title.h"
@@ -19,6 +16,9 @@
 #include "ui/main/window/main_window_layout.h"
 #include "ui/main/window/serial_log_files.h"
 #include "ui/main/window/status_lamp.h"
+#include "widgets/dialogs.h"
+#include "widgets/display_font.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "ui/main/window/frmUpload.h"
 
-#include "core/gui/display_font.h"
-#include "core/gui/font_copy.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "ui/main/window/busy_state.h"
+#include "widgets/display_font.h"
+#include "widgets/font_copy.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QLabel>

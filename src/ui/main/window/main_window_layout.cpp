@@ -1,8 +1,5 @@
 #include "ui/main/window/main_window_layout.h"
 
-#include "core/gui/flex_grid.h"
-#include "core/gui/layout_geometry.h"
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "ui/browser/DataPage.h"
 #include "ui/common/column_widths.h"
@@ -12,6 +9,9 @@
 #include "ui/instrument/set_page.h"
 #include "ui/main/download_page.h"
 #include "ui/main/window/main_window_controls.h"
+#include "widgets/flex_grid.h"
+#include "widgets/layout_geometry.h"
+#include "widgets/twips.h"
 
 #include <QGroupBox>
 #include <QPushButton>

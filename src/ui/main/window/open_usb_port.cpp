@@ -1,9 +1,9 @@
 // Choosing and opening the link's port at start-up and after a power-off.
-#include "core/gui/dialogs.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "link/usb_port_finder.h"
 #include "ui/main/window/frmMain.h"
+#include "widgets/dialogs.h"
 
 namespace tq {
 

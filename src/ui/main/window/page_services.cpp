@@ -2,14 +2,14 @@
 // need and opens the data view window for them.
 #include "ui/main/window/frmMain.h"
 
-#include "core/gui/flex_grid.h"
-#include "core/gui/twips.h"
 #include "core/program_state.h"
 #include "ui/browser/DataPage.h"
 #include "ui/common/small_icons.h"
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/display/data_view_page.h"
 #include "ui/main/window/busy_state.h"
+#include "widgets/flex_grid.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -2,13 +2,13 @@
 // pages around them: a dialog over the Set page, a click into its alarm grid, leaving and
 // coming back to the Data View page, and the data view window opened over it.
 #include "core/database.h"
-#include "core/gui/heading_rows.h"
 #include "download_fixture.h"
 #include "import/import_pipeline.h"
 #include "ui/browser/DataPage.h"
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/display/data_view_page.h"
 #include "ui/instrument/frmFsDialog.h"
+#include "widgets/heading_rows.h"
 
 #include <QApplication>
 #include <QTimer>

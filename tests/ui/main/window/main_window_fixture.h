@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/gui/flex_grid.h"
-#include "core/gui/twips.h"
 #include "core/program_state.h"
 #include "import/import_pipeline.h"
 #include "scripted_dialogs.h"
@@ -9,6 +7,8 @@
 #include "ui/browser/DataPage.h"
 #include "ui/main/window/comm_log.h"
 #include "ui/main/window/frmMain.h"
+#include "widgets/flex_grid.h"
+#include "widgets/twips.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCheckBox>

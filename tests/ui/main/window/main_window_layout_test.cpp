@@ -1,9 +1,9 @@
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "main_window_fixture.h"
 #include "ui/display/data_view_page.h"
 #include "ui/main/window/comm_log.h"
 #include "ui/main/window/main_window_layout.h"
+#include "widgets/twips.h"
 
 #include <QGroupBox>
 #include <QPushButton>

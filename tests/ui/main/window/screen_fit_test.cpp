@@ -5,7 +5,6 @@
 // button is never covered. With a 12-point display font the same holds for the log pages
 // and windows.
 #include "core/database.h"
-#include "core/gui/twips.h"
 #include "core/messages.h"
 #include "import/import_pipeline.h"
 #include "main_window_fixture.h"
@@ -16,6 +15,7 @@
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/display/data_view_page.h"
 #include "ui/instrument/frmFsDialog.h"
+#include "widgets/twips.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gui/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
 #include "core/gas_format.h"
-#include "core/gui/flex_grid.h"
 #include "core/instrument/alarm_checks.h"
 #include "download_fixture.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/page_colours.h"
+#include "widgets/flex_grid.h"
 
 #include <QApplication>
 #include <QComboBox>

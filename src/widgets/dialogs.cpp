@@ -1,7 +1,7 @@
-#include "core/gui/dialogs.h"
+#include "widgets/dialogs.h"
 
-#include "core/gui/display_font.h"
 #include "core/messages.h"
+#include "widgets/display_font.h"
 
 #include <QApplication>
 #include <QCheckBox>

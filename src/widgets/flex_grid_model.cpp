@@ -1,4 +1,4 @@
-#include "core/gui/flex_grid_model.h"
+#include "widgets/flex_grid_model.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "core/gui/flex_grid.h"
-#include "core/gui/heading_rows.h"
-#include "core/gui/twips.h"
+#include "widgets/flex_grid.h"
+#include "widgets/heading_rows.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QDialog>

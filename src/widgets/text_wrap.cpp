@@ -1,4 +1,4 @@
-#include "core/gui/text_wrap.h"
+#include "widgets/text_wrap.h"
 
 #include <QFont>
 #include <QFontMetrics>

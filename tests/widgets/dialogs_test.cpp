@@ -1,5 +1,5 @@
-#include "core/gui/dialogs.h"
-#include "core/gui/display_font.h"
+#include "widgets/dialogs.h"
+#include "widgets/display_font.h"
 
 #include "test_support.h"
 

@@ -1,8 +1,8 @@
-#include "core/gui/flex_grid.h"
+#include "widgets/flex_grid.h"
 
-#include "core/gui/flex_grid_model.h"
-#include "core/gui/text_wrap.h"
-#include "core/gui/twips.h"
+#include "widgets/flex_grid_model.h"
+#include "widgets/text_wrap.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QHeaderView>

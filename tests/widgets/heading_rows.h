@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gui/flex_grid.h"
+#include "widgets/flex_grid.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

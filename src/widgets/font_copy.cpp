@@ -1,4 +1,4 @@
-#include "core/gui/font_copy.h"
+#include "widgets/font_copy.h"
 
 #include <QFont>
 

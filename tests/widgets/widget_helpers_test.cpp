@@ -1,6 +1,6 @@
-#include "core/gui/font_copy.h"
-#include "core/gui/text_wrap.h"
-#include "core/gui/twips.h"
+#include "widgets/font_copy.h"
+#include "widgets/text_wrap.h"
+#include "widgets/twips.h"
 
 #include <QFont>
 #include <QFontMetrics>

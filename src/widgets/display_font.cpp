@@ -1,6 +1,6 @@
-#include "core/gui/display_font.h"
+#include "widgets/display_font.h"
 
-#include "core/gui/font_copy.h"
+#include "widgets/font_copy.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "core/gui/layout_geometry.h"
+#include "widgets/layout_geometry.h"
 
-#include "core/gui/twips.h"
+#include "widgets/twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>
