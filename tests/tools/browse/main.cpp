@@ -30,7 +30,7 @@
 #include "import/termination_signals.h"
 #include "tool_support.h"
 #include "ui/browser/DataPage.h"
-#include "ui/browser/password/frmPassword.h"
+#include "ui/common/frmPassword.h"
 #include "ui/display/data_view_page.h"
 #include "ui/display/node_kind.h"
 #include "ui/display/trend_search.h"

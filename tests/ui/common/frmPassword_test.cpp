@@ -1,7 +1,7 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/settings_file.h"
-#include "ui/browser/password/frmPassword.h"
+#include "ui/common/frmPassword.h"
 #include "ui/main/window/scripted_dialogs.h"
 #include "widgets/layout_geometry.h"
 #include "widgets/twips.h"

@@ -1,4 +1,4 @@
-#include "ui/browser/password/frmPassword.h"
+#include "ui/common/frmPassword.h"
 
 #include "core/messages.h"
 #include "core/program_state.h"
