@@ -2,11 +2,11 @@
 // and users, 24 months, 1,000,000 alarm-trend samples and 200,000 event rows, one alarm-event
 // log of 10,000 rows), and 10,000 interval trends in one type folder.
 
+#include "catalog/log_listing.h"
 #include "core/database.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
 #include "ui/browser/DataPage.h"
-#include "ui/browser/log_listing.h"
 
 #include <QApplication>
 #include <QCheckBox>

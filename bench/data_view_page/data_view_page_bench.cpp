@@ -6,13 +6,13 @@
 // search, pointer moves over the table and the memory the page takes.
 
 #include "bench_support.h"
+#include "catalog/trend_search.h"
 #include "core/database.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
 #include "logs/trend/trend_file.h"
 #include "program_folder.h"
 #include "ui/display/data_view_page.h"
-#include "ui/display/trend_search.h"
 #include "widgets/flex_grid.h"
 
 #include <QApplication>

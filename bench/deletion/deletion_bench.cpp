@@ -5,11 +5,11 @@
 // deletion that every opening of the program folder makes. Every timed deletion starts from
 // a fresh copy of the fixture where it must.
 
+#include "catalog/log_deletion.h"
+#include "catalog/log_tree.h"
 #include "core/database.h"
 #include "import/deletion_recovery.h"
 #include "stored_logs_at_size.h"
-#include "ui/browser/log_deletion.h"
-#include "ui/browser/log_tree.h"
 
 #include <QDir>
 #include <QFile>

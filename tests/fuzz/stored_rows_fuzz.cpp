@@ -3,6 +3,8 @@
 // log reloaded and exported as the Data View page does.
 #include "fuzz_support.h"
 
+#include "catalog/log_listing.h"
+#include "catalog/log_tree.h"
 #include "core/database.h"
 #include "core/log_schema.h"
 #include "core/log_tables.h"
@@ -15,8 +17,6 @@
 #include "logs/events/clsTroubleEvent.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
-#include "ui/browser/log_listing.h"
-#include "ui/browser/log_tree.h"
 
 #include <QHash>
 #include <type_traits>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/browser/log_listing.h"
-#include "ui/browser/log_tree.h"
+#include "catalog/log_listing.h"
+#include "catalog/log_selection.h"
+#include "catalog/log_tree.h"
 #include "ui/common/control_array.h"
-#include "ui/display/log_selection.h"
 
 #include <QWidget>
 

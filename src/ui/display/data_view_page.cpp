@@ -1,5 +1,7 @@
 #include "ui/display/data_view_page.h"
 
+#include "catalog/trend_search.h"
+#include "catalog/valid_samples.h"
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/messages.h"
@@ -10,8 +12,6 @@
 #include "ui/common/fore_colour.h"
 #include "ui/common/small_icons.h"
 #include "ui/display/trend_file_notice.h"
-#include "ui/display/trend_search.h"
-#include "ui/display/valid_samples.h"
 #include "widgets/dialogs.h"
 #include "widgets/flex_grid.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "catalog/log_selection.h"
 #include "core/date.h"
 #include "export/command/export_command.h"
 #include "ui/common/control_array.h"
 #include "ui/dataview/data_view_controls.h"
 #include "ui/display/browse_data.h"
 #include "ui/display/data_view_logs.h"
-#include "ui/display/log_selection.h"
 #include "ui/display/trend_graph_fill.h"
 
 #include <QWidget>

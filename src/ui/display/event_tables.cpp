@@ -1,9 +1,9 @@
 #include "ui/display/event_tables.h"
 
+#include "catalog/summary_values.h"
 #include "core/database.h"
 #include "core/gas_format.h"
 #include "core/messages.h"
-#include "ui/display/summary_values.h"
 #include "widgets/flex_grid.h"
 
 #include <functional>

@@ -1,12 +1,12 @@
 #include "ui/display/history_tables.h"
 
+#include "catalog/event_codes.h"
 #include "core/gas_format.h"
 #include "core/messages.h"
 #include "logs/events/clsHistory.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/gas_title.h"
 #include "logs/trend/log_items.h"
-#include "ui/display/event_codes.h"
 #include "widgets/flex_grid.h"
 
 #include <optional>

@@ -1,13 +1,13 @@
 #include "ui/display/log_summary.h"
 
+#include "catalog/node_kind.h"
+#include "catalog/summary_values.h"
+#include "catalog/trend_level.h"
 #include "core/database.h"
 #include "core/gas_format.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
-#include "ui/display/node_kind.h"
 #include "ui/display/record_lists.h"
-#include "ui/display/summary_values.h"
-#include "ui/display/trend_level.h"
 #include "widgets/flex_grid.h"
 
 namespace tq {

@@ -1,8 +1,8 @@
 #include "ui/display/record_lists.h"
 
+#include "catalog/summary_values.h"
 #include "core/database.h"
 #include "core/gas_format.h"
-#include "ui/display/summary_values.h"
 #include "widgets/flex_grid.h"
 
 #include <array>

@@ -1,5 +1,6 @@
 #include "ui/display/trend_tables.h"
 
+#include "catalog/event_codes.h"
 #include "core/date.h"
 #include "core/gas_format.h"
 #include "core/messages.h"
@@ -8,7 +9,6 @@
 #include "logs/trend/gas_title.h"
 #include "logs/trend/log_header.h"
 #include "logs/trend/log_items.h"
-#include "ui/display/event_codes.h"
 #include "ui/display/view_summary.h"
 #include "widgets/flex_grid.h"
 

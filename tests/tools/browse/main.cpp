@@ -23,6 +23,8 @@
 // the key names no node), 2 could not start.
 
 #include "app/command_switches.h"
+#include "catalog/node_kind.h"
+#include "catalog/trend_search.h"
 #include "core/database.h"
 #include "core/id_helpers.h"
 #include "core/program_state.h"
@@ -32,8 +34,6 @@
 #include "ui/browser/DataPage.h"
 #include "ui/common/frmPassword.h"
 #include "ui/display/data_view_page.h"
-#include "ui/display/node_kind.h"
-#include "ui/display/trend_search.h"
 #include "ui/main/window/frmMain.h"
 #include "widgets/dialogs.h"
 #include "widgets/flex_grid.h"

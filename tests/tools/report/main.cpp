@@ -24,6 +24,7 @@
 // such as 30101 or 30102, or no file), 2 could not start (bad arguments, no database, the
 // lock held, no log SEQNO, an option the page leaves disabled, an entry not offered).
 
+#include "catalog/node_kind.h"
 #include "core/database.h"
 #include "core/program_state.h"
 #include "data_view_dump.h"
@@ -33,7 +34,6 @@
 #include "tool_support.h"
 #include "ui/browser/DataPage.h"
 #include "ui/display/data_view_page.h"
-#include "ui/display/node_kind.h"
 #include "ui/instrument/latest_cal_page.h"
 #include "ui/main/window/frmMain.h"
 

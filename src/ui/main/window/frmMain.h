@@ -1,9 +1,9 @@
 #pragma once
 
+#include "catalog/log_selection.h"
 #include "core/instrument/clsInstrument.h"
 #include "import/lock_file.h"
 #include "link/uclPvif.h"
-#include "ui/display/log_selection.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
 #include "ui/instrument/set_page.h"

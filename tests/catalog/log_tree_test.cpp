@@ -1,9 +1,9 @@
+#include "catalog/log_listing.h"
+#include "catalog/log_tree.h"
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/messages.h"
 #include "stored_logs.h"
-#include "ui/browser/log_listing.h"
-#include "ui/browser/log_tree.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "ui/display/node_kind.h"
+#include "catalog/node_kind.h"
 
 #include "core/id_helpers.h"
 

@@ -1,4 +1,4 @@
-#include "ui/display/trend_level.h"
+#include "catalog/trend_level.h"
 
 #include "core/database.h"
 #include "logs/trend/trend_file.h"

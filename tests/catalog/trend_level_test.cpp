@@ -1,6 +1,6 @@
+#include "catalog/trend_level.h"
 #include "logs/trend/trend_file.h"
 #include "stored_logs.h"
-#include "ui/display/trend_level.h"
 
 #include <QDir>
 #include <QFileInfo>

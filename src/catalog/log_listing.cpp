@@ -1,11 +1,11 @@
-#include "ui/browser/log_listing.h"
+#include "catalog/log_listing.h"
 
+#include "catalog/log_tree.h"
+#include "catalog/node_kind.h"
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
-#include "ui/browser/log_tree.h"
-#include "ui/display/node_kind.h"
 
 namespace tq {
 

@@ -1,4 +1,4 @@
-#include "ui/display/trend_search.h"
+#include "catalog/trend_search.h"
 
 #include "core/database.h"
 #include "core/date.h"

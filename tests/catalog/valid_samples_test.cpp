@@ -1,6 +1,6 @@
+#include "catalog/valid_samples.h"
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/log_header.h"
-#include "ui/display/valid_samples.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/display/valid_samples.h"
+#include "catalog/valid_samples.h"
 
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/log_header.h"

@@ -1,10 +1,10 @@
+#include "catalog/log_deletion.h"
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/messages.h"
 #include "deletion_fixture.h"
 #include "import/deletion_journal.h"
 #include "import/deletion_recovery.h"
-#include "ui/browser/log_deletion.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/browser/log_tree.h"
+#include "catalog/log_tree.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/display/event_codes.h"
+#include "catalog/event_codes.h"
 
 namespace tq {
 

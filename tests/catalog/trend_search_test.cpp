@@ -1,6 +1,6 @@
+#include "catalog/trend_search.h"
 #include "core/date.h"
 #include "stored_logs.h"
-#include "ui/display/trend_search.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
+#include "catalog/log_listing.h"
+#include "catalog/log_tree.h"
 #include "core/date.h"
 #include "core/messages.h"
 #include "stored_logs.h"
-#include "ui/browser/log_listing.h"
-#include "ui/browser/log_tree.h"
 
 namespace tq {
 namespace {

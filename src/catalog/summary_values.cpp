@@ -1,4 +1,4 @@
-#include "ui/display/summary_values.h"
+#include "catalog/summary_values.h"
 
 #include "core/errors.h"
 #include "core/gas_format.h"

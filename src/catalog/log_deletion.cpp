@@ -1,5 +1,6 @@
-#include "ui/browser/log_deletion.h"
+#include "catalog/log_deletion.h"
 
+#include "catalog/node_kind.h"
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/id_helpers.h"
@@ -8,7 +9,6 @@
 #include "core/messages.h"
 #include "import/deletion_journal.h"
 #include "import/deletion_recovery.h"
-#include "ui/display/node_kind.h"
 
 #include <QDir>
 

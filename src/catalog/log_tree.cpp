@@ -1,9 +1,9 @@
-#include "ui/browser/log_tree.h"
+#include "catalog/log_tree.h"
 
+#include "catalog/node_kind.h"
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/messages.h"
-#include "ui/display/node_kind.h"
 
 #include <QHash>
 #include <QRegularExpression>
