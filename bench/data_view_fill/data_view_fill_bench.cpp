@@ -9,8 +9,8 @@
 #include "core/program_state.h"
 #include "logs/trend/trend_file.h"
 #include "program_folder.h"
-#include "ui/display/browse_data.h"
-#include "ui/display/data_view_logs.h"
+#include "ui/dataview/browse_data.h"
+#include "ui/dataview/data_view_logs.h"
 #include "widgets/flex_grid.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "core/program_state.h"
 #include "logs/trend/trend_file.h"
 #include "program_folder.h"
-#include "ui/display/data_view_page.h"
+#include "ui/dataview/data_view_page.h"
 #include "widgets/flex_grid.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "graph/uclVtmGraph.h"
 #include "logs/trend/trend_file.h"
 #include "program_folder.h"
-#include "ui/display/trend_graph_fill.h"
+#include "ui/dataview/trend_graph_fill.h"
 
 #include <QApplication>
 #include <QDir>

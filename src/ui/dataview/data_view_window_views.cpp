@@ -10,9 +10,9 @@
 #include "ui/common/hourglass.h"
 #include "ui/dataview/data_view_window_layout.h"
 #include "ui/dataview/frmIntermittence.h"
-#include "ui/display/trend_graph_fill.h"
-#include "ui/display/trend_tables.h"
-#include "ui/display/view_summary.h"
+#include "ui/dataview/trend_graph_fill.h"
+#include "ui/dataview/trend_tables.h"
+#include "ui/dataview/view_summary.h"
 #include "widgets/flex_grid.h"
 #include "widgets/layout_geometry.h"
 

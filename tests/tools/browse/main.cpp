@@ -33,7 +33,7 @@
 #include "tool_support.h"
 #include "ui/browser/DataPage.h"
 #include "ui/common/frmPassword.h"
-#include "ui/display/data_view_page.h"
+#include "ui/dataview/data_view_page.h"
 #include "ui/main/window/frmMain.h"
 #include "widgets/dialogs.h"
 #include "widgets/flex_grid.h"

@@ -33,7 +33,7 @@
 #include "report_session.h"
 #include "tool_support.h"
 #include "ui/browser/DataPage.h"
-#include "ui/display/data_view_page.h"
+#include "ui/dataview/data_view_page.h"
 #include "ui/instrument/latest_cal_page.h"
 #include "ui/main/window/frmMain.h"
 

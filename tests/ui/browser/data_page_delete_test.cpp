@@ -2,8 +2,8 @@
 #include "core/program_state.h"
 #include "data_page_fixture.h"
 #include "deletion_fixture.h"
+#include "ui/browser/log_summary.h"
 #include "ui/common/frmPassword.h"
-#include "ui/display/log_summary.h"
 #include "widgets/flex_grid.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 #include "core/program_state.h"
 #include "data_view_window_fixture.h"
 #include "logs/trend/gas_title.h"
-#include "ui/display/browse_data.h"
-#include "ui/display/data_view_logs.h"
+#include "ui/dataview/browse_data.h"
+#include "ui/dataview/data_view_logs.h"
 #include "widgets/settings_colour.h"
 
 #include <cmath>

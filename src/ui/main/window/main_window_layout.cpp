@@ -3,7 +3,7 @@
 #include "core/messages.h"
 #include "ui/browser/DataPage.h"
 #include "ui/common/column_widths.h"
-#include "ui/display/data_view_page.h"
+#include "ui/dataview/data_view_page.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
 #include "ui/instrument/set_page.h"

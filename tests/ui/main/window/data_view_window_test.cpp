@@ -5,7 +5,7 @@
 #include "import/import_pipeline.h"
 #include "main_window_fixture.h"
 #include "ui/browser/DataPage.h"
-#include "ui/display/data_view_page.h"
+#include "ui/dataview/data_view_page.h"
 
 #include <QTreeWidget>
 

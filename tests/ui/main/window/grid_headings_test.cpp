@@ -5,8 +5,8 @@
 #include "download_fixture.h"
 #include "import/import_pipeline.h"
 #include "ui/browser/DataPage.h"
+#include "ui/dataview/data_view_page.h"
 #include "ui/dataview/frmIntermittence.h"
-#include "ui/display/data_view_page.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "widgets/heading_rows.h"
 

@@ -1,6 +1,6 @@
 #include "core/messages.h"
 #include "main_window_fixture.h"
-#include "ui/display/data_view_page.h"
+#include "ui/dataview/data_view_page.h"
 #include "ui/main/window/comm_log.h"
 #include "ui/main/window/main_window_layout.h"
 #include "widgets/twips.h"

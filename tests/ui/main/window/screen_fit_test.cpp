@@ -12,8 +12,8 @@
 #include "ui/browser/DataPage.h"
 #include "ui/common/caption_button.h"
 #include "ui/common/frmPassword.h"
+#include "ui/dataview/data_view_page.h"
 #include "ui/dataview/frmIntermittence.h"
-#include "ui/display/data_view_page.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "widgets/twips.h"
 

@@ -1,7 +1,7 @@
 #include "core/settings_file.h"
 #include "graph/uclVtmGraph.h"
 #include "main_window_fixture.h"
-#include "ui/display/data_view_page.h"
+#include "ui/dataview/data_view_page.h"
 
 #include <QPushButton>
 

@@ -1,9 +1,9 @@
 #include "core/date.h"
 #include "core/messages.h"
-#include "grid_rows.h"
 #include "stored_logs.h"
-#include "ui/display/event_tables.h"
+#include "ui/dataview/event_tables.h"
 #include "widgets/flex_grid.h"
+#include "widgets/grid_rows.h"
 
 namespace tq {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/display/trend_graph_fill.h"
+#include "ui/dataview/trend_graph_fill.h"
 
 #include "core/gas_format.h"
 #include "core/log_schema.h"

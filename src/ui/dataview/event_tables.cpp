@@ -1,4 +1,4 @@
-#include "ui/display/event_tables.h"
+#include "ui/dataview/event_tables.h"
 
 #include "catalog/summary_values.h"
 #include "core/database.h"

@@ -1,11 +1,11 @@
-#include "ui/display/view_summary.h"
+#include "ui/dataview/view_summary.h"
 
 #include "core/date.h"
 #include "core/gas_format.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
 #include "logs/trend/gas_title.h"
-#include "ui/display/data_view_logs.h"
+#include "ui/dataview/data_view_logs.h"
 #include "widgets/flex_grid.h"
 
 namespace tq {

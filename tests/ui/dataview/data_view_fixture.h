@@ -8,7 +8,7 @@
 #include "import/import_pipeline.h"
 #include "program_folder.h"
 #include "test_support.h"
-#include "ui/display/data_view_page.h"
+#include "ui/dataview/data_view_page.h"
 #include "ui/main/window/scripted_dialogs.h"
 #include "widgets/flex_grid.h"
 

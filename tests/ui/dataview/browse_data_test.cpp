@@ -1,11 +1,11 @@
 #include "core/errors.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "grid_rows.h"
 #include "stored_trend.h"
-#include "ui/display/browse_data.h"
-#include "ui/display/data_view_logs.h"
+#include "ui/dataview/browse_data.h"
+#include "ui/dataview/data_view_logs.h"
 #include "widgets/flex_grid.h"
+#include "widgets/grid_rows.h"
 
 namespace tq {
 namespace {

@@ -1,9 +1,9 @@
 #include "core/database.h"
 #include "core/date.h"
-#include "grid_rows.h"
 #include "stored_logs.h"
-#include "ui/display/log_summary.h"
+#include "ui/browser/log_summary.h"
 #include "widgets/flex_grid.h"
+#include "widgets/grid_rows.h"
 
 namespace tq {
 namespace {

@@ -2,13 +2,13 @@
 #include "core/gas_format.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "grid_rows.h"
 #include "logs/events/clsHistory.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/log_header.h"
 #include "stored_logs.h"
-#include "ui/display/history_tables.h"
+#include "ui/dataview/history_tables.h"
 #include "widgets/flex_grid.h"
+#include "widgets/grid_rows.h"
 
 namespace tq {
 namespace {

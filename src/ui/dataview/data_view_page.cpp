@@ -1,4 +1,4 @@
-#include "ui/display/data_view_page.h"
+#include "ui/dataview/data_view_page.h"
 
 #include "catalog/trend_search.h"
 #include "catalog/valid_samples.h"
@@ -11,7 +11,7 @@
 #include "print/frmPrint.h"
 #include "ui/common/fore_colour.h"
 #include "ui/common/small_icons.h"
-#include "ui/display/trend_file_notice.h"
+#include "ui/dataview/trend_file_notice.h"
 #include "widgets/dialogs.h"
 #include "widgets/flex_grid.h"
 

@@ -1,4 +1,4 @@
-#include "ui/display/history_tables.h"
+#include "ui/dataview/history_tables.h"
 
 #include "catalog/event_codes.h"
 #include "core/gas_format.h"

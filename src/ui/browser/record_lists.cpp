@@ -1,4 +1,4 @@
-#include "ui/display/record_lists.h"
+#include "ui/browser/record_lists.h"
 
 #include "catalog/summary_values.h"
 #include "core/database.h"

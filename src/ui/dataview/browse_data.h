@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/display/trend_tables.h"
+#include "ui/dataview/trend_tables.h"
 
 #include <QtGlobal>
 

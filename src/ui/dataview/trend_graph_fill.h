@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/dataview/data_view_controls.h"
-#include "ui/display/data_view_logs.h"
+#include "ui/dataview/data_view_logs.h"
 
 #include <QColor>
 #include <QString>

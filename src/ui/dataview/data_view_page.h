@@ -4,10 +4,10 @@
 #include "core/date.h"
 #include "export/command/export_command.h"
 #include "ui/common/control_array.h"
+#include "ui/dataview/browse_data.h"
 #include "ui/dataview/data_view_controls.h"
-#include "ui/display/browse_data.h"
-#include "ui/display/data_view_logs.h"
-#include "ui/display/trend_graph_fill.h"
+#include "ui/dataview/data_view_logs.h"
+#include "ui/dataview/trend_graph_fill.h"
 
 #include <QWidget>
 

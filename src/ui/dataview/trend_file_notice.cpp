@@ -1,4 +1,4 @@
-#include "ui/display/trend_file_notice.h"
+#include "ui/dataview/trend_file_notice.h"
 
 #include "core/messages.h"
 #include "logs/trend/trend_file.h"

@@ -1,11 +1,11 @@
 #include "core/messages.h"
-#include "grid_rows.h"
 #include "logs/trend/clsAlarm.h"
 #include "stored_trend.h"
-#include "ui/display/data_view_logs.h"
-#include "ui/display/trend_tables.h"
-#include "ui/display/view_summary.h"
+#include "ui/dataview/data_view_logs.h"
+#include "ui/dataview/trend_tables.h"
+#include "ui/dataview/view_summary.h"
 #include "widgets/flex_grid.h"
+#include "widgets/grid_rows.h"
 
 #include <map>
 

@@ -4,7 +4,7 @@
 #include "ui/common/column_widths.h"
 #include "ui/common/control_names.h"
 #include "ui/common/frame_caption.h"
-#include "ui/display/data_view_page.h"
+#include "ui/dataview/data_view_page.h"
 #include "widgets/flex_grid.h"
 #include "widgets/layout_geometry.h"
 #include "widgets/twips.h"

@@ -1,10 +1,10 @@
 #include "core/id_helpers.h"
 #include "core/messages.h"
-#include "grid_rows.h"
 #include "stored_trend.h"
-#include "ui/display/data_view_logs.h"
-#include "ui/display/view_summary.h"
+#include "ui/dataview/data_view_logs.h"
+#include "ui/dataview/view_summary.h"
 #include "widgets/flex_grid.h"
+#include "widgets/grid_rows.h"
 
 namespace tq {
 namespace {

@@ -1,11 +1,11 @@
-#include "ui/display/browse_data.h"
+#include "ui/dataview/browse_data.h"
 
 #include "core/database.h"
 #include "core/program_state.h"
-#include "ui/display/data_view_logs.h"
-#include "ui/display/event_tables.h"
-#include "ui/display/history_tables.h"
-#include "ui/display/view_summary.h"
+#include "ui/dataview/data_view_logs.h"
+#include "ui/dataview/event_tables.h"
+#include "ui/dataview/history_tables.h"
+#include "ui/dataview/view_summary.h"
 #include "widgets/flex_grid.h"
 
 namespace tq {

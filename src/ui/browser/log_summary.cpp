@@ -1,4 +1,4 @@
-#include "ui/display/log_summary.h"
+#include "ui/browser/log_summary.h"
 
 #include "catalog/node_kind.h"
 #include "catalog/summary_values.h"
@@ -7,7 +7,7 @@
 #include "core/gas_format.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
-#include "ui/display/record_lists.h"
+#include "ui/browser/record_lists.h"
 #include "widgets/flex_grid.h"
 
 namespace tq {

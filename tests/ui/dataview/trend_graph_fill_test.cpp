@@ -6,7 +6,7 @@
 #include "logs/trend/trend_file.h"
 #include "stored_logs.h"
 #include "test_support.h"
-#include "ui/display/trend_graph_fill.h"
+#include "ui/dataview/trend_graph_fill.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "core/date.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
-#include "grid_rows.h"
 #include "logs/trend/trend_file.h"
 #include "stored_logs.h"
-#include "ui/display/log_summary.h"
+#include "ui/browser/log_summary.h"
 #include "widgets/flex_grid.h"
+#include "widgets/grid_rows.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ui/display/trend_tables.h"
+#include "ui/dataview/trend_tables.h"
 
 #include "catalog/event_codes.h"
 #include "core/date.h"
@@ -9,7 +9,7 @@
 #include "logs/trend/gas_title.h"
 #include "logs/trend/log_header.h"
 #include "logs/trend/log_items.h"
-#include "ui/display/view_summary.h"
+#include "ui/dataview/view_summary.h"
 #include "widgets/flex_grid.h"
 
 #include <algorithm>
