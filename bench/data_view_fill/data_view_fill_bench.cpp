@@ -2,7 +2,7 @@
 // samples, all values different, and 2,048 events (56,049 rows with the heading). Timed
 // are the fill from View Data (redrawing off, fill, redrawing on and the view shown again),
 // the Event Only box ticked and unticked on the filled table, and reading every cell's text
-// and colour as printing and export do.
+// and color as printing and export do.
 
 #include "core/database.h"
 #include "core/log_schema.h"
@@ -149,18 +149,18 @@ BENCHMARK(BM_EventOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 void BM_ReadEveryCell(benchmark::State &state) {
     Page page;
     page.show(false);
-    qint64 coloured = 0;
+    qint64 colored = 0;
     for (auto _ : state) {
         qint64 characters = 0;
-        coloured = 0;
+        colored = 0;
         for (int r = 0; r < page.table.Rows(); ++r)
             for (int c = 0; c < page.table.Cols(); ++c) {
                 characters += page.table.TextMatrix(r, c).size();
-                coloured += page.table.CellBackColor(r, c).isValid();
+                colored += page.table.CellBackColor(r, c).isValid();
             }
         benchmark::DoNotOptimize(characters);
     }
-    state.counters["coloured"] = double(coloured);
+    state.counters["colored"] = double(colored);
 }
 BENCHMARK(BM_ReadEveryCell)->Unit(benchmark::kMillisecond);
 

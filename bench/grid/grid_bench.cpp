@@ -1,6 +1,6 @@
 // Filling the record table's grid with the longest interval trend a table lists (54,001
 // rows of six columns: the heading row and 54,000 records), as the Data View page does:
-// redrawing off, one row added and written at a time, event cells coloured, redrawing on.
+// redrawing off, one row added and written at a time, event cells colored, redrawing on.
 
 #include "widgets/flex_grid.h"
 

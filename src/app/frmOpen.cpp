@@ -86,7 +86,7 @@ frmOpen::frmOpen(std::function<void()> showMain, QWidget *parent)
     connect(&m_timer, &QTimer::timeout, this, &frmOpen::tmrTimer_Timer);
 
     ArrangeSplash();
-    CentreOnScreen(*this);
+    CenterOnScreen(*this);
     show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Form_Activate();

@@ -12,7 +12,7 @@ class QLabel;
 
 namespace tq {
 
-// The two thin rules lblBorder under the splash's title: a dark line and its grey shadow
+// The two thin rules lblBorder under the splash's title: a dark line and its gray shadow
 // just below it.
 enum class BorderRule { Line, Shadow, Count };
 

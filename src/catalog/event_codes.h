@@ -4,9 +4,9 @@
 
 namespace tq {
 
-// The background a status code gives a cell of a record table; an invalid colour keeps the
-// grid's default. A "no reading" code (-101) or 0 stays grey only where the cell already had
-// a colour of its own (`current` valid), so a gap inside a coloured run keeps the run visible.
+// The background a status code gives a cell of a record table; an invalid color keeps the
+// grid's default. A "no reading" code (-101) or 0 stays gray only where the cell already had
+// a color of its own (`current` valid), so a gap inside a colored run keeps the run visible.
 QColor GetCodeColor(qint32 code, const QColor &current);
 
 // Whether an event of an interval trend lets its record listing go on; False ends the

@@ -44,7 +44,7 @@ struct MainWindowValues {
     float Height = 5760;
 };
 
-// The three colours of the main window's trend graph (red in the low byte).
+// The three colors of the main window's trend graph (red in the low byte).
 struct GraphColorValues {
     qint32 ScaleColor = 1;
     qint32 BackColor = 15790320;

@@ -127,7 +127,7 @@ private:
     int m_lowSeq = 0, m_highSeq = 0, m_seq = 0;
 };
 
-// One paint of the graph: the drawing object's state (fore colour, pen width, current
+// One paint of the graph: the drawing object's state (fore color, pen width, current
 // position, font) as the layout, scales, curves and marks use it.
 class GraphPainter {
 public:
@@ -192,7 +192,7 @@ private:
             it = m_widths.insert(text, m_measure.TextWidth(text));
         return *it;
     }
-    // Prints at the current position in the fore colour; the position moves to the start
+    // Prints at the current position in the fore color; the position moves to the start
     // of the next line.
     // Pen and brush changes cost the raster engine; the marks repeat the same ones.
     void usePen(const QPen &wanted) {

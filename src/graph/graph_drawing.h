@@ -15,7 +15,7 @@ class QPaintDevice;
 
 namespace tq {
 
-// A colour of the graph's interface (red in the low byte) and back.
+// A color of the graph's interface (red in the low byte) and back.
 QColor GraphColor(qint32 rgb);
 // The mix of the grid lines: each component ratio of the way from c2 to c1.
 qint32 BlendColor(qint32 c1, qint32 c2, float ratio);

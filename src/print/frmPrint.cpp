@@ -220,7 +220,7 @@ void frmPrint::PrintRow(PrintSurface &target, const QStringList &cells) {
             continue;
         // The cell's room runs over empty neighbours to the column of the next text, a gap
         // short of it, or to the page's edge. A text wider than its place is moved back
-        // to its column's edge, then narrowed: centred dates and event words, or two date
+        // to its column's edge, then narrowed: centered dates and event words, or two date
         // columns side by side, never run into each other.
         qsizetype next = i + 1;
         while (next < cells.size() && cells[next].isEmpty())

@@ -77,7 +77,7 @@ public:
     void PrintPages(PrintSurface &target);
     void PrintTitle(PrintSurface &target);
     // One row of up to 11 cells at the column positions ColumnX, each placed by its
-    // ColumnAlign code (0 left, 1 centred, 2 ending at 80 % of the column, 3 numbers as
+    // ColumnAlign code (0 left, 1 centered, 2 ending at 80 % of the column, 3 numbers as
     // 2 and words as 1, 4 numbers and "---" as 1 and words as 0); the position then
     // moves one row (1.1 times the height of "W") down. Every text keeps a blank's width
     // clear of the next cell's column (empty cells lend their room) and stays on the page:

@@ -58,7 +58,7 @@ void frmPrint::PrintDataTable(PrintSurface &target) {
                       QStringLiteral("The record table has more columns than a printed row"));
     for (qint64 r = 1; r <= rows; ++r) {
         if (interval) {
-            // Cells of a colour of their own (the events) print from the column's edge.
+            // Cells of a color of their own (the events) print from the column's edge.
             for (int c = 0; c < cols; ++c)
                 ColumnAlign[std::size_t(c)] = grid.CellBackColor(int(r), c).isValid() ? 0 : 1;
         }

@@ -14,11 +14,11 @@ namespace tq {
 namespace {
 
 // One printed event list: its headings after "No" and "Date/Time", the columns its rows
-// centre, and the cells of a row after the number and the date.
+// center, and the cells of a row after the number and the date.
 struct EventLayout {
     qint32 dataType;
     QStringList headings;
-    std::vector<int> centred;
+    std::vector<int> centered;
     std::function<QStringList(const DbRow &)> cells;
 };
 
@@ -94,7 +94,7 @@ void frmPrint::PrintEventLog(PrintSurface &target) {
         SetAlign(1);
         PrintRow(target, heading);
         SetAlign(0);
-        for (int c : layout->centred)
+        for (int c : layout->centered)
             ColumnAlign[std::size_t(c)] = 1;
         Rule(target);
     };

@@ -25,7 +25,7 @@ constexpr qint16 kCommonEvents = 1000;
 // The alarm trend's sample recorded at the alarm.
 constexpr qint16 kAlarmSample = 360;
 
-// Series per gas slot in the slot's colour, titles and the X format of both kinds of trend.
+// Series per gas slot in the slot's color, titles and the X format of both kinds of trend.
 template <typename Log>
 void openSeries(uclVtmGraph &graph, const PrintLook &look, const Log &log, int trendMessage,
                 bool withFullScale, qint32 count) {

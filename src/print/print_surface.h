@@ -8,7 +8,7 @@ class uclVtmGraph;
 
 // What the page printers ask of a printer, in twips of its printable area measured from
 // its top left: the area's size, a print position, the font (face, size, bold), the text
-// colour, the pen width of lines, text sizes, text at the print position, straight lines,
+// color, the pen width of lines, text sizes, text at the print position, straight lines,
 // new pages and the end of the document. One implementation draws with QPainter on a
 // printer or PDF file; the tests record the calls with fixed text metrics.
 //
@@ -31,7 +31,7 @@ public:
     void SetFontSize(double points) { SetFont(m_fontName, points, m_fontBold); }
     void SetFontBold(bool bold) { SetFont(m_fontName, m_fontSize, bold); }
 
-    // Text and lines are black on paper; the colour is kept for the record.
+    // Text and lines are black on paper; the color is kept for the record.
     unsigned ForeColor() const { return m_foreColor; }
     void SetForeColor(unsigned rgb) { m_foreColor = rgb; }
     // Pen width n of the lines is n/600 inch.

@@ -51,7 +51,7 @@ public:
     // The chosen path alone.
     QString SaveFileName(const FileChoice &choice) { return ChooseSaveFile(choice).path; }
     virtual Date Now() = 0;
-    // The font and colour choosers give the preset back when the person cancels. (The
+    // The font and color choosers give the preset back when the person cancels. (The
     // printer choice is the print library's own seam.)
     virtual QFont ChooseFont(const QFont &preset) { return preset; }
     virtual QColor ChooseColor(const QColor &preset) { return preset; }
@@ -60,7 +60,7 @@ public:
 // The production dialogs. When the environment variable TQ6200_MESSAGE_LOG names a file,
 // no box is shown: each box appends a line to that file (the message id, a tab and the
 // text, its line breaks written as "~c") and takes its default button; file choosers then
-// answer with no file and the font and colour choosers with their preset.
+// answer with no file and the font and color choosers with their preset.
 class QtDialogs : public Dialogs {
 public:
     BoxAnswer ShowMessage(const MessageBoxRequest &request) override;

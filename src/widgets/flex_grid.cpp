@@ -25,7 +25,7 @@ namespace tq {
 
 namespace {
 
-// The classic button face: the grey of heading cells.
+// The classic button face: the gray of heading cells.
 const QColor kDefaultBackColorFixed{212, 208, 200};
 
 // The room a row leaves above and below its text: two pixels each at 96 dpi.

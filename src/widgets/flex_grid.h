@@ -16,9 +16,9 @@ class FlexGridModel;
 
 // Cell alignment codes, numbered as the program's grid settings number them.
 enum class FlexAlign {
-    LeftCenter = 1,   // left, vertically centred
-    CenterCenter = 4, // centred both ways
-    General = 9,      // the default: numbers right, other texts left, vertically centred
+    LeftCenter = 1,   // left, vertically centered
+    CenterCenter = 4, // centered both ways
+    General = 9,      // the default: numbers right, other texts left, vertically centered
 };
 
 // How neighbouring cells of equal text merge into one shown cell.
@@ -40,7 +40,7 @@ enum class FlexFocusRect {
 };
 
 // The program's grid: rows and columns of texts with optional heading rows and columns
-// (fixed cells, drawn grey and never selected or edited), per-cell colours and alignment,
+// (fixed cells, drawn gray and never selected or edited), per-cell colors and alignment,
 // merging of equal neighbours in chosen rows, a current cell with a selection, and
 // in-place editing with cancellable events.
 //
@@ -50,10 +50,10 @@ enum class FlexFocusRect {
 // that have them), so tables of tens of thousands of rows fill quickly, fastest with
 // SetRedraw(false) around the fill.
 //
-// Colours: an invalid QColor stands for "no colour of its own"; such a cell is painted
-// with BackColor() (or BackColorFixed() in a fixed cell). Setting an invalid colour
+// Colors: an invalid QColor stands for "no color of its own"; such a cell is painted
+// with BackColor() (or BackColorFixed() in a fixed cell). Setting an invalid color
 // returns a cell to the default. A cell given BackColorFixed() explicitly reports that
-// colour back, which the instrument pages use to mark read-only cells.
+// color back, which the instrument pages use to mark read-only cells.
 //
 // Sizes (ColWidth, RowHeight) are in twips, converted with the screen's twips per pixel.
 //
@@ -101,7 +101,7 @@ public:
     QString Text() const;
     void SetText(const QString &text);
 
-    // Empties every cell (fixed ones too) and drops every cell format (colours and cell
+    // Empties every cell (fixed ones too) and drops every cell format (colors and cell
     // alignment). Counts, fixed rows and columns, column alignment, merge settings,
     // widths and the current cell stay.
     void Clear();
@@ -132,21 +132,21 @@ public:
     FlexFocusRect FocusRect() const;
     void SetFocusRect(FlexFocusRect focus);
 
-    // --- Colours --------------------------------------------------------------------------
+    // --- Colors --------------------------------------------------------------------------
     // The background of a cell of its own, per cell or for the current cell.
     QColor CellBackColor(int row, int col) const;
     void SetCellBackColor(int row, int col, const QColor &color);
     QColor CellBackColor() const;
     void SetCellBackColor(const QColor &color);
 
-    // The text colour of a cell of its own (invalid: the grid's text colour).
+    // The text color of a cell of its own (invalid: the grid's text color).
     QColor CellForeColor(int row, int col) const;
     void SetCellForeColor(int row, int col, const QColor &color);
     QColor CellForeColor() const;
     void SetCellForeColor(const QColor &color);
 
-    // The default background of the non-fixed cells (the palette's base colour until set)
-    // and the background of the fixed cells (a light grey until set).
+    // The default background of the non-fixed cells (the palette's base color until set)
+    // and the background of the fixed cells (a light gray until set).
     QColor BackColor() const;
     void SetBackColor(const QColor &color);
     QColor BackColorFixed() const;

@@ -36,11 +36,11 @@ void place(QWidget *w, double left, double top, std::optional<double> width,
     w->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), pw, ph);
 }
 
-void centre(QWidget *inner, const QWidget *outer, double raise) {
+void center(QWidget *inner, const QWidget *outer, double raise) {
     place(inner, W(outer) / 2 - W(inner) / 2, H(outer) / 2 - H(inner) / 2 - raise);
 }
 
-void CentreOnScreen(QWidget &window) {
+void CenterOnScreen(QWidget &window) {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         window.move(area.x() + (area.width() - window.width()) / 2,

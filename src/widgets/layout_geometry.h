@@ -48,9 +48,9 @@ template <typename Controls> void PlaceBesideFirst(const Controls &controls, dou
 }
 
 // A window in the middle of the primary screen (left alone without a screen).
-void CentreOnScreen(QWidget &window);
+void CenterOnScreen(QWidget &window);
 
 // The inner frame in the middle of its container, `raise` twips higher.
-void centre(QWidget *inner, const QWidget *outer, double raise = 0);
+void center(QWidget *inner, const QWidget *outer, double raise = 0);
 
 } // namespace tq

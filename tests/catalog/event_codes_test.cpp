@@ -8,7 +8,7 @@ namespace {
 TEST(GetCodeColor, StatusCodesGiveTheirBackgrounds) {
     const QColor none;
     const QColor red(255, 0, 0);
-    const QColor grey(128, 128, 128);
+    const QColor gray(128, 128, 128);
     const struct {
         qint32 code;
         QColor current;
@@ -20,14 +20,14 @@ TEST(GetCodeColor, StatusCodesGiveTheirBackgrounds) {
         {-105, none, QColor(255, 192, 192)},
         {-106, none, QColor(192, 128, 192)},
         {-107, red, QColor(255, 64, 64)},
-        {-130, none, grey},
-        {-132, none, grey},
-        {-136, none, grey},
+        {-130, none, gray},
+        {-132, none, gray},
+        {-136, none, gray},
         {-137, red, none},
-        {-150, none, grey},
-        {-157, none, grey},
+        {-150, none, gray},
+        {-157, none, gray},
         {-158, red, none},
-        {-159, none, grey},
+        {-159, none, gray},
         {-193, none, QColor(160, 160, 0)},
         {-197, none, QColor(160, 160, 0)},
         {-192, none, none},

@@ -141,7 +141,7 @@ TEST_F(SettingsFileTest, WriteThenReadGivesTheSameValues) {
     EXPECT_EQ(r.GraphColor.ScaleColor, 255);
     EXPECT_EQ(r.GraphColor.BackColor, 65535);
     EXPECT_EQ(r.GraphColor.CursorColor, 16711680);
-    EXPECT_EQ(r.GraphColors[0], 12345); // the "Gas Inst" colour is the one that stays
+    EXPECT_EQ(r.GraphColors[0], 12345); // the "Gas Inst" color is the one that stays
     EXPECT_EQ(r.CalibRange[0], 25);
     const tq::clsInstrument &d = r.DefaultSettings;
     EXPECT_EQ(d.CalLimit(), 180);

@@ -53,15 +53,15 @@ protected:
         tpp = tq::TwipsPerPixelX();
     }
     QWidget *picture() { return g.findChild<QWidget *>(QStringLiteral("picGraph")); }
-    // True when a pixel within `radius` of the twips point has the colour.
-    bool colourNear(const QImage &image, double xTwips, double yTwips, QColor colour,
-                    int radius = 1, double twipsPerPixel = 0) const {
+    // True when a pixel within `radius` of the twips point has the color.
+    bool colorNear(const QImage &image, double xTwips, double yTwips, QColor color, int radius = 1,
+                   double twipsPerPixel = 0) const {
         const double scale = twipsPerPixel > 0 ? twipsPerPixel : tpp;
         const int cx = int(std::floor(xTwips / scale));
         const int cy = int(std::floor(yTwips / scale));
         for (int y = cy - radius; y <= cy + radius; ++y)
             for (int x = cx - radius; x <= cx + radius; ++x)
-                if (image.rect().contains(x, y) && image.pixelColor(x, y) == colour)
+                if (image.rect().contains(x, y) && image.pixelColor(x, y) == color)
                     return true;
         return false;
     }
@@ -77,10 +77,10 @@ TEST_F(GraphDrawing, FrameGridLabelsCurveGapAndMarks) {
     const float l = g.PlotLeft(), t = g.PlotTop(), w = g.PlotWidth(), h = g.PlotHeight();
     const QColor black(0, 0, 0), white(255, 255, 255), series(0, 128, 0);
 
-    // Frame in the scale colour, the grid 80 % of the way to the background.
-    EXPECT_TRUE(colourNear(image, l, t + h / 2 + 7, black));
-    EXPECT_TRUE(colourNear(image, l + w, t + h / 2 + 7, black));
-    EXPECT_TRUE(colourNear(image, l + w / 2 + 7, t, black));
+    // Frame in the scale color, the grid 80 % of the way to the background.
+    EXPECT_TRUE(colorNear(image, l, t + h / 2 + 7, black));
+    EXPECT_TRUE(colorNear(image, l + w, t + h / 2 + 7, black));
+    EXPECT_TRUE(colorNear(image, l + w / 2 + 7, t, black));
     int gridPixels = 0;
     const int gridRow = int(std::floor((h / 10 * 3 + t) / tpp));
     for (int x = int(l / tpp) + 2; x < int((l + w) / tpp) - 2; ++x)
@@ -102,17 +102,17 @@ TEST_F(GraphDrawing, FrameGridLabelsCurveGapAndMarks) {
     // missing samples lie as dots on the bottom edge.
     const auto x = [&](int sample) { return g.xPos(float(g.ElapsedSec(sample))); };
     const float y50 = g.yPos(50);
-    EXPECT_TRUE(colourNear(image, x(60), y50, series));
-    EXPECT_FALSE(colourNear(image, x(125), y50, series, 2));
-    EXPECT_TRUE(colourNear(image, (x(149) + x(150)) / 2, y50, series));
-    EXPECT_TRUE(colourNear(image, x(125), t + h, series));
+    EXPECT_TRUE(colorNear(image, x(60), y50, series));
+    EXPECT_FALSE(colorNear(image, x(125), y50, series, 2));
+    EXPECT_TRUE(colorNear(image, (x(149) + x(150)) / 2, y50, series));
+    EXPECT_TRUE(colorNear(image, x(125), t + h, series));
 
     // A single series' marks point down with their tips 600 above the bottom edge; the
     // common mark points up 300 above it in RGB(1, 0, 0).
     EXPECT_FLOAT_EQ(g.events(0).MarkerY, t + h - 600);
-    EXPECT_TRUE(colourNear(image, x(50), t + h - 600 - 60, series, 0));
-    EXPECT_TRUE(colourNear(image, x(170), t + h - 600 - 60, series, 0));
-    EXPECT_TRUE(colourNear(image, x(360), t + h - 300 + 60, QColor(1, 0, 0), 0));
+    EXPECT_TRUE(colorNear(image, x(50), t + h - 600 - 60, series, 0));
+    EXPECT_TRUE(colorNear(image, x(170), t + h - 600 - 60, series, 0));
+    EXPECT_TRUE(colorNear(image, x(360), t + h - 300 + 60, QColor(1, 0, 0), 0));
     EXPECT_FLOAT_EQ(g.commonEvents().MarkerY, t + h - 300);
 }
 
@@ -135,12 +135,12 @@ TEST_F(GraphDrawing, MissingSamplesBreakTheCurve) {
     const QImage image = g.Picture();
     const QColor series(0, 128, 0);
     const auto x = [&](int sample) { return g.xPos(float(g.ElapsedSec(sample))); };
-    EXPECT_TRUE(colourNear(image, x(0) + tpp, g.yPos(1), series, 1));
-    EXPECT_TRUE(colourNear(image, x(1), g.yPos(miss), series, 1));
-    EXPECT_TRUE(colourNear(image, (x(2) + x(3)) / 2, g.yPos(4), series, 0));
-    EXPECT_FALSE(colourNear(image, (x(0) + x(1)) / 2, g.yPos(1), series, 2));
-    EXPECT_FALSE(colourNear(image, (x(0) + x(2)) / 2, g.yPos(2.5f), series, 3));
-    EXPECT_FALSE(colourNear(image, (x(1) + x(2)) / 2, g.yPos(miss) - 5 * tpp, series, 3));
+    EXPECT_TRUE(colorNear(image, x(0) + tpp, g.yPos(1), series, 1));
+    EXPECT_TRUE(colorNear(image, x(1), g.yPos(miss), series, 1));
+    EXPECT_TRUE(colorNear(image, (x(2) + x(3)) / 2, g.yPos(4), series, 0));
+    EXPECT_FALSE(colorNear(image, (x(0) + x(1)) / 2, g.yPos(1), series, 2));
+    EXPECT_FALSE(colorNear(image, (x(0) + x(2)) / 2, g.yPos(2.5f), series, 3));
+    EXPECT_FALSE(colorNear(image, (x(1) + x(2)) / 2, g.yPos(miss) - 5 * tpp, series, 3));
 }
 
 TEST_F(GraphDrawing, CurveStopsAtTheWindowAndAtItsLastWrittenSample) {
@@ -153,8 +153,8 @@ TEST_F(GraphDrawing, CurveStopsAtTheWindowAndAtItsLastWrittenSample) {
     const QColor series(0, 128, 0);
     const float right = g.PlotLeft() + g.PlotWidth();
     // The line from sample 9 reaches sample 10 on the right edge; none starts there.
-    EXPECT_TRUE(colourNear(image, right - 2 * tpp, g.yPos(5), series, 0));
-    EXPECT_FALSE(colourNear(image, right + 3 * tpp, g.yPos(5), series, 1));
+    EXPECT_TRUE(colorNear(image, right - 2 * tpp, g.yPos(5), series, 0));
+    EXPECT_FALSE(colorNear(image, right + 3 * tpp, g.yPos(5), series, 1));
 
     // A series written up to sample 1 draws one line; one never written past 0 draws none.
     g.Clear();
@@ -170,11 +170,11 @@ TEST_F(GraphDrawing, CurveStopsAtTheWindowAndAtItsLastWrittenSample) {
     g.Refresh();
     const QImage two = g.Picture();
     const auto x = [&](int sample) { return g.xPos(float(g.ElapsedSec(sample))); };
-    EXPECT_TRUE(colourNear(two, (x(0) + x(1)) / 2, g.yPos(5), series, 0));
-    EXPECT_FALSE(colourNear(two, (x(1) + x(2)) / 2, g.yPos(5), series, 1));
+    EXPECT_TRUE(colorNear(two, (x(0) + x(1)) / 2, g.yPos(5), series, 0));
+    EXPECT_FALSE(colorNear(two, (x(1) + x(2)) / 2, g.yPos(5), series, 1));
     // (Right of the second label column, which stands inside the plot.)
     for (float at = 1300; at < x(19); at += 10 * tpp)
-        EXPECT_FALSE(colourNear(two, at, g.yPos(7, 1), QColor(255, 0, 0), 1)) << at;
+        EXPECT_FALSE(colorNear(two, at, g.yPos(7, 1), QColor(255, 0, 0), 1)) << at;
 }
 
 TEST_F(GraphDrawing, TimeLabelsAtEveryStepThatFits) {
@@ -201,10 +201,10 @@ TEST_F(GraphDrawing, TimeLabelsAtEveryStepThatFits) {
         const QColor black(0, 0, 0);
         const auto x = [&](int sample) { return g.xPos(float(g.ElapsedSec(sample))); };
         for (int sample : c.ticked)
-            EXPECT_TRUE(colourNear(image, x(sample), tickY, black, 1))
+            EXPECT_TRUE(colorNear(image, x(sample), tickY, black, 1))
                 << c.zoom << "/" << c.width << " sample " << sample;
         for (int sample : c.bare)
-            EXPECT_FALSE(colourNear(image, x(sample), tickY, black, 0))
+            EXPECT_FALSE(colorNear(image, x(sample), tickY, black, 0))
                 << c.zoom << "/" << c.width << " sample " << sample;
     }
 }
@@ -381,7 +381,7 @@ TEST_F(GraphDrawing, EndLabelsStayInsideThePicture) {
 // series at a time: 25 samples to a pixel column. The two may differ only by one pixel
 // where the rasterizer ends a stroke: a steep stroke crossing a column edge puts a row's
 // pixel in the neighbouring column, and a column's extreme may end one row shorter or
-// longer. Every differing pixel has its colour next to it in the other picture, and such
+// longer. Every differing pixel has its color next to it in the other picture, and such
 // pixels stay under 1 % of the curve.
 TEST_F(GraphDrawing, ThinnedCurveMatchesFullResolution) {
     tq::test::FillGraph(g, tq::test::IntervalTrend(16361, 3, 0));
@@ -397,11 +397,11 @@ TEST_F(GraphDrawing, ThinnedCurveMatchesFullResolution) {
         tq::DrawGraph(g, surface, g.Font());
         return image;
     };
-    const auto besideInOther = [](const QImage &other, int x, int y, QRgb colour) {
+    const auto besideInOther = [](const QImage &other, int x, int y, QRgb color) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 if ((dx || dy) && other.valid(x + dx, y + dy) &&
-                    other.pixel(x + dx, y + dy) == colour)
+                    other.pixel(x + dx, y + dy) == color)
                     return true;
         return false;
     };
@@ -412,15 +412,15 @@ TEST_F(GraphDrawing, ThinnedCurveMatchesFullResolution) {
         const QImage full = draw(false);
         int differing = 0;
         int curvePixels = 0;
-        const QRgb colour = tq::GraphColor(g.ValueColor(shown)).rgb();
+        const QRgb color = tq::GraphColor(g.ValueColor(shown)).rgb();
         for (int y = 0; y < thin.height(); ++y)
             for (int x = 0; x < thin.width(); ++x) {
-                curvePixels += full.pixel(x, y) == colour;
+                curvePixels += full.pixel(x, y) == color;
                 if (thin.pixel(x, y) == full.pixel(x, y))
                     continue;
                 ++differing;
-                const bool inThin = thin.pixel(x, y) == colour;
-                EXPECT_TRUE(besideInOther(inThin ? full : thin, x, y, colour))
+                const bool inThin = thin.pixel(x, y) == color;
+                EXPECT_TRUE(besideInOther(inThin ? full : thin, x, y, color))
                     << "series " << shown << " at " << x << ", " << y;
             }
         EXPECT_LT(differing * 100, curvePixels) << "series " << shown;
@@ -463,23 +463,23 @@ TEST_F(GraphDrawing, ScreenAndPrinterAgree) {
         const QPointF p(g.xPos(float(g.ElapsedSec(i))), g.yPos(g.valueY(0, qint16(i))));
         EXPECT_NEAR(p.x(), points[std::size_t(k)].x(), tpp) << i;
         EXPECT_NEAR(p.y(), points[std::size_t(k)].y(), tpp) << i;
-        EXPECT_TRUE(colourNear(page, p.x(), p.y(), QColor(0, 128, 0), 2, pagePixel)) << i;
+        EXPECT_TRUE(colorNear(page, p.x(), p.y(), QColor(0, 128, 0), 2, pagePixel)) << i;
         ++k;
     }
-    // The mark on paper: its body at its row, in the series' colour.
+    // The mark on paper: its body at its row, in the series' color.
     const float markX = g.xPos(float(g.ElapsedSec(360)));
-    EXPECT_TRUE(colourNear(page, markX, g.events(0).MarkerY - 60, QColor(0, 128, 0), 1, pagePixel));
+    EXPECT_TRUE(colorNear(page, markX, g.events(0).MarkerY - 60, QColor(0, 128, 0), 1, pagePixel));
     EXPECT_TRUE(
-        colourNear(page, markX, g.commonEvents().MarkerY + 60, QColor(1, 0, 0), 1, pagePixel));
+        colorNear(page, markX, g.commonEvents().MarkerY + 60, QColor(1, 0, 0), 1, pagePixel));
 
-    // The grid blends toward white on paper, toward the back colour on the screen.
-    const auto gridPixels = [&](const QImage &image, double pixel, QColor colour) {
+    // The grid blends toward white on paper, toward the back color on the screen.
+    const auto gridPixels = [&](const QImage &image, double pixel, QColor color) {
         int found = 0;
         const int row = int(std::floor((g.PlotHeight() / 10 * 3 + g.PlotTop()) / pixel));
         for (int x = int(g.PlotLeft() / pixel) + 4; x < int((g.PlotLeft() + g.PlotWidth()) / pixel);
              ++x)
             for (int y = row - 1; y <= row + 1; ++y)
-                found += image.pixelColor(x, y) == colour;
+                found += image.pixelColor(x, y) == color;
         return found;
     };
     EXPECT_GT(gridPixels(page, pagePixel, QColor(204, 204, 204)), 20);
@@ -539,7 +539,7 @@ TEST(GraphTriangle, CornersOnTheScreenAndOnPaper) {
               (Points{QPoint(1500, 2999), QPoint(1458, 2890), QPoint(1542, 2890)}));
 }
 
-TEST(GraphColours, BlendTowardBackground) {
+TEST(GraphColors, BlendTowardBackground) {
     EXPECT_EQ(tq::BlendColor(0xFFFFFF, 0, 0.8f), 0xCCCCCC);
     EXPECT_EQ(tq::BlendColor(15790320, 0, 0.8f), 0xC0C0C0);
     EXPECT_EQ(tq::BlendColor(0xFFFFFF, 0x0000FF, 0.8f), 0xCCCCFF);

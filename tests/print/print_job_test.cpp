@@ -130,7 +130,7 @@ TEST_F(PrintJobTest, RowCellsArePlacedByTheirAlignmentCode) {
 // runs on into an empty one.
 TEST_F(PrintJobTest, LongTextsAreNarrowedOnlyWhereTheyWouldMeetTheNextCell) {
     const QString longText = QStringLiteral("2024/01/05 10:00:00 long"); // 24 x 90 twips
-    // A text keeps a blank (90 twips) clear of the next one; one too wide to be centred
+    // A text keeps a blank (90 twips) clear of the next one; one too wide to be centered
     // starts at its column's edge.
     const struct {
         qint16 code;

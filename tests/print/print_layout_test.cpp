@@ -118,7 +118,7 @@ TEST_F(PrintLayoutTest, TheIntervalSummaryListsIdentityAndGasRows) {
     EXPECT_DOUBLE_EQ(record.find(QStringLiteral("SN0042")).x, 0.25 * W) << "identity: left";
     const QString ppm = QStringLiteral("12.5 ppm");
     EXPECT_DOUBLE_EQ(record.find(ppm).x, 0.25 * W + (0.15 * W - ppm.size() * 90) / 2)
-        << "gas values centred between 0.25 W and 0.40 W";
+        << "gas values centered between 0.25 W and 0.40 W";
     EXPECT_DOUBLE_EQ(record.find(LoadMessage(5613)).x, 0.02 * W);
 }
 
@@ -190,7 +190,7 @@ TEST_F(PrintLayoutTest, AlarmAndSnapshotSummaries) {
 }
 
 // A record table as the Data View page fills it: number, date, reading.
-void fillTable(FlexGrid &grid, int rows, int colouredEvery = 0) {
+void fillTable(FlexGrid &grid, int rows, int coloredEvery = 0) {
     grid.SetRows(rows + 1);
     grid.SetCols(3);
     grid.SetTextMatrix(0, 0, QStringLiteral("GRID-HEAD"));
@@ -198,7 +198,7 @@ void fillTable(FlexGrid &grid, int rows, int colouredEvery = 0) {
         grid.SetTextMatrix(r, 0, QString::number(r));
         grid.SetTextMatrix(r, 1,
                            QStringLiteral("03/05 08:%1").arg(r % 60, 2, 10, QLatin1Char('0')));
-        const bool event = colouredEvery > 0 && r % colouredEvery == 0;
+        const bool event = coloredEvery > 0 && r % coloredEvery == 0;
         grid.SetTextMatrix(r, 2, event ? QStringLiteral("ALARM") : QStringLiteral("1.5"));
         if (event)
             grid.SetCellBackColor(r, 2, QColor(255, 0, 0));
@@ -456,7 +456,7 @@ TEST_F(PrintLayoutTest, TheLastCalibrationListPrintsTheGridsSixColumns) {
 }
 
 // Every printed text is kept a blank's width (90 twips at 9 points) clear of the next text
-// on its line and stays on the page: long dates centred before an event word, general dates
+// on its line and stays on the page: long dates centered before an event word, general dates
 // before a label, two date columns side by side.
 void expectNoTextRunsIntoTheNext(const test::Recording &record, const char *what) {
     const auto width = [](const PrintCall &call) {
@@ -492,7 +492,7 @@ TEST_F(HistoryPrintTest, NoPrintedTextRunsIntoTheNext) {
     pages(interval);
     expectNoTextRunsIntoTheNext(record, "interval table");
     const PrintCall narrowed = record.find(longDate);
-    EXPECT_DOUBLE_EQ(narrowed.x, 0.10 * W) << "too wide to centre: from the column's edge";
+    EXPECT_DOUBLE_EQ(narrowed.x, 0.10 * W) << "too wide to center: from the column's edge";
     EXPECT_LT(narrowed.scaleX, 1.0);
 
     const Date late = Date::fromParts(2026, 12, 28, 10, 53, 55);
@@ -552,7 +552,7 @@ TEST_F(EventPrintTest, AlarmEventsOfAKeyAbove32767NewestFirst) {
                           "2|" + general(t1) + "|CO(500.0ppm)|ALARM",
                           "3|" + general(t1) + "|CO(500.0ppm)|WARNING",
                       }));
-    // The head block: its heading centred, labels and values from their column edges.
+    // The head block: its heading centered, labels and values from their column edges.
     EXPECT_DOUBLE_EQ(record.find(LoadMessage(5608)).x, 0.02 * W);
     EXPECT_DOUBLE_EQ(record.find(QStringLiteral("SN0042")).x, 0.40 * W);
     EXPECT_DOUBLE_EQ(record.find(QStringLiteral("1")).x, 0.02 * W + (0.08 * W - 90) / 2);

@@ -30,7 +30,7 @@ struct PrintDialogs : ScriptedDialogs {
 
 // A fresh program folder with an empty log database, the scripted boxes and the test's
 // printers. Print jobs work in its store and print in the look a program has before its
-// settings are read (no colours, widths or font), unless a test changes `look`.
+// settings are read (no colors, widths or font), unless a test changes `look`.
 class PrintTest : public TempFolderTest {
 protected:
     void SetUp() override { CreateLogDatabase(store.DatabasePath); }

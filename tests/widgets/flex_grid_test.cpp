@@ -39,15 +39,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     }
 
-    // The centre of a cell in the grid's own coordinates.
-    QPoint cellCentre(int row, int col) const {
+    // The center of a cell in the grid's own coordinates.
+    QPoint cellCenter(int row, int col) const {
         const QRect rect = grid.visualRect(grid.model()->index(row, col));
         return grid.viewport()->mapTo(&grid, rect.center());
     }
 
     void click(int row, int col, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = {}) {
-        const QPoint pos = grid.viewport()->mapFrom(&grid, cellCentre(row, col));
+        const QPoint pos = grid.viewport()->mapFrom(&grid, cellCenter(row, col));
         QTest::mouseClick(grid.viewport(), button, modifiers, pos);
     }
 
@@ -122,7 +122,7 @@ TEST_F(FlexGridTest, CurrentCellStaysInsideAShrunkGrid) {
     EXPECT_EQ(moved.count(), 2);
 }
 
-TEST_F(FlexGridTest, TextsColoursAndClearRoundTrip) {
+TEST_F(FlexGridTest, TextsColorsAndClearRoundTrip) {
     fill(3, 3);
     grid.SetRow(2);
     grid.SetCol(1);
@@ -130,7 +130,7 @@ TEST_F(FlexGridTest, TextsColoursAndClearRoundTrip) {
     grid.SetText(QStringLiteral("new"));
     EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("new"));
 
-    // No colour of its own until one is set; an invalid colour returns to the default.
+    // No color of its own until one is set; an invalid color returns to the default.
     EXPECT_FALSE(grid.CellBackColor().isValid());
     grid.SetCellBackColor(QColor(255, 0, 0));
     grid.SetCellForeColor(2, 2, Qt::blue);
@@ -141,7 +141,7 @@ TEST_F(FlexGridTest, TextsColoursAndClearRoundTrip) {
     grid.SetCellBackColor(1, 1, QColor());
     EXPECT_FALSE(grid.CellBackColor(1, 1).isValid());
 
-    // What the cells paint with: their own colour, the fixed grey, or the grid's default.
+    // What the cells paint with: their own color, the fixed gray, or the grid's default.
     const auto background = [&](int r, int c) {
         settle();
         return grid.model()->data(grid.model()->index(r, c), Qt::BackgroundRole);
@@ -418,7 +418,7 @@ TEST_F(FlexGridTest, HeadingsStayWhileTheRowsScroll) {
     EXPECT_LT(grid.BottomRow(), 300);
     // The heading rows are still drawn above the first row shown.
     EXPECT_EQ(grid.RowAt(QPoint(grid.width() / 2, grid.frameWidth() + 2)), 0);
-    EXPECT_EQ(grid.RowAt(cellCentre(100, 1)), 100);
+    EXPECT_EQ(grid.RowAt(cellCenter(100, 1)), 100);
     EXPECT_EQ(headings()->height(), headings()->rowHeight(0) + headings()->rowHeight(1));
 
     // Scrolling past the end stops at the last page.
@@ -797,10 +797,10 @@ TEST(SetGridRow, WritesFromTheFirstColumnAndFillsOnRequest) {
     }
 }
 
-// Renders a heading-and-data grid scrolled down and checks the colours where they must
-// be: the headings stay on top, grey. With TQ_RENDER_DIR set the picture is kept there as
+// Renders a heading-and-data grid scrolled down and checks the colors where they must
+// be: the headings stay on top, gray. With TQ_RENDER_DIR set the picture is kept there as
 // flex_grid.png.
-TEST_F(FlexGridTest, RendersHeadingsGreyAndCellColours) {
+TEST_F(FlexGridTest, RendersHeadingsGrayAndCellColors) {
     grid.SetCols(6);
     grid.SetRows(60);
     grid.SetFixedRows(2);

@@ -16,8 +16,8 @@ constexpr int kSixColumnHeadings = 5661;
 constexpr int kRecordHeadings = 5662;
 const QString kDashes = QStringLiteral("-----");
 
-ListMark markOf(CalDueColor colour) {
-    switch (colour) {
+ListMark markOf(CalDueColor color) {
+    switch (color) {
     case CalDueColor::Red:
         return ListMark::Red;
     case CalDueColor::Orange:

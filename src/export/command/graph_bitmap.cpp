@@ -60,8 +60,8 @@ void WriteBitmap(const QImage &image, QIODevice &device) {
     putLe32(at, pixelBytes);
     putLe32(at, kPixelsPerMetre);
     putLe32(at, kPixelsPerMetre);
-    putLe32(at, 0); // colours used
-    putLe32(at, 0); // colours important
+    putLe32(at, 0); // colors used
+    putLe32(at, 0); // colors important
     for (quint32 row = 0; row < height; ++row)
         std::memcpy(bytes.data() + offset + row * rowBytes,
                     bgr.constScanLine(int(height - 1 - row)), width * 3);

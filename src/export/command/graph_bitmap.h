@@ -10,7 +10,7 @@ class uclVtmGraph;
 
 // The graph's picture as it stands on screen (frame, scales, titles, curves and marks) at
 // its on-screen size; the cursor line and its read-out lie over the picture and are not in
-// it. A graph that has drawn nothing yet gives its area in its background colour.
+// it. A graph that has drawn nothing yet gives its area in its background color.
 QImage GraphBitmapImage(const uclVtmGraph &graph);
 
 // A 24-bit Windows bitmap of the image: the 14-byte file header, the 40-byte information

@@ -126,7 +126,7 @@ void DataPage::layOut(double pw, double framePh) {
     const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
     place(tvwLog, 120, 240, pw * 0.35, ph * 0.75);
     place(fraLog, 120, B(tvwLog), W(tvwLog), ph - B(tvwLog) - 120);
-    centre(fraLogCenter, fraLog);
+    center(fraLogCenter, fraLog);
     place(lvwLog, R(tvwLog) + 120, 240, pw - R(tvwLog) - 240, ph * 0.42);
     place(vfgLog, R(tvwLog) + 120, B(lvwLog) + 120, W(lvwLog), ph * 0.42);
     place(cmdDetail, R(tvwLog) + 180 + W(vfgLog) * 0.48 / 2, B(vfgLog) + 240, W(vfgLog) * 0.48,

@@ -84,7 +84,7 @@ frmPassword::frmPassword(QWidget *parent) : QDialog(parent) {
     ApplyDisplayFont(*this, Globals().DisplayFont);
     setFixedWidth(TwipsToPixelsX(kInnerWidth));
     Form_Resize();
-    CentreOnScreen(*this);
+    CenterOnScreen(*this);
 }
 
 bool frmPassword::Ask() {

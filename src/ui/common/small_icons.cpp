@@ -13,7 +13,7 @@ namespace {
 
 enum class Shape { Instrument, Folder, OpenFolder, Trend, TrendGrid, Badge };
 
-// How one image is drawn: its shape, its colour and, for a badge, its letters.
+// How one image is drawn: its shape, its color and, for a badge, its letters.
 struct IconLook {
     const char *key;
     Shape shape;

@@ -9,7 +9,7 @@
 #include "graph/uclVtmGraph.h"
 #include "logs/trend/log_header.h"
 #include "print/frmPrint.h"
-#include "ui/common/fore_colour.h"
+#include "ui/common/fore_color.h"
 #include "ui/common/small_icons.h"
 #include "ui/dataview/trend_file_notice.h"
 #include "widgets/dialogs.h"
@@ -259,7 +259,7 @@ void DataViewPage::showTrendGraph() {
         QCheckBox *gasBox = chkBrowse[GraphBox::Gas0];
         const QSignalBlocker blockBox(gasBox);
         gasBox->setText(boxes.gasTitle);
-        SetForeColour(*gasBox, boxes.gasColour);
+        SetForeColor(*gasBox, boxes.gasColor);
         gasBox->setChecked(boxes.gasEnabled);
         gasBox->setVisible(boxes.gasEnabled);
     }
@@ -619,7 +619,7 @@ void DataViewPage::vtmGraph_MouseMove(qint16, qint16, float x, float y) {
 bool DataViewPage::tableCellReacts(int row, int col) const {
     if (m_selection.SelectedLogType != 1 || row < 1 || col < 1)
         return false;
-    // Event cells carry the colour of their status; sample cells have none of their own.
+    // Event cells carry the color of their status; sample cells have none of their own.
     const QColor back = vfgBrowse->CellBackColor(row, col);
     if (!back.isValid() || (back.rgb() & 0xFFFFFF) == 0)
         return false;

@@ -5,7 +5,7 @@
 #include "ui/common/box_row.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/control_names.h"
-#include "ui/common/fore_colour.h"
+#include "ui/common/fore_color.h"
 #include "ui/common/frame_caption.h"
 #include "ui/common/hourglass.h"
 #include "ui/dataview/data_view_window_layout.h"
@@ -59,7 +59,7 @@ void frmIntermittence::SetGraphData() {
         {chkBrowse[GraphBox::Event]->isChecked(), chkBrowse[GraphBox::Cursor]->isChecked()});
     QCheckBox &gasBox = *chkBrowse[GraphBox::Gas0];
     gasBox.setText(boxes.gasTitle);
-    SetForeColour(gasBox, boxes.gasColour);
+    SetForeColor(gasBox, boxes.gasColor);
     // Its reaction shows or hides the curve as the fill already did.
     gasBox.setChecked(boxes.gasEnabled);
     gasBox.setVisible(boxes.gasEnabled);

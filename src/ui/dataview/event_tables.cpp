@@ -78,9 +78,9 @@ void fillRecords(FlexGrid &table, Database &db, const std::optional<DbRow> &head
                        layout.texts(records[i]));
 }
 
-void alignRecords(FlexGrid &table, std::initializer_list<int> centred) {
+void alignRecords(FlexGrid &table, std::initializer_list<int> centered) {
     table.SetColAlignment(-1, FlexAlign::LeftCenter);
-    for (const int column : centred)
+    for (const int column : centered)
         table.SetColAlignment(column, FlexAlign::CenterCenter);
     table.SetCellAlignment(0, 0, 0, table.Cols() - 1, FlexAlign::CenterCenter);
 }

@@ -125,7 +125,7 @@ void frmIntermittence::Form_Load(const DataViewOpening &opening) {
     setWindowTitle(ProgramWindowTitle());
     resize(TwipsToPixelsX(opening.width), TwipsToPixelsY(opening.height));
     vfgSummary->setVisible(opening.summaryVisible);
-    CentreOnScreen(*this);
+    CenterOnScreen(*this);
     setCaptions();
     vfgBrowse->setVisible(opening.options[BrowseView::Table]);
     for (QWidget *graphView : std::initializer_list<QWidget *>{vtmGraph, lblTitle1, cmbBrowse})

@@ -12,7 +12,7 @@ class clsSnapShot;
 void FillHistoryTable(FlexGrid &table, const clsHistory &log, bool bumpTest);
 
 // The record table of a loaded snapshot: its reading and, below it, its alarm status in the
-// status's colour.
+// status's color.
 void FillSnapShotTable(FlexGrid &table, const clsSnapShot &log);
 
 } // namespace tq

@@ -10,7 +10,7 @@
 #include "graph/uclVtmGraph.h"
 #include "logs/trend/gas_title.h"
 #include "logs/trend/log_header.h"
-#include "widgets/settings_colour.h"
+#include "widgets/settings_color.h"
 
 #include <array>
 #include <vector>
@@ -41,7 +41,7 @@ GasSlot gasSlot(const HeadedLog &log) {
             item(GasInfoItem::Enable).toBool()};
 }
 
-// The parts both trends share: series, titles and the caption and colour of the gas box.
+// The parts both trends share: series, titles and the caption and color of the gas box.
 struct TrendHead {
     const HeadedLog &log;
     const GasSlot &gas;
@@ -52,8 +52,8 @@ struct TrendHead {
 };
 
 TrendGraphBoxes addSeriesAndTitles(uclVtmGraph &graph, const TrendHead &head, float fullScale) {
-    const qint32 colour = Globals().GraphColors[kSlot];
-    graph.AddSample(head.gas.name, colour, QLatin1Char('#') + DecimalFormat(head.gas.decimals),
+    const qint32 color = Globals().GraphColors[kSlot];
+    graph.AddSample(head.gas.name, color, QLatin1Char('#') + DecimalFormat(head.gas.decimals),
                     fullScale);
     const QString name = head.log.GasBaseInfo(qint32(LogHeaderItem::Names)).toString();
     graph.TitleTop =
@@ -66,7 +66,7 @@ TrendGraphBoxes addSeriesAndTitles(uclVtmGraph &graph, const TrendHead &head, fl
     graph.setFormatX(QStringLiteral("hh:nn:ss"));
     TrendGraphBoxes boxes;
     boxes.gasTitle = GetGasTitle(head.log, kSlot);
-    boxes.gasColour = ColorFromSettings(colour);
+    boxes.gasColor = ColorFromSettings(color);
     boxes.gasEnabled = head.gas.enabled;
     return boxes;
 }

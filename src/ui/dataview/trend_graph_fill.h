@@ -16,7 +16,7 @@ class uclVtmGraph;
 // What the page's boxes and zoom list show after a fill.
 struct TrendGraphBoxes {
     QString gasTitle;        // chkBrowse(0) caption: GetGasTitle(log, 0)
-    QColor gasColour;        // chkBrowse(0) fore colour: GraphColors(0)
+    QColor gasColor;         // chkBrowse(0) fore color: GraphColors(0)
     bool gasEnabled = false; // chkBrowse(0) ticked and visible
     QStringList zoomEntries; // cmbBrowse entries; the page selects entry 0
 };

@@ -24,7 +24,7 @@ constexpr int kTableCols = 3;
 constexpr int kValueCol = 2;
 // The row of record 360, the alarm moment of an alarm trend.
 constexpr int kAlarmRow = 361;
-// Above this many rows of a log listed whole, coloured cells keep the column's alignment:
+// Above this many rows of a log listed whole, colored cells keep the column's alignment:
 // the pass over every cell would cost too much.
 constexpr int kAlignedRowsLimit = 5400;
 
@@ -72,7 +72,7 @@ void beginTable(FlexGrid &table, int rows, const QString &gasTitle) {
     SetGridRow(table, 0, 0, false, {LoadMessage(5620), LoadMessage(5621), gasTitle});
 }
 
-// Every column centred, the time left-aligned, the heading row centred.
+// Every column centered, the time left-aligned, the heading row centered.
 void alignTable(FlexGrid &table) {
     table.SetColAlignment(-1, FlexAlign::CenterCenter);
     table.SetColAlignment(1, FlexAlign::LeftCenter);
@@ -98,7 +98,7 @@ void FillIntervalTable(FlexGrid &table, FlexGrid &summary, clsInterval &log,
     qint32 hidden = 0;
     Date endTime = Date::fromParts(2099, 1, 1);
     bool endedEarly = false;
-    std::vector<int> colouredRows;
+    std::vector<int> coloredRows;
     const auto writeRow = [&](const Date &time, const QString &value) {
         const int r = rowCount + 1;
         SetGridRow(table, r, 0, false, {QString::number(r), time.generalDate(), value});
@@ -131,10 +131,10 @@ void FillIntervalTable(FlexGrid &table, FlexGrid &summary, clsInterval &log,
             // The trend search opens the alarm trend near the event's own time.
             table.SetRowData(r, QVariant::fromValue(time));
             if (code < ReadingCode::NoValue) {
-                const QColor colour = GetCodeColor(code, table.CellBackColor(r, kValueCol));
-                if (colour.isValid()) {
-                    table.SetCellBackColor(r, kValueCol, colour);
-                    colouredRows.push_back(r);
+                const QColor color = GetCodeColor(code, table.CellBackColor(r, kValueCol));
+                if (color.isValid()) {
+                    table.SetCellBackColor(r, kValueCol, color);
+                    coloredRows.push_back(r);
                 }
             }
             if (!fix001(code, listedSamples))
@@ -165,7 +165,7 @@ void FillIntervalTable(FlexGrid &table, FlexGrid &summary, clsInterval &log,
     table.SetRows(int(1 + samples + log.EventCount() - hidden));
     alignTable(table);
     if (table.Rows() <= kAlignedRowsLimit || options.condensedView)
-        for (const int r : colouredRows)
+        for (const int r : coloredRows)
             table.SetCellAlignment(r, kValueCol, r, kValueCol, FlexAlign::LeftCenter);
 }
 

@@ -14,7 +14,7 @@ struct IntervalTableOptions {
 };
 
 // The record table of an interval trend: samples and events merged in time order, numbered
-// from 1, event cells in their status colour. Unit changes are hidden unless in debug mode;
+// from 1, event cells in their status color. Unit changes are hidden unless in debug mode;
 // a failure event that ends the recording (fix001) ends the listing at its time, the rows
 // after it staying empty. Also writes the summary's Sampling Date/Time (when the listing
 // ended early and the log has an end date) and Data Count (without the hidden unit changes)

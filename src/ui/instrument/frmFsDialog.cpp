@@ -4,7 +4,7 @@
 #include "core/instrument/station_file.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "ui/instrument/page_colours.h"
+#include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
 #include "widgets/display_font.h"
 #include "widgets/flex_grid.h"
@@ -388,14 +388,14 @@ void frmFsDialog::ShowStationList() {
 
 bool frmFsDialog::CheckStationList() const {
     for (int row = 0; row < m_vfgStation->Rows(); ++row)
-        if (m_vfgStation->CellBackColor(row, kNameCol) == PageColours::Red)
+        if (m_vfgStation->CellBackColor(row, kNameCol) == PageColors::Red)
             return false;
     return true;
 }
 
 void frmFsDialog::markName(int row) {
     const bool valid = IsValidStationName(m_vfgStation->TextMatrix(row, kNameCol));
-    m_vfgStation->SetCellBackColor(row, kNameCol, valid ? PageColours::White : PageColours::Red);
+    m_vfgStation->SetCellBackColor(row, kNameCol, valid ? PageColors::White : PageColors::Red);
 }
 
 void frmFsDialog::showLeftSpace(const QString &text) {

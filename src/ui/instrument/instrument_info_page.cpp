@@ -9,7 +9,7 @@
 #include "ui/common/caption_columns.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/designed_controls.h"
-#include "ui/instrument/page_colours.h"
+#include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
 #include "widgets/flex_grid.h"
 #include "widgets/layout_geometry.h"
@@ -95,7 +95,7 @@ void InstrumentInfoPage::buildControls() {
 void InstrumentInfoPage::layOut(double pw, double ph, const QString &languageCode) {
     setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
     place(fraInst, 120, 240, pw * 0.25, ph * 0.45);
-    centre(fraInstCeneter, fraInst);
+    center(fraInstCeneter, fraInst);
     place(vfgInst, R(fraInst) + 120, 360, pw - R(fraInst) - 240, H(fraInst) - 120);
     ApplyColumnWidths(*vfgInst, LayoutGrid::Inst, languageCode);
     place(vfgInstSensor, 120, B(fraInst) + 120, pw - 240, ph - B(fraInst) - 360);
@@ -211,11 +211,11 @@ void InstrumentInfoPage::fillConnectedGasRow(const clsInstrument &instrument) {
         break;
     case CalDueState::DueSoon:
         grid.SetTextMatrix(2, 5, LoadMessage(5638, {remaining}));
-        grid.SetCellBackColor(2, 5, PageColours::Orange);
+        grid.SetCellBackColor(2, 5, PageColors::Orange);
         break;
     case CalDueState::Overdue:
         grid.SetTextMatrix(2, 5, LoadMessage(5637));
-        grid.SetCellBackColor(2, 5, PageColours::Red);
+        grid.SetCellBackColor(2, 5, PageColors::Red);
         break;
     }
 }

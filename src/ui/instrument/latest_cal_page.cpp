@@ -7,7 +7,7 @@
 #include "ui/common/column_widths.h"
 #include "ui/common/designed_controls.h"
 #include "ui/common/frmPassword.h"
-#include "ui/instrument/page_colours.h"
+#include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
 #include "widgets/flex_grid.h"
 #include "widgets/layout_geometry.h"
@@ -23,14 +23,14 @@ namespace tq {
 
 namespace {
 
-QColor colourOf(ListMark mark) {
+QColor colorOf(ListMark mark) {
     switch (mark) {
     case ListMark::Red:
-        return PageColours::Red;
+        return PageColors::Red;
     case ListMark::Orange:
-        return PageColours::Orange;
+        return PageColors::Orange;
     case ListMark::StaleDownload:
-        return PageColours::StaleDownload;
+        return PageColors::StaleDownload;
     case ListMark::None:
         break;
     }
@@ -136,9 +136,9 @@ void LatestCalPage::writeList(const LatestCalList &list) {
         m_rowEntries.append(row.entry);
         SetGridRow(grid, i + 1, 0, false, row.cells);
         for (int col = 0; col < grid.Cols(); ++col) {
-            const QColor colour = colourOf(row.marks[col]);
-            if (colour.isValid())
-                grid.SetCellBackColor(i + 1, col, colour);
+            const QColor color = colorOf(row.marks[col]);
+            if (color.isValid())
+                grid.SetCellBackColor(i + 1, col, color);
         }
     }
     // As after the list was written cell by cell: the last data row is current.

@@ -9,11 +9,11 @@
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
 #include "ui/instrument/frmFsDialog.h"
-#include "ui/instrument/page_colours.h"
+#include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
 #include "widgets/display_font.h"
 #include "widgets/flex_grid.h"
-#include "widgets/settings_colour.h"
+#include "widgets/settings_color.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,7 +80,7 @@ SetPage::SetPage(QGroupBox *frame, clsInstrument &instrument, uclPvif &link, Win
     cmbIntermittence->addItems({QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("120"),
                                 QStringLiteral("180"), QStringLiteral("240"),
                                 QStringLiteral("300")});
-    // One gas slot: the colour buttons of further slots, the intermittence time and the
+    // One gas slot: the color buttons of further slots, the intermittence time and the
     // Default Set command are never offered.
     for (DisplayButton unused : {DisplayButton::GraphColorSlot1, DisplayButton::GraphColorSlot2,
                                  DisplayButton::GraphColorSlot3})
@@ -205,8 +205,8 @@ void SetPage::fillDetectorGrid() {
         grid.SetCellBackColor(kGasRow, kTwaColumn, grid.BackColorFixed());
     }
     if (!CheckAlarmOrder(i, kSlot)) {
-        grid.SetCellBackColor(kGasRow, kWarningColumn, PageColours::Red);
-        grid.SetCellBackColor(kGasRow, kAlarmColumn, PageColours::Red);
+        grid.SetCellBackColor(kGasRow, kWarningColumn, PageColors::Red);
+        grid.SetCellBackColor(kGasRow, kAlarmColumn, PageColors::Red);
     }
 }
 
@@ -384,10 +384,10 @@ void SetPage::cmdOptionDisp_Click(DisplayButton clicked) {
         button->setText(FontCaption(font));
         Globals().DisplayFont = FontSettingsOf(font);
     } else if (clicked == DisplayButton::GraphColorSlot0) {
-        const QColor colour =
+        const QColor color =
             CurrentDialogs().ChooseColor(button->palette().color(QPalette::Button));
-        showTrendColor(colour);
-        const qint32 value = ColorToSettings(colour);
+        showTrendColor(color);
+        const qint32 value = ColorToSettings(color);
         Globals().GraphColors[0] = value;
         m_hooks.trendColorChosen(0, value);
     } else if (clicked == DisplayButton::DetailSettings) {
@@ -469,13 +469,13 @@ void SetPage::tellRefusal(int col, const AlarmEdit &edit) {
 
 void SetPage::CheckOptionGrid() {
     FlexGrid &grid = *vfgOption;
-    const QColor order = CheckAlarmOrder(m_instrument, kSlot) ? QColor() : PageColours::Red;
+    const QColor order = CheckAlarmOrder(m_instrument, kSlot) ? QColor() : PageColors::Red;
     grid.SetCellBackColor(kGasRow, kWarningColumn, order);
     grid.SetCellBackColor(kGasRow, kAlarmColumn, order);
     grid.SetCellBackColor(kGasRow, kAutoCalColumn,
                           CheckAutoCalRange(m_instrument, kSlot, m_instrument.AutoCalib(kSlot))
                               ? QColor()
-                              : PageColours::Red);
+                              : PageColors::Red);
 }
 
 void SetPage::CheckOptionRow() {
@@ -483,7 +483,7 @@ void SetPage::CheckOptionRow() {
     for (int col = kWarningColumn; col <= kTwaColumn; ++col) {
         const std::optional<double> number = ParseNumber(grid.TextMatrix(kGasRow, col));
         if (number && !CheckAlarmValue(m_instrument, kSlot, float(*number), col))
-            grid.SetCellBackColor(kGasRow, col, PageColours::Red);
+            grid.SetCellBackColor(kGasRow, col, PageColors::Red);
     }
 }
 

@@ -25,7 +25,7 @@ class uclPvif;
 // The Set page's frames fraOption; the calibration frame takes the settings frame's place.
 enum class SetFrame { FontAndColor, Settings, Calibration, Count };
 
-// The display-option buttons cmdOptionDisp: the display font, the trend colour of each gas
+// The display-option buttons cmdOptionDisp: the display font, the trend color of each gas
 // slot (one slot is used), the detail-settings dialog and a dump command that is never
 // offered.
 enum class DisplayButton {
@@ -70,7 +70,7 @@ enum class CalCommand { Zero, Span, ExitCalibration, Count };
 
 // The Set page: the connected detector's identifiers, station, interval and alarm levels,
 // edited into the window's instrument object and uploaded by Update; the detector's clock
-// set by Date/Time Set; the PC and detector clocks; the display font and trend colour. It
+// set by Date/Time Set; the PC and detector clocks; the display font and trend color. It
 // lives in the window's page frame.
 class SetPage : public QWidget {
     Q_OBJECT
@@ -83,7 +83,7 @@ public:
         std::function<bool(const std::function<void()> &)> runOnLink;
         // The progress window of an upload: shown (true) or unloaded (false).
         std::function<void(bool)> showProgress;
-        // A gas slot's trend colour was chosen (a settings-file colour value).
+        // A gas slot's trend color was chosen (a settings-file color value).
         std::function<void(int, qint32)> trendColorChosen;
     };
 
@@ -97,10 +97,10 @@ public:
     void fitCaptions();
     // The settings frame shown and the calibration frame hidden, as at start-up.
     void showSettingsFrame();
-    // The font button captioned with the program's display font, the colour button in the
-    // gas's trend colour.
+    // The font button captioned with the program's display font, the color button in the
+    // gas's trend color.
     void showDisplaySettings();
-    // The font and trend colour the buttons show, into the program's settings.
+    // The font and trend color the buttons show, into the program's settings.
     void storeDisplaySettings() const;
 
     // Fills the whole page from the instrument (the detector layout once its settings were
@@ -144,7 +144,7 @@ public:
 
 private:
     void buildControls();
-    void showTrendColor(const QColor &colour);
+    void showTrendColor(const QColor &color);
     // Ends an open edit of the alarm grid as Return would; false when it was refused.
     bool finishGridEdit();
     // Writes the flagged settings; true only when the detector took every one.

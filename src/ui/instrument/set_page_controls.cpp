@@ -8,7 +8,7 @@
 #include "widgets/display_font.h"
 #include "widgets/flex_grid.h"
 #include "widgets/layout_geometry.h"
-#include "widgets/settings_colour.h"
+#include "widgets/settings_color.h"
 #include "widgets/twips.h"
 
 #include <QComboBox>
@@ -96,9 +96,9 @@ void SetPage::layOut(double pw, double ph, const QString &languageCode) {
     setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
     QGroupBox *fontAndColor = fraOption[SetFrame::FontAndColor];
     place(fontAndColor, 120, 240, pw * 0.3, ph * 0.7);
-    centre(fraOptionCenter0, fontAndColor);
+    center(fraOptionCenter0, fontAndColor);
     const double right = pw - R(fontAndColor) - 360;
-    // The settings frame and the commands below it take the height of the font and colour
+    // The settings frame and the commands below it take the height of the font and color
     // frame; the calibration frame in its place takes it alone.
     QGroupBox *settings = fraOption[SetFrame::Settings];
     if (!settings->isHidden()) {
@@ -106,7 +106,7 @@ void SetPage::layOut(double pw, double ph, const QString &languageCode) {
         place(settings, R(fontAndColor) + 120, 240, right, H(fontAndColor) - H(update) - 120);
         place(update, L(settings), B(settings) + 120, W(settings) / 4.2);
         PlaceBesideFirst(cmdOption, 120);
-        centre(fraOptionCenter1, settings);
+        center(fraOptionCenter1, settings);
     } else {
         QGroupBox *calibration = fraOption[SetFrame::Calibration];
         place(calibration, R(fontAndColor) + 120, 240, right, H(fontAndColor));
@@ -145,10 +145,10 @@ void SetPage::showSettingsFrame() {
     fraOption[SetFrame::Calibration]->setVisible(false);
 }
 
-void SetPage::showTrendColor(const QColor &colour) {
+void SetPage::showTrendColor(const QColor &color) {
     QPushButton *button = cmdOptionDisp[DisplayButton::GraphColorSlot0];
     QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, colour);
+    palette.setColor(QPalette::Button, color);
     button->setPalette(palette);
     button->setAutoFillBackground(true);
 }

@@ -2,7 +2,7 @@
 
 #include "ui/main/download_command.h"
 #include "ui/main/status_lamps.h"
-#include "ui/main/window/window_colours.h"
+#include "ui/main/window/window_colors.h"
 
 #include <QObject>
 #include <QString>

@@ -118,7 +118,7 @@ void DownloadPage::layOut(double pw, double ph) {
     QPushButton *first = cmdDown[DownCommand::CompleteDownload];
     place(first, 120, 240, W(commands) - 240, (H(commands) - 900) / 9);
     PlaceBelowFirst(cmdDown, 120);
-    centre(fraDown3Ceneter, instrument, 240);
+    center(fraDown3Ceneter, instrument, 240);
     picOptionToTamar->setVisible(false);
     // The import button takes the place two button slots below the hidden last command.
     QPushButton *hidden = cmdDown[DownCommand::InstrumentGetAndSave];

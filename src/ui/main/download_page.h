@@ -3,7 +3,7 @@
 #include "ui/common/control_array.h"
 #include "ui/main/download_command.h"
 #include "ui/main/status_lamps.h"
-#include "ui/main/window/window_colours.h"
+#include "ui/main/window/window_colors.h"
 
 #include <QWidget>
 
@@ -66,7 +66,7 @@ public:
     // is ticked.
     void setAutoLoadBoxesEnabled(bool enabled);
 
-    // Appends a coloured line at the end of the communication log.
+    // Appends a colored line at the end of the communication log.
     void AddCommLogLine(const QString &text, const QColor &color);
     // The connected detector's identity, and the record-file suffix.
     void ShowLinkStatus();

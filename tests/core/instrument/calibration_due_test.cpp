@@ -75,7 +75,7 @@ TEST(CalibrationDue, RulesSideBySide) {
          CalDueState::Overdue,
          CalDueColor::Red,
          {}},
-        {"disabled gas: no colour, same text",
+        {"disabled gas: no color, same text",
          dueIn(-1),
          7,
          false,

@@ -13,7 +13,7 @@
 namespace tq {
 namespace {
 
-constexpr qint32 kCursorColor = 0x563412; // a colour nothing else in the picture has
+constexpr qint32 kCursorColor = 0x563412; // a color nothing else in the picture has
 constexpr qint32 kCurveColor = 65280;     // the program's green
 
 quint32 le32(const QByteArray &bytes, int at) {
@@ -23,15 +23,15 @@ quint16 le16(const QByteArray &bytes, int at) {
     return qFromLittleEndian<quint16>(bytes.constData() + at);
 }
 
-qsizetype pixelsOf(const QImage &image, QColor colour) {
+qsizetype pixelsOf(const QImage &image, QColor color) {
     qsizetype count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y).rgb() == colour.rgb() ? 1 : 0;
+            count += image.pixelColor(x, y).rgb() == color.rgb() ? 1 : 0;
     return count;
 }
 
-// The main window's alarm trend in the program's curve colour, the cursor and its read-out
+// The main window's alarm trend in the program's curve color, the cursor and its read-out
 // shown over it.
 class GraphBitmapTest : public test::TempFolderTest {
 protected:
@@ -84,7 +84,7 @@ TEST_F(GraphBitmapTest, TheGraphIsSavedAsA24BitBitmapOfItsPicture) {
     EXPECT_EQ(le32(bmp, 34), rowBytes * quint32(size.height()));
     EXPECT_EQ(quint32(bmp.size()), 54 + rowBytes * quint32(size.height()));
 
-    // Pixel for pixel the picture on screen: curves in the gas's colour, no cursor.
+    // Pixel for pixel the picture on screen: curves in the gas's color, no cursor.
     const QImage read = QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read, graph->Picture().convertToFormat(QImage::Format_RGB32));

@@ -87,7 +87,7 @@ QString line(const QStringList &fields) {
     return fields.join(QLatin1Char('\t'));
 }
 
-// A cell's text, with its own background colour as {#rrggbb}.
+// A cell's text, with its own background color as {#rrggbb}.
 QString cellText(const tq::FlexGrid &grid, int row, int col) {
     const QColor background = grid.CellBackColor(row, col);
     if (!background.isValid())
@@ -269,11 +269,11 @@ bool deleteByMenu(tq::DataPage &page, const QString &key, const QString &passwor
         });
         page.mnuDelete->trigger();
     };
-    const QPoint centre = view->visualItemRect(item).center();
+    const QPoint center = view->visualItemRect(item).center();
     if (storedLog)
-        page.lvwLog_MouseDown(Qt::RightButton, centre);
+        page.lvwLog_MouseDown(Qt::RightButton, center);
     else
-        page.tvwLog_MouseDown(Qt::RightButton, centre);
+        page.tvwLog_MouseDown(Qt::RightButton, center);
     return true;
 }
 

@@ -57,8 +57,8 @@ void writeControl(const QWidget &control, const QString &name, QTextStream &out)
     }
 }
 
-// The rows with a cell of a colour of its own.
-QStringList colouredRows(const FlexGrid &grid) {
+// The rows with a cell of a color of its own.
+QStringList coloredRows(const FlexGrid &grid) {
     QStringList rows;
     for (int r = 0; r < grid.Rows(); ++r)
         for (int c = 0; c < grid.Cols(); ++c)
@@ -84,7 +84,7 @@ QString DataViewDumpKeys() {
                "                     Alarm0 or AlarmG; other or none\n"
                "  summary.ROW.COL    a cell of the summary grid\n"
                "  rows               the record table's rows, the heading row included\n"
-               "  colouredRows       the table's rows with a cell of a colour of its own, ROW,...\n"
+               "  coloredRows       the table's rows with a cell of a color of its own, ROW,...\n"
                "  topRow, bottomRow  the first and the last table row in view\n"
                "  zoom               the zoom list's entries, ENTRY,...\n"
                "  geometry.NAME      left,top,width,height in twips (fraMenu in the window, the\n"
@@ -110,7 +110,7 @@ void WriteDataViewState(const frmIntermittence &window, QTextStream &out) {
             out << "summary." << r << '.' << c << '=' << summary.TextMatrix(r, c) << '\n';
     const FlexGrid &table = *window.vfgBrowse;
     out << "rows=" << table.Rows() << '\n';
-    out << "colouredRows=" << colouredRows(table).join(QLatin1Char(',')) << '\n';
+    out << "coloredRows=" << coloredRows(table).join(QLatin1Char(',')) << '\n';
     out << "topRow=" << table.TopRow() << '\n';
     out << "bottomRow=" << table.BottomRow() << '\n';
     QStringList zoom;

@@ -90,7 +90,7 @@ TEST_F(DataViewToolTest, DumpShowsTheTrendInEitherViewWithOrWithoutTheSummary) {
         EXPECT_EQ(s.value(QStringLiteral("summary.6.1")), QStringLiteral("720"));
         EXPECT_EQ(s.value(QStringLiteral("summary.3.1")), QStringLiteral("X1"));
         EXPECT_EQ(s.value(QStringLiteral("rows")), QStringLiteral("721"));
-        EXPECT_EQ(s.value(QStringLiteral("colouredRows")), QStringLiteral("361"));
+        EXPECT_EQ(s.value(QStringLiteral("coloredRows")), QStringLiteral("361"));
         EXPECT_EQ(s.value(QStringLiteral("zoom")), QStringLiteral("1,3,5,10,20,30,50"));
 
         // What each view shows; the clipboard button, box 4 and Event Only never.
@@ -184,7 +184,7 @@ TEST_F(DataViewToolTest, AnUnknownTrendOpensEmptyAndFailuresExitAsDocumented) {
     EXPECT_EQ(empty.value(QStringLiteral("rows")), QStringLiteral("1"));
     EXPECT_EQ(empty.value(QStringLiteral("graphEnabled")), QStringLiteral("0"));
     EXPECT_EQ(empty.value(QStringLiteral("caption")), QStringLiteral("Data View(Alarm Trend)"));
-    EXPECT_EQ(empty.value(QStringLiteral("colouredRows")), QString());
+    EXPECT_EQ(empty.value(QStringLiteral("coloredRows")), QString());
 
     test::writeFile(path(QStringLiteral("plain")), "x");
     const ToolRun below =

@@ -82,7 +82,7 @@ TEST_F(BrowseToolTest, ViewShowsALogAndFindAlarmSearchesNearAnEvent) {
     EXPECT_EQ(view.lines[0], QStringLiteral("caption\t") + LoadMessage(5151) + QLatin1Char('(') +
                                  LoadMessage(5624) + QLatin1Char(')'));
     EXPECT_TRUE(view.lines.contains(QStringLiteral("selection\t1\t1")));
-    // The summary, then the table with the events in their colours.
+    // The summary, then the table with the events in their colors.
     EXPECT_TRUE(view.lines[1].startsWith(QStringLiteral("summary\t")));
     const auto rowEnding = [&](const QStringList &lines, const QString &end) {
         return std::any_of(lines.begin(), lines.end(),

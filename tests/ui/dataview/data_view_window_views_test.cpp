@@ -6,7 +6,7 @@
 #include "logs/trend/gas_title.h"
 #include "ui/dataview/browse_data.h"
 #include "ui/dataview/data_view_logs.h"
-#include "widgets/settings_colour.h"
+#include "widgets/settings_color.h"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ namespace {
 using ViewsTest = test::DataViewWindowTest;
 
 const QColor kRed(255, 0, 0);
-const QColor kGrey(224, 224, 224);
+const QColor kGray(224, 224, 224);
 
 QString cells(const FlexGrid &grid, int row) {
     QStringList out;
@@ -54,7 +54,7 @@ TEST_F(ViewsTest, SummaryListsTheLogAndDashesTheLevelsOfADisabledGas) {
         };
         for (int r = 0; r < 13; ++r)
             EXPECT_EQ(cells(s, r), expected[r]) << r;
-        EXPECT_EQ(s.CellBackColor(8, 1), kGrey);
+        EXPECT_EQ(s.CellBackColor(8, 1), kGray);
         EXPECT_EQ(s.CellBackColor(8, 0), QColor());
         EXPECT_EQ(s.CellAlignment(0, 0), FlexAlign::CenterCenter);
         EXPECT_EQ(s.CellAlignment(3, 1), FlexAlign::LeftCenter);
@@ -181,7 +181,7 @@ TEST_F(ViewsTest, EveryFillStartsAtZoomOne) {
     EXPECT_EQ(window->cmbBrowse->currentIndex(), 0);
 }
 
-TEST_F(ViewsTest, GasBoxTakesTheLogsGasCaptionAndColour) {
+TEST_F(ViewsTest, GasBoxTakesTheLogsGasCaptionAndColor) {
     open({.samples = 720}, true);
     QCheckBox &gas = *window->chkBrowse[GraphBox::Gas0];
     EXPECT_EQ(gas.text(), GetGasTitle(window->alarm(), 0));

@@ -106,14 +106,14 @@ TEST_F(HistoryTableTest, AHistoryWithoutEntriesShowsItsHeadingAlone) {
     EXPECT_EQ(test::GridRows(table), QStringList{heading()});
 }
 
-TEST(SnapShotTable, TheReadingAndItsAlarmStatusInItsColour) {
+TEST(SnapShotTable, TheReadingAndItsAlarmStatusInItsColor) {
     const struct {
         const char *name;
         float value;
         int flags;
         QString reading;
         QString status;
-        QColor colour;
+        QColor color;
     } cases[] = {
         {"an alarm", 52.5f, 0x02, QStringLiteral("52.5 %LEL"), QStringLiteral("ALARM"),
          QColor(255, 0, 0)},
@@ -145,7 +145,7 @@ TEST(SnapShotTable, TheReadingAndItsAlarmStatusInItsColour) {
             (QStringList{LoadMessage(5620) + "|" + LoadMessage(5621) + "|CH4(100.0%LEL)",
                          "1|" + Date::fromParts(2009, 5, 1, 10).generalDate() + "|" + c.reading,
                          "||" + c.status}));
-        EXPECT_EQ(table.CellBackColor(2, 2), c.colour);
+        EXPECT_EQ(table.CellBackColor(2, 2), c.color);
         EXPECT_FALSE(table.CellBackColor(1, 2).isValid());
         EXPECT_EQ(table.CellAlignment(1, 1), FlexAlign::LeftCenter);
         EXPECT_EQ(table.CellAlignment(1, 2), FlexAlign::CenterCenter);

@@ -300,7 +300,7 @@ TEST_F(TrendGraphFillTest, TheGasBoxFollowsEnableAndTheOptionBoxes) {
                                           : showAlarm(values, gas, c.options);
         EXPECT_EQ(boxes.gasEnabled, c.enabled);
         EXPECT_EQ(boxes.gasTitle, QStringLiteral("CO(500ppm)"));
-        EXPECT_EQ(boxes.gasColour, QColor(0, 255, 0));
+        EXPECT_EQ(boxes.gasColor, QColor(0, 255, 0));
         EXPECT_EQ(graph.SampleVisible(0), c.enabled);
         EXPECT_EQ(graph.EventVisible(0), c.enabled && c.options.eventBox);
         EXPECT_EQ(graph.CursorVisible(), c.options.cursorBox);

@@ -17,7 +17,7 @@ using test::StoredInterval;
 
 const QColor kRed(255, 0, 0);
 const QColor kGreen(64, 192, 128);
-const QColor kGrey(128, 128, 128);
+const QColor kGray(128, 128, 128);
 
 QString heading(const QString &gas) {
     return LoadMessage(5620) + "|" + LoadMessage(5621) + "|" + gas;
@@ -69,11 +69,11 @@ protected:
         FillViewSummary(summary, 1, logs);
         FillIntervalTable(table, summary, logs.ViewInterval, options);
     }
-    // Every value cell's colour by row; rows not named have none.
-    void expectColours(const std::map<int, QColor> &colours) {
+    // Every value cell's color by row; rows not named have none.
+    void expectColors(const std::map<int, QColor> &colors) {
         for (int r = 0; r < table.Rows(); ++r) {
-            const auto found = colours.find(r);
-            EXPECT_EQ(table.CellBackColor(r, 2), found == colours.end() ? QColor() : found->second)
+            const auto found = colors.find(r);
+            EXPECT_EQ(table.CellBackColor(r, 2), found == colors.end() ? QColor() : found->second)
                 << "row " << r;
             EXPECT_FALSE(table.CellBackColor(r, 0).isValid()) << "row " << r;
             EXPECT_FALSE(table.CellBackColor(r, 1).isValid()) << "row " << r;
@@ -93,7 +93,7 @@ TEST_F(TrendTableTest, IntervalListingInTimeOrderAndItsEnd) {
         StoredInterval trend;
         IntervalTableOptions options;
         std::vector<Listed> rows;
-        std::map<int, QColor> colours;
+        std::map<int, QColor> colors;
     } cases[] = {
         {"a sample and an event of the same time: the sample first",
          {.samples = {{60, 10}, {120, 20}}, .events = {{60, -104}}},
@@ -105,38 +105,38 @@ TEST_F(TrendTableTest, IntervalListingInTimeOrderAndItsEnd) {
          {},
          listedSamples(1, 100) +
              std::vector<Listed>{{6000, alk}, {6000, "NORMAL"}, {kEmpty}, {kEmpty}, {kEmpty}},
-         {{101, kGrey}, {102, kGreen}}},
+         {{101, kGray}, {102, kGreen}}},
         {"-132 before the first sample lets the listing go on",
          {.samples = {{60, 1}, {120, 2}}, .events = {{30, -132}}},
          {},
          {{30, sensor}, {60, "1.0 %LEL"}, {120, "2.0 %LEL"}},
-         {{1, kGrey}}},
+         {{1, kGray}}},
         {"-132 after a sample ends it",
          {.samples = {{60, 1}, {120, 2}, {180, 3}}, .events = {{90, -132}, {150, -104}}},
          {},
          {{60, "1.0 %LEL"}, {90, sensor}, {kEmpty}, {kEmpty}, {kEmpty}},
-         {{2, kGrey}}},
+         {{2, kGray}}},
         {"Event Only: events alone, and -132 never ends the listing",
          {.samples = {{60, 1}, {120, 2}, {180, 3}}, .events = {{90, -132}, {150, -104}}},
          {.eventOnly = true},
          {{90, sensor}, {150, "ALARM"}},
-         {{1, kGrey}, {2, kRed}}},
+         {{1, kGray}, {2, kRed}}},
         {"a unit change is hidden without debug mode",
          {.samples = {{60, 10}, {120, 150}, {180, 2.5f}}, .events = {{90, -175}}},
          {},
          {{60, "10.0 %LEL"}, {120, "150.0 %LEL"}, {180, "2.5 %LEL"}},
          {}},
-        {"in debug mode it is listed with its word and no colour",
+        {"in debug mode it is listed with its word and no color",
          {.samples = {{60, 10}, {120, 150}}, .events = {{90, -175}}},
          {.debugMode = true},
          {{60, "10.0 %LEL"}, {90, "vol"}, {120, "150.0 %LEL"}},
          {}},
-        {"a stored code beyond 16 bits is no event: an empty cell, no colour, no end",
+        {"a stored code beyond 16 bits is no event: an empty cell, no color, no end",
          {.samples = {{60, 1}, {120, 2}}, .events = {{90, 65429}}},
          {},
          {{60, "1.0 %LEL"}, {90, ""}, {120, "2.0 %LEL"}},
          {}},
-        {"status colours; -101 has none",
+        {"status colors; -101 has none",
          {.samples = {}, .events = {{60, -104}, {120, -102}, {180, -101}}},
          {},
          {{60, "ALARM"}, {120, "NORMAL"}, {180, "-----"}},
@@ -158,7 +158,7 @@ TEST_F(TrendTableTest, IntervalListingInTimeOrderAndItsEnd) {
         SCOPED_TRACE(c.name);
         fill(c.trend, c.options);
         EXPECT_EQ(test::GridRows(table), expectedRows(c.rows, c.trend.unit));
-        expectColours(c.colours);
+        expectColors(c.colors);
     }
 }
 
@@ -212,11 +212,11 @@ TEST_F(TrendTableTest, TheFillRewritesTheSummarysPeriodAndCount) {
     }
 }
 
-TEST_F(TrendTableTest, ColouredCellsLeftAlignedUpTo5400RowsOrWhenCondensed) {
+TEST_F(TrendTableTest, ColoredCellsLeftAlignedUpTo5400RowsOrWhenCondensed) {
     const struct {
         int samples;
         bool condensed;
-        FlexAlign coloured;
+        FlexAlign colored;
     } cases[] = {
         {5397, false, FlexAlign::LeftCenter}, // 5,400 rows with the heading and two events
         {5398, false, FlexAlign::CenterCenter},
@@ -228,7 +228,7 @@ TEST_F(TrendTableTest, ColouredCellsLeftAlignedUpTo5400RowsOrWhenCondensed) {
              {.condensedView = c.condensed});
         ASSERT_EQ(table.Rows(), c.samples + 3);
         ASSERT_EQ(table.TextMatrix(2, 2), QStringLiteral("ALARM"));
-        EXPECT_EQ(table.CellAlignment(2, 2), c.coloured);
+        EXPECT_EQ(table.CellAlignment(2, 2), c.colored);
         EXPECT_EQ(table.CellAlignment(4, 2), FlexAlign::CenterCenter); // the -101 row
         EXPECT_EQ(table.CellAlignment(1, 0), FlexAlign::CenterCenter);
         EXPECT_EQ(table.CellAlignment(1, 1), FlexAlign::LeftCenter);

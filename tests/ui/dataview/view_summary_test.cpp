@@ -192,7 +192,7 @@ TEST_F(ViewSummaryTest, EventHistoryAndSnapshotLayouts) {
                            property(5609, "ST-01"), property(5610, "U-1")}));
     EXPECT_EQ(summary.CellAlignment(3, 0), FlexAlign::LeftCenter);
     EXPECT_EQ(summary.CellAlignment(4, 1), FlexAlign::General);
-    // A trend layout before leaves no colour, alignment or merge behind.
+    // A trend layout before leaves no color, alignment or merge behind.
     for (int r = 0; r < summary.Rows(); ++r)
         EXPECT_FALSE(summary.MergeRow(r)) << r;
 }

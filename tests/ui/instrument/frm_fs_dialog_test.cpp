@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "test_support.h"
-#include "ui/instrument/page_colours.h"
+#include "ui/instrument/page_colors.h"
 #include "ui/instrument/set_page.h"
 #include "ui/main/window/scripted_dialogs.h"
 #include "widgets/flex_grid.h"
@@ -181,14 +181,14 @@ TEST_F(FsDialogTest, StationNamesStopAtSixteenCharactersTypedOrPasted) {
     EXPECT_EQ(stations().EditText(), seventeen.left(16));
     commit(editor);
     EXPECT_EQ(stations().TextMatrix(1, 1), seventeen.left(16));
-    EXPECT_EQ(stations().CellBackColor(1, 1), PageColours::White);
+    EXPECT_EQ(stations().CellBackColor(1, 1), PageColors::White);
 
     // A pasted refused character marks the name on its whole text, and OK is refused.
     editor = typeName(2, QString());
     QApplication::clipboard()->setText(QStringLiteral("ab.c"));
     editor->paste();
     commit(editor);
-    EXPECT_EQ(stations().CellBackColor(2, 1), PageColours::Red);
+    EXPECT_EQ(stations().CellBackColor(2, 1), PageColors::Red);
     dialog->cmdOK_Click();
     EXPECT_EQ(dialogs.ids(), QList<int>{8056});
     EXPECT_TRUE(dialog->isVisible());
@@ -238,9 +238,9 @@ TEST_F(FsDialogTest, AnImportFillsTheLinesReadAndABadFileChangesNothing) {
     dialog->cmdStationImport_Click();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(stations().TextMatrix(0, 1), QStringLiteral("NORTH GATE"));
-    EXPECT_EQ(stations().CellBackColor(0, 1), PageColours::White);
-    EXPECT_EQ(stations().CellBackColor(1, 1), PageColours::Red);
-    EXPECT_EQ(stations().CellBackColor(2, 1), PageColours::Red);
+    EXPECT_EQ(stations().CellBackColor(0, 1), PageColors::White);
+    EXPECT_EQ(stations().CellBackColor(1, 1), PageColors::Red);
+    EXPECT_EQ(stations().CellBackColor(2, 1), PageColors::Red);
     EXPECT_EQ(stations().TextMatrix(3, 1), QStringLiteral("ST3"));
     EXPECT_TRUE(dialog->WorkInstrument().Change_StationList(2));
     EXPECT_FALSE(dialog->WorkInstrument().Change_StationList(3));

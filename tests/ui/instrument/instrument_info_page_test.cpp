@@ -4,7 +4,7 @@
 #include "core/instrument/clsInstrument.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "ui/instrument/page_colours.h"
+#include "ui/instrument/page_colors.h"
 #include "ui/main/window/scripted_dialogs.h"
 #include "widgets/flex_grid.h"
 #include "widgets/twips.h"
@@ -101,19 +101,19 @@ TEST_F(InstrumentInfoPageTest, ConnectedDueCellByState) {
         const char *what;
         double daysAgo;
         QString text;
-        QColor colour;
+        QColor color;
     };
     const std::vector<Case> cases = {
         {"in time", 10, QStringLiteral("80"), QColor()},
-        {"85.5 days ago: 4 left, orange", 85.5, LoadMessage(5638, {4}), PageColours::Orange},
-        {"91 days ago: overdue", 91, LoadMessage(5637), PageColours::Red},
+        {"85.5 days ago: 4 left, orange", 85.5, LoadMessage(5638, {4}), PageColors::Orange},
+        {"91 days ago: overdue", 91, LoadMessage(5637), PageColors::Red},
     };
     for (const Case &c : cases) {
         link.setCalibDate(0, dialogs.now.addSeconds(-qint64(c.daysAgo * 86400)));
         page->ShowInstrument(link, InstrumentInfoPage::Source::Connected);
         EXPECT_EQ(frame->title(), LoadMessage(5059)) << c.what;
         EXPECT_EQ(cal().TextMatrix(2, 5), c.text) << c.what;
-        EXPECT_EQ(cal().CellBackColor(2, 5), c.colour) << c.what;
+        EXPECT_EQ(cal().CellBackColor(2, 5), c.color) << c.what;
     }
     link.setCalibDate(0, Date::noDate());
     page->ShowInstrument(link, InstrumentInfoPage::Source::Connected);

@@ -7,7 +7,7 @@
 #include "print/print_surface.h"
 #include "print/printer_system.h"
 #include "test_support.h"
-#include "ui/instrument/page_colours.h"
+#include "ui/instrument/page_colors.h"
 #include "ui/main/window/scripted_dialogs.h"
 #include "widgets/flex_grid.h"
 #include "widgets/twips.h"
@@ -109,9 +109,9 @@ TEST_F(LatestCalPageTest, ThreeViewsOfEntriesOfChosenAges) {
     EXPECT_EQ(column(0), (QStringList{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(grid().TextMatrix(0, 4), QStringLiteral("CO"));
     EXPECT_EQ(grid().TextMatrix(4, 4), QStringLiteral("-----"));
-    EXPECT_EQ(grid().CellBackColor(2, 4), PageColours::Red);
-    EXPECT_EQ(grid().CellBackColor(5, 4), PageColours::Orange);
-    EXPECT_EQ(grid().CellBackColor(3, 5), PageColours::StaleDownload);
+    EXPECT_EQ(grid().CellBackColor(2, 4), PageColors::Red);
+    EXPECT_EQ(grid().CellBackColor(5, 4), PageColors::Orange);
+    EXPECT_EQ(grid().CellBackColor(3, 5), PageColors::StaleDownload);
     EXPECT_FALSE(grid().CellBackColor(1, 5).isValid());
     EXPECT_TRUE(page->cmdLastCal->isEnabled());
 
@@ -124,7 +124,7 @@ TEST_F(LatestCalPageTest, ThreeViewsOfEntriesOfChosenAges) {
     EXPECT_EQ(grid().Cols(), 9);
     EXPECT_EQ(grid().TextMatrix(1, 8), LoadMessage(5638, {80}));
     EXPECT_EQ(grid().TextMatrix(2, 8), LoadMessage(5637));
-    EXPECT_EQ(grid().CellBackColor(2, 8), PageColours::Red);
+    EXPECT_EQ(grid().CellBackColor(2, 8), PageColors::Red);
     EXPECT_EQ(grid().TextMatrix(4, 5), QStringLiteral("-----"));
     EXPECT_FALSE(page->cmdLastCal->isEnabled());
     EXPECT_TRUE(dialogs.shown.isEmpty());

@@ -47,7 +47,7 @@ protected:
     SetPage *page = nullptr;
 };
 
-// The settings frame and its commands below it take the height of the font and colour
+// The settings frame and its commands below it take the height of the font and color
 // frame; the calibration frame shown in its place takes that height alone and leaves the
 // commands where they were. The alarm grid lies below in both cases.
 TEST_F(SetPageAloneTest, LaysItselfOutWithEitherFrameBesideTheFontFrame) {

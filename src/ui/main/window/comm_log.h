@@ -4,7 +4,7 @@
 
 namespace tq {
 
-// The on-screen communication log: read-only coloured lines. Every line goes to the end,
+// The on-screen communication log: read-only colored lines. Every line goes to the end,
 // whatever the user has selected or where the caret stands, and the view follows it.
 class CommLog : public QTextEdit {
     Q_OBJECT

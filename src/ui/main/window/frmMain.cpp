@@ -102,7 +102,7 @@ frmMain::LoadResult frmMain::Form_Load() {
         m_link->setSerialComm(false);
     });
     guarded([this] { OpenUsbPort(); });
-    guarded([this] { applyFirstRunSizeAndCentre(); });
+    guarded([this] { applyFirstRunSizeAndCenter(); });
     guarded([this] { m_setPage->showSettingsFrame(); });
     prepareSerialLog();
     guarded([this, &g] { m_downloadPage->txtSuffix->setText(g.FactoryRecordSuffix); });
@@ -139,7 +139,7 @@ void frmMain::applySizeValues() {
         m_dataPage->chkLog[grouping]->setChecked(values.DataSelect[std::size_t(grouping)] == 1);
 }
 
-void frmMain::applyFirstRunSizeAndCentre() {
+void frmMain::applyFirstRunSizeAndCenter() {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -159,8 +159,8 @@ void frmMain::applyFirstRunSizeAndCentre() {
          area.y() + (area.height() - size.height()) / 2);
 }
 
-// The Set page shows the display font and the trend colour; the Data View page's graph
-// takes its three colours.
+// The Set page shows the display font and the trend color; the Data View page's graph
+// takes its three colors.
 void frmMain::showDisplaySettings() {
     const ProgramState &g = Globals();
     uclVtmGraph *graph = m_dataViewPage->vtmGraph;

@@ -11,7 +11,7 @@
 #include "ui/main/download_page.h"
 #include "ui/main/window/frmUpload.h"
 #include "ui/main/window/main_window_controls.h"
-#include "ui/main/window/window_colours.h"
+#include "ui/main/window/window_colors.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -52,14 +52,14 @@ public:
     // The program defaults and the window's start state (communication log emptied,
     // lamps, debug-only controls, stale log tree).
     void InitSettings();
-    // The display font and graph colour from the Set page's buttons, the window's size
+    // The display font and graph color from the Set page's buttons, the window's size
     // and grouping boxes into the settings, then the settings file written. Throws
     // TqError(File) when it cannot be written.
     void SaveDisplaySettings();
     // After the detector was switched off from the program: the settings written and read
     // back, the window set up as at start-up, the Download page in front.
     void ResetAfterPowerOff();
-    // The trend colour of series `slot` on the Data View page's graph, redrawn.
+    // The trend color of series `slot` on the Data View page's graph, redrawn.
     void SetTrendColor(int slot, qint32 color);
 
     // The Download page's routines that other parts call on the window.
@@ -121,7 +121,7 @@ private:
     QPushButton *buttonOf(DownloadCommands::Button button) const;
     bool lockDatabase();
     void applySizeValues();
-    void applyFirstRunSizeAndCentre();
+    void applyFirstRunSizeAndCenter();
     void showDisplaySettings();
     void applyDisplayFont();
     void SetCaptions();

@@ -139,7 +139,7 @@ frmUpload::frmUpload(QWidget *parent) : QWidget(parent, Qt::Window) {
     if (look.cancel)
         m_cancel->setText(LoadMessage(6005));
     Form_Resize();
-    CentreOnScreen(*this);
+    CenterOnScreen(*this);
     m_focusTimer.start();
 }
 

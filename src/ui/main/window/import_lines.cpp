@@ -3,7 +3,7 @@
 #include "core/messages.h"
 #include "link/dump_list.h"
 #include "link/serial_log.h"
-#include "ui/main/window/window_colours.h"
+#include "ui/main/window/window_colors.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/main/window/window_colours.h"
+#include "ui/main/window/window_colors.h"
 
 #include <QWidget>
 
 namespace tq {
 
-// A round status lamp of the Download page, painted in a fill and a border colour.
+// A round status lamp of the Download page, painted in a fill and a border color.
 class StatusLamp : public QWidget {
     Q_OBJECT
 public:

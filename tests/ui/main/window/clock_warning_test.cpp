@@ -3,7 +3,7 @@
 
 #include "core/messages.h"
 #include "ui/main/window/download_support.h"
-#include "ui/main/window/window_colours.h"
+#include "ui/main/window/window_colors.h"
 
 namespace tq {
 namespace {

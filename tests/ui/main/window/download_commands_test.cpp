@@ -36,8 +36,8 @@ public:
 class DownloadCommandsTest : public DownloadWindowTest {
 protected:
     bool anyRedLine() const {
-        for (const auto &[text, colour] : screenLines())
-            if (colour == kLogRed)
+        for (const auto &[text, color] : screenLines())
+            if (color == kLogRed)
                 return true;
         return false;
     }

@@ -5,7 +5,7 @@
 #include "link/simulator.h"
 #include "main_window_fixture.h"
 #include "ui/main/window/frmUpload.h"
-#include "ui/main/window/window_colours.h"
+#include "ui/main/window/window_colors.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -79,13 +79,13 @@ protected:
     }
     bool screenHas(int message, const QColor &color) const {
         const std::pair<QString, QColor> line{LoadMessage(message).trimmed(), color};
-        for (const auto &[text, colour] : screenLines())
-            if (text.trimmed() == line.first && colour == color)
+        for (const auto &[text, color] : screenLines())
+            if (text.trimmed() == line.first && color == color)
                 return true;
         return false;
     }
     bool screenHasText(int message) const {
-        for (const auto &[text, colour] : screenLines())
+        for (const auto &[text, color] : screenLines())
             if (text.trimmed() == LoadMessage(message).trimmed())
                 return true;
         return false;

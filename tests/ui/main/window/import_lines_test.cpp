@@ -2,7 +2,7 @@
 #include "core/messages.h"
 #include "link/serial_log.h"
 #include "ui/main/window/import_lines.h"
-#include "ui/main/window/window_colours.h"
+#include "ui/main/window/window_colors.h"
 
 #include <gtest/gtest.h>
 

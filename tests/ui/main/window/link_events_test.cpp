@@ -5,7 +5,7 @@
 #include "link/link_probe.h"
 #include "main_window_fixture.h"
 #include "ui/main/window/status_lamp.h"
-#include "ui/main/window/window_colours.h"
+#include "ui/main/window/window_colors.h"
 
 namespace tq {
 namespace {

@@ -52,7 +52,7 @@ inline const Commands kAllCommands{
     DownCommand::DownloadLoggerData, DownCommand::ClearLoggerData,
     DownCommand::PowerOff,           DownCommand::InstrumentGetAndSave};
 
-// The lines of the communication log with the colour each starts in.
+// The lines of the communication log with the color each starts in.
 inline std::vector<std::pair<QString, QColor>> logLines(const CommLog *log) {
     std::vector<std::pair<QString, QColor>> lines;
     for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())

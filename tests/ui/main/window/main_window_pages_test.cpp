@@ -3,7 +3,7 @@
 #include "main_window_fixture.h"
 #include "ui/browser/DataPage.h"
 #include "ui/main/window/status_lamp.h"
-#include "ui/main/window/window_colours.h"
+#include "ui/main/window/window_colors.h"
 
 #include <QFileInfo>
 #include <QTextBlock>

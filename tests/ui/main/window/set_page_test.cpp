@@ -2,7 +2,7 @@
 #include "core/instrument/alarm_checks.h"
 #include "download_fixture.h"
 #include "ui/instrument/frmFsDialog.h"
-#include "ui/instrument/page_colours.h"
+#include "ui/instrument/page_colors.h"
 #include "widgets/flex_grid.h"
 
 #include <QApplication>
@@ -78,7 +78,7 @@ TEST_F(SetPageTest, TheBlankLayoutChangesNoSetting) {
     EXPECT_TRUE(window->setPage().txtOption[IdBox::SerialNo]->text().isEmpty());
 }
 
-TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
+TEST_F(SetPageTest, TheDetectorLayoutGraysAndMarks) {
     readDetector();
     clsInstrument &link = window->LinkInstrument();
     link.setStelTwaOnOff(0);
@@ -90,8 +90,8 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
     EXPECT_EQ(grid().TextMatrix(0, 5), LoadMessage(5647));
     EXPECT_EQ(grid().CellBackColor(2, kStelColumn), grid().BackColorFixed());
     EXPECT_EQ(grid().CellBackColor(2, kTwaColumn), grid().BackColorFixed());
-    EXPECT_EQ(grid().CellBackColor(2, kWarningColumn), PageColours::Red);
-    EXPECT_EQ(grid().CellBackColor(2, kAlarmColumn), PageColours::Red);
+    EXPECT_EQ(grid().CellBackColor(2, kWarningColumn), PageColors::Red);
+    EXPECT_EQ(grid().CellBackColor(2, kAlarmColumn), PageColors::Red);
     EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("120"));
     EXPECT_EQ(link.Intervals(), 120);
     EXPECT_FALSE(link.Change_Interval());
@@ -100,7 +100,7 @@ TEST_F(SetPageTest, TheDetectorLayoutGreysAndMarks) {
 
     bool cancel = false;
     page().vfgOption_BeforeEdit(2, kStelColumn, cancel);
-    EXPECT_TRUE(cancel) << "a greyed cell opens no editor";
+    EXPECT_TRUE(cancel) << "a grayed cell opens no editor";
     cancel = false;
     page().vfgOption_BeforeEdit(1, kWarningColumn, cancel);
     EXPECT_TRUE(cancel) << "nor does a heading";
@@ -378,7 +378,7 @@ TEST_F(SetPageTest, TheSuffixIsKeptAsTyped) {
     EXPECT_EQ(Globals().FactoryRecordSuffix, QStringLiteral(" _A "));
 }
 
-TEST_F(SetPageTest, FontAndColourKeptAcrossASettingsWriteAndRead) {
+TEST_F(SetPageTest, FontAndColorKeptAcrossASettingsWriteAndRead) {
     load();
     struct Chooser : ScriptedDialogs {
         QFont ChooseFont(const QFont &) override {

@@ -10,7 +10,7 @@ namespace {
 
 using test::MainWindowTest;
 
-TEST_F(MainWindowTest, GraphColoursComeFromTheSettingsAndGoBackUnchanged) {
+TEST_F(MainWindowTest, GraphColorsComeFromTheSettingsAndGoBackUnchanged) {
     writeSettings("Graph Color\t255\t65535\t16711680\t12345\r\n");
     load();
     auto *graph = control<uclVtmGraph>("vtmGraph");
@@ -28,7 +28,7 @@ TEST_F(MainWindowTest, GraphColoursComeFromTheSettingsAndGoBackUnchanged) {
     EXPECT_EQ(Globals().GraphColor.BackColor, 65535);
     EXPECT_EQ(Globals().GraphColor.CursorColor, 16711680);
 
-    // A reset after a power-off writes the graph's colours and applies them read back.
+    // A reset after a power-off writes the graph's colors and applies them read back.
     graph->setBackColor(123);
     window->ResetAfterPowerOff();
     EXPECT_EQ(Globals().GraphColor.BackColor, 123);
@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, GraphColoursComeFromTheSettingsAndGoBackUnchanged) {
     EXPECT_EQ(graph->ScaleColor, 255);
 }
 
-TEST_F(MainWindowTest, TrendColourRoutineRecoloursASeries) {
+TEST_F(MainWindowTest, TrendColorRoutineRecolorsASeries) {
     load();
     uclVtmGraph *graph = window->dataViewPage().vtmGraph;
     graph->Clear();
@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, TrendColourRoutineRecoloursASeries) {
             QPalette::Button);
     window->SetTrendColor(0, 255);
     EXPECT_EQ(graph->ValueColor(0), 255);
-    // Slots without a series are left alone, and the Set page's button keeps its colour.
+    // Slots without a series are left alone, and the Set page's button keeps its color.
     window->SetTrendColor(3, 255);
     EXPECT_EQ(graph->ValueColor(3), 0);
     EXPECT_EQ(window->setPage().cmdOptionDisp[DisplayButton::GraphColorSlot0]->palette().color(

@@ -4,7 +4,7 @@
 
 namespace tq {
 
-// A colour of the settings file (red in the low byte) and back.
+// A color of the settings file (red in the low byte) and back.
 inline QColor ColorFromSettings(qint32 value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }

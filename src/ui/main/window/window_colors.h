@@ -4,7 +4,7 @@
 
 namespace tq {
 
-// Colours of the communication log's lines.
+// Colors of the communication log's lines.
 inline const QColor kLogGreen{0, 192, 0};      // starts and successes
 inline const QColor kLogRed{255, 0, 0};        // failures, cancels and warnings
 inline const QColor kLogNoData{192, 64, 64};   // a log family without data
