@@ -9,6 +9,7 @@
 #include "ui/common/caption_columns.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/designed_controls.h"
+#include "ui/common/frame_caption.h"
 #include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
 #include "widgets/flex_grid.h"
@@ -92,8 +93,8 @@ void InstrumentInfoPage::buildControls() {
     vfgInstSensor->SetCols(4);
 }
 
-void InstrumentInfoPage::layOut(double pw, double ph, const QString &languageCode) {
-    setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
+void InstrumentInfoPage::layOut(double pw, double framePh, const QString &languageCode) {
+    const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
     place(fraInst, 120, 240, pw * 0.25, ph * 0.45);
     center(fraInstCeneter, fraInst);
     place(vfgInst, R(fraInst) + 120, 360, pw - R(fraInst) - 240, H(fraInst) - 120);

@@ -44,7 +44,8 @@ public:
     // linkInstrument: the connected detector, whose calibration limit decides the due state.
     InstrumentInfoPage(QGroupBox *frame, const clsInstrument &linkInstrument);
 
-    // Lays the controls out in the frame of pw by ph twips and sizes the grids' columns.
+    // Lays the controls out in the frame of pw by ph twips, below the frame's caption where a
+    // large font's caption needs more than its design room, and sizes the grids' columns.
     void layOut(double pw, double ph, const QString &languageCode);
     // Widens the caption column to the captions in the current font.
     void fitCaptions();

@@ -6,6 +6,7 @@
 #include "print/frmPrint.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/designed_controls.h"
+#include "ui/common/frame_caption.h"
 #include "ui/common/frmPassword.h"
 #include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
@@ -69,8 +70,8 @@ void LatestCalPage::buildControls() {
     cmdLastCal = MakeDesigned<CaptionButton>(this, QStringLiteral("cmdLastCal"));
 }
 
-void LatestCalPage::layOut(double pw, double ph, const QString &languageCode) {
-    setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
+void LatestCalPage::layOut(double pw, double framePh, const QString &languageCode) {
+    const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
     QRadioButton *first = optHistory[LatestCalView::NeedCalibration];
     place(first, 60, 240, pw / (double(optHistory.size()) + 1));
     PlaceBesideFirst(optHistory, 120);

@@ -31,7 +31,8 @@ public:
 
     LatestCalPage(QGroupBox *frame, WindowHooks hooks);
 
-    // Lays the controls out in the frame of pw by ph twips and sizes the list's columns.
+    // Lays the controls out in the frame of pw by ph twips, below the frame's caption where a
+    // large font's caption needs more than its design room, and sizes the list's columns.
     void layOut(double pw, double ph, const QString &languageCode);
 
     // Fills the list for the selected view from the database.

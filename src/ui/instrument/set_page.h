@@ -89,8 +89,9 @@ public:
 
     SetPage(QGroupBox *frame, clsInstrument &instrument, uclPvif &link, WindowHooks hooks);
 
-    // Lays the controls out in the frame of pw by ph twips and sizes the grids' columns: the
-    // settings frame with the commands below it, or the calibration frame in its place.
+    // Lays the controls out in the frame of pw by ph twips, below the frame's caption where a
+    // large font's caption needs more than its design room, and sizes the grids' columns:
+    // the settings frame with the commands below it, or the calibration frame in its place.
     void layOut(double pw, double ph, const QString &languageCode);
     // Widens the caption column of the settings frame to its captions in the current font,
     // moving the value column beside them and growing the frame to match.

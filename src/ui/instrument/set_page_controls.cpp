@@ -4,6 +4,7 @@
 #include "ui/common/caption_columns.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/designed_controls.h"
+#include "ui/common/frame_caption.h"
 #include "ui/instrument/set_page.h"
 #include "widgets/display_font.h"
 #include "widgets/flex_grid.h"
@@ -92,8 +93,8 @@ void SetPage::buildControls() {
     vfgOption = makeGrid(this, "vfgOption", 3);
 }
 
-void SetPage::layOut(double pw, double ph, const QString &languageCode) {
-    setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
+void SetPage::layOut(double pw, double framePh, const QString &languageCode) {
+    const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
     QGroupBox *fontAndColor = fraOption[SetFrame::FontAndColor];
     place(fontAndColor, 120, 240, pw * 0.3, ph * 0.7);
     center(fraOptionCenter0, fontAndColor);

@@ -4,6 +4,7 @@
 #include "core/program_state.h"
 #include "ui/common/caption_columns.h"
 #include "ui/common/designed_controls.h"
+#include "ui/common/frame_caption.h"
 #include "ui/main/window/comm_log.h"
 #include "ui/main/window/download_support.h"
 #include "ui/main/window/status_lamp.h"
@@ -93,8 +94,8 @@ void DownloadPage::buildControls() {
     makeStatusLabel(picOptionToTamar, StatusLabel::SuffixCaption, {});
 }
 
-void DownloadPage::layOut(double pw, double ph) {
-    setGeometry(0, 0, TwipsToPixelsX(pw), TwipsToPixelsY(ph));
+void DownloadPage::layOut(double pw, double framePh) {
+    const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
     QGroupBox *status = fraDown[DownFrame::Status];
     place(status, 120, 240, pw * 0.6);
     const double statusWidth = W(status);

@@ -52,7 +52,8 @@ class DownloadPage : public QWidget {
 public:
     DownloadPage(QWidget *frame, const clsInstrument &linkInstrument);
 
-    // Lays the page's controls out in its frame of pw by ph twips.
+    // Lays the page's controls out in its frame of pw by ph twips, below the frame's caption
+    // where a large font's caption needs more than its design room.
     void layOut(double pw, double ph);
     // Widens the identity captions to their text in the current font.
     void fitCaptions();

@@ -3,7 +3,7 @@
 // caption is wider or taller than its control, no frame's title is covered, no grid cell's
 // text is cut, the heading rows of every grid are shown, and the Data page's Instrument
 // button is never covered. With a 12-point display font the same holds for the log pages
-// and windows.
+// and windows, and no page's title is covered.
 #include "core/database.h"
 #include "core/messages.h"
 #include "import/import_pipeline.h"
@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -279,9 +280,9 @@ protected:
             << where.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
-    // Every control at the default font size. With a 12-point font: the log pages with
-    // their frames, the data view window and the dialogs of the Data page and of printing;
-    // the other pages and the Set page's dialog keep controls and rows of their design
+    // Every control at the default font size. With a 12-point font: every page's frame with
+    // its title, the log pages, the data view window and the dialogs of the Data page and of
+    // printing; the controls of the other pages and the Set page's dialog keep their design
     // sizes, which that font outgrows.
     bool heldToTheRules(const QWidget *w) const {
         if (GetParam().fontPoints == 0)
@@ -289,9 +290,9 @@ protected:
         const QWidget *top = w->window();
         if (top != window.get())
             return qobject_cast<const frmFsDialog *>(top) == nullptr;
-        const auto within = [w](const QWidget *page) {
-            return page->parentWidget() == w || page == w || page->isAncestorOf(w);
-        };
+        if (std::ranges::find(window->controls().fraMenu, w) != window->controls().fraMenu.end())
+            return true;
+        const auto within = [w](const QWidget *page) { return page == w || page->isAncestorOf(w); };
         return within(&window->dataPage()) || within(&window->dataViewPage());
     }
 
