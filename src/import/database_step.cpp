@@ -14,9 +14,13 @@ QString JoinFolder(const QString &folder, const QString &name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+QString DatabasePathUnder(const QString &dataLocation) {
+    return JoinFolder(dataLocation, QStringLiteral("TQ6200.mdb"));
+}
+
 LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation) {
     const QString dataFolder = JoinFolder(dataLocation, QStringLiteral("Data"));
-    const QString databasePath = JoinFolder(dataLocation, QStringLiteral("TQ6200.mdb"));
+    const QString databasePath = DatabasePathUnder(dataLocation);
     const auto result = [&](DatabaseLock::State state, const QString &message = {},
                             const QString &detail = {}) {
         return LockDatabaseResult{state, message, detail, dataFolder, databasePath};

@@ -23,6 +23,9 @@ struct LockDatabaseResult {
 // A file name joined to a folder with one "/" between them.
 QString JoinFolder(const QString &folder, const QString &name);
 
+// The database under a data location: TQ6200.mdb in it.
+QString DatabasePathUnder(const QString &dataLocation);
+
 // The database step of the start-up, run after the settings file is read: names the data
 // folder and the database under `dataLocation`, makes the data folder (one level:
 // dataLocation must exist), takes the lock file beside the database with lock, and creates

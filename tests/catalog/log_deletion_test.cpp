@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,20 @@ protected:
         return DeleteStoredLogs(databasePath(), dataFolder(), tree(), key);
     }
     QString journal() const { return path(QStringLiteral("TQ6200.DEL")); }
+    // A deletion that must fail and leave every row and file as it was: the reason its box
+    // gives, empty when it did not fail.
+    QString reasonNothingDeleted(const std::function<void()> &deletion) {
+        const QString before = snapshot();
+        QString reason;
+        try {
+            deletion();
+            ADD_FAILURE() << "the deletion did not fail";
+        } catch (const TqError &error) {
+            reason = DeletionFailureReason(error);
+        }
+        EXPECT_EQ(snapshot(), before);
+        return reason;
+    }
     void expectGone(const std::set<qint64> &gone) {
         EXPECT_EQ(tableRows(), expectedRows(gone));
         EXPECT_EQ(files(), expectedFiles(gone));
@@ -111,16 +126,11 @@ TEST_F(LogDeletionTest, AJournalThatCannotBeWrittenOrReadDeletesNothing) {
     const auto expectNothingDeleted = [&](int message) {
         for (const QString key : {"A1234 S", "3 K", "0 #"}) {
             SCOPED_TRACE(key.toStdString());
-            const QString before = snapshot();
-            try {
+            const QString reason = reasonNothingDeleted([&] {
                 test::FileSizeLimit full(16); // not even the journal's first line
                 remove(key);
-                ADD_FAILURE() << "the deletion did not fail";
-            } catch (const TqError &error) {
-                EXPECT_TRUE(DeletionFailureReason(error).startsWith(reasonOf(message)))
-                    << error.message().toStdString();
-            }
-            EXPECT_EQ(snapshot(), before);
+            });
+            EXPECT_TRUE(reason.startsWith(reasonOf(message))) << reason.toStdString();
         }
     };
     expectNothingDeleted(30020);
@@ -137,14 +147,7 @@ TEST_F(LogDeletionTest, AFailureAfterTheJournalWasWrittenRemovesNoFile) {
     WriteDeletionJournal(journal(), {false, {QStringLiteral("09/05/gone.Dat")}});
     for (const QString key : {"A1234 S", "3 K", "0 #"}) {
         SCOPED_TRACE(key.toStdString());
-        const QString before = snapshot();
-        try {
-            remove(key);
-            ADD_FAILURE() << "the deletion did not fail";
-        } catch (const TqError &error) {
-            EXPECT_EQ(DeletionFailureReason(error), LoadMessage(30019));
-        }
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(reasonNothingDeleted([&] { remove(key); }), LoadMessage(30019));
         EXPECT_EQ(ReadDeletionJournal(journal()).files,
                   QStringList{QStringLiteral("09/05/gone.Dat")});
         EXPECT_FALSE(ReadDeletionJournal(journal()).wholeFolder);
@@ -157,14 +160,7 @@ TEST_F(LogDeletionTest, ADatabaseHeldByAnotherWriterDeletesNothingAndSaysSo) {
     other.execute(QStringLiteral("Update Log_head Set Names = Names Where SeqNo = 10"));
     for (const QString key : {"A1234 S", "0 #"}) {
         SCOPED_TRACE(key.toStdString());
-        const QString before = snapshot();
-        try {
-            remove(key);
-            ADD_FAILURE() << "the deletion did not fail";
-        } catch (const TqError &error) {
-            EXPECT_EQ(DeletionFailureReason(error), LoadMessage(30013));
-        }
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(reasonNothingDeleted([&] { remove(key); }), LoadMessage(30013));
         EXPECT_FALSE(QFileInfo::exists(journal()));
         EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
     }
@@ -243,10 +239,8 @@ TEST_F(LogDeletionTest, EveryLogRefusesAFolderThatIsNotTheDataFolderBesideTheDat
     test::writeFile(path(QStringLiteral("elsewhere/Data/keep.Dat")), "keep");
     for (const QString &folder : {QString(), path(QStringLiteral("elsewhere/Data")), dir.path()}) {
         SCOPED_TRACE(folder.toStdString());
-        const QString before = snapshot();
-        EXPECT_THROW(DeleteStoredLogs(databasePath(), folder, tree(), QStringLiteral("0 #")),
-                     TqError);
-        EXPECT_EQ(snapshot(), before);
+        reasonNothingDeleted(
+            [&] { DeleteStoredLogs(databasePath(), folder, tree(), QStringLiteral("0 #")); });
     }
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("elsewhere/Data/keep.Dat"))));
     // A single log with no data folder loses its rows and touches no file.

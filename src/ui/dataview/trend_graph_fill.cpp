@@ -205,12 +205,18 @@ void ApplyGraphBox(uclVtmGraph &graph, GraphBox box, bool ticked, bool eventBoxT
     case GraphBox::Cursor:
         graph.setCursorVisible(ticked);
         break;
-    default: {
+    case GraphBox::Gas0:
+    case GraphBox::Gas1:
+    case GraphBox::Gas2:
+    case GraphBox::Gas3:
+    case GraphBox::Gas4: {
         const auto series = qint16(GasSlotOf(box));
         graph.setSampleVisible(series, ticked);
         graph.setEventVisible(series, ticked && eventBoxTicked);
         break;
     }
+    case GraphBox::Count: // no box
+        break;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/control_array.h"
 #include "ui/main/download_command.h"
 #include "ui/main/status_lamps.h"
 #include "ui/main/window/window_colors.h"
@@ -51,8 +52,9 @@ public:
         Calibration,
     };
 
-    // The download commands' buttons, in cmdDown's order.
-    static constexpr std::array<Button, 6> kDownloadButtons{
+    // Each download command's button; a command added to DownCommand without its button
+    // here does not compile.
+    static constexpr ControlArray<Button, DownCommand> kDownloadButtons{
         Button::CompleteDownload,   Button::InstrumentInformation,
         Button::DownloadLoggerData, Button::ClearLoggerData,
         Button::PowerOff,           Button::InstrumentGetAndSave};

@@ -74,7 +74,7 @@ std::optional<int> ReportSession::Start(bool debug) {
     // The database must be there already: the window's start-up would make one.
     SetStartupValues(Globals(), QDir::currentPath());
     LoadSettings();
-    const QString database = JoinFolder(Globals().DataLocation, QStringLiteral("TQ6200.mdb"));
+    const QString database = DatabasePathUnder(Globals().DataLocation);
     if (!QFileInfo(database).isFile())
         return NotStarted(QStringLiteral("no database at %1").arg(database));
 

@@ -12,6 +12,7 @@
 #include "ui/main/window/scripted_dialogs.h"
 #include "widgets/flex_grid.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 
@@ -81,6 +82,11 @@ protected:
     void viewData(int type, int nth = 0) {
         select(type, nth);
         page->cmdDetail_Click();
+    }
+    // A click on a box under the graph that leaves it ticked, or not.
+    void clickGraphBox(GraphBox box, bool ticked) {
+        page->chkBrowse[box]->setChecked(ticked);
+        page->chkBrowse_Click(box);
     }
     // The frame's caption for a type caption message.
     static QString captionOf(int message) {

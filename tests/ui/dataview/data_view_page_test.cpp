@@ -251,24 +251,19 @@ TEST_F(DataViewTest, GraphBoxesShowAndHideSeriesMarksAndCursor) {
     for (qint16 p = 0; p < 40; ++p)
         graph.setValueX(p, 45000 + p / 1440.0);
     graph.setSampleCount(40);
-    page->chkBrowse[GraphBox::Event]->setChecked(true);
-    page->chkBrowse_Click(GraphBox::Event);
+    clickGraphBox(GraphBox::Event, true);
     EXPECT_TRUE(graph.EventVisible(0));
     EXPECT_TRUE(graph.EventVisible(1000));
-    page->chkBrowse[GraphBox::Gas0]->setChecked(false);
-    page->chkBrowse_Click(GraphBox::Gas0);
+    clickGraphBox(GraphBox::Gas0, false);
     EXPECT_FALSE(graph.SampleVisible(0));
     EXPECT_FALSE(graph.EventVisible(0));
-    page->chkBrowse[GraphBox::Gas0]->setChecked(true);
-    page->chkBrowse_Click(GraphBox::Gas0);
+    clickGraphBox(GraphBox::Gas0, true);
     EXPECT_TRUE(graph.SampleVisible(0));
     EXPECT_TRUE(graph.EventVisible(0));
-    page->chkBrowse[GraphBox::Event]->setChecked(false);
-    page->chkBrowse_Click(GraphBox::Event);
+    clickGraphBox(GraphBox::Event, false);
     EXPECT_FALSE(graph.EventVisible(0));
     EXPECT_FALSE(graph.EventVisible(1000));
-    page->chkBrowse[GraphBox::Cursor]->setChecked(true);
-    page->chkBrowse_Click(GraphBox::Cursor);
+    clickGraphBox(GraphBox::Cursor, true);
     EXPECT_TRUE(graph.CursorVisible());
 
     // A zoom chosen while the graph is hidden is set without a redraw.

@@ -107,8 +107,7 @@ TEST_F(TrendSearchPageTest, GraphMarksOpenTheAlarmTrendWhileEventIsTicked) {
     EXPECT_EQ(graph.MousePointer(), 0);
 
     // With the Event box off the graph reacts to nothing and its pointer stays the default.
-    page->chkBrowse[GraphBox::Event]->setChecked(false);
-    page->chkBrowse_Click(GraphBox::Event);
+    clickGraphBox(GraphBox::Event, false);
     page->vtmGraph_MouseMove(0, 0, float(alarm.x()), float(alarm.y()));
     EXPECT_EQ(graph.MousePointer(), 0);
     page->vtmGraph_MouseDown(1, 0, float(alarm.x()), float(alarm.y()));

@@ -10,21 +10,11 @@
 namespace tq {
 
 QPushButton *frmMain::buttonOf(DownloadCommands::Button button) const {
+    for (DownCommand command : AllIndices<DownCommand>())
+        if (DownloadCommands::kDownloadButtons[command] == button)
+            return m_downloadPage->cmdDown[command];
     using Button = DownloadCommands::Button;
-    const auto &commands = m_downloadPage->cmdDown;
     switch (button) {
-    case Button::CompleteDownload:
-        return commands[DownCommand::CompleteDownload];
-    case Button::InstrumentInformation:
-        return commands[DownCommand::InstrumentInformation];
-    case Button::DownloadLoggerData:
-        return commands[DownCommand::DownloadLoggerData];
-    case Button::ClearLoggerData:
-        return commands[DownCommand::ClearLoggerData];
-    case Button::PowerOff:
-        return commands[DownCommand::PowerOff];
-    case Button::InstrumentGetAndSave:
-        return commands[DownCommand::InstrumentGetAndSave];
     case Button::SetMenu:
         return m_controls.cmdInst[MenuButton::Set];
     case Button::ExitMenu:
@@ -35,6 +25,8 @@ QPushButton *frmMain::buttonOf(DownloadCommands::Button button) const {
         return m_setPage->cmdOption[SetCommand::DateTimeSet];
     case Button::Calibration:
         return m_setPage->cmdOption[SetCommand::Calibration];
+    default: // a download command's button, found above
+        break;
     }
     return nullptr;
 }

@@ -12,6 +12,7 @@
 #include "ui/main/window/frmUpload.h"
 #include "ui/main/window/main_window_controls.h"
 #include "ui/main/window/window_colors.h"
+#include "ui/main/window/window_pages.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,26 +1,13 @@
 #pragma once
 
 #include "ui/common/control_array.h"
+#include "ui/main/window/window_pages.h"
 
 class QGroupBox;
 class QPushButton;
 class QWidget;
 
 namespace tq {
-
-// The page frames fraMenu, one per page of the window.
-enum class Page {
-    Download,
-    InstrumentInformation,
-    Data,
-    DataView, // reached from the Data page; no menu button of its own
-    LastCalibration,
-    Set,
-    Count
-};
-
-// The menu buttons cmdInst: one per page but the Data View page, and Exit.
-enum class MenuButton { Download, InstrumentInformation, Data, LastCalibration, Set, Exit, Count };
 
 // The controls of the main window itself; the pages make their own in their frames. Each
 // carries its design name as objectName, an element of an indexed array the name, "_" and

@@ -9,6 +9,7 @@
 #include "ui/instrument/set_page.h"
 #include "ui/main/download_page.h"
 #include "ui/main/window/main_window_controls.h"
+#include "ui/main/window/window_pages.h"
 #include "widgets/flex_grid.h"
 #include "widgets/layout_geometry.h"
 #include "widgets/twips.h"

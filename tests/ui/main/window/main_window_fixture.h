@@ -47,10 +47,10 @@ inline const Commands kNoCommands;
 // What a connection offers before the detector was read.
 inline const Commands kFirstCommands{DownCommand::CompleteDownload,
                                      DownCommand::InstrumentInformation, DownCommand::PowerOff};
-inline const Commands kAllCommands{
-    DownCommand::CompleteDownload,   DownCommand::InstrumentInformation,
-    DownCommand::DownloadLoggerData, DownCommand::ClearLoggerData,
-    DownCommand::PowerOff,           DownCommand::InstrumentGetAndSave};
+inline const Commands kAllCommands = [] {
+    const auto all = AllIndices<DownCommand>();
+    return Commands(all.begin(), all.end());
+}();
 
 // The lines of the communication log with the color each starts in.
 inline std::vector<std::pair<QString, QColor>> logLines(const CommLog *log) {
