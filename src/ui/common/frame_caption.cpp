@@ -1,5 +1,6 @@
 #include "ui/common/frame_caption.h"
 
+#include "widgets/layout_geometry.h"
 #include "widgets/twips.h"
 
 #include <QGroupBox>
@@ -32,6 +33,11 @@ double CaptionOverhang(const QGroupBox &frame, double top) {
     const int inkBottom =
         line.top() + metrics.ascent() + metrics.tightBoundingRect(option.text).bottom();
     return std::max(0, PixelsToTwipsY(inkBottom + 1 - TwipsToPixelsY(top)));
+}
+
+void CenterUnderCaption(QWidget &inner, const QGroupBox &frame, double firstRow, double raise) {
+    center(&inner, &frame, raise);
+    place(&inner, L(&inner), T(&inner) + CaptionOverhang(frame, T(&inner) + firstRow));
 }
 
 double PlaceUnderCaption(QWidget &page, double pw, double ph, double top) {

@@ -15,6 +15,10 @@ void SetFrameCaptionStyle(QGroupBox &frame);
 // display font's caption stays clear of them (0 while it fits).
 double CaptionOverhang(const QGroupBox &frame, double top);
 
+// Centers `inner` in the frame, `raise` twips higher (see `center`), then moves it down by
+// the overhang of the frame's caption over its first row, `firstRow` twips from its top.
+void CenterUnderCaption(QWidget &inner, const QGroupBox &frame, double firstRow, double raise = 0);
+
 // Sets a page over the whole of its frame (pw by ph twips), moved down by the overhang of
 // the frame's caption over the page's first row at `top`; gives the page's height, in
 // twips, to lay it out in.

@@ -96,7 +96,7 @@ void InstrumentInfoPage::buildControls() {
 void InstrumentInfoPage::layOut(double pw, double framePh, const QString &languageCode) {
     const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
     place(fraInst, 120, 240, pw * 0.25, ph * 0.45);
-    center(fraInstCeneter, fraInst);
+    CenterUnderCaption(*fraInstCeneter, *fraInst, kLabelDesigns.front().second.top);
     place(vfgInst, R(fraInst) + 120, 360, pw - R(fraInst) - 240, H(fraInst) - 120);
     ApplyColumnWidths(*vfgInst, LayoutGrid::Inst, languageCode);
     place(vfgInstSensor, 120, B(fraInst) + 120, pw - 240, ph - B(fraInst) - 360);

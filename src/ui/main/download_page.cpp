@@ -36,12 +36,22 @@ constexpr std::array<LampPlace, 4> kLampPlaces{{
     {Lamp::Spare2, StatusLabel::Spare2Lamp, 852, 0.75},
 }};
 
-// The connected detector's identity, a row each: its caption and the value.
+// Where the first of the identity rows stands in its frame's middle part, in twips.
+constexpr double kIdentityTop = 180;
+
+// The connected detector's identity, a row each, 240 twips apart: its caption and the value.
 constexpr std::array<std::pair<StatusLabel, StatusLabel>, 3> kIdentityRows{{
     {StatusLabel::SerialNoCaption, StatusLabel::SerialNo},
     {StatusLabel::StationIdCaption, StatusLabel::StationId},
     {StatusLabel::UserIdCaption, StatusLabel::UserId},
 }};
+
+// The status frame's height, in twips, with its lamps at the design top.
+constexpr double kStatusHeight = 612;
+
+// Where the first row of controls in each inner frame is designed to start, in twips from
+// the frame's top edge.
+constexpr double kFirstRowTop = 240;
 
 } // namespace
 
@@ -65,7 +75,7 @@ void DownloadPage::makeStatusLabel(QWidget *parent, StatusLabel label, const Des
 void DownloadPage::buildControls() {
     MakeDesignedArray(fraDown, this, "fraDown");
     QGroupBox *status = fraDown[DownFrame::Status];
-    status->resize(status->width(), TwipsToPixelsY(612));
+    status->resize(status->width(), TwipsToPixelsY(kStatusHeight));
     // Tall enough for two check boxes of the screen's font (a fifth of it each).
     QGroupBox *automatic = fraDown[DownFrame::AutomaticMode];
     automatic->resize(automatic->width(), TwipsToPixelsY(1300));
@@ -83,7 +93,7 @@ void DownloadPage::buildControls() {
     QGroupBox *instrument = fraDown[DownFrame::Instrument];
     fraDown3Ceneter =
         MakeDesigned<QWidget>(instrument, QStringLiteral("fraDown3Ceneter"), {5055, 975});
-    double top = 180;
+    double top = kIdentityTop;
     for (const auto &[caption, value] : kIdentityRows) {
         makeStatusLabel(fraDown3Ceneter, caption, {810, 225, 240, top});
         makeStatusLabel(fraDown3Ceneter, value, {2415, 255, 2400, top});
@@ -96,13 +106,17 @@ void DownloadPage::buildControls() {
 
 void DownloadPage::layOut(double pw, double framePh) {
     const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
+    // Each frame's first row moves down under a caption taller than its design room: the
+    // status frame grows with its lamps, the other frames have room below their rows.
     QGroupBox *status = fraDown[DownFrame::Status];
-    place(status, 120, 240, pw * 0.6);
+    const double lampDrop = CaptionOverhang(*status, kFirstRowTop);
+    place(status, 120, 240, pw * 0.6, kStatusHeight + lampDrop);
     const double statusWidth = W(status);
     for (const LampPlace &lamp : kLampPlaces) {
         StatusLamp *shape = shpStatus[lamp.lamp];
-        place(shape, lamp.frameShare == 0 ? 120 : statusWidth * lamp.frameShare, 240);
-        place(lblStatus[lamp.caption], R(shape) + 60, 240);
+        place(shape, lamp.frameShare == 0 ? 120 : statusWidth * lamp.frameShare,
+              kFirstRowTop + lampDrop);
+        place(lblStatus[lamp.caption], R(shape) + 60, kFirstRowTop + lampDrop);
     }
     place(lblTitle0, 120, B(status) + 60, FittedWidth(lblTitle0));
     place(rtbLog, 120, B(lblTitle0) + 120, pw * 0.6, ph * 0.55);
@@ -111,15 +125,19 @@ void DownloadPage::layOut(double pw, double framePh) {
     QGroupBox *automatic = fraDown[DownFrame::AutomaticMode];
     place(automatic, R(rtbLog) + 60, 240, pw - W(rtbLog) - 240);
     QCheckBox *download = chkAutoLoad[AutoLoadBox::AutomaticDownload];
-    place(download, 120, 240, W(automatic) - 240, H(automatic) / 5);
+    place(download, 120, kFirstRowTop + CaptionOverhang(*automatic, kFirstRowTop),
+          W(automatic) - 240, H(automatic) / 5);
     place(chkAutoLoad[AutoLoadBox::AutomaticDataRemoval], 120, B(download) + 60, W(automatic) - 240,
           H(automatic) / 5);
     QGroupBox *commands = fraDown[DownFrame::Commands];
     place(commands, R(rtbLog) + 60, B(automatic), pw - W(rtbLog) - 240, ph - B(automatic) - 120);
+    // The commands share what the moved first one leaves, so the last keeps its place.
+    const double commandDrop = CaptionOverhang(*commands, kFirstRowTop);
     QPushButton *first = cmdDown[DownCommand::CompleteDownload];
-    place(first, 120, 240, W(commands) - 240, (H(commands) - 900) / 9);
+    place(first, 120, kFirstRowTop + commandDrop, W(commands) - 240,
+          (H(commands) - 900 - commandDrop) / 9);
     PlaceBelowFirst(cmdDown, 120);
-    center(fraDown3Ceneter, instrument, 240);
+    CenterUnderCaption(*fraDown3Ceneter, *instrument, kIdentityTop, 240);
     picOptionToTamar->setVisible(false);
     // The import button takes the place two button slots below the hidden last command.
     QPushButton *hidden = cmdDown[DownCommand::InstrumentGetAndSave];

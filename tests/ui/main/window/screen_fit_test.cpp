@@ -3,7 +3,7 @@
 // caption is wider or taller than its control, no frame's title is covered, no grid cell's
 // text is cut, the heading rows of every grid are shown, and the Data page's Instrument
 // button is never covered. With a 12-point display font the same holds for the log pages
-// and windows, and no page's title is covered.
+// and windows, and no frame's title on any page is covered.
 #include "core/database.h"
 #include "core/messages.h"
 #include "import/import_pipeline.h"
@@ -152,9 +152,13 @@ const QWidget *titleCover(const QGroupBox *frame) {
     return nullptr;
 }
 
-// What is wrong with the captions and grids of the visible controls under `root` that
-// `held` holds to the rules, one line per fault, each naming the control.
-QStringList fitFaults(const QWidget *root, const std::function<bool(const QWidget *)> &held) {
+// The rules a control is held to: none, only that no control covers its title (a frame's),
+// or every rule.
+enum class Rules { None, FrameTitle, All };
+
+// What is wrong with the captions and grids of the visible controls under `root`, by the
+// rules `held` holds each to, one line per fault, each naming the control.
+QStringList fitFaults(const QWidget *root, const std::function<Rules(const QWidget *)> &held) {
     QStringList faults;
     const auto fault = [&faults](const QWidget *w, const QString &what) {
         faults << w->objectName() + QStringLiteral(": ") + what;
@@ -163,7 +167,16 @@ QStringList fitFaults(const QWidget *root, const std::function<bool(const QWidge
     for (const QWidget *w : root->findChildren<QWidget *>())
         widgets << w;
     for (const QWidget *w : widgets) {
-        if (!w->isVisible() || w->objectName().isEmpty() || !held(w))
+        if (!w->isVisible() || w->objectName().isEmpty())
+            continue;
+        const Rules rules = held(w);
+        if (rules == Rules::None)
+            continue;
+        if (const auto *frame = qobject_cast<const QGroupBox *>(w))
+            if (const QWidget *cover = titleCover(frame))
+                fault(w, QStringLiteral("title \"%1\" covered by %2")
+                             .arg(frame->title(), cover->objectName()));
+        if (rules == Rules::FrameTitle)
             continue;
         const QFontMetrics metrics(w->font());
         if (const auto *box = qobject_cast<const QCheckBox *>(w);
@@ -227,9 +240,6 @@ QStringList fitFaults(const QWidget *root, const std::function<bool(const QWidge
                              .arg(frame->title())
                              .arg(need)
                              .arg(frame->width()));
-            if (const QWidget *cover = titleCover(frame))
-                fault(w, QStringLiteral("title \"%1\" covered by %2")
-                             .arg(frame->title(), cover->objectName()));
         } else if (const auto *grid = qobject_cast<const FlexGrid *>(w)) {
             if (grid->FixedRows() == 0 || grid->Rows() == 0)
                 continue;
@@ -283,17 +293,18 @@ protected:
     // Every control at the default font size. With a 12-point font: every page's frame with
     // its title, the log pages, the data view window and the dialogs of the Data page and of
     // printing; the controls of the other pages and the Set page's dialog keep their design
-    // sizes, which that font outgrows.
-    bool heldToTheRules(const QWidget *w) const {
+    // sizes, which that font outgrows, but no control of a page covers a frame's title.
+    Rules heldToTheRules(const QWidget *w) const {
         if (GetParam().fontPoints == 0)
-            return true;
+            return Rules::All;
         const QWidget *top = w->window();
         if (top != window.get())
-            return qobject_cast<const frmFsDialog *>(top) == nullptr;
+            return qobject_cast<const frmFsDialog *>(top) == nullptr ? Rules::All : Rules::None;
         if (std::ranges::find(window->controls().fraMenu, w) != window->controls().fraMenu.end())
-            return true;
+            return Rules::All;
         const auto within = [w](const QWidget *page) { return page == w || page->isAncestorOf(w); };
-        return within(&window->dataPage()) || within(&window->dataViewPage());
+        return within(&window->dataPage()) || within(&window->dataViewPage()) ? Rules::All
+                                                                              : Rules::FrameTitle;
     }
 
     // The Instrument button is the topmost control at each of its corners.
