@@ -180,16 +180,27 @@ bool uclPvif::fastBlockPlan(Date &start) {
         SetSerialLog(QStringLiteral("---"));
         return true;
     };
-    // An area whose first block says which half holds its newest records.
+    // An area of two halves. An erased first block sends the reading to the second half. A
+    // first block that holds data starts the first half, and then the second half's first
+    // block is looked at too: a half that holds records is read whatever the other holds, so
+    // a clear after the download loses nothing that was not read.
     const auto ringArea = [&](qint16 first, qint16 size) {
+        const qint16 second = first + size / 2;
+        const qint16 last = first + size - 1;
         if (!probe(first))
             return false;
         const qint16 r = inRecord(first * kBlockBytes, 256, false);
-        const qint16 half = size / 2;
-        if (r == 1)
-            GetBinDump2(first + half, first + size - 1, 256);
-        else if (r == 2)
-            GetBinDump2(first + 1, first + half - 1, 256);
+        if (r == 1) {
+            GetBinDump2(second, last, 256);
+            return areaDone();
+        }
+        // A first block with one record only (3) begins a half that holds nothing more.
+        if (r == 2)
+            GetBinDump2(first + 1, second - 1, 256);
+        if (m_cancel || !probe(second))
+            return false;
+        if (inRecord(second * kBlockBytes, 256, false) >= 2)
+            GetBinDump2(second + 1, last, 256);
         return areaDone();
     };
     // An area whose last block says whether it is full.

@@ -125,6 +125,21 @@ TEST_F(FlashDownload, FastDumpRemembersABlockThatFailed) {
     EXPECT_FALSE(requests.contains(QStringLiteral("0041")));
 }
 
+// A cancel while the first half of an area with records is read ends the download there: the
+// second half is not looked at, nor any later area.
+TEST_F(FlashDownload, CancelInAFirstHalfEndsTheFastDump) {
+    QStringList requests;
+    serial->onWrite = [this, &requests](const QByteArray &frame) {
+        requests << QString::fromLatin1(frame.mid(10, 4));
+        if (requests.size() == 3)
+            link.setCancel(true);
+        else
+            serial->reply(QByteArray(512, 'b'));
+    };
+    EXPECT_FALSE(link.GetFastBinDump(image));
+    EXPECT_EQ(requests.join(QLatin1Char(' ')).toStdString(), "0000 0001 0002");
+}
+
 struct RecordCase {
     const char *name;
     QByteArray block;

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,6 +86,16 @@ protected:
     }
 
     QString serialLog() const { return QString::fromUtf8(readFile(SerialLogPath(dir.path()))); }
+
+    // The flash blocks the detector was asked for, in order.
+    QList<int> requestedBlocks() const {
+        QList<int> blocks;
+        for (const QString &command : sim->commands()) {
+            if (command.startsWith(QLatin1String("EP,R,")))
+                blocks << command.mid(5).toInt(nullptr, 16);
+        }
+        return blocks;
+    }
 
     static QByteArray randomImage() {
         QByteArray image(524288, Qt::Uninitialized);
@@ -232,11 +243,7 @@ TEST_P(LinkAgainstSimulator, FastDumpOfAnErasedImageReadsOnlyThePlannedBlocks) {
     ASSERT_TRUE(link->GetFastBinDump(image));
     link.reset();
     sim->finish();
-    QList<int> blocks;
-    for (const QString &command : sim->commands()) {
-        if (command.startsWith(QLatin1String("EP,R,")))
-            blocks << command.mid(5).toInt(nullptr, 16);
-    }
+    const QList<int> blocks = requestedBlocks();
     QList<int> expected{0, 64, 65, 66};
     for (int s = 128; s <= 344; s += 24)
         expected << s;
@@ -244,6 +251,53 @@ TEST_P(LinkAgainstSimulator, FastDumpOfAnErasedImageReadsOnlyThePlannedBlocks) {
              << 768 << 832 << 833 << 834 << 896 << 960 << 961 << 962;
     EXPECT_EQ(blocks, expected);
     EXPECT_EQ(readFile(image), QByteArray(524288, char(0xFF)));
+}
+
+struct HalvesCase {
+    const char *name;
+    // Written 256-byte event blocks, as first index and count; every event area holds the
+    // same ones (indexes 0 to 127 are the first half, 128 to 255 the second).
+    QList<std::pair<int, int>> written;
+    int blocks; // flash blocks the fast dump asks for
+};
+
+// A half of an event area that holds records is read whatever the other half holds, so the
+// image holds every written block; a half found erased costs one block.
+TEST_P(LinkAgainstSimulator, FastDumpReadsEveryHalfOfAnEventAreaThatHoldsRecords) {
+    const HalvesCase cases[] = {
+        // Four blocks of each event area, 34 in all.
+        {"erased", {}, 34},
+        // 5 flash blocks written, 3 erased ones end the half, and the second half's first
+        // block: one block more per event area than the first half alone.
+        {"first halves", {{0, 10}}, 54},
+        {"both halves", {{0, 10}, {128, 20}}, 102},
+        {"second halves", {{128, 20}}, 74},
+        // The newest record alone in the first half, the older ones filling the second.
+        {"one record and a full second half", {{0, 1}, {128, 128}}, 278},
+    };
+    const QByteArray records = randomImage();
+    const QString source = path(QStringLiteral("source.bin"));
+    const QString image = path(QStringLiteral("TQ6200.DAT"));
+    for (const HalvesCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray original(524288, char(0xFF));
+        for (const qsizetype area : {0x00000, 0x50000, 0x60000, 0x70000}) {
+            for (const auto &[first, count] : c.written) {
+                const qsizetype at = area + first * 256;
+                original.replace(at, count * 256, records.mid(at, count * 256));
+            }
+        }
+        writeFile(source, original);
+        ASSERT_NO_FATAL_FAILURE(connectTo({"--image", source}));
+        ASSERT_TRUE(link->GetFastBinDump(image));
+        link.reset();
+        sim->finish();
+        const QList<int> blocks = requestedBlocks();
+        EXPECT_EQ(blocks.size(), c.blocks);
+        EXPECT_EQ(QSet<int>(blocks.begin(), blocks.end()).size(), blocks.size()) << "a block twice";
+        EXPECT_TRUE(readFile(image) == original) << "a written block was not read";
+        sim.reset();
+    }
 }
 
 TEST_P(LinkAgainstSimulator, CompleteDumpEqualsTheImage) {
