@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -37,16 +40,20 @@ constexpr int kBusyTimeoutMs = 5000;
 // Makes the staged files durable: one sync of each file system they are on, which costs
 // about what one file's sync costs, however many files there are.
 void syncStagedFiles(const std::vector<std::shared_ptr<StagedFile>> &files) {
+    const auto failed = [](const QString &what) {
+        const int error = errno;
+        throw TqError(ErrorKind::File, what.arg(QString::fromLocal8Bit(std::strerror(error))),
+                      error);
+    };
     QSet<dev_t> synced;
     for (const std::shared_ptr<StagedFile> &file : files) {
         struct stat status {};
         if (::fstat(file->handle(), &status) != 0)
-            throw TqError(ErrorKind::File, QString::fromLocal8Bit(std::strerror(errno)));
+            failed(QStringLiteral("%1"));
         if (synced.contains(status.st_dev))
             continue;
         if (::syncfs(file->handle()) != 0)
-            throw TqError(ErrorKind::File, QStringLiteral("Cannot sync the staged files: %1")
-                                               .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            failed(QStringLiteral("Cannot sync the staged files: %1"));
         synced.insert(status.st_dev);
     }
 }
@@ -283,14 +290,22 @@ public:
     QSqlQuery &executed(const QString &sql, const QVariantList &params);
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant firstValue(const QString &sql, const QVariantList &params = {});
-    // Makes the staged files from `first` on durable, puts them in place and runs `commit`;
-    // a failure takes back what was placed, rolls back and throws.
+    // Makes the staged files from `first` on durable, names them in the placement journal,
+    // puts them in place and runs `commit`; a failure takes back what was placed, rolls
+    // back and throws.
     void commitStaged(std::size_t first, const std::function<void()> &commit);
+    // Whether SQLite holds a transaction open on the connection.
+    bool inTransaction();
+    // Throws when the database ended the batch: its stores are lost.
+    void requireBatch();
 
     QSqlDatabase db;
     bool batchOpen = false; // a session's batch holds the stores' savepoints
     bool storeOpen = false; // a Transaction holds a savepoint of the batch
     std::vector<std::shared_ptr<StagedFile>> stagedFiles;
+    std::shared_ptr<PlacementJournal> journal;
+    // The failure after which the database had ended the batch by itself.
+    std::optional<DatabaseError> batchEndedBy;
 
 private:
     void open(const QString &path);
@@ -371,6 +386,11 @@ QSqlQuery &Database::Connection::executed(const QString &sql, const QVariantList
             query.bindValue(int(i), bindable(params[i], sql));
         if (!query.exec())
             throwDatabase(QStringLiteral("The statement failed"), sql, query.lastError());
+    } catch (const DatabaseError &error) {
+        query.finish();
+        if (batchOpen && !batchEndedBy && !inTransaction())
+            batchEndedBy = error;
+        throw;
     } catch (...) {
         query.finish();
         throw;
@@ -388,9 +408,19 @@ void Database::Connection::commitStaged(std::size_t first, const std::function<v
     std::vector<std::shared_ptr<StagedFile>> files(stagedFiles.begin() + qsizetype(first),
                                                    stagedFiles.end());
     stagedFiles.resize(first);
+    // Named before the first is placed: a kill from here to the commit leaves no file that
+    // the next opening cannot settle.
+    std::shared_ptr<PlacementJournal> named;
     std::size_t placed = 0;
     try {
         syncStagedFiles(files);
+        if (journal && !files.empty()) {
+            QStringList paths;
+            for (const std::shared_ptr<StagedFile> &file : files)
+                paths << file->path();
+            journal->placing(paths);
+            named = journal;
+        }
         for (; placed < files.size(); ++placed)
             files[placed]->place();
         commit();
@@ -398,8 +428,28 @@ void Database::Connection::commitStaged(std::size_t first, const std::function<v
         for (std::size_t i = 0; i < placed; ++i)
             files[i]->takeBack();
         db.rollback();
+        if (named)
+            named->settled();
         throw;
     }
+    if (named)
+        named->settled();
+}
+
+bool Database::Connection::inTransaction() {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    return connection && sqlite3_get_autocommit(connection) == 0;
+}
+
+void Database::Connection::requireBatch() {
+    if (!batchEndedBy && !inTransaction())
+        batchEndedBy = DatabaseError(DatabaseFault::Other,
+                                     QStringLiteral("The database ended the batch of stores"));
+    if (batchEndedBy)
+        throw *batchEndedBy;
 }
 
 void Database::Connection::close() noexcept {
@@ -473,40 +523,71 @@ DatabaseSession::DatabaseSession(const QString &path) : m_db(path) {
     if (!Database::sessions().value(key).lock()) {
         Database::sessions().insert(key, m_db.m_connection);
         m_key = key;
-        StatementUse use(m_db.m_connection->executed(QStringLiteral("Begin"), {}));
-        m_db.m_connection->batchOpen = true;
+        // A committed batch is on disk when its commit returns: nothing then depends on the
+        // detector's copy, even where writing the rows through to the file fails later.
+        m_db.execute(QStringLiteral("PRAGMA synchronous=FULL"));
     }
 }
 
 DatabaseSession::~DatabaseSession() {
     if (m_key.isEmpty())
         return;
-    try {
-        commitBatch();
-    } catch (const TqError &) {
-        // Flush() is where a failing commit is heard of; the rows are rolled back.
-    }
+    RollbackBatch();
+    m_db.m_connection->journal.reset();
     Database::sessions().remove(m_key);
 }
 
-void DatabaseSession::commitBatch() {
+void DatabaseSession::BeginBatch() {
+    Database::Connection &connection = *m_db.m_connection;
+    if (connection.batchOpen)
+        throw TqError(ErrorKind::Database, QStringLiteral("A batch is already open"));
+    connection.batchEndedBy.reset();
+    StatementUse use(connection.executed(QStringLiteral("Begin Immediate"), {}));
+    connection.batchOpen = true;
+}
+
+void DatabaseSession::CommitBatch() {
+    Database::Connection &connection = *m_db.m_connection;
+    if (!connection.batchOpen)
+        throw TqError(ErrorKind::Database, QStringLiteral("No batch is open"));
+    // Later stores of the session commit one by one.
+    connection.batchOpen = false;
+    connection.commitStaged(0, [&connection] {
+        connection.requireBatch();
+        StatementUse use(connection.executed(QStringLiteral("Commit"), {}));
+    });
+}
+
+void DatabaseSession::RollbackBatch() noexcept {
     Database::Connection &connection = *m_db.m_connection;
     if (!connection.batchOpen)
         return;
-    // Later stores of the session commit one by one.
     connection.batchOpen = false;
-    connection.commitStaged(
-        0, [&connection] { StatementUse use(connection.executed(QStringLiteral("Commit"), {})); });
+    connection.stagedFiles.clear();
+    if (connection.inTransaction())
+        connection.db.rollback();
 }
 
-void DatabaseSession::Flush() {
-    if (!m_key.isEmpty())
-        commitBatch();
-    const QList<DbRow> result = m_db.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    if (!result.isEmpty() && result.first().integer(QStringLiteral("busy")) != 0)
-        throw DatabaseError(
-            DatabaseFault::Busy,
-            QStringLiteral("The database could not be written through: it is busy"));
+bool DatabaseSession::BatchIntact() const {
+    Database::Connection &connection = *m_db.m_connection;
+    return connection.batchOpen && !connection.batchEndedBy && connection.inTransaction();
+}
+
+bool DatabaseSession::Checkpoint() noexcept {
+    try {
+        const QList<DbRow> result = m_db.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        if (result.isEmpty())
+            return true;
+        const DbRow &row = result.first();
+        return row.integer(QStringLiteral("busy")) == 0 &&
+               row.integer(QStringLiteral("log")) == row.integer(QStringLiteral("checkpointed"));
+    } catch (const TqError &) {
+        return false;
+    }
+}
+
+void DatabaseSession::setPlacementJournal(std::shared_ptr<PlacementJournal> journal) {
+    m_db.m_connection->journal = std::move(journal);
 }
 
 // --- Transaction ---
@@ -519,6 +600,10 @@ Transaction::Transaction(Database &db, Lock lock) : m_db(db) {
         if (connection.storeOpen)
             throw TqError(ErrorKind::Database,
                           QStringLiteral("A transaction is already open on this connection"));
+        // A savepoint outside any transaction would begin one of its own and its release
+        // would commit it: a store after the batch ended would be kept alone, cut off from
+        // the stores before it.
+        connection.requireBatch();
         StatementUse use(connection.executed(QStringLiteral("Savepoint Store"), {}));
         connection.storeOpen = true;
         m_savepoint = true;
@@ -545,6 +630,9 @@ Transaction::~Transaction() {
         return;
     }
     connection.storeOpen = false;
+    // A batch the database ended has nothing left to roll back.
+    if (!connection.inTransaction())
+        return;
     try {
         StatementUse undo(connection.executed(QStringLiteral("Rollback To Store"), {}));
         StatementUse end(connection.executed(QStringLiteral("Release Store"), {}));
@@ -556,6 +644,7 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     Database::Connection &connection = *m_db.m_connection;
     if (m_savepoint) {
+        connection.requireBatch();
         StatementUse use(connection.executed(QStringLiteral("Release Store"), {}));
         connection.storeOpen = false;
         m_open = false;

@@ -130,34 +130,61 @@ private:
     std::shared_ptr<Connection> m_connection;
 };
 
+// Told of the files that a commit is about to put in place, so that a process killed
+// between placing them and committing their rows leaves them named for the next opening,
+// which removes each that no stored row names.
+class PlacementJournal {
+public:
+    virtual ~PlacementJournal() = default;
+    // Before the first file is placed, with their paths; throws when the names cannot be
+    // written down (the commit then places nothing and fails).
+    virtual void placing(const QStringList &paths) = 0;
+    // Once the commit has ended, committed or rolled back (its files then taken back).
+    virtual void settled() noexcept = 0;
+};
+
 // Keeps a database open while many short operations run on it (an import). Every Database
 // of the same file opened in this thread while the session lasts shares the session's
 // connection, so a store of one log opens nothing and reads no schema; as they share it,
 // only one of them can hold a transaction at a time.
 //
-// The session's writes form one batch: a Transaction inside it is a savepoint, which its
-// commit keeps and its failure rolls back whole, and the batch is committed by Flush() and
-// by the end of the session. Pages that every store changes (the tables' last pages, the
-// indexes) are then written once, not once per store, and the files the stores staged
-// (StagedFile) are made durable by one sync for all of them. Flush() also writes the batch
-// into the database file and syncs it, so nothing depends on the detector's copy any more.
+// A batch groups many stores into one transaction: a Transaction inside it is a savepoint,
+// which its commit keeps and its failure rolls back whole, and the batch commits them all
+// at once. Pages that every store changes (the tables' last pages, the indexes) are then
+// written once, not once per store, and the files the stores staged (StagedFile) are made
+// durable by one sync for all of them. Outside a batch each Transaction commits by itself.
 class DatabaseSession {
 public:
     explicit DatabaseSession(const QString &path);
-    // Commits what the session's stores kept; a commit that fails then takes their staged
-    // files back and loses their rows, so call Flush() first to hear of it.
+    // A batch still open is rolled back: only CommitBatch() keeps its rows.
     ~DatabaseSession();
     DatabaseSession(const DatabaseSession &) = delete;
     DatabaseSession &operator=(const DatabaseSession &) = delete;
 
-    // Commits the batch and syncs the database file. Throws TqError(Database) when the data
-    // cannot be made durable (the batch's rows are then lost and its staged files taken
-    // back), TqError(File) when a staged file cannot be synced or put in place.
-    void Flush();
+    // Begins a batch and takes the write lock now, waiting up to the busy timeout for
+    // another program that holds it, so no store of the batch fails for another writer.
+    // Throws DatabaseError (Busy when the lock was not given in time).
+    void BeginBatch();
+    // Commits the batch: the staged files are synced, named in the placement journal, put
+    // in place, then the rows are committed and synced, so a power cut after it keeps them.
+    // Throws TqError(Database) or TqError(File); the batch is then rolled back whole and
+    // its files taken back.
+    void CommitBatch();
+    // Ends the batch keeping nothing: no row of it stays, no file of it is placed.
+    void RollbackBatch() noexcept;
+    // False once the database has ended the batch by itself (it rolls a transaction back
+    // on some failures: a full disk, an input/output error): its stores are lost and
+    // nothing more can be stored in it.
+    bool BatchIntact() const;
+    // Writes the committed rows into the database file itself, as far as it can without
+    // waiting for another program. False when it could not write them all (the disk is full,
+    // another program reads or writes): they stay safe in the write-ahead log, and a later
+    // checkpoint writes them through.
+    bool Checkpoint() noexcept;
+    // Where the batch's commits name their files before placing them; none by default.
+    void setPlacementJournal(std::shared_ptr<PlacementJournal> journal);
 
 private:
-    void commitBatch();
-
     Database m_db;
     QString m_key; // the file as the sessions of this thread are found by; empty when
                    // an outer session of the file already shares its connection
@@ -172,6 +199,8 @@ public:
     virtual ~StagedFile() = default;
     // The open staged file: one sync of its file system makes it durable.
     virtual int handle() const = 0;
+    // Where place() puts it.
+    virtual QString path() const = 0;
     // Puts the file in place; throws TqError(File).
     virtual void place() = 0;
     // Removes the placed file again.
@@ -186,13 +215,15 @@ public:
         Immediate, // the write lock is taken at the start, waiting as long as the busy
                    // timeout: no later statement fails for a connection that wrote meanwhile
     };
+    // Inside a session's batch, throws DatabaseError when the database ended the batch.
     explicit Transaction(Database &db, Lock lock = Lock::Deferred);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
     // Inside a session's batch the stored rows are kept with the batch; otherwise they are
-    // committed here, after the attached files were made durable and put in place.
+    // committed here, after the attached files were made durable and put in place. Throws
+    // DatabaseError when the database ended the batch meanwhile.
     void commit();
     // A file the rows of this transaction name (see StagedFile).
     void attach(std::shared_ptr<StagedFile> file);

@@ -21,15 +21,19 @@ enum class ErrorKind {
 // to the caller" throw it; the boundaries that trap failures catch it.
 class TqError : public std::runtime_error {
 public:
-    TqError(ErrorKind kind, const QString &message)
-        : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message) {}
+    // systemError: the errno of a failed system call behind it (ENOSPC, EIO, ...), or 0.
+    TqError(ErrorKind kind, const QString &message, int systemError = 0)
+        : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message),
+          m_systemError(systemError) {}
 
     ErrorKind kind() const { return m_kind; }
     const QString &message() const { return m_message; }
+    int systemError() const { return m_systemError; }
 
 private:
     ErrorKind m_kind;
     QString m_message;
+    int m_systemError;
 };
 
 // The reason a failure gives, for a message that reports it.

@@ -16,7 +16,8 @@ namespace tq {
 namespace {
 
 [[noreturn]] void systemFailure() {
-    throw TqError(ErrorKind::File, QString::fromLocal8Bit(std::strerror(errno)));
+    const int error = errno;
+    throw TqError(ErrorKind::File, QString::fromLocal8Bit(std::strerror(error)), error);
 }
 
 } // namespace
@@ -48,6 +49,22 @@ void WriteAll(QIODevice &device, const QByteArray &bytes) {
         if (written <= 0) {
             auto *file = qobject_cast<QFileDevice *>(&device);
             throw TqError(ErrorKind::File, file ? FileFailure(*file) : device.errorString());
+        }
+        done += written;
+    }
+}
+
+void WriteAllTo(int descriptor, const QByteArray &bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(descriptor, bytes.constData() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // A write that takes nothing without a reason is the disk filling up.
+            if (written == 0)
+                errno = ENOSPC;
+            systemFailure();
         }
         done += written;
     }

@@ -20,6 +20,9 @@ void WriteWholeFile(const QString &path, const std::function<void(QIODevice &)> 
 // Writes every byte to the device; a failure throws TqError(File) with the system's reason
 // ("No space left on device", "File too large").
 void WriteAll(QIODevice &device, const QByteArray &bytes);
+// Writes every byte to the open file descriptor; a failure throws TqError(File) with the
+// system's reason and its errno.
+void WriteAllTo(int descriptor, const QByteArray &bytes);
 // Why a file device failed, in the system's words: a write or flush that stopped part-way
 // gives no reason of its own, so what is left is flushed again until the system says it.
 QString FileFailure(QFileDevice &file);

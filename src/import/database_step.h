@@ -18,6 +18,10 @@ struct LockDatabaseResult {
     // The store's Data folder and database under the data location, whatever the state.
     QString dataFolder;
     QString databasePath;
+    // Locked, but the database could not be opened for the opening's own steps (another
+    // program holds it, it is damaged): message 30027 naming it and the reason in words;
+    // empty when it could. Nothing after the failing step ran.
+    QString databaseProblem;
 };
 
 // A file name joined to a folder with one "/" between them.
@@ -32,7 +36,9 @@ QString DatabasePathUnder(const QString &dataLocation);
 // the database when it is missing, then finishes or undoes a deletion that was interrupted
 // (RecoverDeletions). The database is made only under the lock, so a refused copy touches
 // nothing. Anything that cannot be made is Failed (never a run without a lock); the lock is
-// released again when the database cannot be made. Never throws.
+// released again when the database cannot be made. The steps on the database share one
+// connection, so a database that another program holds is waited for once, and the first
+// that fails ends them (databaseProblem). Never throws.
 LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation);
 
 } // namespace tq

@@ -2,6 +2,8 @@
 
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/storage_fault.h"
+#include "import/placement_journal.h"
 #include "logs/trend/flash_image.h"
 
 #include <QFileInfo>
@@ -30,55 +32,147 @@ bool stopRequested(ImportObserver *observer) {
     return observer && observer->stopRequested();
 }
 
-// False when the observer stopped the run before every log was stored.
-bool storeAll(FamilyImporter &importer, const std::shared_ptr<clsInstrument> &instrument,
-              ImportOutcome &outcome, ImportObserver *observer) {
-    for (qint64 position = 1; position <= outcome.logs; ++position) {
-        if (stopRequested(observer))
-            return false;
-        try {
-            importer.store(position, instrument);
-            outcome.logErrorSeen = importer.logError(position) || outcome.logErrorSeen;
-        } catch (...) {
-            ++outcome.storeFailures;
-            outcome.errors << currentErrorText();
-        }
-    }
-    return true;
+// Why storing stopped: one reason for the whole run.
+struct StoreStop {
+    QString reason; // in words
+    QString detail; // the database's or the system's own text
+};
+
+StoreStop storeStopOf(const std::exception &error) {
+    return {StorageFailureReason(error, 30026), ErrorText(error)};
 }
 
-// The import's outcome; nullopt when the observer stopped it before its end.
-std::optional<ImportOutcome> runImport(const FamilyImport &import, const QString &imagePath,
-                                       const std::shared_ptr<clsInstrument> &instrument,
-                                       const StoreContext &store, const ImageReader &reader,
-                                       ImportObserver *observer) {
-    ImportOutcome outcome;
-    outcome.family = import.family;
-    outcome.name = import.name;
-    try {
-        const std::unique_ptr<FamilyImporter> importer = import.make(store);
-        if (observer)
-            importer->collection().setProgress([observer] { observer->readingProgress(); });
-        outcome.readFailed = !reader(importer->collection(), imagePath);
-        outcome.failLine = importer->failLine();
-        // The logs decoded before a failed reading stopped are stored all the same.
-        outcome.logs = importer->count();
-        if (outcome.logs > 0) {
-            if (observer)
-                observer->storingStarted(import, outcome.logs);
-            if (!storeAll(*importer, instrument, outcome, observer))
-                return std::nullopt;
+// The run of the imports: one session on the database, the outcomes so far and why storing
+// stopped.
+class Importing {
+public:
+    Importing(ImportRun &run, const std::shared_ptr<clsInstrument> &instrument,
+              const StoreContext &store, const ImageReader &reader, ImportObserver *observer)
+        : m_run(run), m_instrument(instrument), m_store(store), m_reader(reader),
+          m_observer(observer) {}
+
+    // Opens the database for the run; false (storing stopped) when it cannot be.
+    bool open() {
+        try {
+            m_session.emplace(m_store.DatabasePath);
+            m_session->setPlacementJournal(
+                std::make_shared<TrendFileJournal>(m_store.DatabasePath, m_store.DataFolder));
+            return true;
+        } catch (const std::exception &e) {
+            m_session.reset();
+            stopStoring(storeStopOf(e));
+            return false;
         }
-    } catch (...) {
-        outcome.readFailed = true;
-        outcome.errors << currentErrorText();
     }
-    if (outcome.readFailed || outcome.storeFailures > 0)
+
+    // The import's outcome; nullopt when the observer stopped it before its end.
+    std::optional<ImportOutcome> run(const FamilyImport &import) {
+        ImportOutcome outcome;
+        outcome.family = import.family;
+        outcome.name = import.name;
+        std::unique_ptr<FamilyImporter> importer;
+        try {
+            importer = import.make(m_store);
+            if (m_observer)
+                importer->collection().setProgress([this] { m_observer->readingProgress(); });
+            outcome.readFailed = !m_reader(importer->collection(), m_imagePath);
+            outcome.failLine = importer->failLine();
+            // The logs decoded before a failed reading stopped are stored all the same.
+            outcome.logs = importer->count();
+        } catch (...) {
+            outcome.readFailed = true;
+            outcome.errors << currentErrorText();
+        }
+        bool finished = true;
+        if (outcome.logs > 0) {
+            if (m_observer)
+                m_observer->storingStarted(import, outcome.logs);
+            finished = storeAll(*importer, outcome);
+        }
+        if (outcome.notStored || outcome.readFailed || outcome.storeFailures > 0)
+            outcome.result = ImportResult::Failed;
+        else
+            outcome.result = outcome.logs > 0 ? ImportResult::Complete : ImportResult::NoData;
+        if (!finished)
+            return std::nullopt;
+        return outcome;
+    }
+
+    // An import that storing stopped before: nothing of it is read or stored.
+    ImportOutcome notRun(const FamilyImport &import) const {
+        ImportOutcome outcome;
+        outcome.family = import.family;
+        outcome.name = import.name;
         outcome.result = ImportResult::Failed;
-    else
-        outcome.result = outcome.logs > 0 ? ImportResult::Complete : ImportResult::NoData;
-    return outcome;
-}
+        outcome.notStored = true;
+        return outcome;
+    }
+
+    bool storing() const { return m_run.storeFailure.isEmpty(); }
+    void setImagePath(const QString &path) { m_imagePath = path; }
+
+    // What was committed is written through to the database file; where it cannot be (a
+    // full disk), it stays safe in the write-ahead log for the next opening.
+    void close() {
+        if (m_session)
+            m_session->Checkpoint();
+    }
+
+private:
+    void stopStoring(const StoreStop &stop) {
+        m_run.storeFailure = stop.reason;
+        m_run.storeFailureDetail = stop.detail;
+    }
+
+    // Stores the logs in one batch and commits it. False when the observer stopped the run
+    // (what was stored is committed first). A failure of the storage rolls the batch back
+    // and stops storing.
+    bool storeAll(FamilyImporter &importer, ImportOutcome &outcome) {
+        if (!m_session || !storing()) {
+            outcome.notStored = true;
+            return true;
+        }
+        bool finished = true;
+        try {
+            m_session->BeginBatch();
+            for (qint64 position = 1; position <= outcome.logs; ++position) {
+                if (stopRequested(m_observer)) {
+                    finished = false;
+                    break;
+                }
+                storeOne(importer, position, outcome);
+            }
+            m_session->CommitBatch();
+        } catch (const std::exception &e) {
+            m_session->RollbackBatch();
+            stopStoring(storeStopOf(e));
+            outcome.notStored = true;
+        }
+        return finished;
+    }
+
+    // A log that cannot be stored fails the import; a failure of the storage, or one after
+    // which the database ended the batch, passes on.
+    void storeOne(FamilyImporter &importer, qint64 position, ImportOutcome &outcome) {
+        try {
+            importer.store(position, m_instrument);
+            outcome.logErrorSeen = importer.logError(position) || outcome.logErrorSeen;
+        } catch (const std::exception &e) {
+            if (IsStorageFault(e) || !m_session->BatchIntact())
+                throw;
+            ++outcome.storeFailures;
+            outcome.errors << ErrorText(e);
+        }
+    }
+
+    ImportRun &m_run;
+    const std::shared_ptr<clsInstrument> &m_instrument;
+    const StoreContext &m_store;
+    const ImageReader &m_reader;
+    ImportObserver *m_observer;
+    QString m_imagePath;
+    std::optional<DatabaseSession> m_session;
+};
 
 } // namespace
 
@@ -99,7 +193,7 @@ bool ReadImageFile(LogCollection &collection, const QString &imagePath) {
 }
 
 bool ImportRun::EveryImportSucceeded() const {
-    if (!refusal.isEmpty() || !flushError.isEmpty() || stopped)
+    if (!refusal.isEmpty() || !storeFailure.isEmpty() || stopped)
         return false;
     for (const ImportOutcome &outcome : outcomes) {
         if (outcome.result == ImportResult::Failed)
@@ -129,24 +223,24 @@ ImportRun RunImports(const QString &imagePath, const std::shared_ptr<clsInstrume
     run.refusal = CheckImageFile(imagePath);
     if (!run.refusal.isEmpty())
         return run;
-    // One connection held open for the whole run, which every store shares: a log's store
-    // opens nothing, its commit waits for no disk flush, and the flush at the end makes
-    // them all durable at once.
-    std::optional<DatabaseSession> session;
-    try {
-        session.emplace(store.DatabasePath);
-    } catch (const TqError &) {
-        // No database: every store reports its own failure.
-    }
+    Importing importing(run, instrument, store, reader, observer);
+    importing.setImagePath(imagePath);
+    importing.open();
     for (const FamilyImport &import : imports) {
+        if (!importing.storing()) {
+            // Every import that storing stopped before is reported, so none reads as done.
+            run.outcomes << importing.notRun(import);
+            if (observer)
+                observer->importFinished(run.outcomes.last());
+            continue;
+        }
         if (stopRequested(observer)) {
             run.stopped = true;
             break;
         }
         if (observer)
             observer->importStarted(import);
-        const std::optional<ImportOutcome> outcome =
-            runImport(import, imagePath, instrument, store, reader, observer);
+        const std::optional<ImportOutcome> outcome = importing.run(import);
         if (!outcome) {
             run.stopped = true;
             break;
@@ -155,13 +249,7 @@ ImportRun RunImports(const QString &imagePath, const std::shared_ptr<clsInstrume
         if (observer)
             observer->importFinished(*outcome);
     }
-    if (session) {
-        try {
-            session->Flush();
-        } catch (const TqError &e) {
-            run.flushError = e.message();
-        }
-    }
+    importing.close();
     return run;
 }
 

@@ -18,7 +18,7 @@ namespace tq {
 enum class ImportResult {
     Complete, // the area was read and every log found was stored (duplicates skipped)
     NoData,   // the area holds no log
-    Failed,   // the reading failed, or a log could not be stored
+    Failed,   // the reading failed, or a log could not be stored, or nothing was stored
 };
 
 // "complete", "no data" or "failed".
@@ -34,6 +34,9 @@ struct ImportOutcome {
     bool logErrorSeen = false; // some log's Error flag was set after its store
     QString failLine;          // the collection's FailLine
     QStringList errors;        // what went wrong, one text per failure
+    // The run stopped storing before this import ended: nothing of it was stored, and an
+    // import that did not start read nothing either.
+    bool notStored = false;
 };
 
 // Hands the image file to a collection, as the link control's ReadBinDump does. The
@@ -62,14 +65,18 @@ public:
 struct ImportRun {
     // Why the image was refused before any import; empty when the imports ran.
     QString refusal;
-    // The imports that ran to their end, in order.
+    // Every import of the run, in order: those that ran to their end, then, when storing
+    // stopped, those that then stored nothing.
     QList<ImportOutcome> outcomes;
     // The observer stopped the run: the imports after the last outcome did not run or were
     // not finished (the logs they stored stay stored).
     bool stopped = false;
-    // Why what was stored could not be written through to the disk at the end; empty
-    // when it was.
-    QString flushError;
+    // Why storing stopped, in words of the message table (a busy database, a full disk,
+    // ...); empty when it did not. The import it stopped in and those after it stored
+    // nothing; those before it are stored.
+    QString storeFailure;
+    // What the database or the file system said, for the serial log.
+    QString storeFailureDetail;
 
     // True when the imports ran and each was complete or found no data: the only case in
     // which the detector's logs may be cleared.
@@ -82,11 +89,18 @@ QString CheckImageFile(const QString &imagePath);
 
 // Runs the imports in order on the image file into store: each creates its family's
 // collection, hands it the file through reader, gives every log object the instrument and
-// stores it.
-// A log whose store fails fails its family's import, and the family's other logs are still
-// stored; nothing that goes wrong inside one import stops the next. An image that
-// CheckImageFile refuses is not imported at all. The observer may stop the run between
-// two logs. Only the observer's own exceptions pass out.
+// stores it. An image that CheckImageFile refuses is not imported at all.
+//
+// An import's logs are stored in one batch, which takes the database's write lock when the
+// first log is stored and commits them with their trend files at the end of the import: an
+// import is reported only once what it stored is committed. A log that cannot be stored
+// (a value the database refuses) fails its import and is rolled back whole, and the
+// import's other logs are still stored. A failure of the storage itself (the database busy
+// beyond its timeout, read-only, damaged; the disk full or failing) or a commit that fails
+// stops storing: that import's batch is rolled back, the imports after it do not run, and
+// each is reported failed (notStored), with the reason in storeFailure.
+// The observer may stop the run between two logs; what the import stored so far is then
+// committed. Only the observer's own exceptions pass out.
 ImportRun RunImports(const QString &imagePath, const std::shared_ptr<clsInstrument> &instrument,
                      const StoreContext &store, const ImageReader &reader = ReadImageFile,
                      ImportObserver *observer = nullptr,

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -126,20 +127,65 @@ TEST_F(DatabaseTest, OpensAFileWhoseNameHoldsUriCharacters) {
     EXPECT_EQ(folderEntries(dir.path()).size(), 2);
 }
 
-// A session keeps the database open across many short operations; its flush writes every
-// commit into the database file, so a copy of that file alone holds them.
-TEST_F(DatabaseTest, SessionFlushMakesCommitsPartOfTheFile) {
+// A committed batch is on disk at once; the checkpoint writes it into the database file,
+// so a copy of that file alone holds it.
+TEST_F(DatabaseTest, ACommittedBatchIsPartOfTheFileAfterTheCheckpoint) {
     DatabaseSession session(dbPath);
+    session.BeginBatch();
     {
         Database db(dbPath);
         EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), "wal");
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
         db.execute(QStringLiteral("Insert Into Log_head (SeqNo) Values (?)"), {7});
     }
-    session.Flush();
+    session.CommitBatch();
+    EXPECT_TRUE(session.Checkpoint());
     const QString copy = path(QStringLiteral("copy.mdb"));
     ASSERT_TRUE(QFile::copy(dbPath, copy));
     Database copied(copy);
     EXPECT_EQ(count(copied, QStringLiteral("Log_head")), 1);
+}
+
+// Only a commit keeps a batch: one rolled back, or still open when its session ends, keeps
+// no row.
+TEST_F(DatabaseTest, ABatchNotCommittedKeepsNothing) {
+    const auto insert = [this] {
+        Database(dbPath).execute(QStringLiteral("Insert Into Log_head (SeqNo) Values (1)"));
+    };
+    {
+        DatabaseSession session(dbPath);
+        session.BeginBatch();
+        insert();
+        session.RollbackBatch();
+        session.BeginBatch();
+        insert();
+    }
+    Database db(dbPath);
+    EXPECT_EQ(count(db, QStringLiteral("Log_head")), 0);
+}
+
+// When the database ends a batch by itself (as SQLite does on a full disk), the stores that
+// follow must not run outside any transaction: each would commit alone, and a log would be
+// kept in part. They fail, the batch cannot be committed, and no row of it is kept.
+TEST_F(DatabaseTest, StoresAfterTheDatabaseEndedTheBatchFailAndKeepNothing) {
+    DatabaseSession session(dbPath);
+    Database db(dbPath);
+    session.BeginBatch();
+    {
+        Transaction store(db);
+        db.execute(QStringLiteral("Insert Into Log_head (SeqNo) Values (1)"));
+        store.commit();
+    }
+    EXPECT_TRUE(session.BatchIntact());
+    db.execute(QStringLiteral("Rollback")); // what the database does on some failures
+    EXPECT_FALSE(session.BatchIntact());
+    expectTqError(ErrorKind::Database, [&] {
+        Transaction store(db);
+        db.execute(QStringLiteral("Insert Into Log_head (SeqNo) Values (2)"));
+        store.commit();
+    });
+    expectTqError(ErrorKind::Database, [&] { session.CommitBatch(); });
+    EXPECT_EQ(count(db, QStringLiteral("Log_head")), 0);
 }
 
 // While a session lasts, every Database of its file in this thread is the session's
@@ -179,12 +225,14 @@ TEST_F(DatabaseTest, DatabasesOfASessionsFileShareItsConnection) {
 // a second is refused rather than nested, and the first still commits.
 TEST_F(DatabaseTest, ASessionsConnectionHoldsOneTransactionAtATime) {
     DatabaseSession session(dbPath);
+    session.BeginBatch();
     Database first(dbPath);
     Database second(dbPath);
     Transaction outer(first);
     first.execute(QStringLiteral("Insert Into Log_head (SeqNo) Values (?)"), {1});
     expectTqError(ErrorKind::Database, [&] { Transaction inner(second); });
     outer.commit();
+    session.CommitBatch();
     EXPECT_EQ(count(second, QStringLiteral("Log_head")), 1);
 }
 
@@ -196,6 +244,7 @@ public:
         m_file.open();
     }
     int handle() const override { return m_file.handle(); }
+    QString path() const override { return m_name; }
     void place() override {
         if (!m_placeable)
             throw TqError(ErrorKind::File, QStringLiteral("cannot place ") + m_name);
@@ -239,10 +288,12 @@ TEST_F(DatabaseTest, StagedFilesArePlacedByTheCommitThatStoresTheirRows) {
     events.clear();
     DatabaseSession session(dbPath);
     Database db(dbPath);
+    session.BeginBatch();
     storeLogs(db, events, {Store::Kept, Store::RolledBack, Store::Kept});
     EXPECT_TRUE(events.isEmpty());
-    session.Flush();
+    session.CommitBatch();
     EXPECT_EQ(events, (QStringList{"place 1", "place 3"}));
+    EXPECT_TRUE(session.Checkpoint());
     const QString copy = path(QStringLiteral("copy.mdb"));
     ASSERT_TRUE(QFile::copy(dbPath, copy));
     Database copied(copy);
@@ -257,12 +308,75 @@ TEST_F(DatabaseTest, ABatchWithAFileThatCannotBePlacedStoresNothing) {
     {
         DatabaseSession session(dbPath);
         Database db(dbPath);
+        session.BeginBatch();
         storeLogs(db, events, {Store::Kept, Store::Unplaceable});
-        expectTqError(ErrorKind::File, [&] { session.Flush(); });
+        expectTqError(ErrorKind::File, [&] { session.CommitBatch(); });
     }
     EXPECT_EQ(events, (QStringList{"place 1", "take back 1"}));
     Database db(dbPath);
     EXPECT_EQ(count(db, QStringLiteral("Log_head")), 0);
+}
+
+// A journal that records what it is told.
+class RecordedJournal : public PlacementJournal {
+public:
+    RecordedJournal(QStringList &events, bool writable) : m_events(events), m_writable(writable) {}
+    void placing(const QStringList &paths) override {
+        if (!m_writable)
+            throw TqError(ErrorKind::File, QStringLiteral("journal full"), ENOSPC);
+        m_events << QStringLiteral("journal ") + paths.join(QLatin1Char(','));
+    }
+    void settled() noexcept override { m_events << QStringLiteral("settled"); }
+
+private:
+    QStringList &m_events;
+    bool m_writable;
+};
+
+// The files of a batch are named in the journal before the first is placed, and the journal
+// is settled after the commit, whether it went through or not; a journal that cannot be
+// written places nothing and keeps no row. A batch without files leaves the journal alone.
+TEST_F(DatabaseTest, ABatchNamesItsFilesInTheJournalBeforePlacingThem) {
+    struct Case {
+        const char *name;
+        std::vector<Store> stores;
+        bool journalWritable;
+        QStringList events;
+        qint64 rows;
+    };
+    const std::vector<Case> cases = {
+        {"kept",
+         {Store::Kept, Store::Kept},
+         true,
+         {"journal 1,2", "place 1", "place 2", "settled"},
+         2},
+        {"unplaceable",
+         {Store::Kept, Store::Unplaceable},
+         true,
+         {"journal 1,2", "place 1", "take back 1", "settled"},
+         0},
+        {"journal full", {Store::Kept}, false, {}, 0},
+        {"no file", {Store::RolledBack}, true, {}, 0},
+    };
+    for (const Case &c : cases) {
+        QStringList events;
+        {
+            DatabaseSession session(dbPath);
+            session.setPlacementJournal(
+                std::make_shared<RecordedJournal>(events, c.journalWritable));
+            Database db(dbPath);
+            session.BeginBatch();
+            storeLogs(db, events, c.stores);
+            try {
+                session.CommitBatch();
+            } catch (const TqError &) {
+            }
+        }
+        EXPECT_EQ(events, c.events) << c.name;
+        Database db(dbPath);
+        EXPECT_EQ(count(db, QStringLiteral("Log_head")), c.rows) << c.name;
+        db.execute(QStringLiteral("Delete From Log_head"));
+    }
 }
 
 TEST_F(DatabaseTest, ConnectionsAreIndependentAndRemovedWithTheirObject) {

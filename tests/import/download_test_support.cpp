@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,8 +32,12 @@ void CopyFixtureImage(const QString &fixture, const QString &out) {
     QFile(out).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-ToolRun RunImportTool(const QString &folder, const QStringList &arguments) {
+ToolRun RunImportTool(const QString &folder, const QStringList &arguments,
+                      const QProcessEnvironment &environment) {
     QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(environment);
+    tool.setProcessEnvironment(env);
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tq6200-import"));
     const QString output = QString::fromUtf8(runProgram(program, arguments, folder, &tool));
@@ -41,6 +46,29 @@ ToolRun RunImportTool(const QString &folder, const QStringList &arguments) {
     run.lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.errors = QString::fromUtf8(tool.readAllStandardError());
     return run;
+}
+
+QString StoredIn(const QString &folder) {
+    const QDir root(folder);
+    QString text =
+        test::Sqlite(root.filePath(QStringLiteral("TQ6200.mdb")),
+                     QStringLiteral("Select Types, Count(*) From Log_Head Group By Types;"
+                                    "Select Count(*) From Interval_Event;"
+                                    "Select Count(*) From Alarm_Event;"
+                                    "Select Count(*) From Trouble_Event;"
+                                    "Select Count(*) From Power_Event;"
+                                    "Select Count(*) From SnapShot;"
+                                    "Select Count(*) From cHistory;"));
+    QDirIterator files(root.filePath(QStringLiteral("Data")), QDir::Files,
+                       QDirIterator::Subdirectories);
+    QStringList trendFiles;
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        trendFiles
+            << QStringLiteral("%1 %2").arg(root.relativeFilePath(file.filePath())).arg(file.size());
+    }
+    trendFiles.sort();
+    return text + QLatin1Char('\n') + trendFiles.join(QLatin1Char('\n'));
 }
 
 UserName::UserName(const char *name)

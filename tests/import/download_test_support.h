@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,13 @@ struct ToolRun {
     QStringList lines; // standard output, one entry per line
     QString errors;    // standard error
 };
-// Runs tq6200-import with arguments in folder.
-ToolRun RunImportTool(const QString &folder, const QStringList &arguments = {});
+// Runs tq6200-import with arguments in folder, with environment added to this process's.
+ToolRun RunImportTool(const QString &folder, const QStringList &arguments = {},
+                      const QProcessEnvironment &environment = {});
+
+// Row counts of the log tables of the program folder `folder` and its trend files with
+// their sizes, as one text.
+QString StoredIn(const QString &folder);
 
 // Pins $USER while it lives (the user name a lock file records); nullptr unsets it.
 class UserName {

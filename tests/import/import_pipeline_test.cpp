@@ -4,12 +4,14 @@
 #include "core/errors.h"
 #include "core/log_schema.h"
 #include "core/log_tables.h"
+#include "core/messages.h"
 #include "import/import_pipeline.h"
 #include "logs/trend/flash_image.h"
 #include "program_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <stdexcept>
 
@@ -29,6 +31,12 @@ struct Plan {
     qint64 logCount = 0;
     QList<qint64> failingStores; // positions whose store throws
     QList<qint64> errorLogs;     // positions whose Error is set after storing
+    // A failure of the storage at a position: its fault, and whether the database ends the
+    // batch with it (as SQLite may on a full disk).
+    qint64 faultPosition = 0;
+    DatabaseFault fault = DatabaseFault::Other;
+    bool endsBatch = false;
+    qint64 unplaceablePosition = 0; // whose trend file cannot be put in place at the commit
 
     Plan &logs(qint64 n) { return logCount = n, *this; }
     Plan &throwOnMake() { return makeThrows = true, *this; }
@@ -36,6 +44,10 @@ struct Plan {
     Plan &throwOnRead() { return readThrows = true, *this; }
     Plan &failStore(qint64 position) { return failingStores << position, *this; }
     Plan &errorAt(qint64 position) { return errorLogs << position, *this; }
+    Plan &faultAt(qint64 position, DatabaseFault f, bool ending = false) {
+        return faultPosition = position, fault = f, endsBatch = ending, *this;
+    }
+    Plan &unplaceableAt(qint64 position) { return unplaceablePosition = position, *this; }
 };
 
 // What the fake families saw.
@@ -45,10 +57,26 @@ struct Journal {
     bool otherInstrument = false;
 };
 
+// A trend file that cannot be put in place.
+class UnplaceableFile final : public StagedFile {
+public:
+    UnplaceableFile() { m_file.open(); }
+    int handle() const override { return m_file.handle(); }
+    QString path() const override { return m_file.fileName(); }
+    void place() override { throw TqError(ErrorKind::File, QStringLiteral("cannot place")); }
+    void takeBack() noexcept override {}
+
+private:
+    QTemporaryFile m_file;
+};
+
+// Stores each log as one head row named "<family> <position>", in its own transaction, as
+// the real families do.
 class FakeImporter final : public FamilyImporter, public LogCollection {
 public:
-    FakeImporter(QString name, Plan plan, Journal &journal)
-        : m_name(std::move(name)), m_plan(std::move(plan)), m_journal(journal) {}
+    FakeImporter(QString name, Plan plan, Journal &journal, StoreContext store)
+        : m_name(std::move(name)), m_plan(std::move(plan)), m_journal(journal),
+          m_store(std::move(store)) {}
 
     LogCollection &collection() override { return *this; }
     LogFamily family() const override { return LogFamily::IntervalTrend; }
@@ -59,10 +87,23 @@ public:
     }
     qint64 count() const override { return m_plan.logCount; }
     void store(qint64 position, const std::shared_ptr<clsInstrument> &instrument) override {
-        m_journal.stores << QStringLiteral("%1 %2").arg(m_name).arg(position);
+        const QString log = QStringLiteral("%1 %2").arg(m_name).arg(position);
+        m_journal.stores << log;
         m_journal.otherInstrument = m_journal.otherInstrument || instrument != m_journal.instrument;
+        Database db(m_store.DatabasePath);
+        Transaction transaction(db);
+        db.execute(QStringLiteral("Insert Into Log_head (SeqNo, Names) Values (?, ?)"),
+                   {db.nextKey(QStringLiteral("Log_head")), log});
         if (m_plan.failingStores.contains(position))
-            throw TqError(ErrorKind::Database, QStringLiteral("disk I/O error"));
+            throw TqError(ErrorKind::Database, QStringLiteral("a value the database refuses"));
+        if (m_plan.faultPosition == position) {
+            if (m_plan.endsBatch)
+                db.execute(QStringLiteral("Rollback"));
+            throw DatabaseError(m_plan.fault, QStringLiteral("the storage failed"));
+        }
+        if (m_plan.unplaceablePosition == position)
+            transaction.attach(std::make_shared<UnplaceableFile>());
+        transaction.commit();
     }
     bool logError(qint64 position) const override { return m_plan.errorLogs.contains(position); }
     QString failLine() const override {
@@ -73,6 +114,7 @@ private:
     QString m_name;
     Plan m_plan;
     Journal &m_journal;
+    StoreContext m_store;
 };
 
 // One fake import per plan, named after the families in order.
@@ -83,10 +125,10 @@ QList<FamilyImport> fakeImports(const QList<Plan> &plans, Journal &journal) {
         const Plan plan = plans[i];
         imports.append(
             {StandardImports().at(i).family, name,
-             [name, plan, &journal](const StoreContext &) -> std::unique_ptr<FamilyImporter> {
+             [name, plan, &journal](const StoreContext &store) -> std::unique_ptr<FamilyImporter> {
                  if (plan.makeThrows)
                      throw TqError(ErrorKind::Database, QStringLiteral("no memory"));
-                 return std::make_unique<FakeImporter>(name, plan, journal);
+                 return std::make_unique<FakeImporter>(name, plan, journal, store);
              }});
     }
     return imports;
@@ -97,12 +139,24 @@ protected:
     void SetUp() override {
         image = path(QStringLiteral("TQ6200.DAT"));
         FillImageFile(image);
+        store = test::StoreIn(dir.path());
+        CreateLogDatabase(store.DatabasePath);
     }
     ImportRun run(const QList<Plan> &plans, ImportObserver *observer = nullptr) {
-        return RunImports(image, journal.instrument, StoreContext(), ReadImageFile, observer,
+        return RunImports(image, journal.instrument, store, ReadImageFile, observer,
                           fakeImports(plans, journal));
     }
+    // The logs the database holds, in the order stored.
+    QStringList storedLogs() const {
+        QStringList logs;
+        for (const DbRow &row :
+             Database(store.DatabasePath)
+                 .query(QStringLiteral("Select Names From Log_head Order By SeqNo")))
+            logs << row.text(QStringLiteral("Names"));
+        return logs;
+    }
     QString image;
+    StoreContext store;
     Journal journal;
 };
 
@@ -140,7 +194,11 @@ TEST_F(PipelineRulesTest, AFailureStaysInItsFamilyAndEveryImportRuns) {
     EXPECT_FALSE(alarmTrend.readFailed);
     EXPECT_EQ(alarmTrend.logs, 3);
     EXPECT_EQ(alarmTrend.storeFailures, 1);
-    EXPECT_EQ(alarmTrend.errors, QStringList{"disk I/O error"});
+    EXPECT_EQ(alarmTrend.errors, QStringList{"a value the database refuses"});
+    // The failed store was rolled back whole; every other log is stored.
+    EXPECT_EQ(storedLogs(),
+              QStringList({"snapshots 1", "snapshots 2", "alarm trend 1", "alarm trend 3",
+                           "trouble events 1", "power events 1", "power events 2"}));
     EXPECT_EQ(result.outcomes[0].errors, QStringList{"no memory"});
     EXPECT_EQ(result.outcomes[3].errors, QStringList{"decoder fault"});
     EXPECT_TRUE(result.outcomes[6].logErrorSeen);
@@ -195,6 +253,71 @@ TEST_F(PipelineRulesTest, ObserverHearsEachImportAsItRuns) {
                                            "end interval trend: complete", "start snapshots",
                                            "end snapshots: no data", "start alarm trend",
                                            "end alarm trend: failed"}));
+}
+
+// A failure of the storage itself stops storing: the import it happened in keeps nothing
+// (its batch is rolled back), the imports after it do not run, and every one of them is
+// reported failed, with one reason in words for the run. What the imports before it
+// committed stays stored and is reported complete.
+struct StorageStopCase {
+    const char *name;
+    Plan snapshots;
+    int reasonMessage; // 0: the failure's own text
+    friend void PrintTo(const StorageStopCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class StorageStopTest : public PipelineRulesTest,
+                        public ::testing::WithParamInterface<StorageStopCase> {};
+
+TEST_P(StorageStopTest, NothingOfTheFailingImportOrLaterIsStored) {
+    RecordingObserver observer;
+    const ImportRun result =
+        run({Plan().logs(2), GetParam().snapshots, Plan().logs(1), Plan().logs(1)}, &observer);
+    EXPECT_EQ(storedLogs(), QStringList({"interval trend 1", "interval trend 2"}));
+    ASSERT_EQ(result.outcomes.size(), 4);
+    EXPECT_EQ(result.outcomes[0].result, ImportResult::Complete);
+    for (qsizetype i = 1; i < 4; ++i) {
+        EXPECT_EQ(result.outcomes[i].result, ImportResult::Failed) << i;
+        EXPECT_TRUE(result.outcomes[i].notStored) << i;
+        EXPECT_TRUE(result.outcomes[i].errors.isEmpty()) << i; // one reason, not one per log
+    }
+    EXPECT_EQ(result.storeFailure, GetParam().reasonMessage ? LoadMessage(GetParam().reasonMessage)
+                                                            : QStringLiteral("cannot place"));
+    EXPECT_FALSE(result.storeFailureDetail.isEmpty());
+    EXPECT_FALSE(result.EveryImportSucceeded());
+    // No log is tried once storing stopped; the later imports are reported without a start.
+    EXPECT_FALSE(journal.stores.contains("alarm trend 1"));
+    EXPECT_EQ(observer.calls.mid(3),
+              QStringList({"start snapshots", "storing snapshots 3", "end snapshots: failed",
+                           "end alarm trend: failed", "end alarm events: failed"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StorageStopTest,
+    ::testing::Values(
+        StorageStopCase{"DiskFull", Plan().logs(3).faultAt(2, DatabaseFault::Full), 30015},
+        StorageStopCase{"DiskFullEndsTheBatch",
+                        Plan().logs(3).faultAt(2, DatabaseFault::Full, true), 30015},
+        StorageStopCase{"Busy", Plan().logs(3).faultAt(3, DatabaseFault::Busy), 30013},
+        StorageStopCase{"ReadOnly", Plan().logs(3).faultAt(1, DatabaseFault::ReadOnly), 30014},
+        StorageStopCase{"InputOutput", Plan().logs(3).faultAt(2, DatabaseFault::InputOutput),
+                        30016},
+        StorageStopCase{"Damaged", Plan().logs(3).faultAt(2, DatabaseFault::Corrupt), 30017},
+        StorageStopCase{"BatchEndedByAnotherFailure",
+                        Plan().logs(3).faultAt(2, DatabaseFault::Other, true), 30026},
+        StorageStopCase{"CommitCannotPlaceAFile", Plan().logs(3).unplaceableAt(2), 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A database that cannot be opened stores nothing: every import is reported failed without
+// reading anything, for one reason.
+TEST_F(PipelineRulesTest, ADatabaseThatCannotBeOpenedStoresNothing) {
+    store.DatabasePath = path(QStringLiteral("missing.mdb"));
+    const ImportRun result = run({Plan().logs(2), Plan().logs(1)});
+    EXPECT_TRUE(journal.stores.isEmpty());
+    ASSERT_EQ(result.outcomes.size(), 2);
+    for (const ImportOutcome &outcome : result.outcomes)
+        EXPECT_TRUE(outcome.notStored && outcome.result == ImportResult::Failed);
+    EXPECT_EQ(result.storeFailure, LoadMessage(30018));
 }
 
 // Asks to stop once `after` stores were tried.

@@ -37,31 +37,6 @@ QStringList linesOf(const QString &complete, const QString &failed = {}) {
     return lines;
 }
 
-// Row counts of the log tables of the program folder `folder` and its trend files with
-// their sizes, as one text.
-QString storedIn(const QString &folder) {
-    const QDir root(folder);
-    QString text =
-        test::Sqlite(root.filePath(QStringLiteral("TQ6200.mdb")),
-                     QStringLiteral("Select Types, Count(*) From Log_Head Group By Types;"
-                                    "Select Count(*) From Interval_Event;"
-                                    "Select Count(*) From Alarm_Event;"
-                                    "Select Count(*) From Trouble_Event;"
-                                    "Select Count(*) From Power_Event;"
-                                    "Select Count(*) From SnapShot;"
-                                    "Select Count(*) From cHistory;"));
-    QDirIterator files(root.filePath(QStringLiteral("Data")), QDir::Files,
-                       QDirIterator::Subdirectories);
-    QStringList trendFiles;
-    while (files.hasNext()) {
-        const QFileInfo file(files.next());
-        trendFiles
-            << QStringLiteral("%1 %2").arg(root.relativeFilePath(file.filePath())).arg(file.size());
-    }
-    trendFiles.sort();
-    return text + QLatin1Char('\n') + trendFiles.join(QLatin1Char('\n'));
-}
-
 // tq6200-import run out of process in a program folder of its own.
 class ImportToolTest : public test::TempFolderTest {
 protected:
@@ -70,7 +45,7 @@ protected:
         test::CopyFixtureImage(fixture, path(name));
     }
     // Row counts of the log tables and the trend files, as one text.
-    QString stored() const { return storedIn(dir.path()); }
+    QString stored() const { return test::StoredIn(dir.path()); }
 };
 
 TEST_F(ImportToolTest, ErasedImageIsNoDataEverywhere) {
@@ -192,8 +167,73 @@ TEST_F(ImportToolTest, SignalStopsTheRunAndTheNextRunCompletesIt) {
 
     const test::ToolRun again = test::RunImportTool(dir.path());
     EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
-    EXPECT_EQ(stored(), storedIn(reference.path()));
+    EXPECT_EQ(stored(), test::StoredIn(reference.path()));
 }
+
+// Another program (sqlite3) holds the database while the tool imports. A hold shorter than
+// the busy timeout is waited for; a longer one fails the run once, early, with its reason in
+// words, and nothing is stored. A program that keeps the whole file to itself stops the
+// opening the same way, once.
+struct HeldCase {
+    const char *name;
+    const char *hold; // what the other program runs before it waits
+    int seconds;      // how long it holds
+    int exitCode;
+    int reason; // the message the tool gives on its standard error; 0 for none
+    friend void PrintTo(const HeldCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class HeldDatabaseTest : public ImportToolTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldDatabaseTest, IsWaitedForOrFailsOnceEarly) {
+    const HeldCase &c = GetParam();
+    image(QStringLiteral("erased"), QStringLiteral("erased.bin"));
+    ASSERT_EQ(test::RunImportTool(dir.path(), {QStringLiteral("erased.bin")}).exitCode, 0);
+    QTemporaryDir reference;
+    test::CopyFixtureImage(QStringLiteral("events_basic"),
+                           reference.filePath(QStringLiteral("TQ6200.DAT")));
+    ASSERT_EQ(test::RunImportTool(reference.path()).exitCode, 0);
+    image(QStringLiteral("events_basic"));
+
+    // The holder says it holds by a file, as its output is not written before it ends.
+    const QString held = path(QStringLiteral("held"));
+    QProcess holder;
+    holder.start(QStringLiteral("sqlite3"),
+                 {database(), QString::fromLatin1(c.hold), QStringLiteral("BEGIN EXCLUSIVE;"),
+                  QStringLiteral("Select Count(*) From Log_Head;"),
+                  QStringLiteral(".shell touch '%1'").arg(held),
+                  QStringLiteral(".shell sleep %1").arg(c.seconds), QStringLiteral("COMMIT;")});
+    ASSERT_TRUE(holder.waitForStarted(5000));
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!QFileInfo::exists(held) && waiting.elapsed() < 10000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(held));
+    QElapsedTimer clock;
+    clock.start();
+    const test::ToolRun run = test::RunImportTool(dir.path());
+    const qint64 elapsed = clock.elapsed();
+    holder.kill();
+    holder.waitForFinished(5000);
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
+    if (c.reason == 0) {
+        EXPECT_EQ(stored(), test::StoredIn(reference.path()));
+        return;
+    }
+    EXPECT_TRUE(run.errors.contains(LoadMessage(c.reason))) << run.errors.toStdString();
+    // The busy timeout of 5 s once, not once per step or per family.
+    EXPECT_LT(elapsed, 8000);
+    EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldDatabaseTest,
+                         ::testing::Values(HeldCase{"WriterForTwoSeconds", "", 2, 0, 0},
+                                           HeldCase{"WriterForTwelveSeconds", "", 12, 1, 30013},
+                                           HeldCase{"WholeFileForTwelveSeconds",
+                                                    "PRAGMA locking_mode=EXCLUSIVE;", 12, 2,
+                                                    30013}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct NoStartCase {
     const char *name;

@@ -6,6 +6,7 @@
 // leaves the rest for the next run, which skips what is stored already.
 
 #include "core/instrument/clsInstrument.h"
+#include "core/messages.h"
 #include "core/program_state.h"
 #include "core/settings_file.h"
 #include "import/database_step.h"
@@ -62,6 +63,8 @@ int main(int argc, char **argv) {
         return notStarted(locked.detail.isEmpty()
                               ? locked.message
                               : locked.message + QLatin1Char(' ') + locked.detail);
+    if (!locked.databaseProblem.isEmpty())
+        return notStarted(locked.databaseProblem);
 
     // No detector is connected: every log gets a cleared instrument.
     const auto instrument = std::make_shared<tq::clsInstrument>();
@@ -78,7 +81,16 @@ int main(int argc, char **argv) {
         out << outcome.name << ": " << tq::ImportResultText(outcome.result) << Qt::endl;
         for (const QString &error : outcome.errors)
             err << outcome.name << ": " << error << Qt::endl;
+        if (outcome.readFailed && outcome.errors.isEmpty())
+            err << outcome.name << ": its area of the image could not be read through"
+                << (outcome.failLine.isEmpty() ? QString()
+                                               : QStringLiteral(": ") + outcome.failLine)
+                << Qt::endl;
     }
+    if (!run.storeFailure.isEmpty())
+        err << "tq6200-import: " << tq::LoadMessage(30025, {run.storeFailure}).replace("\r\n", " ")
+            << Qt::endl
+            << "tq6200-import: " << run.storeFailureDetail << Qt::endl;
     if (run.stopped)
         err << "tq6200-import: stopped by a signal after " << run.outcomes.size() << " of "
             << tq::StandardImports().size() << " imports" << Qt::endl;

@@ -197,22 +197,25 @@ std::optional<TrendPoint> TrendFileReader::next() {
 StagedTrendFile::StagedTrendFile(const QString &path, const QByteArray &bytes)
     : m_path(path), m_file(path + QStringLiteral(".XXXXXX")) {
     QString reason;
+    int error = 0;
     if (!m_file.open()) {
         reason = m_file.errorString();
     } else if (::fchmod(m_file.handle(), newFileMode()) != 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        error = errno;
+        reason = QString::fromLocal8Bit(std::strerror(error));
     } else {
+        // Straight to the descriptor, so a full disk is told as such (ENOSPC).
         try {
-            WriteAll(m_file, bytes);
-            if (!m_file.flush() || m_file.size() != bytes.size())
-                reason = FileFailure(m_file);
-        } catch (const TqError &error) {
-            reason = error.message();
+            WriteAllTo(m_file.handle(), bytes);
+        } catch (const TqError &failure) {
+            reason = failure.message();
+            error = failure.systemError();
         }
     }
     if (!reason.isEmpty())
         throw TqError(ErrorKind::File,
-                      QStringLiteral("Cannot write the trend file %1: %2").arg(path, reason));
+                      QStringLiteral("Cannot write the trend file %1: %2").arg(path, reason),
+                      error);
 }
 
 int StagedTrendFile::handle() const {

@@ -123,6 +123,7 @@ public:
     StagedTrendFile(const QString &path, const QByteArray &bytes);
 
     int handle() const override;
+    QString path() const override { return m_path; }
     // Puts the file in place; a file already there is never replaced (the log's name was
     // chosen free of files). Throws TqError(File).
     void place() override;

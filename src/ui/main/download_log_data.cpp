@@ -78,8 +78,11 @@ ImportRun ImportDumpFile(DownloadCommands &commands, const clsInstrument &linkIn
         RunImports(commands.DumpFile(), instrument, ProgramStoreContext(), reader, &lines);
     if (!run.refusal.isEmpty())
         ReportFailure(commands, run.refusal);
-    if (!run.flushError.isEmpty())
-        ReportFailure(commands, run.flushError);
+    if (!run.storeFailure.isEmpty()) {
+        // The reason in words on the screen; what the database said, in the serial log.
+        ReportFailure(commands, LoadMessage(30025, {run.storeFailure}));
+        commands.link().AddLog(run.storeFailureDetail);
+    }
     return run;
 }
 

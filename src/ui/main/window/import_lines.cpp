@@ -39,6 +39,7 @@ ImportLineWriter::ImportLineWriter(Sinks sinks) : m_sinks(std::move(sinks)) {}
 
 void ImportLineWriter::importStarted(const FamilyImport &import) {
     m_start = m_sinks.now();
+    m_started = import.family;
     const ImportLineIds &ids = ImportLinesOf(import.family);
     if (ids.silent())
         return;
@@ -84,6 +85,12 @@ void ImportLineWriter::failedLines(const ImportLineIds &ids, const ImportOutcome
         m_sinks.serialLog(error);
     if (ids.silent())
         return;
+    // An import that storing stopped before it began shows only that it failed; the reason
+    // follows once, for all of them.
+    if (m_started != outcome.family) {
+        m_sinks.screen(LoadMessage(ids.failed), kLogRed);
+        return;
+    }
     if (m_sinks.cancelled()) {
         m_sinks.screen(LoadMessage(5462), kLogRed);
         m_sinks.serialLog(DatedLogLine(5589, m_sinks.now()));

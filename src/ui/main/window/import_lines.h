@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tq {
 
@@ -43,7 +44,8 @@ struct ImportLineIds {
 const ImportLineIds &ImportLinesOf(LogFamily family);
 
 // Writes each import's screen and serial-log lines as the imports run. A failed import is
-// always shown as its failure, in red.
+// always shown as its failure, in red; one that storing stopped before it began, by its
+// failure line alone.
 class ImportLineWriter : public ImportObserver {
 public:
     struct Sinks {
@@ -66,6 +68,7 @@ private:
 
     Sinks m_sinks;
     Date m_start;
+    std::optional<LogFamily> m_started; // the import whose start was told last
 };
 
 } // namespace tq

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/database.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace tq {
+
+// The fault behind a failure to store or read: the database's own (DatabaseError), or that
+// of the system call behind a file's failure (ENOSPC is a full disk, EIO an input/output
+// error, EROFS a read-only file system); Other for anything else.
+DatabaseFault FaultOf(const std::exception &error);
+
+// Whether a failure is of the storage itself rather than of the one thing being stored: a
+// database that is busy, full, read-only, damaged or cannot be opened, a disk that is full or
+// fails. Whatever comes next would fail the same way.
+bool IsStorageFault(const std::exception &error);
+
+// The failure in words a person can act on, in the active language: the fault's message
+// (30013 busy, 30014 read-only, 30015 full, 30016 input/output, 30017 damaged, 30018 cannot
+// be opened); for any other database failure the message `otherMessage`; for any other
+// failure its own text.
+QString StorageFailureReason(const std::exception &error, int otherMessage);
+
+} // namespace tq
