@@ -1,0 +1,149 @@
+// The automatic mode with "Automatic Data Removal" on, end to end, on a store whose disk
+// fills up during the import (a preloaded library fails every write there from a chosen one
+// on with ENOSPC): the program tells each family as the database holds it, says once why
+// storing stopped, never clears the detector, and a later run with room stores exactly what
+// a clean import stores.
+#include "core/log_schema.h"
+#include "core/messages.h"
+#include "link/simulator.h"
+#include "program_process.h"
+
+#include <QJsonArray>
+
+#include <csignal>
+#include <vector>
+
+namespace tq {
+namespace {
+
+// A family's finished line in the serial log, and the rows it stores.
+struct FamilyLines {
+    const char *family;
+    QString finished; // the start of its finished line
+    const char *types;
+    const char *details;
+};
+
+QString lineStart(int message) {
+    return LoadMessage(message).section(QLatin1Char('.'), 0, 0);
+}
+
+const std::vector<FamilyLines> &families() {
+    static const std::vector<FamilyLines> list{
+        {"interval trend", lineStart(5525), "1, 9", "Interval_Event"},
+        {"snapshots", QStringLiteral("Snap Shot finished"), "11", "SnapShot"},
+        {"alarm trend", lineStart(5531), "2", "Alarm_Data"},
+        {"alarm events", lineStart(5573), "5", "Alarm_Event"},
+        {"trouble events", lineStart(5579), "6", "Trouble_Event"},
+        {"power events", lineStart(5585), "7", "Power_Event"},
+    };
+    return list;
+}
+
+class FullDiskDownloadTest : public test::ProgramProcessTest {
+protected:
+    QString store() const { return path(QStringLiteral("work/store")); }
+    QString database() const { return store() + QStringLiteral("/TQ6200.mdb"); }
+
+    QString content(const QString &databasePath, const FamilyLines &family) const {
+        return test::Sqlite(databasePath,
+                            QStringLiteral("Select Count(*) From Log_Head Where Types In (%1);"
+                                           "Select Count(*) From %2;")
+                                .arg(QLatin1String(family.types), QLatin1String(family.details)));
+    }
+
+    // The automatic mode on, with or without the data removal; the store in its own folder.
+    void writeSettings(bool removeData) const {
+        test::writeFile(path(QStringLiteral("work/TQ6200.ini")),
+                        QByteArray("Serial Log File\tON\r\nAuto Load Mode\tTrue\t") +
+                            (removeData ? "True" : "False") + "\r\nDataLocation\t" +
+                            store().toUtf8() + "\r\n");
+    }
+
+    QString serialLog() const {
+        QString text;
+        const QDir errorLogs(path(QStringLiteral("work/ErrorLogs")));
+        for (const QString &name : errorLogs.entryList(QDir::Files, QDir::Name))
+            text += QString::fromUtf8(test::readFile(errorLogs.filePath(name)));
+        return text + QString::fromUtf8(test::readFile(path(QStringLiteral("work/SerialLog.log"))));
+    }
+
+    // The automatic mode runs once against a detector with `image`; `faults` adds to the
+    // program's environment. Returns the simulator's events.
+    QStringList runAutomaticMode(const QString &image, const QProcessEnvironment &faults) {
+        test::Simulator simulator({QStringLiteral("--image"), image});
+        EXPECT_FALSE(simulator.device().isEmpty());
+        QProcessEnvironment env = faults;
+        env.insert(QStringLiteral("TQ6200_SERIAL_PORT"), simulator.device());
+        QProcess *program = start(QStringLiteral("messages.log"), env);
+        EXPECT_TRUE(waitFor(
+            [&] { return simulator.state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
+            << "the detector was not switched off within a minute";
+        EXPECT_TRUE(waitFor(
+            [&] { return serialLog().contains(QStringLiteral("---Automatic Mode")); }, 10000))
+            << serialLog().toStdString() << messages("messages.log").toStdString();
+        ::kill(pid_t(program->processId()), SIGTERM);
+        EXPECT_TRUE(program->waitForFinished(10000));
+        QStringList events;
+        for (const QJsonValue &event : simulator.state().value(QStringLiteral("events")).toArray())
+            events << event.toString();
+        return events;
+    }
+};
+
+TEST_F(FullDiskDownloadTest, TheScreenSaysWhatIsStoredAndTheDetectorKeepsItsLogs) {
+    const QString image = test::BuildImage(QStringLiteral("full_capacity"));
+    // The clean import, for what each family stores.
+    QTemporaryDir reference;
+    QFile::copy(image, reference.filePath(QStringLiteral("TQ6200.DAT")));
+    QProcess tool;
+    tool.setWorkingDirectory(reference.path());
+    tool.start(QFileInfo(QStringLiteral(TQ6200_PROGRAM)).dir().filePath("tq6200-import"), {});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0);
+    const QString referenceDatabase = reference.filePath(QStringLiteral("TQ6200.mdb"));
+
+    QDir().mkpath(store());
+    CreateLogDatabase(database());
+    writeSettings(true);
+    QProcessEnvironment faults;
+    faults.insert(QStringLiteral("LD_PRELOAD"),
+                  QFileInfo(QStringLiteral(TQ6200_PROGRAM)).dir().filePath("libtq_disk_faults.so"));
+    faults.insert(QStringLiteral("TQ_FAULT_FOLDER"), QDir(store()).canonicalPath());
+    // About half-way through the import's writes.
+    faults.insert(QStringLiteral("TQ_FULL_DISK_AFTER"), QStringLiteral("900"));
+    const QStringList events = runAutomaticMode(image, faults);
+
+    EXPECT_TRUE(events.contains(QStringLiteral("power off")));
+    EXPECT_FALSE(events.contains(QStringLiteral("data clear"))) << events.join(", ").toStdString();
+    const QString log = serialLog();
+
+    EXPECT_TRUE(log.contains(QStringLiteral("---Automatic Mode Failed Finished---")));
+    EXPECT_TRUE(log.contains(LoadMessage(30025, {LoadMessage(30015)}).section('\r', 0, 0)))
+        << log.toStdString();
+    QString empty;
+    int stored = 0;
+    for (const FamilyLines &family : families()) {
+        SCOPED_TRACE(family.family);
+        const QString held = content(database(), family);
+        if (log.contains(family.finished)) {
+            ++stored;
+            EXPECT_EQ(held, content(referenceDatabase, family));
+        } else {
+            EXPECT_EQ(held, QStringLiteral("0\n0"));
+        }
+    }
+    // The disk filled in the middle: some families were stored, some not.
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, int(families().size()));
+
+    // With room again, the next connection stores the rest, exactly as a clean import.
+    // (Without the data removal: clearing a full detector takes the simulator a minute.)
+    writeSettings(false);
+    runAutomaticMode(image, {});
+    for (const FamilyLines &family : families())
+        EXPECT_EQ(content(database(), family), content(referenceDatabase, family)) << family.family;
+}
+
+} // namespace
+} // namespace tq

@@ -1,0 +1,282 @@
+// tq6200-import meeting faults of its disk during a full-capacity import, out of process:
+// - a disk that fills up part-way, by a preloaded library that fails every write from a
+//   chosen one on with ENOSPC (the database's and the trend files' alike), and on a small
+//   tmpfs where the test may mount one. Whatever the moment, what the tool prints is what
+//   the database holds: a family printed complete is stored whole, one printed failed
+//   stored nothing, no trend file is left without its log, and a second run with room
+//   stores exactly what a clean import stores;
+// - a kill while the trend files are put in place, before their rows are committed: the
+//   next opening removes the files no log names, and the next import stores the logs under
+//   their own names, as a clean import does.
+#include "download_test_support.h"
+
+#include "core/log_schema.h"
+#include "core/messages.h"
+#include "logs/trend/trend_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
+
+#include <map>
+#include <vector>
+
+namespace tq {
+namespace {
+
+// The rows each family stores: its head types and its detail tables.
+struct FamilyRows {
+    const char *family;
+    const char *types;
+    QStringList details;
+};
+
+const std::vector<FamilyRows> kFamilies{
+    {"interval trend", "1, 9", {"Interval_Event"}},
+    {"snapshots", "11", {"SnapShot"}},
+    {"alarm trend", "2", {}},
+    {"alarm events", "5", {"Alarm_Event"}},
+    {"trouble events", "6", {"Trouble_Event"}},
+    {"calibration histories", "3, 10, 12", {"cHistory", "Bump", "SensorChange"}},
+    {"power events", "7", {"Power_Event"}},
+};
+
+// What a family holds in the database of folder: its heads by name and its detail rows.
+QString familyContent(const QString &folder, const FamilyRows &rows) {
+    QString sql = QStringLiteral("Select Count(*), Group_Concat(Names) From (Select Names From "
+                                 "Log_Head Where Types In (%1) Order By Names);")
+                      .arg(QLatin1String(rows.types));
+    for (const QString &table : rows.details)
+        sql += QStringLiteral("Select Count(*) From %1;").arg(table);
+    return test::Sqlite(QDir(folder).filePath(QStringLiteral("TQ6200.mdb")), sql);
+}
+
+// The trend files of the data folder, and the trend files the stored logs name.
+QSet<QString> trendFilesOn(const QString &folder) {
+    QSet<QString> files;
+    QDirIterator it(QDir(folder).filePath(QStringLiteral("Data")), QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir::cleanPath(it.next());
+    return files;
+}
+
+QSet<QString> trendFilesNamed(const QString &folder) {
+    const QString rows = test::Sqlite(
+        QDir(folder).filePath(QStringLiteral("TQ6200.mdb")),
+        QStringLiteral("Select FolderID || '|' || Names From Log_Head Where Types In (1, 2, 9)"));
+    QSet<QString> files;
+    for (const QString &row : rows.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = row.split(QLatin1Char('|'));
+        files << QDir::cleanPath(
+            TrendFilePath(QDir(folder).filePath(QStringLiteral("Data")), parts[0], parts[1]));
+    }
+    return files;
+}
+
+QString faultLibrary() {
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("libtq_disk_faults.so"));
+}
+
+class DiskFaultTest : public test::TempFolderTest {
+protected:
+    static void SetUpTestSuite() {
+        s_image = new QString(test::BuildImage(QStringLiteral("full_capacity")));
+        s_erased = new QString(test::BuildImage(QStringLiteral("erased")));
+        s_reference = new QTemporaryDir;
+        s_empty = new QTemporaryDir;
+        CreateLogDatabase(QDir(s_empty->path()).filePath(QStringLiteral("TQ6200.mdb")));
+        // The writes of the opening alone (the lock file), then those of a whole import.
+        const QString folder = s_reference->path();
+        s_openingWrites = countWrites(folder, *s_erased);
+        s_writes = countWrites(folder, *s_image);
+    }
+    static void TearDownTestSuite() {
+        delete s_image;
+        delete s_erased;
+        delete s_reference;
+        delete s_empty;
+    }
+
+    // Prepares folder as a program folder whose database exists, as the window's start-up
+    // leaves it, with `image` as its flash image.
+    static void prepare(const QString &folder, const QString &image) {
+        const QDir program(folder);
+        QFile::remove(program.filePath(QStringLiteral("TQ6200.DAT")));
+        QFile::copy(image, program.filePath(QStringLiteral("TQ6200.DAT")));
+        CreateLogDatabase(program.filePath(QStringLiteral("TQ6200.mdb")));
+    }
+
+    // The writes below folder of an import of image there.
+    static long countWrites(const QString &folder, const QString &image) {
+        prepare(folder, image);
+        const QString count = QDir(folder).filePath(QStringLiteral("writes"));
+        QProcessEnvironment env = fullDisk(folder);
+        env.insert(QStringLiteral("TQ_FULL_DISK_COUNT"), count);
+        const test::ToolRun run = test::RunImportTool(folder, {}, env);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const long writes = test::readFile(count).trimmed().toLong();
+        QFile::remove(count);
+        return writes;
+    }
+
+    // The preloaded faults for the files below folder: the writes after `after` fail.
+    static QProcessEnvironment fullDisk(const QString &folder, long after = -1) {
+        QProcessEnvironment env = faults(folder);
+        if (after >= 0)
+            env.insert(QStringLiteral("TQ_FULL_DISK_AFTER"), QString::number(after));
+        return env;
+    }
+    static QProcessEnvironment faults(const QString &folder) {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("LD_PRELOAD"), faultLibrary());
+        env.insert(QStringLiteral("TQ_FAULT_FOLDER"), QDir(folder).canonicalPath());
+        return env;
+    }
+
+    // A fresh program folder with the image.
+    QString programFolder(const QString &name) const {
+        QDir(dir.path()).mkpath(name);
+        const QString folder = path(name);
+        prepare(folder, *s_image);
+        return folder;
+    }
+
+    // The run's printed outcome equals what its folder holds, family by family; nothing is
+    // left half-made; a retry with room stores exactly what the clean import stored.
+    void expectStoredAsPrinted(const QString &folder, const test::ToolRun &run,
+                               const QString &moment, const std::function<void()> &makeRoom) {
+        SCOPED_TRACE(moment.toStdString());
+        ASSERT_EQ(run.lines.size(), int(kFamilies.size())) << run.errors.toStdString();
+        bool everyComplete = true;
+        for (std::size_t i = 0; i < kFamilies.size(); ++i) {
+            const FamilyRows &family = kFamilies[i];
+            const QString line = run.lines[int(i)];
+            const bool complete =
+                line == QLatin1String(family.family) + QStringLiteral(": complete");
+            everyComplete = everyComplete && complete;
+            if (!complete) {
+                EXPECT_EQ(line, QLatin1String(family.family) + QStringLiteral(": failed"));
+            }
+            const QString expected = complete ? familyContent(s_reference->path(), family)
+                                              : familyContent(s_empty->path(), family);
+            EXPECT_EQ(familyContent(folder, family), expected) << family.family;
+        }
+        if (everyComplete) {
+            EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.errors.contains(LoadMessage(30015))) << run.errors.toStdString();
+        }
+        EXPECT_EQ(trendFilesOn(folder), trendFilesNamed(folder));
+        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("TQ6200.DEL"))));
+
+        makeRoom();
+        const test::ToolRun retry = test::RunImportTool(folder);
+        EXPECT_EQ(retry.exitCode, 0) << retry.errors.toStdString();
+        EXPECT_EQ(test::StoredIn(folder), test::StoredIn(s_reference->path()));
+        EXPECT_EQ(test::Sqlite(QDir(folder).filePath(QStringLiteral("TQ6200.mdb")),
+                               QStringLiteral("PRAGMA integrity_check")),
+                  "ok");
+    }
+
+    static QString *s_image;
+    static QString *s_erased;
+    static QTemporaryDir *s_reference; // a clean import
+    static QTemporaryDir *s_empty;     // a database that holds nothing
+    static long s_openingWrites;
+    static long s_writes;
+};
+
+QString *DiskFaultTest::s_image = nullptr;
+QString *DiskFaultTest::s_erased = nullptr;
+QTemporaryDir *DiskFaultTest::s_reference = nullptr;
+QTemporaryDir *DiskFaultTest::s_empty = nullptr;
+long DiskFaultTest::s_openingWrites = 0;
+long DiskFaultTest::s_writes = 0;
+
+// From the first write of the import's database to the last write of its final checkpoint.
+TEST_F(DiskFaultTest, AFullDiskAtEveryMomentThePrintedOutcomeIsWhatWasStored) {
+    ASSERT_GT(s_writes - s_openingWrites, 100);
+    for (const double share : {0.0, 0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.9, 0.97, 0.999}) {
+        // The disk fills after the opening (the lock file) and a share of the import.
+        const long after = s_openingWrites + long(share * double(s_writes - s_openingWrites));
+        const QString folder = programFolder(QStringLiteral("at%1").arg(after));
+        const test::ToolRun run = test::RunImportTool(folder, {}, fullDisk(folder, after));
+        expectStoredAsPrinted(
+            folder, run, QStringLiteral("after %1 of %2 writes").arg(after).arg(s_writes), [] {});
+    }
+}
+
+// A real small file system, where the test may mount one: its size cuts the import at
+// several points, and the retry runs after the file system was made larger.
+TEST_F(DiskFaultTest, OnASmallFileSystemThePrintedOutcomeIsWhatWasStored) {
+    const qint64 imageBytes = QFileInfo(*s_image).size();
+    // The program folder after a clean import: the image, the database, the trend files.
+    const qint64 footprint = [] {
+        qint64 bytes = 0;
+        QDirIterator it(s_reference->path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            bytes += QFileInfo(it.next()).size();
+        return bytes;
+    }();
+    for (const double share : {0.2, 0.6, 0.75, 0.9, 1.0}) {
+        const QString mountPoint = path(QStringLiteral("fs%1").arg(int(share * 100)));
+        QDir().mkpath(mountPoint);
+        const qint64 kilobytes =
+            (imageBytes + qint64(share * double(footprint - imageBytes))) / 1024;
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"),
+                     mountPoint});
+        if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+            GTEST_SKIP() << "no tmpfs may be mounted here";
+        const auto unmount = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint});
+        });
+        prepare(mountPoint, *s_image);
+        const test::ToolRun run = test::RunImportTool(mountPoint);
+        expectStoredAsPrinted(mountPoint, run, QStringLiteral("%1 KB").arg(kilobytes), [&] {
+            QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-o"),
+                               QStringLiteral("remount,size=%1k").arg(2 * footprint / 1024),
+                               mountPoint});
+        });
+    }
+}
+
+// Killed after its n-th rename into the program folder: the first of each trend family is
+// the journal that names its files, then come its files (256 interval trends, then 9 alarm
+// trends), then the rows are committed. After a kill anywhere among them, the next opening
+// leaves no trend file without its log, and the next import stores what a clean one does,
+// under the same names.
+TEST_F(DiskFaultTest, AKillWhileTrendFilesArePlacedLeavesNoOrphan) {
+    for (const long renames : {1L, 2L, 100L, 257L, 258L, 259L, 267L}) {
+        SCOPED_TRACE(renames);
+        const QString folder = programFolder(QStringLiteral("kill%1").arg(renames));
+        QProcessEnvironment env = faults(folder);
+        env.insert(QStringLiteral("TQ_KILL_AFTER_RENAMES"), QString::number(renames));
+        const test::ToolRun killed = test::RunImportTool(folder, {}, env);
+        ASSERT_EQ(killed.exitCode, -1) << "not killed";
+
+        // An opening alone (an erased image imports nothing) settles what the kill left.
+        QFile::copy(*s_erased, QDir(folder).filePath(QStringLiteral("erased.bin")));
+        const test::ToolRun opened = test::RunImportTool(folder, {QStringLiteral("erased.bin")});
+        EXPECT_EQ(opened.exitCode, 0) << opened.errors.toStdString();
+        EXPECT_EQ(trendFilesOn(folder), trendFilesNamed(folder));
+        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("TQ6200.DEL"))));
+
+        const test::ToolRun again = test::RunImportTool(folder);
+        EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
+        EXPECT_EQ(test::StoredIn(folder), test::StoredIn(s_reference->path()));
+    }
+}
+
+} // namespace
+} // namespace tq
