@@ -70,9 +70,18 @@ struct Group {
     std::set<int> types;               // of a folder node
 };
 
-void addValue(Group &group, const QVariant &value, const QString &label) {
+// The value to bind for a stored one. An empty blob reads back as a null byte array, which
+// the driver would bind as Null: it is bound as the empty blob it is.
+QVariant asStored(const QVariant &value) {
+    if (value.metaType() == QMetaType::fromType<QByteArray>() && value.toByteArray().isNull())
+        return QByteArray("");
+    return value;
+}
+
+void addValue(Group &group, const QVariant &stored, const QString &label) {
     if (group.label.isNull() || label < group.label)
         group.label = label;
+    const QVariant value = asStored(stored);
     if (value.isNull()) {
         group.includesNull = true;
         return;

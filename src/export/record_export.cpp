@@ -117,6 +117,10 @@ std::optional<Date> StoredDate(const DbRow &row, const QString &column) {
     return row.date(column);
 }
 
+QString StoredDateText(const std::optional<Date> &date) {
+    return date ? date->generalDate() : QString();
+}
+
 QStringList EntryCells(qint64 n, const std::function<QStringList()> &cells) {
     try {
         return cells();
@@ -158,8 +162,7 @@ void WriteHistoryText(const ExportRequest &request, ExportSink &sink) {
 
     writeHead(out, bump ? "Bump Test" : "Cal. History", header(LogHeaderItem::SerialNo).toString(),
               header(LogHeaderItem::StationID).toString(), header(LogHeaderItem::UserID).toString(),
-              ExportDate(header(LogHeaderItem::Dates).value<Date>()),
-              {QString(), GetGasTitle(log, 0, kMark)});
+              exportDate(log.DownloadDate()), {QString(), GetGasTitle(log, 0, kMark)});
     // A reading with its unit in one cell, as on the first line of every entry.
     const auto reading = [&](QStringList cells, float value) {
         gas.sample(cells, value, ReadingCode::Lel, false);
@@ -168,7 +171,7 @@ void WriteHistoryText(const ExportRequest &request, ExportSink &sink) {
     const qint32 count = log.DataCount();
     for (qint32 i = 0; i < count; ++i) {
         const QString number = QString::number(i + 1);
-        const QString date = ExportDate(log.Dates(i));
+        const QString date = exportDate(log.Dates(i));
         if (bump) {
             out.line(reading({number, date, LoadMessage(5682)}, log.Before(0, i)));
             out.line(reading({QString(), QString(), LoadMessage(5681)}, log.After(0, i)));

@@ -1,6 +1,7 @@
 // The calibration history, the bump test and the Last Calibration list.
 #include "core/gas_format.h"
 #include "core/messages.h"
+#include "export/record_export.h"
 #include "logs/events/clsHistory.h"
 #include "logs/trend/gas_title.h"
 #include "print/frmPrint.h"
@@ -57,7 +58,7 @@ void frmPrint::PrintCalHistory(PrintSurface &target) {
     property(5608, HeadText(history, LogHeaderItem::SerialNo));
     property(5609, HeadText(history, LogHeaderItem::StationID));
     property(5610, HeadText(history, LogHeaderItem::UserID));
-    property(5668, HeadDate(history, LogHeaderItem::Dates).generalDate());
+    property(5668, StoredDateText(history.DownloadDate()));
     PrintEmptyRow(target);
     PrintEmptyRow(target);
 
@@ -74,7 +75,7 @@ void frmPrint::PrintCalHistory(PrintSurface &target) {
     const QString second = LoadMessage(bump ? 5681 : 5634);
     const qint32 count = history.DataCount();
     for (qint32 i = 0; i < count; ++i) {
-        PrintRow(target, {QString::number(i + 1), history.Dates(i).generalDate(), first,
+        PrintRow(target, {QString::number(i + 1), StoredDateText(history.Dates(i)), first,
                           valueText(history.Before(0, i))});
         PrintRow(target, {QString(), QString(), second, valueText(history.After(0, i))});
         if (bump)

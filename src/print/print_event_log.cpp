@@ -22,11 +22,6 @@ struct EventLayout {
     std::function<QStringList(const DbRow &)> cells;
 };
 
-// A stored date as the printout shows it; empty for Null.
-QString generalDate(const std::optional<Date> &date) {
-    return date ? date->generalDate() : QString();
-}
-
 const EventLayout *layoutOf(qint32 dataType) {
     static const auto gasEvent = [](const DbRow &row) {
         return QStringList{row.text(QStringLiteral("GasName")), EntryEventWord(row)};
@@ -81,7 +76,7 @@ void frmPrint::PrintEventLog(PrintSurface &target) {
     property(5608, head.text(QStringLiteral("SerialNo")));
     property(5609, head.text(QStringLiteral("StationID")));
     property(5610, head.text(QStringLiteral("UserID")));
-    property(5668, generalDate(StoredDate(head, QStringLiteral("Dates"))));
+    property(5668, StoredDateText(StoredDate(head, QStringLiteral("Dates"))));
     PrintEmptyRow(target);
     PrintEmptyRow(target);
 
@@ -104,7 +99,7 @@ void frmPrint::PrintEventLog(PrintSurface &target) {
         const DbRow &row = rows[n - 1];
         PrintRow(target, EntryCells(n, [&] {
                      return QStringList{QString::number(n),
-                                        generalDate(StoredDate(row, QStringLiteral("Dates")))} +
+                                        StoredDateText(StoredDate(row, QStringLiteral("Dates")))} +
                             layout->cells(row);
                  }));
         if (BreakPage(target, n < count))

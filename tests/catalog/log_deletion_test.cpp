@@ -208,6 +208,16 @@ TEST_F(LogDeletionTest, EveryLogEmptiesTheTargetOfALinkedDataFolder) {
     EXPECT_FALSE(QFileInfo::exists(journal()));
 }
 
+// A log whose serial number and user are empty blobs, as another program may store them,
+// goes with the folder that lists it, as one whose identifiers are empty texts does.
+TEST_F(LogDeletionTest, AFolderGoesWithItsLogsOfEmptyBlobIdentifiers) {
+    add({.serial = QByteArray(""), .user = QByteArray(""), .names = "EB", .seqNo = 15});
+    add({.serial = "", .user = "", .names = "ET", .seqNo = 16});
+    const DeletionOutcome outcome = remove(QString(20, u'-') + QString(16, u'-') + " U");
+    EXPECT_TRUE(outcome.leftFiles.isEmpty()) << outcome.leftFiles.join(' ').toStdString();
+    expectGone({15, 16});
+}
+
 TEST_F(LogDeletionTest, NothingOutsideTheDataFolderIsTouched) {
     // A FolderID and a name that climb out, and a month folder that links out.
     add({.folder = "../..", .names = "../x", .seqNo = 20});

@@ -181,9 +181,12 @@ TEST_F(LogTreeTest, IdentifiersPeopleTypeGroupAndListExactlyTheirLogs) {
         {"", "ST", "--------------------/ST"},
         {"AB", "C", "AB/C"},
         {"A", "BC", "A/BC"},
-        // Blobs that another program wrote group with the text they spell.
+        // Blobs that another program wrote group with the text they spell, an empty one with
+        // the empty text.
         {QByteArray("AB"), "C", "AB/C"},
         {QByteArray("BLOB"), QByteArray("st"), "BLOB/st"},
+        {QByteArray(""), "ST", "--------------------/ST"},
+        {"E", QByteArray(""), "E/----------------"},
     };
     std::map<QString, QStringList> expected;
     for (std::size_t i = 0; i < stored.size(); ++i) {
@@ -219,8 +222,15 @@ TEST_F(LogTreeTest, BlankFolderNodeListsLogsWithABlankFolderId) {
     store({.folder = QStringLiteral("05/09"), .names = QStringLiteral("DATED")});
     store({.folder = QByteArray("05/09"), .names = QStringLiteral("BLOB")});
     store({.folder = QByteArray(" "), .names = QStringLiteral("BLOBBLANK")});
+    store({.folder = QByteArray(""), .names = QStringLiteral("BLOBEMPTY")});
+    ASSERT_EQ(db().scalar(QStringLiteral("Select Count(*) From Log_head Where "
+                                         "typeof(FolderID) = 'blob' And length(FolderID) = 0"))
+                  .toInt(),
+              1)
+        << "the fixture holds an empty blob";
     const LogTree tree = build({});
-    EXPECT_EQ(listed(tree, QStringLiteral("* I")), (QStringList{"BLANK", "BLOBBLANK", "NULL"}));
+    EXPECT_EQ(listed(tree, QStringLiteral("* I")),
+              (QStringList{"BLANK", "BLOBBLANK", "BLOBEMPTY", "NULL"}));
     EXPECT_EQ(listed(tree, QStringLiteral("05/09 I")), (QStringList{"BLOB", "DATED"}));
 }
 

@@ -410,21 +410,42 @@ TEST_F(ExportTextTest, WhatIsNotThereEndsTheExport) {
     }
 }
 
-// A Null date is an empty cell, in the header and in a row: never 1899/09/20.
+// A Null date is an empty cell, in the header and in a row: never 1899/09/20, nor a date
+// made up for it. Histories are written from the loaded log, event lists from the database.
 TEST_F(ExportTextTest, ANullDateIsAnEmptyCell) {
-    const qint64 key = seqNo(7, 0);
-    Database db(context.DatabasePath);
-    db.execute(QStringLiteral("Update Log_Head Set Dates=Null Where SeqNo=?"), {key});
-    db.execute(QStringLiteral("Update Power_Event Set Dates=Null Where RelNo=? And Power_Type=1"),
-               {key});
-    ExportRequest request;
-    request.logType = 7;
-    request.seqNo = key;
-    request.store = context;
-    const QStringList lines = MakeExportText(request).split(QStringLiteral("\r\n"));
-    EXPECT_TRUE(lines.contains(LoadMessage(5668) + QStringLiteral(",")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("3,,ON"))) << lines.join('|').toStdString();
-    EXPECT_FALSE(lines.join(QString()).contains(QStringLiteral("1899")));
+    const struct {
+        const char *name;
+        qint32 logType;
+        const char *entry; // leaves one entry without its date
+        QString line;      // that entry's first line
+    } cases[] = {
+        {"power events", 7, "Update Power_Event Set Dates=Null Where RelNo=? And Power_Type=1",
+         QStringLiteral("3,,ON")},
+        {"calibration history", 3, "Update cHistory Set Dates=Null Where RelNo=?",
+         "1,," + LoadMessage(5633) + ",50.0 %LEL"},
+        {"bump test", 10, "Update Bump Set Dates=Null Where RelNo=? And Gas1Judge=2",
+         "2,," + LoadMessage(5682) + ",48 ppm"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 key = seqNo(c.logType, 0);
+        {
+            Database db(context.DatabasePath);
+            db.execute(QStringLiteral("Update Log_Head Set Dates=Null Where SeqNo=?"), {key});
+            db.execute(QLatin1String(c.entry), {key});
+        }
+        ExportRequest request;
+        request.logType = c.logType;
+        request.seqNo = key;
+        request.store = context;
+        if (c.logType == 3 || c.logType == 10)
+            request.logs = loaded<clsHistory>(c.logType, 0, kHistory);
+        const QStringList lines = MakeExportText(request).split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(lines.contains(LoadMessage(5668) + QStringLiteral(",")))
+            << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(c.line)) << lines.join('|').toStdString();
+        EXPECT_FALSE(lines.join(QString()).contains(QStringLiteral("1899")));
+    }
 }
 
 // An alarm trend file of 721 records exports the 720 samples of an alarm trend and no

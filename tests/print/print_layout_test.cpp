@@ -374,6 +374,30 @@ TEST_F(HistoryPrintTest, CalibrationEntriesTakeTwoRowsAndBumpTestsThree) {
             LoadMessage(5681) + "|50.0 ppm", LoadMessage(5683) + "|-----"}));
 }
 
+// A history stored without a date, in its head or in an entry, prints nothing there, as an
+// event log does: no date is made up.
+TEST_F(HistoryPrintTest, NullDatesPrintAsEmptyCells) {
+    for (const qint32 type : {3, 10}) {
+        SCOPED_TRACE(type);
+        const char *table = type == 3 ? "cHistory" : "Bump";
+        const qint64 key = 41 + type;
+        addHead(type, key, kStart, QStringLiteral("CO"), 500, 1, QStringLiteral("ppm"));
+        addEntry(table, key, Date::fromParts(2024, 1, 2), 12.5f, 50, 2);
+        addEntry(table, key, Date::fromParts(2024, 1, 3), 10, 50, 2);
+        Database db(store.DatabasePath);
+        db.execute(QStringLiteral("Update Log_head Set Dates = Null Where SeqNo = ?"), {key});
+        db.execute(QStringLiteral("Update %1 Set Dates = Null Where Gas1Before = 10")
+                       .arg(QLatin1String(table)));
+        pages(storedLog(type, key));
+        const QStringList lines = body();
+        EXPECT_EQ(lines.value(4), LoadMessage(5668)) << lines.join('\n').toStdString();
+        const QString first = LoadMessage(type == 3 ? 5633 : 5682);
+        EXPECT_TRUE(lines.contains("1|" + general(Date::fromParts(2024, 1, 2)) + "|" + first +
+                                   "|12.5 ppm"));
+        EXPECT_TRUE(lines.contains("2|" + first + "|10.0 ppm")) << lines.join('\n').toStdString();
+    }
+}
+
 TEST_F(HistoryPrintTest, HistoriesWithoutEntriesOrGasAndLongOnes) {
     addHead(3, 5, kStart);
     pages(storedLog(3, 5));

@@ -46,6 +46,7 @@ const HistoryStore &HistoryStoreOf(HistoryKind kind) {
 }
 
 clsHistory::clsHistory() : HeadedLogBase(LogHeaderItem::Last) {
+    m_dates.fill(Date());
     ClearDatas();
 }
 
@@ -62,6 +63,7 @@ void clsHistory::clearEntries() {
     m_dates[0] = Date(0.0);
     m_dcount = 0;
     m_dataCount = 0;
+    m_headDated = true;
 }
 
 HistoryKind clsHistory::kind() const {
@@ -95,7 +97,13 @@ const HistoryEntry &clsHistory::entry(qint32 gasNo, qint32 index) const {
     return qsizetype(column.written.size()) > index ? column.written[index] : column.blank;
 }
 
-Date clsHistory::Dates(qint32 index) const {
+std::optional<Date> clsHistory::DownloadDate() const {
+    if (!m_headDated)
+        return std::nullopt;
+    return m_header.Dates;
+}
+
+std::optional<Date> clsHistory::Dates(qint32 index) const {
     checkEntryIndex(index);
     return m_dates[index];
 }

@@ -35,10 +35,16 @@ void insertRow(Database &db, const QString &table, const Columns &columns) {
                values);
 }
 
+// An entry's date as stored: Null for an entry reloaded without one.
+QVariant entryDate(const std::optional<Date> &when) {
+    return when ? DateParam(*when) : QVariant();
+}
+
 // The columns of a detail row of the kind that tell it apart from the head's other rows:
 // the date, and for a sensor change also what changed (several may share a date).
-Columns distinguishingColumns(HistoryKind kind, const Date &when, const HistoryEntry &cell) {
-    Columns columns{{QStringLiteral("Dates"), DateParam(when)}};
+Columns distinguishingColumns(HistoryKind kind, const std::optional<Date> &when,
+                              const HistoryEntry &cell) {
+    Columns columns{{QStringLiteral("Dates"), entryDate(when)}};
     if (kind == HistoryKind::SensorChange)
         columns += Columns{{QStringLiteral("Gas1Change"), cell.Judge},
                            {QStringLiteral("Gas1Model"), cell.Model},
@@ -70,16 +76,18 @@ bool detailExists(Database &db, const QString &table, qint64 head, const Columns
     QString sql = QStringLiteral("Select 1 From %1 Where RelNo=?").arg(table);
     QVariantList values{head};
     for (const auto &[name, value] : columns) {
-        sql += QStringLiteral(" And %1=?").arg(name);
+        // "Is" finds a row of a Null column as "=" finds any other.
+        sql += QStringLiteral(" And %1 Is ?").arg(name);
         values.append(value);
     }
     return db.scalar(sql + QStringLiteral(" Limit 1"), values).isValid();
 }
 
-// The Log_Head columns a history reloads.
-const QStringList kHistoryHeadColumns = {"UserID",    "StationID",  "SerialNo", "FolderID",
-                                         "Dates",     "Gas1Name",   "Gas1Full", "Gas1Desit",
-                                         "Gas1Point", "Gas1Enable", "Gas1Unit"};
+// The Log_Head columns a history reloads through the shared reader; its Dates is read on
+// its own (readDownloadDate).
+const QStringList kHistoryHeadColumns = {"UserID",     "StationID", "SerialNo",  "FolderID",
+                                         "Gas1Name",   "Gas1Full",  "Gas1Desit", "Gas1Point",
+                                         "Gas1Enable", "Gas1Unit"};
 
 float singleOr(const DbRow &row, const QString &column) {
     return row.isNull(column) ? float(ReadingCode::NoValue) : static_cast<float>(row.real(column));
@@ -137,15 +145,23 @@ void clsHistory::storeEntries(Database &db, qint64 head, const EventIdentity &id
                           {QStringLiteral("StationID"), id.station},
                           {QStringLiteral("SerialNo"), id.serial},
                           {QStringLiteral("WriteDates"), DateParam(Date::now())},
-                          {QStringLiteral("Dates"), DateParam(m_dates[m])}} +
+                          {QStringLiteral("Dates"), entryDate(m_dates[m])}} +
                       detailColumns(k, m_gas[0], cell));
     }
 }
 
 bool clsHistory::ReLoad() {
     clearEntries();
-    return reloadHead(kHistoryHeadColumns,
-                      [this](Database &db, const DbRow &head) { readEntries(db, head); });
+    return reloadHead(kHistoryHeadColumns, [this](Database &db, const DbRow &head) {
+        readDownloadDate(head);
+        readEntries(db, head);
+    });
+}
+
+void clsHistory::readDownloadDate(const DbRow &head) {
+    m_headDated = !head.isNull(QStringLiteral("Dates"));
+    if (m_headDated)
+        m_header.Dates = head.date(QStringLiteral("Dates"));
 }
 
 void clsHistory::readEntries(Database &db, const DbRow &head) {
@@ -161,8 +177,9 @@ void clsHistory::readEntries(Database &db, const DbRow &head) {
     m_dataCount = qint32(rows.size());
     for (qint32 n = 0; n < m_dataCount; ++n) {
         const DbRow &row = rows[n];
-        m_dates[n] =
-            row.isNull(QStringLiteral("Dates")) ? Date::now() : row.date(QStringLiteral("Dates"));
+        m_dates[n] = row.isNull(QStringLiteral("Dates"))
+                         ? std::nullopt
+                         : std::optional<Date>(row.date(QStringLiteral("Dates")));
         HistoryEntry &target = cell(0, n);
         target.SeqNo = row.integer(QStringLiteral("SeqNo"));
         target.GasName = row.text(QStringLiteral("Gas1Name"));

@@ -129,6 +129,10 @@ void clsInterval::readSamples(bool condensed) {
     }
     m_dataCount = m_valueCount = kept;
     m_trendFileCheck = file.check();
+    // The reading runs one record ahead, and a file may go on past the records a log can
+    // keep: damage after a full table's worth of records is none of the log's.
+    if (file.recordsRead() >= kSampleEntries)
+        m_trendFileCheck.state = TrendFileState::Read;
 }
 
 qint32 clsInterval::readEvents(Database &db) {

@@ -191,6 +191,7 @@ std::optional<TrendPoint> TrendFileReader::next() {
         return std::nullopt;
     }
     m_at += kTrendRecordSize;
+    ++m_recordsRead;
     return TrendPoint{Date(days).roundedToSecond(), StoredToValue(stored)};
 }
 

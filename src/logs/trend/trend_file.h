@@ -101,11 +101,14 @@ public:
     // Read while records remain, Missing or Damaged.
     TrendFileState state() const { return m_state; }
     TrendFileCheck check() const { return {m_state, m_file.fileName()}; }
+    // The records next() has returned.
+    qint64 recordsRead() const { return m_recordsRead; }
 
 private:
     QFile m_file;
     QByteArray m_block;
     qint64 m_at = 0; // the next record's offset in the block
+    qint64 m_recordsRead = 0;
     TrendFileState m_state = TrendFileState::Read;
 };
 

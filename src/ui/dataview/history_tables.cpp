@@ -3,6 +3,7 @@
 #include "catalog/event_codes.h"
 #include "core/gas_format.h"
 #include "core/messages.h"
+#include "export/record_export.h"
 #include "logs/events/clsHistory.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/gas_title.h"
@@ -42,7 +43,7 @@ void FillHistoryTable(FlexGrid &table, const clsHistory &log, bool bumpTest) {
         const QString before = FormatGasValue(log.Before(0, i), decimals);
         const QString after = FormatGasValue(log.After(0, i), decimals);
         SetGridRow(table, first, 0, false,
-                   {QString::number(i + 1), log.Dates(i).generalDate(),
+                   {QString::number(i + 1), StoredDateText(log.Dates(i)),
                     LoadMessage(bumpTest ? 5682 : 5633), before});
         SetGridRow(table, first + 1, 0, false,
                    {QString(), QString(), LoadMessage(bumpTest ? 5681 : 5634), after});

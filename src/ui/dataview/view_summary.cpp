@@ -4,6 +4,7 @@
 #include "core/gas_format.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
+#include "export/record_export.h"
 #include "logs/trend/gas_title.h"
 #include "ui/dataview/data_view_logs.h"
 #include "widgets/flex_grid.h"
@@ -135,25 +136,22 @@ void FillAlarmSummary(FlexGrid &grid, const clsAlarm &log, AlarmSummaryLevels le
 namespace {
 
 // Histories, bump tests and event logs (5 rows, the download time last) and snapshots
-// (6 rows, named).
-void shortSummary(FlexGrid &grid, const HeadedLog &log, bool snapshot) {
+// (6 rows, named), with the text of the head's date.
+void shortSummary(FlexGrid &grid, const HeadedLog &log, bool snapshot, const QString &dates) {
     const LogHeader &h = log.header();
     beginSummary(grid, snapshot ? 6 : 5);
     if (snapshot) {
-        namedRows(grid, h, 5607, h.Dates.generalDate());
+        namedRows(grid, h, 5607, dates);
     } else {
         identityRows(grid, 1, h);
-        row(grid, 4, 5668, h.Dates.generalDate());
+        row(grid, 4, 5668, dates);
     }
     grid.SetCellAlignment(0, 0, 0, 1, FlexAlign::CenterCenter);
     grid.SetCellAlignment(1, 0, 3, 1, FlexAlign::LeftCenter);
 }
 
-const HeadedLog *shortLayoutLog(qint32 logType, const DataViewLogs &logs) {
+const HeadedLog *eventLogOf(qint32 logType, const DataViewLogs &logs) {
     switch (logType) {
-    case 3:
-    case 10:
-        return &logs.ViewHistory;
     case 5:
         return &logs.ViewAlarmEvent;
     case 6:
@@ -177,15 +175,22 @@ bool FillViewSummary(FlexGrid &summary, qint32 logType, const DataViewLogs &logs
         FillAlarmSummary(summary, logs.ViewAlarm, AlarmSummaryLevels::StelTwaAlways);
         return true;
     case 11:
-        shortSummary(summary, logs.ViewSnapShot, true);
+        shortSummary(summary, logs.ViewSnapShot, true,
+                     logs.ViewSnapShot.header().Dates.generalDate());
+        return true;
+    case 3:
+    case 10:
+        // A stored history may lack its download date: the cell stays empty.
+        shortSummary(summary, logs.ViewHistory, false,
+                     StoredDateText(logs.ViewHistory.DownloadDate()));
         return true;
     case 12:
         return true;
     default:
         break;
     }
-    if (const HeadedLog *log = shortLayoutLog(logType, logs)) {
-        shortSummary(summary, *log, false);
+    if (const HeadedLog *log = eventLogOf(logType, logs)) {
+        shortSummary(summary, *log, false, log->header().Dates.generalDate());
         return true;
     }
     summary.Clear();

@@ -180,6 +180,29 @@ TEST_F(HistoryReloadTest, BumpRowsComeNewestFirst) {
     EXPECT_FLOAT_EQ(view.Before(0, 0), -101.0f);
 }
 
+// A head or an entry stored without a date reloads without one: no date is made up, and the
+// header keeps its cleared date.
+TEST_F(HistoryReloadTest, NullDatesReloadAsNoDate) {
+    Database db(dbPath);
+    db.execute("Insert Into Log_Head (SeqNo, Types, Dates) Values (2, 3, Null)");
+    db.execute("Insert Into cHistory (SeqNo, RelNo, Dates, Gas1Before) Values "
+               "(1, 2, '2024-01-01 10:00:00', 1), (2, 2, Null, 2)");
+    clsHistory view;
+    view.setContext(store);
+    view.setSeqNo(2);
+    ASSERT_TRUE(view.ReLoad());
+    EXPECT_EQ(view.DownloadDate(), std::nullopt);
+    EXPECT_EQ(view.header().Dates, Date::emptyLogDate());
+    ASSERT_EQ(view.DataCount(), 2);
+    EXPECT_EQ(view.Dates(0), Date::fromParts(2024, 1, 1, 10, 0, 0));
+    EXPECT_EQ(view.Dates(1), std::nullopt);
+    EXPECT_FLOAT_EQ(view.Before(0, 1), 2.0f);
+
+    db.execute("Update Log_Head Set Dates = '2024-06-01 12:00:00'");
+    ASSERT_TRUE(view.ReLoad());
+    EXPECT_EQ(view.DownloadDate(), Date::fromParts(2024, 6, 1, 12, 0, 0));
+}
+
 TEST_F(HistoryReloadTest, MoreRowsThanTheTableKeepsTheNewest) {
     Database db(dbPath);
     db.execute("Insert Into Log_Head (SeqNo, Types) Values (1, 3)");

@@ -225,6 +225,47 @@ TEST_F(IntervalReloadTest, ADamagedRecordEndsTheSamples) {
     }
 }
 
+// A log keeps at most a full table of records: what follows them in the file is none of its
+// records, so damage there leaves the log whole, in either view. Damage among them still
+// marks the file damaged, with the records before it kept.
+TEST_F(IntervalReloadTest, OnlyTheRecordsATableHoldsAreJudged) {
+    const qint32 full = clsInterval::kSampleEntries;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QByteArray nanTime(reinterpret_cast<const char *>(&nan), sizeof nan);
+    struct Case {
+        const char *name;
+        qint64 damagedAt; // byte offset of the damage
+        QByteArray damage;
+        TrendFileState state;
+        qint32 kept; // with the condensed view off
+    };
+    const qint64 afterTable = qint64(full) * kTrendRecordSize;
+    const Case cases[] = {
+        {"a record of no trend time after the table", afterTable, nanTime + QByteArray(4, '\0'),
+         TrendFileState::Read, full},
+        {"a record cut short after the table", afterTable, QByteArray(5, '\1'),
+         TrendFileState::Read, full},
+        {"the table's last record of no trend time", afterTable - kTrendRecordSize, nanTime,
+         TrendFileState::Damaged, full - 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeLog(std::vector<float>(std::size_t(full), 1.0f));
+        const QString file = trendFile("06/24", "iv01080000_R1");
+        QByteArray bytes = test::readFile(file);
+        bytes.resize(std::max(bytes.size(), c.damagedAt + c.damage.size()));
+        bytes.replace(c.damagedAt, c.damage.size(), c.damage);
+        test::writeFile(file, bytes);
+        for (const bool condensedView : {false, true}) {
+            condensed = condensedView;
+            const std::vector<float> values = reloaded();
+            EXPECT_EQ(log.trendFileCheck().state, c.state) << condensedView;
+            // The condensed view keeps the first and the last record of the unchanged run.
+            EXPECT_EQ(values.size(), condensedView ? 2u : std::size_t(c.kept)) << condensedView;
+        }
+    }
+}
+
 // The reader takes every time the detector's logs can hold, a record never written (all
 // zero) among them, and stops at any other: one fixture record per fault.
 TEST(TrendFileTest, TheReaderStopsAtTheFirstDamagedRecord) {

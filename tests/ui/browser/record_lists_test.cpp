@@ -138,6 +138,12 @@ TEST_F(RecordListTest, EdgeRecords) {
         QStringLiteral("Insert Into Power_Event (RelNo, Dates, Power_Type) Values (?, ?, 0)"),
         {power, recordDateText(3)});
     EXPECT_EQ(list(power, "P").value(1), recordDate(3) + QStringLiteral("|OFF"));
+    // A calibration stored without its date: an empty cell, no date made up.
+    const qint64 undated = head(3);
+    db().execute(QStringLiteral("Insert Into cHistory (RelNo, Dates, Gas1Before, Gas1After, "
+                                "Gas1Unit) Values (?, Null, 50, 52, '%LEL')"),
+                 {undated});
+    EXPECT_EQ(list(undated, "H").value(1), QStringLiteral("|CH4(100.0%LEL)|50.0 %LEL|52.0 %LEL"));
 }
 
 } // namespace

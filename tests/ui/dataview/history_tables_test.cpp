@@ -6,7 +6,9 @@
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/log_header.h"
 #include "stored_logs.h"
+#include "ui/dataview/data_view_logs.h"
 #include "ui/dataview/history_tables.h"
+#include "ui/dataview/view_summary.h"
 #include "widgets/flex_grid.h"
 #include "widgets/grid_rows.h"
 
@@ -104,6 +106,45 @@ TEST_F(HistoryTableTest, AHistoryWithoutEntriesShowsItsHeadingAlone) {
     table.SetCellBackColor(4, 2, QColor(1, 2, 3));
     FillHistoryTable(table, reload(3, "", {}), false);
     EXPECT_EQ(test::GridRows(table), QStringList{heading()});
+}
+
+// A history stored without a date, in its head or in an entry, shows an empty cell there in
+// the summary and in the table, as an event log does: no date is made up.
+TEST_F(HistoryTableTest, NullDatesShowEmptyCells) {
+    const struct {
+        int type;
+        const char *table;
+        const char *insert;
+    } kinds[] = {
+        {3, "cHistory",
+         "Insert Into cHistory (RelNo, Dates, Gas1Before, Gas1After) Values (?, ?, ?, ?)"},
+        {10, "Bump",
+         "Insert Into Bump (RelNo, Dates, Gas1Before, Gas1After, Gas1Judge) "
+         "Values (?, ?, ?, ?, ?)"},
+    };
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.type);
+        reload(kind.type, kind.insert, {{9, 48, 50, 2}, {10, 48, 50, 2}});
+        db().execute(QStringLiteral("Update Log_head Set Dates = Null Where SeqNo = ?"),
+                     {log.SeqNo()});
+        db().execute(QStringLiteral("Update %1 Set Dates = Null Where Dates = ?")
+                         .arg(QLatin1String(kind.table)),
+                     {at(10)});
+        DataViewLogs logs;
+        logs.ViewHistory.setSeqNo(log.SeqNo());
+        logs.ViewHistory.setContext(ProgramStoreContext());
+        ASSERT_TRUE(logs.ViewHistory.ReLoad());
+
+        FlexGrid summary;
+        FillViewSummary(summary, kind.type, logs);
+        EXPECT_EQ(test::GridRows(summary).value(4), LoadMessage(5668) + "|");
+        FillHistoryTable(table, logs.ViewHistory, kind.type == 10);
+        const QStringList rows = test::GridRows(table);
+        const int perEntry = kind.type == 10 ? 3 : 2;
+        EXPECT_TRUE(rows.value(1).startsWith("1|" + shown(9) + "|")) << rows.value(1).toStdString();
+        EXPECT_TRUE(rows.value(1 + perEntry).startsWith("2||"))
+            << rows.value(1 + perEntry).toStdString();
+    }
 }
 
 TEST(SnapShotTable, TheReadingAndItsAlarmStatusInItsColor) {
