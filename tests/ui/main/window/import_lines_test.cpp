@@ -21,6 +21,7 @@ struct Outcome {
     ImportResult result;
     qint64 logs;
     bool cancelled = false;
+    bool started = true; // false: storing stopped before this import began
 };
 
 // One import of `family` told to the writer; the clock reads kStart at its start and kEnd
@@ -33,9 +34,10 @@ Recorded RunImport(LogFamily family, const Outcome &o) {
          [&out](const QString &text) { out.serial << text; }, [&o] { return o.cancelled; },
          [&now] { return now; }});
     const FamilyImport import{family, QStringLiteral("family"), {}};
-    writer.importStarted(import);
+    if (o.started)
+        writer.importStarted(import);
     now = kEnd;
-    if (o.logs > 0)
+    if (o.started && o.logs > 0)
         writer.storingStarted(import, o.logs);
     ImportOutcome outcome;
     outcome.family = family;
@@ -116,6 +118,23 @@ TEST(ImportLines, EachOutcomeWritesItsFamilysLines) {
          {ImportResult::Failed, 0},
          {Line(5467, kLogGreen), Line(5470, kLogRed)},
          {QStringLiteral("Snap Shot start ") + kStart.generalDate()}},
+        // Storing stopped before these imports began: their failure alone, the reason once
+        // after them.
+        {"interval trend not run",
+         LogFamily::IntervalTrend,
+         {ImportResult::Failed, 0, false, false},
+         {Line(5421, kLogRed)},
+         {}},
+        {"snapshots not run",
+         LogFamily::Snapshot,
+         {ImportResult::Failed, 0, false, false},
+         {Line(5470, kLogRed)},
+         {}},
+        {"calibration histories not run",
+         LogFamily::History,
+         {ImportResult::Failed, 0, false, false},
+         {},
+         {}},
         {"calibration histories stored", LogFamily::History, {ImportResult::Complete, 1}, {}, {}},
         {"calibration histories failed", LogFamily::History, {ImportResult::Failed, 0}, {}, {}},
     };
