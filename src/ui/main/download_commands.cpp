@@ -85,6 +85,7 @@ void DownloadCommands::UnlockCommands() {
         const bool download = kLockedButtons[i] != Button::SetMenu;
         m_hooks.setButtonEnabled(kLockedButtons[i], m_saved[i] && (connected || !download));
     }
+    holdClearUnlessStored();
     m_hooks.setAutoLoadBoxesEnabled(true);
 }
 
@@ -93,7 +94,21 @@ void DownloadCommands::enableAllCommands() {
     const bool connected = m_link.Connected();
     for (Button button : kDownloadButtons)
         m_hooks.setButtonEnabled(button, connected);
+    holdClearUnlessStored();
     m_hooks.setAutoLoadBoxesEnabled(true);
+}
+
+// Clear Logger Data comes and goes with Download Logger Data, unless a download on this
+// connection left logs unstored.
+void DownloadCommands::holdClearUnlessStored() {
+    m_hooks.setButtonEnabled(Button::ClearLoggerData,
+                             m_hooks.buttonEnabled(Button::DownloadLoggerData) && !m_clearHeld);
+}
+
+bool DownloadCommands::downloadAndStore() {
+    const bool downloaded = DownloadLogData();
+    m_clearHeld = !m_lastDownloadImportedAll;
+    return downloaded;
 }
 
 void DownloadCommands::showDownloadProgress() {
@@ -172,7 +187,7 @@ DownloadCommands::State DownloadCommands::completeDownload() {
         AbortCompleteDownload();
         ok = false;
     } else if (ok) {
-        ok = DownloadLogData();
+        ok = downloadAndStore();
         cancelled = m_hooks.progressCanceled();
         if (cancelled) {
             AbortCompleteDownload();
@@ -209,7 +224,7 @@ DownloadCommands::State DownloadCommands::loggerDownload() {
     LockCommands();
     Globals().WorkState = BusyState::LoggerDownload;
     showDownloadProgress();
-    const bool ok = DownloadLogData() && m_lastDownloadImportedAll;
+    const bool ok = downloadAndStore() && m_lastDownloadImportedAll;
     UnlockCommands();
     const State end = outcome(ok);
     m_hooks.closeProgress();

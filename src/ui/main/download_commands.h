@@ -161,6 +161,12 @@ private:
     bool lockAndAsk(int question);
     // Every download command enabled (while connected), the Set button and the boxes too.
     void enableAllCommands();
+    // Clear Logger Data erases the detector's only copy of its logs: after a download whose
+    // logs were not all stored it stays off until a download on the same connection stores
+    // every log.
+    void holdClearUnlessStored();
+    // DownloadLogData, remembering for Clear Logger Data whether it stored every log.
+    bool downloadAndStore();
     void showDownloadProgress();
     // The clock warning when the detector's clock is more than a day off.
     void checkClock();
@@ -184,6 +190,8 @@ private:
     QString m_dumpFile;
     qint32 m_tickCount = 0;
     bool m_lastDownloadImportedAll = false;
+    // A download on this connection did not store every log.
+    bool m_clearHeld = false;
     bool m_portErrorShown = false;
     // The line went down during the run, and a detector answered again after that.
     bool m_lineLostDuringRun = false;

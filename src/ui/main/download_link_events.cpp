@@ -45,6 +45,8 @@ void DownloadCommands::uclPV7130_OnConnect() {
         m_connectionWaiting = m_lineLostDuringRun;
         return;
     }
+    // A download of another connection says nothing of this detector's logs.
+    m_clearHeld = false;
     addLine(LoadMessage(5432), kLogBlue);
     m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
     m_hooks.setLamp(Lamp::Connect, kLampOnColors);
@@ -68,6 +70,7 @@ void DownloadCommands::uclPV7130_OnConnect() {
 void DownloadCommands::uclPV7130_Disconnected() {
     if (Running())
         m_lineLostDuringRun = true;
+    m_clearHeld = false;
     m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
     m_hooks.setLamp(Lamp::Connect, kLampOffColors);
     for (Button button : kDownloadButtons)
