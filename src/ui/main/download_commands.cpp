@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
+#include "ui/instrument/detector_values.h"
 #include "ui/main/window/busy_state.h"
 #include "ui/main/window/download_support.h"
 #include "widgets/dialogs.h"
@@ -52,6 +53,10 @@ bool DownloadCommands::begin(State state) {
 
 void DownloadCommands::finish(State state) {
     m_state = state;
+    if (m_forgetWhenIdle) {
+        m_forgetWhenIdle = false;
+        m_linkInstrument.ClearDatas();
+    }
     // A detector that came back while the run still held the link is served now, as any
     // connection is.
     if (m_connectionWaiting) {
@@ -111,6 +116,24 @@ bool DownloadCommands::downloadAndStore() {
     return downloaded;
 }
 
+void DownloadCommands::enableSetCommands() {
+    const bool current = DetectorValuesCurrent(m_link, m_linkInstrument);
+    for (Button button : {Button::Update, Button::DateTimeSet, Button::Calibration})
+        m_hooks.setButtonEnabled(button, current);
+}
+
+void DownloadCommands::forgetDetectorValues() {
+    m_clearHeld = false;
+    m_linkInstrument.setCommFlags(false);
+    // The imports of a running download take the identity read at its start.
+    if (Running())
+        m_forgetWhenIdle = true;
+    else
+        m_linkInstrument.ClearDatas();
+    m_hooks.showValuesNotCurrent();
+    enableSetCommands();
+}
+
 void DownloadCommands::showDownloadProgress() {
     m_hooks.showProgress(LoadMessage(6056));
 }
@@ -120,14 +143,16 @@ void DownloadCommands::checkClock() {
         addLine(LoadMessage(5591), kLogRed);
 }
 
-// The detector was switched off: the window is set up again. A settings file that cannot
-// be written is told in the log and does not end the program.
+// The detector was switched off: the window is set up again, and nothing read from it is
+// current any more. A settings file that cannot be written is told in the log and does not
+// end the program.
 void DownloadCommands::afterPowerOff() {
     try {
         m_hooks.resetAfterPowerOff();
     } catch (const TqError &e) {
         addLine(e.message(), kLogRed);
     }
+    forgetDetectorValues();
 }
 
 void DownloadCommands::cmdDown_Click(DownCommand command) {
@@ -171,9 +196,11 @@ void DownloadCommands::cmdDown_Click(DownCommand command) {
         end = powerOff(asked);
         break;
     }
-    finish(end);
+    // Before the run ends, when the values of a connection lost meanwhile go, and the clock
+    // offset read with them.
     if (asked)
         checkClock();
+    finish(end);
 }
 
 DownloadCommands::State DownloadCommands::completeDownload() {
@@ -298,6 +325,9 @@ bool DownloadCommands::DownloadInstrument() {
     const Date start = Now();
     m_link.AddLog(DatedLogLine(5517, start));
     if (!m_link.GetInstrument(&m_linkInstrument)) {
+        // The read began by emptying the instrument: what the pages showed is gone.
+        m_hooks.showValuesNotCurrent();
+        enableSetCommands();
         if (m_link.Cancel()) {
             addLine(LoadMessage(5462), kLogRed);
             m_link.AddLog(DatedLogLine(5589, Now()));
@@ -322,6 +352,7 @@ bool DownloadCommands::DownloadInstrument() {
     }
     // After the latest calibration, so the pages show the values just read.
     m_hooks.refreshInstrumentPages();
+    enableSetCommands();
     addLine(LoadMessage(5415), kLogGreen);
     m_link.AddLog(TimedLogLine(5519, start, Now()));
     return true;

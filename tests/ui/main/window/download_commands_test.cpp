@@ -265,6 +265,28 @@ TEST_F(DownloadCommandsTest, InstrumentPagesAreFilledAfterTheLastReply) {
     EXPECT_TRUE(sim->commands().contains(QStringLiteral("SO,R,")));
 }
 
+// A read that fails has emptied the instrument: the pages show nothing of the detector, and
+// nothing can be written to it until a read succeeds.
+TEST_F(DownloadCommandsTest, AFailedReadLeavesNothingShownOrToWrite) {
+    connect();
+    press(DownCommand::InstrumentInformation);
+    QLabel *serialNumber = window->downloadPage().lblStatus[StatusLabel::SerialNo];
+    ASSERT_FALSE(serialNumber->text().isEmpty());
+    ASSERT_EQ(writingSetCommands().size(), 3u);
+    bool cancelled = false;
+    QObject::connect(&window->uclPV7130(), &uclPvif::StsTransmit, window.get(), [&] {
+        if (!std::exchange(cancelled, true))
+            window->downloadCommands().progressCancel();
+    });
+    press(DownCommand::InstrumentInformation);
+    EXPECT_TRUE(screenHas(5462, kLogRed));
+    EXPECT_TRUE(serialNumber->text().isEmpty());
+    EXPECT_TRUE(control<QLabel>("lblInst_3")->text().isEmpty());
+    EXPECT_TRUE(writingSetCommands().empty());
+    // The download commands are as before the command.
+    EXPECT_EQ(downloadCommands(), kAllCommands);
+}
+
 // Clear Logger Data erases the detector's only copy of its logs: a download that did not
 // store every log leaves it off, reading the detector again does not bring it back, and a
 // later download that stores every log does.
