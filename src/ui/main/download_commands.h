@@ -142,6 +142,9 @@ public:
     void uclPV7130_Message(const QString &messageString);
     void uclPV7130_DumpMessage(const QString &messageString);
     void uclPV7130_IrDAError(qint16 errorNumber);
+    // The serial converter unplugged, and plugged in again.
+    void uclPV7130_ConverterRemoved();
+    void uclPV7130_ConverterFound();
     // The progress window's Cancel: the running exchange stops.
     void progressCancel();
 

@@ -28,6 +28,8 @@ void DownloadCommands::connectLinkEvents() {
         connect(link, signal, this, &DownloadCommands::uclPV7130_Message);
     connect(link, &uclPvif::DumpMessage, this, &DownloadCommands::uclPV7130_DumpMessage);
     connect(link, &uclPvif::IrDAError, this, &DownloadCommands::uclPV7130_IrDAError);
+    connect(link, &uclPvif::ConverterRemoved, this, &DownloadCommands::uclPV7130_ConverterRemoved);
+    connect(link, &uclPvif::ConverterFound, this, &DownloadCommands::uclPV7130_ConverterFound);
 }
 
 void DownloadCommands::progressCancel() {
@@ -68,11 +70,20 @@ void DownloadCommands::uclPV7130_OnConnect() {
 void DownloadCommands::uclPV7130_Disconnected() {
     if (Running())
         m_lineLostDuringRun = true;
-    m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
+    m_hooks.setLamp(Lamp::SerialPort, m_link.ConverterPresent() ? kLampOnColors : kLampOffColors);
     m_hooks.setLamp(Lamp::Connect, kLampOffColors);
     for (Button button : kDownloadButtons)
         m_hooks.setButtonEnabled(button, false);
     forgetDetectorValues();
+}
+
+void DownloadCommands::uclPV7130_ConverterRemoved() {
+    addLine(LoadMessage(30325), kLogRed);
+    m_hooks.setLamp(Lamp::SerialPort, kLampOffColors);
+}
+
+void DownloadCommands::uclPV7130_ConverterFound() {
+    m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
 }
 
 void DownloadCommands::uclPV7130_ConnectRetry(qint16 retryCount) {

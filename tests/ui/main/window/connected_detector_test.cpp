@@ -149,9 +149,12 @@ TEST_P(ConnectedDetectorTest, ShownAndWrittenToOnlyOnceReadOnThisConnection) {
     ASSERT_EQ(join(detectorTexts()), join(textsOf(kFirstDetector)));
     ASSERT_EQ(writingSetCommands().size(), 3u);
 
-    // Unplugged: nothing of the detector read before stays on the pages.
+    // While the converter is out its lamp is off and the log says why; nothing of the
+    // detector read before stays on the pages.
     ASSERT_NO_FATAL_FAILURE(unplug());
+    EXPECT_EQ(lamp(Lamp::SerialPort), kLampOffColors.fill);
     EXPECT_EQ(lamp(Lamp::Connect), kLampOffColors.fill);
+    EXPECT_TRUE(screenHas(30325, kLogRed));
     expectNothingShown();
     EXPECT_TRUE(writingSetCommands().empty());
 

@@ -21,7 +21,9 @@ protected:
     // A loaded window whose link runs on fake ports, its timer stopped so the tests alone
     // decide what the link reports.
     frmMain &loadOnFakeLink() {
-        auto link = std::make_unique<uclPvif>(std::make_unique<test::FakeSerialPort>(),
+        auto serial = std::make_unique<test::FakeSerialPort>();
+        serialPort = serial.get();
+        auto link = std::make_unique<uclPvif>(std::move(serial),
                                               std::make_unique<test::FakeInfraredPort>());
         window = std::make_unique<frmMain>(std::move(link));
         EXPECT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
@@ -62,6 +64,8 @@ protected:
         EXPECT_FALSE(setPage().cmbStation->currentText().contains(QStringLiteral("A-STATION")));
         EXPECT_TRUE(writingSetCommands().empty());
     }
+
+    test::FakeSerialPort *serialPort = nullptr;
 };
 
 // With the automatic mode off a connection offers the first download commands; the Set
@@ -136,6 +140,28 @@ TEST_F(LinkEventsTest, ALostLineLeavesAStoredRecordShown) {
     emit link_().Disconnected();
     EXPECT_EQ(info->ShownSource(), InstrumentInfoPage::Source::StoredData);
     EXPECT_EQ(info->lblInst[InstLabel::SerialNo]->text(), serialNo);
+}
+
+// The converter unplugged: its lamp goes out and the log says so; plugged in again, the lamp
+// is on before any detector answers.
+TEST_F(LinkEventsTest, TheSerialPortLampFollowsTheConverter) {
+    loadOnFakeLink();
+    ASSERT_NO_FATAL_FAILURE(showReadDetector());
+    serialPort->open = false;
+    serialPort->setLines(0);
+    EXPECT_FALSE(link_().Connected());
+    EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOffColors.fill);
+    EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
+    expectNothingOfTheDetectorRead();
+    const std::vector<std::pair<QString, QColor>> removed{{LoadMessage(5432), kLogBlue},
+                                                          {LoadMessage(30325), kLogRed}};
+    EXPECT_EQ(logLines(page().rtbLog), removed);
+
+    serialPort->open = true;
+    serialPort->setLines(ModemLine::Cts | ModemLine::Dsr);
+    EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
+    EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
+    EXPECT_EQ(logLines(page().rtbLog), removed);
 }
 
 // A lost line leaves the automatic-mode boxes working: each click still asks and changes the
