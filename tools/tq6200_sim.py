@@ -389,6 +389,9 @@ class Detector:
             self.start_dump(read_at)
         elif access == "R":
             self.read(code, data, read_at)
+        elif self.args.refuse_settings and (code == "HC,W" or (
+                access == "W" and (two in WRITE_KINDS or two == "XS"))):
+            self.send_nak(self.encode(code), read_at)
         elif code == "HC,W":
             self.set_clock(data, read_at, frame)
         elif access == "W" and two in CONFIRMED:
@@ -732,6 +735,8 @@ def parse_args(argv):
                         help="wait MS milliseconds before each reply")
     faults.add_argument("--baud", type=int, default=0, metavar="N",
                         help="pace bytes at N baud, 8N1 (N/10 bytes per second)")
+    faults.add_argument("--refuse-settings", action="store_true",
+                        help="answer NAK to every settings write and clock setting")
     faults.add_argument("--pull-cable-after", type=int, metavar="N",
                         help="hang up when frame N+1 arrives from the program")
     args = p.parse_args(argv)

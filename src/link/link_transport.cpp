@@ -72,9 +72,17 @@ void uclPvif::onSerialEvent(int code) {
 }
 
 // A line change. Both lines off is a pulled cable: the link is down and the exchange, if
-// any, has failed (never "done").
+// any, has failed (never "done"). A port that the program did not close is closed at a line
+// change only when its device went away: the converter was unplugged.
 void uclPvif::onSerialLineEvent(int) {
     m_retryCounter = 0;
+    if (m_serial->isOpen() != m_converterPresent) {
+        m_converterPresent = m_serial->isOpen();
+        if (m_converterPresent)
+            emit ConverterFound();
+        else
+            emit ConverterRemoved();
+    }
     if ((m_serial->modemLines() & (ModemLine::Cts | ModemLine::Dsr)) == 0) {
         m_context.LinkState = LinkStateCode::NoLink;
         setStatus(LinkStatus::Failed);

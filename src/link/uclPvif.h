@@ -116,6 +116,9 @@ public:
     bool GetAutoCalDensty(clsInstrument *iObj);
     bool DisConnect();
     bool Connected() const { return m_context.LinkState == LinkStateCode::Connected; }
+    // False from the moment the serial converter's device went away (unplugged) until it is
+    // back and open again.
+    bool ConverterPresent() const { return m_converterPresent; }
     bool TimerEnabled() const { return m_timer.isActive(); }
     void setTimerEnabled(bool on);
     bool SpanCal(const QString &GasFlag);
@@ -141,6 +144,10 @@ signals:
     void IrDAError(qint16 ErrorNumber);
     void StsTransmit();
     void StsIdle();
+    // The serial converter's device went away, raised before the Disconnected of its lines;
+    // and the device back and open again, before the connect polling starts.
+    void ConverterRemoved();
+    void ConverterFound();
 
 private:
     friend class uclPvifProbe; // tests drive the tick and look at the link state
@@ -211,6 +218,7 @@ private:
     qint16 m_commDelay = 0; // ticks between a data clear's write and its confirm
     bool m_replyReceived = false;
     bool m_serialComm = false;
+    bool m_converterPresent = true;
     bool m_enabled = true;
     qint16 m_retry = 0;
     qint16 m_retryCounter = 0;

@@ -127,6 +127,7 @@ InstrumentInfoPage::Source InstrumentInfoPage::ChooseSource(bool showingStoredDa
 void InstrumentInfoPage::ShowInstrument(const clsInstrument &instrument, Source source) {
     const bool wasVisible = !m_frame->isHidden();
     m_frame->setVisible(false);
+    m_shown = source;
     const int title = source == Source::NoInstrument ? 5057
                       : source == Source::StoredData ? 5058
                                                      : 5059;

@@ -62,6 +62,8 @@ public:
     // The instrument record of stored log seqNo, read afresh, as stored data; false,
     // changing nothing, when the log's head row is gone.
     bool ShowStoredInstrument(qint64 seqNo);
+    // What the page shows now.
+    Source ShownSource() const { return m_shown; }
 
     // Controls.
     QGroupBox *fraInst = nullptr;
@@ -79,6 +81,7 @@ private:
 
     QGroupBox *m_frame;
     const clsInstrument &m_link;
+    Source m_shown = Source::NoInstrument;
 };
 
 } // namespace tq

@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
+#include "ui/instrument/detector_values.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
@@ -113,6 +114,9 @@ void SetPage::selectQuietly(QComboBox *box, int index) {
 }
 
 void SetPage::ShowSettings() {
+    // A level still being typed belongs to the values that are now replaced.
+    if (vfgOption->Editing())
+        vfgOption->FinishEditing(true);
     const bool wasVisible = !m_frame->isHidden();
     m_frame->setVisible(false);
     const QScopedValueRollback updating(m_gridUpdating, true);
@@ -137,9 +141,10 @@ void SetPage::ShowSettings() {
     vfgOption->setVisible(true);
     cmdOptionDisp[DisplayButton::FramDump]->setVisible(false);
     cmdOption[SetCommand::Calibration]->setVisible(false);
-    const bool connected = m_link.Connected();
+    // Only the detector whose settings were read on this connection may be written to.
+    const bool current = DetectorValuesCurrent(m_link, m_instrument);
     for (QPushButton *button : cmdOption)
-        button->setEnabled(connected);
+        button->setEnabled(current);
 
     if (detector) {
         txtOption[IdBox::SerialNo]->setText(m_instrument.SerialNo());

@@ -55,7 +55,7 @@ void DownloadCommands::RunAutoMode() {
     // The detector holds the only copy of its logs: they are cleared only when the image
     // and every import of it arrived whole.
     if (ok)
-        ok = DownloadLogData() && m_lastDownloadImportedAll && !m_hooks.progressCanceled();
+        ok = downloadAndStore() && m_lastDownloadImportedAll && !m_hooks.progressCanceled();
     if (ok && g.AutoRemoveData) {
         m_state = State::Clearing;
         WaitTwoSeconds();

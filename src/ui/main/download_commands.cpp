@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
+#include "ui/instrument/detector_values.h"
 #include "ui/main/window/busy_state.h"
 #include "ui/main/window/download_support.h"
 #include "widgets/dialogs.h"
@@ -52,6 +53,10 @@ bool DownloadCommands::begin(State state) {
 
 void DownloadCommands::finish(State state) {
     m_state = state;
+    if (m_forgetWhenIdle) {
+        m_forgetWhenIdle = false;
+        m_linkInstrument.ClearDatas();
+    }
     // A detector that came back while the run still held the link is served now, as any
     // connection is.
     if (m_connectionWaiting) {
@@ -85,6 +90,7 @@ void DownloadCommands::UnlockCommands() {
         const bool download = kLockedButtons[i] != Button::SetMenu;
         m_hooks.setButtonEnabled(kLockedButtons[i], m_saved[i] && (connected || !download));
     }
+    holdClearUnlessStored();
     m_hooks.setAutoLoadBoxesEnabled(true);
 }
 
@@ -93,7 +99,39 @@ void DownloadCommands::enableAllCommands() {
     const bool connected = m_link.Connected();
     for (Button button : kDownloadButtons)
         m_hooks.setButtonEnabled(button, connected);
+    holdClearUnlessStored();
     m_hooks.setAutoLoadBoxesEnabled(true);
+}
+
+// Clear Logger Data comes and goes with Download Logger Data, unless a download on this
+// connection left logs unstored.
+void DownloadCommands::holdClearUnlessStored() {
+    m_hooks.setButtonEnabled(Button::ClearLoggerData,
+                             m_hooks.buttonEnabled(Button::DownloadLoggerData) && !m_clearHeld);
+}
+
+bool DownloadCommands::downloadAndStore() {
+    const bool downloaded = DownloadLogData();
+    m_clearHeld = !m_lastDownloadImportedAll;
+    return downloaded;
+}
+
+void DownloadCommands::enableSetCommands() {
+    const bool current = DetectorValuesCurrent(m_link, m_linkInstrument);
+    for (Button button : {Button::Update, Button::DateTimeSet, Button::Calibration})
+        m_hooks.setButtonEnabled(button, current);
+}
+
+void DownloadCommands::forgetDetectorValues() {
+    m_clearHeld = false;
+    m_linkInstrument.setCommFlags(false);
+    // The imports of a running download take the identity read at its start.
+    if (Running())
+        m_forgetWhenIdle = true;
+    else
+        m_linkInstrument.ClearDatas();
+    m_hooks.showValuesNotCurrent();
+    enableSetCommands();
 }
 
 void DownloadCommands::showDownloadProgress() {
@@ -105,14 +143,16 @@ void DownloadCommands::checkClock() {
         addLine(LoadMessage(5591), kLogRed);
 }
 
-// The detector was switched off: the window is set up again. A settings file that cannot
-// be written is told in the log and does not end the program.
+// The detector was switched off: the window is set up again, and nothing read from it is
+// current any more. A settings file that cannot be written is told in the log and does not
+// end the program.
 void DownloadCommands::afterPowerOff() {
     try {
         m_hooks.resetAfterPowerOff();
     } catch (const TqError &e) {
         addLine(e.message(), kLogRed);
     }
+    forgetDetectorValues();
 }
 
 void DownloadCommands::cmdDown_Click(DownCommand command) {
@@ -156,9 +196,11 @@ void DownloadCommands::cmdDown_Click(DownCommand command) {
         end = powerOff(asked);
         break;
     }
-    finish(end);
+    // Before the run ends, when the values of a connection lost meanwhile go, and the clock
+    // offset read with them.
     if (asked)
         checkClock();
+    finish(end);
 }
 
 DownloadCommands::State DownloadCommands::completeDownload() {
@@ -172,7 +214,7 @@ DownloadCommands::State DownloadCommands::completeDownload() {
         AbortCompleteDownload();
         ok = false;
     } else if (ok) {
-        ok = DownloadLogData();
+        ok = downloadAndStore();
         cancelled = m_hooks.progressCanceled();
         if (cancelled) {
             AbortCompleteDownload();
@@ -209,7 +251,7 @@ DownloadCommands::State DownloadCommands::loggerDownload() {
     LockCommands();
     Globals().WorkState = BusyState::LoggerDownload;
     showDownloadProgress();
-    const bool ok = DownloadLogData() && m_lastDownloadImportedAll;
+    const bool ok = downloadAndStore() && m_lastDownloadImportedAll;
     UnlockCommands();
     const State end = outcome(ok);
     m_hooks.closeProgress();
@@ -283,6 +325,9 @@ bool DownloadCommands::DownloadInstrument() {
     const Date start = Now();
     m_link.AddLog(DatedLogLine(5517, start));
     if (!m_link.GetInstrument(&m_linkInstrument)) {
+        // The read began by emptying the instrument: what the pages showed is gone.
+        m_hooks.showValuesNotCurrent();
+        enableSetCommands();
         if (m_link.Cancel()) {
             addLine(LoadMessage(5462), kLogRed);
             m_link.AddLog(DatedLogLine(5589, Now()));
@@ -307,6 +352,7 @@ bool DownloadCommands::DownloadInstrument() {
     }
     // After the latest calibration, so the pages show the values just read.
     m_hooks.refreshInstrumentPages();
+    enableSetCommands();
     addLine(LoadMessage(5415), kLogGreen);
     m_link.AddLog(TimedLogLine(5519, start, Now()));
     return true;

@@ -83,6 +83,9 @@ public:
         // termination signal is closing the program.
         std::function<std::shared_ptr<void>()> hourglass;
         std::function<void()> refreshInstrumentPages;
+        // The pages show the instrument's values as not current: nothing read from a
+        // detector that is no longer the one connected.
+        std::function<void()> showValuesNotCurrent;
         std::function<void()> resetAfterPowerOff;
         std::function<void()> markLogTreeStale;
         std::function<bool()> closingOnSignal;
@@ -139,6 +142,9 @@ public:
     void uclPV7130_Message(const QString &messageString);
     void uclPV7130_DumpMessage(const QString &messageString);
     void uclPV7130_IrDAError(qint16 errorNumber);
+    // The serial converter unplugged, and plugged in again.
+    void uclPV7130_ConverterRemoved();
+    void uclPV7130_ConverterFound();
     // The progress window's Cancel: the running exchange stops.
     void progressCancel();
 
@@ -161,6 +167,18 @@ private:
     bool lockAndAsk(int question);
     // Every download command enabled (while connected), the Set button and the boxes too.
     void enableAllCommands();
+    // Clear Logger Data erases the detector's only copy of its logs: after a download whose
+    // logs were not all stored it stays off until a download on the same connection stores
+    // every log.
+    void holdClearUnlessStored();
+    // DownloadLogData, remembering for Clear Logger Data whether it stored every log.
+    bool downloadAndStore();
+    // Update, Date/Time Set and Calibration of the Set page: enabled exactly while the
+    // detector values are current.
+    void enableSetCommands();
+    // The connection ended (or another began): what was read belongs to the old one. The
+    // values go at once, or when the running command that may still use them has ended.
+    void forgetDetectorValues();
     void showDownloadProgress();
     // The clock warning when the detector's clock is more than a day off.
     void checkClock();
@@ -184,6 +202,10 @@ private:
     QString m_dumpFile;
     qint32 m_tickCount = 0;
     bool m_lastDownloadImportedAll = false;
+    // A download on this connection did not store every log.
+    bool m_clearHeld = false;
+    // The detector values go when the running command ends.
+    bool m_forgetWhenIdle = false;
     bool m_portErrorShown = false;
     // The line went down during the run, and a detector answered again after that.
     bool m_lineLostDuringRun = false;

@@ -28,6 +28,8 @@ void DownloadCommands::connectLinkEvents() {
         connect(link, signal, this, &DownloadCommands::uclPV7130_Message);
     connect(link, &uclPvif::DumpMessage, this, &DownloadCommands::uclPV7130_DumpMessage);
     connect(link, &uclPvif::IrDAError, this, &DownloadCommands::uclPV7130_IrDAError);
+    connect(link, &uclPvif::ConverterRemoved, this, &DownloadCommands::uclPV7130_ConverterRemoved);
+    connect(link, &uclPvif::ConverterFound, this, &DownloadCommands::uclPV7130_ConverterFound);
 }
 
 void DownloadCommands::progressCancel() {
@@ -45,6 +47,9 @@ void DownloadCommands::uclPV7130_OnConnect() {
         m_connectionWaiting = m_lineLostDuringRun;
         return;
     }
+    // Whatever answers now may be another detector, or the same one changed meanwhile: the
+    // Set page's commands wait until it has been read.
+    forgetDetectorValues();
     addLine(LoadMessage(5432), kLogBlue);
     m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
     m_hooks.setLamp(Lamp::Connect, kLampOnColors);
@@ -55,24 +60,30 @@ void DownloadCommands::uclPV7130_OnConnect() {
              {Button::CompleteDownload, Button::InstrumentInformation, Button::PowerOff})
             m_hooks.setButtonEnabled(button, true);
     }
-    // The automatic mode ends by switching the detector off: only a line that is still
-    // up gets its Set page commands.
-    if (!m_link.Connected())
-        return;
-    for (Button button : {Button::Update, Button::DateTimeSet, Button::Calibration})
-        m_hooks.setButtonEnabled(button, true);
+    // The automatic mode ends by switching the detector off, which leaves them off.
+    enableSetCommands();
 }
 
 // The automatic-mode boxes stay usable: a lost line, even in the middle of a download,
-// does not keep them from changing the settings.
+// does not keep them from changing the settings. The values read belong to the connection
+// that ended, so the Set page's commands that write go off too.
 void DownloadCommands::uclPV7130_Disconnected() {
     if (Running())
         m_lineLostDuringRun = true;
-    m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
+    m_hooks.setLamp(Lamp::SerialPort, m_link.ConverterPresent() ? kLampOnColors : kLampOffColors);
     m_hooks.setLamp(Lamp::Connect, kLampOffColors);
     for (Button button : kDownloadButtons)
         m_hooks.setButtonEnabled(button, false);
-    m_hooks.setButtonEnabled(Button::Update, false);
+    forgetDetectorValues();
+}
+
+void DownloadCommands::uclPV7130_ConverterRemoved() {
+    addLine(LoadMessage(30325), kLogRed);
+    m_hooks.setLamp(Lamp::SerialPort, kLampOffColors);
+}
+
+void DownloadCommands::uclPV7130_ConverterFound() {
+    m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
 }
 
 void DownloadCommands::uclPV7130_ConnectRetry(qint16 retryCount) {

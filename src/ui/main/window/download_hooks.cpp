@@ -59,6 +59,7 @@ DownloadCommands::Hooks frmMain::downloadHooks() {
         [this] { return m_upload.Canceled(); },
         [this] { return std::make_shared<Hourglass>(*this); },
         [this] { RefreshInstrumentPages(); },
+        [this] { showValuesNotCurrent(); },
         [this] { ResetAfterPowerOff(); },
         [this] { m_dataPage->setLogTreeStale(true); },
         [this] { return ClosingOnSignal(); },

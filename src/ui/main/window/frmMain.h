@@ -115,6 +115,9 @@ private:
     // After the connected detector's settings were read: the Download page's status, the
     // Instrument Information and Set pages, a locked gas switched on.
     void RefreshInstrumentPages();
+    // Nothing read from a detector is current: the Download page's identity, the Set page
+    // and, unless it shows a stored log's record, the Instrument Information page show none.
+    void showValuesNotCurrent();
     // The stored log's instrument record on the Instrument Information page, shown.
     bool showStoredInstrument(qint64 seqNo);
     void connectLinkEvents();

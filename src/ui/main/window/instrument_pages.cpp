@@ -42,6 +42,13 @@ void frmMain::RefreshInstrumentPages() {
         visible->update();
 }
 
+void frmMain::showValuesNotCurrent() {
+    ShowLinkStatus();
+    if (m_instrumentPage->ShownSource() != InstrumentInfoPage::Source::StoredData)
+        m_instrumentPage->ShowLinkInstrument(m_link->Status());
+    m_setPage->ShowSettings();
+}
+
 bool frmMain::showStoredInstrument(qint64 seqNo) {
     if (!m_instrumentPage->ShowStoredInstrument(seqNo))
         return false;

@@ -265,6 +265,62 @@ TEST_F(DownloadCommandsTest, InstrumentPagesAreFilledAfterTheLastReply) {
     EXPECT_TRUE(sim->commands().contains(QStringLiteral("SO,R,")));
 }
 
+// A read that fails has emptied the instrument: the pages show nothing of the detector, and
+// nothing can be written to it until a read succeeds.
+TEST_F(DownloadCommandsTest, AFailedReadLeavesNothingShownOrToWrite) {
+    connect();
+    press(DownCommand::InstrumentInformation);
+    QLabel *serialNumber = window->downloadPage().lblStatus[StatusLabel::SerialNo];
+    ASSERT_FALSE(serialNumber->text().isEmpty());
+    ASSERT_EQ(writingSetCommands().size(), 3u);
+    bool cancelled = false;
+    QObject::connect(&window->uclPV7130(), &uclPvif::StsTransmit, window.get(), [&] {
+        if (!std::exchange(cancelled, true))
+            window->downloadCommands().progressCancel();
+    });
+    press(DownCommand::InstrumentInformation);
+    EXPECT_TRUE(screenHas(5462, kLogRed));
+    EXPECT_TRUE(serialNumber->text().isEmpty());
+    EXPECT_TRUE(control<QLabel>("lblInst_3")->text().isEmpty());
+    EXPECT_TRUE(writingSetCommands().empty());
+    // The download commands are as before the command.
+    EXPECT_EQ(downloadCommands(), kAllCommands);
+}
+
+// Clear Logger Data erases the detector's only copy of its logs: a download that did not
+// store every log leaves it off, reading the detector again does not bring it back, and a
+// later download that stores every log does.
+TEST_F(DownloadCommandsTest, ClearLoggerDataWaitsForADownloadThatStoredEveryLog) {
+    connect();
+    const auto refuseStores = [](bool refuse) {
+        test::Sqlite(Globals().DatabasePath,
+                     refuse
+                         ? QStringLiteral("create trigger refuse before insert on Log_Head begin "
+                                          "select raise(abort, 'refused'); end;")
+                         : QStringLiteral("drop trigger refuse;"));
+    };
+    test::Commands allButClear = kAllCommands;
+    allButClear.erase(DownCommand::ClearLoggerData);
+    refuseStores(true);
+    press(DownCommand::CompleteDownload);
+    EXPECT_FALSE(window->downloadCommands().LastDownloadImportedAll());
+    EXPECT_EQ(downloadCommands(), allButClear);
+    press(DownCommand::InstrumentInformation);
+    EXPECT_EQ(downloadCommands(), allButClear);
+
+    refuseStores(false);
+    press(DownCommand::DownloadLoggerData);
+    EXPECT_TRUE(window->downloadCommands().LastDownloadImportedAll());
+    EXPECT_EQ(storedTypes(), kEveryType);
+    EXPECT_EQ(downloadCommands(), kAllCommands);
+
+    // The next download that stores nothing takes it away again.
+    refuseStores(true);
+    press(DownCommand::DownloadLoggerData);
+    EXPECT_EQ(downloadCommands(), allButClear);
+    EXPECT_FALSE(sim->commands().contains(QStringLiteral("XC,W,")));
+}
+
 struct ProgressCase {
     DownCommand command;
     // The label at the first reply; 0 where the flash download has already written its

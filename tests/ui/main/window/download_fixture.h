@@ -26,6 +26,9 @@ struct DownloadSetup {
     QString image = FullImage();
     bool autoLoad = false;
     bool autoRemove = false;
+    // When set, the symbolic link to the simulator's terminal that the window opens, so that
+    // another simulator started on it stands for another detector plugged in.
+    QString link{};
 };
 
 // The main window connected to the detector simulator on a pseudo-terminal.
@@ -43,10 +46,13 @@ protected:
     // Starts the simulator and the window, which opens the simulator's terminal at its
     // load; the wait for the connection is the caller's.
     frmMain &start(const Setup &setup) {
-        sim = std::make_unique<Simulator>(setup.simulatorOptions +
-                                          QStringList{QStringLiteral("--image"), setup.image});
+        QStringList options =
+            setup.simulatorOptions + QStringList{QStringLiteral("--image"), setup.image};
+        if (!setup.link.isEmpty())
+            options << QStringLiteral("--link") << setup.link;
+        sim = std::make_unique<Simulator>(options);
         EXPECT_FALSE(sim->device().isEmpty());
-        qputenv("TQ6200_SERIAL_PORT", sim->device().toUtf8());
+        qputenv("TQ6200_SERIAL_PORT", (setup.link.isEmpty() ? sim->device() : setup.link).toUtf8());
         // Short waits, so a dropped block or a confirm costs little, yet a loaded machine
         // still connects.
         writeSettings("Timeout\t2\r\nRetry\t3\r\nDelay\t1\r\nAuto Load Mode\t" +

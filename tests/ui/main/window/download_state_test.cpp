@@ -68,6 +68,7 @@ struct FakeWindow {
             [] {},
             [] {},
             [] {},
+            [] {},
             [] { return false; }};
     }
 };
@@ -204,7 +205,8 @@ TEST_F(DownloadStateTest, AConnectionDuringARunIsServedWhenItEnds) {
             served += line.first == LoadMessage(5432) ? 1 : 0;
         EXPECT_EQ(served, c.served);
         EXPECT_EQ(fake.lamps[Lamp::Connect], kLampOnColors.fill);
-        EXPECT_TRUE(fake.enabled[Button::Update]);
+        // A new connection is written to only once it has been read.
+        EXPECT_EQ(fake.isEnabled(Button::Update), !c.lineLost);
         commands.reset();
         link.reset();
         sim.reset();

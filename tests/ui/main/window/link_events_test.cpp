@@ -1,11 +1,14 @@
 // The main window's reactions to what the link control reports, on a link without a
 // detector whose state the tests set.
+#include "core/instrument/alarm_checks.h"
 #include "core/messages.h"
 #include "link/fake_ports.h"
 #include "link/link_probe.h"
 #include "main_window_fixture.h"
 #include "ui/main/window/status_lamp.h"
 #include "ui/main/window/window_colors.h"
+
+#include <QComboBox>
 
 namespace tq {
 namespace {
@@ -18,7 +21,9 @@ protected:
     // A loaded window whose link runs on fake ports, its timer stopped so the tests alone
     // decide what the link reports.
     frmMain &loadOnFakeLink() {
-        auto link = std::make_unique<uclPvif>(std::make_unique<test::FakeSerialPort>(),
+        auto serial = std::make_unique<test::FakeSerialPort>();
+        serialPort = serial.get();
+        auto link = std::make_unique<uclPvif>(std::move(serial),
                                               std::make_unique<test::FakeInfraredPort>());
         window = std::make_unique<frmMain>(std::move(link));
         EXPECT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
@@ -34,15 +39,46 @@ protected:
     }
     const SetPage &setPage() const { return window->setPage(); }
     DownloadPage &page() const { return window->downloadPage(); }
+    // The window shows detector "A" as read on the connection that is up.
+    void showReadDetector() {
+        setConnected(true);
+        link_().setStatus(LinkStatus::Idle);
+        emit link_().OnConnect();
+        clsInstrument &detector = window->LinkInstrument();
+        detector.setSerialNo(QStringLiteral("A-SERIAL"));
+        detector.setStationID(QStringLiteral("A-STATION"));
+        detector.setCommFlags(true);
+        window->cmdInst_Click(MenuButton::Set);
+        ASSERT_EQ(setPage().txtOption[IdBox::SerialNo]->text(), QStringLiteral("A-SERIAL"));
+        ASSERT_EQ(writingSetCommands().size(), 3u);
+        window->cmdInst_Click(MenuButton::Download);
+        ASSERT_EQ(page().lblStatus[StatusLabel::SerialNo]->text(), QStringLiteral("A-SERIAL"));
+    }
+    // Nothing of detector A is shown, and nothing can be written to the detector.
+    void expectNothingOfTheDetectorRead() {
+        EXPECT_FALSE(window->LinkInstrument().CommFlags());
+        EXPECT_NE(window->LinkInstrument().SerialNo(), QStringLiteral("A-SERIAL"));
+        EXPECT_TRUE(page().lblStatus[StatusLabel::SerialNo]->text().isEmpty());
+        EXPECT_TRUE(page().lblStatus[StatusLabel::StationId]->text().isEmpty());
+        EXPECT_TRUE(setPage().txtOption[IdBox::SerialNo]->text().isEmpty());
+        EXPECT_FALSE(setPage().cmbStation->currentText().contains(QStringLiteral("A-STATION")));
+        EXPECT_TRUE(writingSetCommands().empty());
+    }
+
+    test::FakeSerialPort *serialPort = nullptr;
 };
 
-TEST_F(LinkEventsTest, AConnectionWithTheAutomaticModeOffEnablesTheFirstCommands) {
+// With the automatic mode off a connection offers the first download commands; the Set
+// page's commands that write wait for the detector to be read, at every connection: what
+// was read before belongs to the connection that ended.
+TEST_F(LinkEventsTest, AConnectionEnablesTheFirstCommandsAndHoldsTheWritingOnes) {
     loadOnFakeLink();
+    window->LinkInstrument().setCommFlags(true);
     setConnected(true);
     emit link_().OnConnect();
     EXPECT_EQ(downloadCommands(), test::kFirstCommands);
-    EXPECT_TRUE(setPage().cmdOption[SetCommand::Update]->isEnabled());
-    EXPECT_TRUE(setPage().cmdOption[SetCommand::DateTimeSet]->isEnabled());
+    EXPECT_TRUE(writingSetCommands().empty());
+    EXPECT_FALSE(window->LinkInstrument().CommFlags());
     EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().border, kLampOnColors.border);
@@ -60,21 +96,72 @@ TEST_F(LinkEventsTest, AConnectEventWithoutAConnectionChangesNothing) {
     EXPECT_TRUE(page().rtbLog->toPlainText().isEmpty());
 }
 
-TEST_F(LinkEventsTest, ALostLineDisablesTheDownloadCommandsAndUpdateButNotTheClock) {
+TEST_F(LinkEventsTest, ALostLineDisablesTheCommandsAndShowsNothingOfTheDetectorRead) {
     loadOnFakeLink();
-    setConnected(true);
-    emit link_().OnConnect();
+    ASSERT_NO_FATAL_FAILURE(showReadDetector());
     for (QPushButton *button : page().cmdDown)
         button->setEnabled(true);
+    // A level being typed on the Set page as the line goes.
+    window->cmdInst_Click(MenuButton::Set);
+    FlexGrid &grid = *window->setPage().vfgOption;
+    grid.SetRow(2);
+    grid.SetCol(kWarningColumn);
+    grid.EditCell();
+    ASSERT_TRUE(grid.Editing());
     setConnected(false);
     emit link_().Disconnected();
     EXPECT_EQ(downloadCommands(), test::kNoCommands);
-    EXPECT_FALSE(setPage().cmdOption[SetCommand::Update]->isEnabled());
-    EXPECT_TRUE(setPage().cmdOption[SetCommand::DateTimeSet]->isEnabled());
+    expectNothingOfTheDetectorRead();
+    EXPECT_FALSE(grid.Editing());
+    EXPECT_EQ(grid.TextMatrix(2, kWarningColumn), QStringLiteral("-----"));
     EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
     // Nothing goes into the log for it.
     EXPECT_EQ(logLines(page().rtbLog).size(), 1u);
+
+    // The next connection, whichever detector it is, shows nothing until it is read.
+    setConnected(true);
+    emit link_().OnConnect();
+    expectNothingOfTheDetectorRead();
+}
+
+// A stored log's instrument record on the Instrument Information page is no detector value:
+// it stays when the line is lost.
+TEST_F(LinkEventsTest, ALostLineLeavesAStoredRecordShown) {
+    loadOnFakeLink();
+    ASSERT_NO_FATAL_FAILURE(storeDataViewLogs());
+    const qint64 seqNo =
+        test::Sqlite(Globals().DatabasePath, QStringLiteral("select min(SeqNo) from Log_Head"))
+            .toLongLong();
+    auto *info = window->findChild<InstrumentInfoPage *>();
+    ASSERT_TRUE(info->ShowStoredInstrument(seqNo));
+    const QString serialNo = info->lblInst[InstLabel::SerialNo]->text();
+    ASSERT_FALSE(serialNo.isEmpty());
+    emit link_().Disconnected();
+    EXPECT_EQ(info->ShownSource(), InstrumentInfoPage::Source::StoredData);
+    EXPECT_EQ(info->lblInst[InstLabel::SerialNo]->text(), serialNo);
+}
+
+// The converter unplugged: its lamp goes out and the log says so; plugged in again, the lamp
+// is on before any detector answers.
+TEST_F(LinkEventsTest, TheSerialPortLampFollowsTheConverter) {
+    loadOnFakeLink();
+    ASSERT_NO_FATAL_FAILURE(showReadDetector());
+    serialPort->open = false;
+    serialPort->setLines(0);
+    EXPECT_FALSE(link_().Connected());
+    EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOffColors.fill);
+    EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
+    expectNothingOfTheDetectorRead();
+    const std::vector<std::pair<QString, QColor>> removed{{LoadMessage(5432), kLogBlue},
+                                                          {LoadMessage(30325), kLogRed}};
+    EXPECT_EQ(logLines(page().rtbLog), removed);
+
+    serialPort->open = true;
+    serialPort->setLines(ModemLine::Cts | ModemLine::Dsr);
+    EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
+    EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
+    EXPECT_EQ(logLines(page().rtbLog), removed);
 }
 
 // A lost line leaves the automatic-mode boxes working: each click still asks and changes the

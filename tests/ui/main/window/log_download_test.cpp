@@ -22,8 +22,11 @@ TEST_F(LogDownloadTest, AFamilyThatFailsIsToldAndTheNextImportsRun) {
         EXPECT_TRUE(screenHas(complete, kLogGreen)) << complete;
     EXPECT_EQ(storedTypes(), "1|1\n2|1\n3|1\n5|2\n6|1\n7|1\n11|2\n12|1");
     EXPECT_FALSE(window->downloadCommands().LastDownloadImportedAll());
-    // The image itself arrived: the download commands are all there.
-    EXPECT_EQ(downloadCommands(), test::kAllCommands);
+    // The image itself arrived: the download commands are there, but for Clear Logger Data
+    // while the detector holds the only copy of a log.
+    test::Commands allButClear = test::kAllCommands;
+    allButClear.erase(DownCommand::ClearLoggerData);
+    EXPECT_EQ(downloadCommands(), allButClear);
     EXPECT_EQ(Globals().WorkState, 0);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }

@@ -98,6 +98,16 @@ protected:
         return enabled;
     }
 
+    // The Set page's commands that write to the detector that are enabled.
+    std::vector<SetCommand> writingSetCommands() const {
+        std::vector<SetCommand> enabled;
+        for (SetCommand command :
+             {SetCommand::Update, SetCommand::DateTimeSet, SetCommand::Calibration})
+            if (window->setPage().cmdOption[command]->isEnabled())
+                enabled.push_back(command);
+        return enabled;
+    }
+
     template <typename T = QWidget> T *control(const char *name) const {
         T *found = window->findChild<T *>(QLatin1String(name));
         EXPECT_NE(found, nullptr) << name;

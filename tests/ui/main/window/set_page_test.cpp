@@ -190,30 +190,48 @@ TEST_F(SetPageTest, ChecksRefuseAnUpdateInTheirOrder) {
     EXPECT_EQ(int(sim->commands().size()), before);
 }
 
-// A write that fails (the detector is gone): the failure in red and in a box, no result
-// box, every setting still flagged for the next Update.
-TEST_F(SetPageTest, AFailedWriteIsToldAndKeepsItsFlags) {
-    readDetector();
-    window->cmdInst_Click(MenuButton::Set);
-    clsInstrument &link = window->LinkInstrument();
-    link.setUserID(QStringLiteral("U9"));
-    link.setSerialNo(QStringLiteral("SN9"));
-    sim.reset();
-    page().cmdOption_Click(SetCommand::Update);
-    EXPECT_TRUE(screenHas(30301, kLogRed));
-    EXPECT_FALSE(screenHasText(5429));
-    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30301}));
-    EXPECT_EQ(dialogs.shown.last().title, LoadMessage(5312));
-    EXPECT_EQ(dialogs.shown.last().icon, BoxIcon::Critical);
-    EXPECT_TRUE(link.Change_UserID());
-    EXPECT_TRUE(link.Change_SerialNo());
+struct FailedWriteCase {
+    const char *name;
+    bool lineLost; // the detector is gone, or it refuses the writes
+};
 
-    // The same for the clock: the offset stays, as the detector did not take the time.
-    link.setSysDateOffset(Date(2.0));
-    dialogs.shown.clear();
-    page().cmdOption_Click(SetCommand::DateTimeSet);
-    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30301}));
-    EXPECT_EQ(link.SysDateOffset(), Date(2.0));
+// A write that fails: the failure in red and in a box, no result box. A detector that
+// refused keeps every setting flagged for the next Update, and its clock offset; with the
+// line lost, the settings typed go with the connection and nothing more can be written.
+TEST_F(SetPageTest, AFailedWriteIsToldAndKeepsItsFlagsWhileConnected) {
+    const FailedWriteCase cases[] = {{"refused", false}, {"line lost", true}};
+    for (const FailedWriteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Setup setup;
+        if (!c.lineLost)
+            setup.simulatorOptions << QStringLiteral("--refuse-settings");
+        readDetector(setup);
+        window->cmdInst_Click(MenuButton::Set);
+        clsInstrument &link = window->LinkInstrument();
+        link.setUserID(QStringLiteral("U9"));
+        link.setSerialNo(QStringLiteral("SN9"));
+        if (c.lineLost)
+            sim.reset();
+        page().cmdOption_Click(SetCommand::Update);
+        EXPECT_TRUE(screenHas(30301, kLogRed));
+        EXPECT_FALSE(screenHasText(5429));
+        EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30301}));
+        EXPECT_EQ(dialogs.shown.last().title, LoadMessage(5312));
+        EXPECT_EQ(dialogs.shown.last().icon, BoxIcon::Critical);
+        EXPECT_EQ(link.Change_UserID(), !c.lineLost);
+        EXPECT_EQ(link.Change_SerialNo(), !c.lineLost);
+        EXPECT_EQ(writingSetCommands().empty(), c.lineLost);
+
+        // The same for the clock: the offset stays, as the detector did not take the time.
+        link.setSysDateOffset(Date(2.0));
+        dialogs.shown.clear();
+        page().cmdOption_Click(SetCommand::DateTimeSet);
+        EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30301}));
+        EXPECT_EQ(link.SysDateOffset(), Date(2.0));
+        window.reset();
+        sim.reset();
+        dialogs.shown.clear();
+    }
 }
 
 // An edit through the grid: a refused text keeps the editor open, an accepted one is
