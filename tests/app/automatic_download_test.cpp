@@ -4,8 +4,6 @@
 #include "link/simulator.h"
 #include "program_process.h"
 
-#include <QJsonArray>
-
 #include <ostream>
 
 namespace tq {
@@ -34,20 +32,6 @@ const QList<int> kFailingImageTypes{1, 2, 3, 5, 6, 7, 11, 12};
 class AutomaticDownloadTest : public test::ProgramProcessTest,
                               public ::testing::WithParamInterface<AutomaticCase> {
 protected:
-    QStringList simulatorEvents(const test::Simulator &simulator) const {
-        QStringList events;
-        for (const QJsonValue &event : simulator.state().value(QStringLiteral("events")).toArray())
-            events << event.toString();
-        return events;
-    }
-    // The serial log with the parts a failed import moved into ErrorLogs before it.
-    QString serialLogs() const {
-        QString text;
-        const QDir errorLogs(path(QStringLiteral("work/ErrorLogs")));
-        for (const QString &name : errorLogs.entryList(QDir::Files, QDir::Name))
-            text += QString::fromUtf8(test::readFile(errorLogs.filePath(name)));
-        return text + QString::fromUtf8(test::readFile(path(QStringLiteral("work/SerialLog.log"))));
-    }
     QString headTypes(const QString &database) const {
         return test::Sqlite(database,
                             QStringLiteral("SELECT group_concat(Types) FROM (SELECT DISTINCT "
@@ -77,7 +61,7 @@ TEST_P(AutomaticDownloadTest, TheDetectorIsReadStoredClearedOnlyWhenWholeAndSwit
     ASSERT_TRUE(waitFor(
         [&] { return simulator.state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
         << "the detector was not switched off within a minute";
-    const QStringList events = simulatorEvents(simulator);
+    const QStringList events = simulator.events();
     const qsizetype clear = events.indexOf(QStringLiteral("data clear"));
     const qsizetype powerOff = events.indexOf(QStringLiteral("power off"));
     ASSERT_GE(powerOff, 0);

@@ -4,8 +4,6 @@
 #include "link/simulator.h"
 #include "program_process.h"
 
-#include <QJsonArray>
-
 namespace tq {
 namespace {
 
@@ -25,29 +23,18 @@ TEST_F(DumpFileTest, AFailedDownloadKeepsTheLastCompleteImage) {
     env.insert(QStringLiteral("TQ6200_SERIAL_PORT"), simulator.device());
     start(QStringLiteral("messages.log"), env);
 
-    // The serial log, with any part moved into ErrorLogs before it.
-    const auto serialLog = [&] {
-        QString text;
-        const QDir errorLogs(path(QStringLiteral("work/ErrorLogs")));
-        for (const QString &name : errorLogs.entryList(QDir::Files, QDir::Name))
-            text += QString::fromUtf8(test::readFile(errorLogs.filePath(name)));
-        return text + QString::fromUtf8(test::readFile(path(QStringLiteral("work/SerialLog.log"))));
-    };
     ASSERT_TRUE(waitFor(
         [&] {
-            return serialLog().contains(QStringLiteral("---Automatic Mode Failed Finished---"));
+            return serialLogs().contains(QStringLiteral("---Automatic Mode Failed Finished---"));
         },
         60000))
         << "the automatic mode did not end within a minute";
     // Two attempts, each ended by the short block.
-    EXPECT_EQ(serialLog().count(QStringLiteral("= timeout =")), 2);
+    EXPECT_EQ(serialLogs().count(QStringLiteral("= timeout =")), 2);
     EXPECT_TRUE(test::readFile(dumpFile) == last);
     EXPECT_FALSE(QFile::exists(dumpFile + QStringLiteral(".part")));
     // Nothing was imported, and the detector keeps its data.
-    EXPECT_FALSE(simulator.state()
-                     .value(QStringLiteral("events"))
-                     .toArray()
-                     .contains(QJsonValue(QStringLiteral("data clear"))));
+    EXPECT_FALSE(simulator.events().contains(QStringLiteral("data clear")));
     EXPECT_EQ(test::Sqlite(path(QStringLiteral("work/TQ6200.mdb")),
                            QStringLiteral("SELECT count(*) FROM Log_Head")),
               QStringLiteral("0"));

@@ -8,8 +8,6 @@
 #include "link/simulator.h"
 #include "program_process.h"
 
-#include <QJsonArray>
-
 #include <csignal>
 #include <vector>
 
@@ -60,14 +58,6 @@ protected:
                             store().toUtf8() + "\r\n");
     }
 
-    QString serialLog() const {
-        QString text;
-        const QDir errorLogs(path(QStringLiteral("work/ErrorLogs")));
-        for (const QString &name : errorLogs.entryList(QDir::Files, QDir::Name))
-            text += QString::fromUtf8(test::readFile(errorLogs.filePath(name)));
-        return text + QString::fromUtf8(test::readFile(path(QStringLiteral("work/SerialLog.log"))));
-    }
-
     // The automatic mode runs once against a detector with `image`; `faults` adds to the
     // program's environment. Returns the simulator's events.
     QStringList runAutomaticMode(const QString &image, const QProcessEnvironment &faults) {
@@ -80,14 +70,11 @@ protected:
             [&] { return simulator.state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
             << "the detector was not switched off within a minute";
         EXPECT_TRUE(waitFor(
-            [&] { return serialLog().contains(QStringLiteral("---Automatic Mode")); }, 10000))
-            << serialLog().toStdString() << messages("messages.log").toStdString();
+            [&] { return serialLogs().contains(QStringLiteral("---Automatic Mode")); }, 10000))
+            << serialLogs().toStdString() << messages("messages.log").toStdString();
         ::kill(pid_t(program->processId()), SIGTERM);
         EXPECT_TRUE(program->waitForFinished(10000));
-        QStringList events;
-        for (const QJsonValue &event : simulator.state().value(QStringLiteral("events")).toArray())
-            events << event.toString();
-        return events;
+        return simulator.events();
     }
 };
 
@@ -116,7 +103,7 @@ TEST_F(FullDiskDownloadTest, TheScreenSaysWhatIsStoredAndTheDetectorKeepsItsLogs
 
     EXPECT_TRUE(events.contains(QStringLiteral("power off")));
     EXPECT_FALSE(events.contains(QStringLiteral("data clear"))) << events.join(", ").toStdString();
-    const QString log = serialLog();
+    const QString log = serialLogs();
 
     EXPECT_TRUE(log.contains(QStringLiteral("---Automatic Mode Failed Finished---")));
     EXPECT_TRUE(log.contains(LoadMessage(30025, {LoadMessage(30015)}).section('\r', 0, 0)))

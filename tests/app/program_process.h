@@ -74,6 +74,15 @@ protected:
             [this] { return QFileInfo::exists(path(QStringLiteral("work/TQ6200.LCK"))); }, 10000);
     }
 
+    // The program's serial log, after the parts a failed import moved into ErrorLogs.
+    QString serialLogs() const {
+        QString text;
+        const QDir errorLogs(path(QStringLiteral("work/ErrorLogs")));
+        for (const QString &name : errorLogs.entryList(QDir::Files, QDir::Name))
+            text += QString::fromUtf8(readFile(errorLogs.filePath(name)));
+        return text + QString::fromUtf8(readFile(path(QStringLiteral("work/SerialLog.log"))));
+    }
+
     QString messages(const QString &name) const {
         const QString file = path(name);
         return QFileInfo::exists(file) ? QString::fromUtf8(readFile(file)) : QString();

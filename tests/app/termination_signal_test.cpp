@@ -4,8 +4,6 @@
 #include "link/simulator.h"
 #include "program_process.h"
 
-#include <QJsonArray>
-
 #include <csignal>
 
 namespace tq {
@@ -77,9 +75,7 @@ TEST_F(TerminationSignalTest, SignalDuringADownloadCancelsItAndLeavesTheDetector
     EXPECT_EQ(test::Sqlite(database, QStringLiteral("PRAGMA integrity_check")),
               QStringLiteral("ok"));
     EXPECT_EQ(test::LogsWithoutDetails(database), QString());
-    QStringList events;
-    for (const QJsonValue &event : simulator.state().value(QStringLiteral("events")).toArray())
-        events << event.toString();
+    const QStringList events = simulator.events();
     EXPECT_FALSE(events.contains(QStringLiteral("data clear"))) << events.join(", ").toStdString();
     EXPECT_FALSE(events.contains(QStringLiteral("power off"))) << events.join(", ").toStdString();
     EXPECT_TRUE(settings().contains(QStringLiteral("Execute Count"))); // written anew

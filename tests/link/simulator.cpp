@@ -73,6 +73,13 @@ QStringList Simulator::commands() const {
     return list;
 }
 
+QStringList Simulator::events() const {
+    QStringList list;
+    for (const QJsonValue &event : state().value(QStringLiteral("events")).toArray())
+        list << event.toString();
+    return list;
+}
+
 QString Simulator::settingsFile() {
     return ToolsFolder() + QStringLiteral("/sim_settings.json");
 }

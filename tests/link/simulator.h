@@ -32,6 +32,8 @@ public:
     QJsonObject state() const;
     // The commands it received, in order.
     QStringList commands() const;
+    // What it did ("data clear", "power off", ...), in order.
+    QStringList events() const;
     // The settings the simulator serves.
     static QString settingsFile();
     // The reference dump client (tools/tq6200_dump_client.py) reads every flash block of the
