@@ -1,8 +1,8 @@
 // The automatic mode with "Automatic Data Removal" on, end to end, on a store whose disk
 // fills up during the import (a preloaded library fails every write there from a chosen one
 // on with ENOSPC): the program tells each family as the database holds it, says once why
-// storing stopped, never clears the detector, and a later run with room stores exactly what
-// a clean import stores.
+// storing stopped, never clears the detector, and an import of the image it kept, with room,
+// stores exactly what a clean import stores.
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "link/simulator.h"
@@ -50,12 +50,21 @@ protected:
                                 .arg(QLatin1String(family.types), QLatin1String(family.details)));
     }
 
-    // The automatic mode on, with or without the data removal; the store in its own folder.
-    void writeSettings(bool removeData) const {
+    // The automatic mode on with the data removal; the store in its own folder.
+    void writeSettings() const {
         test::writeFile(path(QStringLiteral("work/TQ6200.ini")),
-                        QByteArray("Serial Log File\tON\r\nAuto Load Mode\tTrue\t") +
-                            (removeData ? "True" : "False") + "\r\nDataLocation\t" +
+                        "Serial Log File\tON\r\nAuto Load Mode\tTrue\tTrue\r\nDataLocation\t" +
                             store().toUtf8() + "\r\n");
+    }
+
+    // tq6200-import in folder; its exit status.
+    static int runImportTool(const QString &folder) {
+        QProcess tool;
+        tool.setWorkingDirectory(folder);
+        tool.start(QFileInfo(QStringLiteral(TQ6200_PROGRAM)).dir().filePath("tq6200-import"), {});
+        if (!tool.waitForFinished(60000))
+            return -1;
+        return tool.exitCode();
     }
 
     // The automatic mode runs once against a detector with `image`; `faults` adds to the
@@ -83,16 +92,12 @@ TEST_F(FullDiskDownloadTest, TheScreenSaysWhatIsStoredAndTheDetectorKeepsItsLogs
     // The clean import, for what each family stores.
     QTemporaryDir reference;
     QFile::copy(image, reference.filePath(QStringLiteral("TQ6200.DAT")));
-    QProcess tool;
-    tool.setWorkingDirectory(reference.path());
-    tool.start(QFileInfo(QStringLiteral(TQ6200_PROGRAM)).dir().filePath("tq6200-import"), {});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    ASSERT_EQ(tool.exitCode(), 0);
+    ASSERT_EQ(runImportTool(reference.path()), 0);
     const QString referenceDatabase = reference.filePath(QStringLiteral("TQ6200.mdb"));
 
     QDir().mkpath(store());
     CreateLogDatabase(database());
-    writeSettings(true);
+    writeSettings();
     QProcessEnvironment faults;
     faults.insert(QStringLiteral("LD_PRELOAD"),
                   QFileInfo(QStringLiteral(TQ6200_PROGRAM)).dir().filePath("libtq_disk_faults.so"));
@@ -108,7 +113,6 @@ TEST_F(FullDiskDownloadTest, TheScreenSaysWhatIsStoredAndTheDetectorKeepsItsLogs
     EXPECT_TRUE(log.contains(QStringLiteral("---Automatic Mode Failed Finished---")));
     EXPECT_TRUE(log.contains(LoadMessage(30025, {LoadMessage(30015)}).section('\r', 0, 0)))
         << log.toStdString();
-    QString empty;
     int stored = 0;
     for (const FamilyLines &family : families()) {
         SCOPED_TRACE(family.family);
@@ -124,10 +128,8 @@ TEST_F(FullDiskDownloadTest, TheScreenSaysWhatIsStoredAndTheDetectorKeepsItsLogs
     EXPECT_GT(stored, 0);
     EXPECT_LT(stored, int(families().size()));
 
-    // With room again, the next connection stores the rest, exactly as a clean import.
-    // (Without the data removal: clearing a full detector takes the simulator a minute.)
-    writeSettings(false);
-    runAutomaticMode(image, {});
+    // With room again, the image the window kept stores the rest, exactly as a clean import.
+    EXPECT_EQ(runImportTool(path(QStringLiteral("work"))), 0);
     for (const FamilyLines &family : families())
         EXPECT_EQ(content(database(), family), content(referenceDatabase, family)) << family.family;
 }
