@@ -159,6 +159,7 @@ TEST_F(IntervalReloadTest, NullColumnsAndMissingRows) {
         db.execute("Insert Into Log_head (SeqNo, Names, FolderID) Values (1, '', Null)");
     }
     reloaded();
+    EXPECT_EQ(log.header().Dates, Date::noDate()) << "no date: never the moment of reloading";
     EXPECT_EQ(log.GasBaseInfo(4).toString(), QString(16, '-'));
     EXPECT_EQ(log.GasBaseInfo(7).toString(), "00/00");
     EXPECT_EQ(log.GasBaseInfo(12).toInt(), -101);
