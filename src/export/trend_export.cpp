@@ -75,7 +75,8 @@ void writeIntervalTable(TextWriter &out, const ExportRequest &request, clsInterv
                 if (!request.debugMode)
                     continue;
             }
-            cells << QString::number(++row) << ExportDate(log.EventDateTimes(index));
+            cells << QString::number(++row)
+                  << ExportStoredDate(KnownDate(log.EventDateTimes(index)));
             if (out.unitColumn())
                 cells << QString();
             cells << gas.value(code);

@@ -412,7 +412,8 @@ TEST_F(ExportTextTest, WhatIsNotThereEndsTheExport) {
 
 // A Null date is an empty cell, in the header and in a row: never 1899/09/20, nor a date
 // made up for it. Histories and trends are written from the loaded log, event lists from
-// the database.
+// the database. An interval trend keeps its end; its events stored without a base date under
+// a head without a date are still written, one without a time first.
 TEST_F(ExportTextTest, ANullDateIsAnEmptyCell) {
     const QString undated = LoadMessage(5668) + QStringLiteral(",");
     const struct {
@@ -429,6 +430,11 @@ TEST_F(ExportTextTest, ANullDateIsAnEmptyCell) {
          "1,," + LoadMessage(5633) + ",50.0 %LEL", Stored<clsHistory>(3, 0, kHistory)},
         {"bump test", 10, "Update Bump Set Dates=Null Where RelNo=? And Gas1Judge=2", undated,
          "2,," + LoadMessage(5682) + ",48 ppm", Stored<clsHistory>(10, 0, kHistory)},
+        {"interval trend", 1,
+         "Update Interval_Event Set BaseDate=Null, Datetimes=Case Datetimes "
+         "When '2021-03-05 14:10:39' Then Null Else Datetimes End Where RelNo=?",
+         LoadMessage(5607) + "," + LoadMessage(5676) + "2021/03/05 14:20:09",
+         QStringLiteral("1,,WARNING"), Stored<clsInterval>(1, 0, kInterval)},
         {"alarm trend", 2, nullptr, LoadMessage(5616) + ",",
          QStringLiteral("1,2024/05/06 11:00:00,1.0 %LEL"), Stored<clsAlarm>(2, 0, kAlarm)},
         {"snapshot", 11, nullptr, LoadMessage(5607) + ",", QStringLiteral("1,,12.5"),

@@ -151,7 +151,7 @@ qint32 clsInterval::readEvents(Database &db) {
         const RowReader r{rows[j]};
         TrendEvent &e = eventEntry(j);
         e.number = static_cast<qint32>(rows[j].integer("SeqNo"));
-        e.EventDateTimes = r.date("Datetimes", Date::now());
+        e.EventDateTimes = r.date("Datetimes", Date::noDate());
         e.GasEvent[0] = r.single("Gas1Event");
     }
     m_eventCount = count;
