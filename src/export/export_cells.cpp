@@ -42,6 +42,10 @@ QString ExportDate(const Date &date) {
     return QString::fromLatin1(text);
 }
 
+QString ExportStoredDate(const std::optional<Date> &date) {
+    return date ? ExportDate(*date) : QString();
+}
+
 QString ExportEventTime(float level, const Date &time) {
     if (level == ReadingCode::RawFeFe)
         return QStringLiteral("-----");

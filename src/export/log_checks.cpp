@@ -6,6 +6,7 @@
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
+#include "logs/trend/log_header.h"
 #include "logs/trend/log_items.h"
 
 namespace tq {
@@ -20,7 +21,7 @@ qint16 IntervalEventCode(const clsInterval &log, qint32 index) {
     const std::optional<qint16> code = FittingCode(stored);
     if (!code)
         throw TqError(ErrorKind::TypeMismatch,
-                      LoadMessage(30105, {ExportDate(log.EventDateTimes(index)),
+                      LoadMessage(30105, {ExportStoredDate(KnownDate(log.EventDateTimes(index))),
                                           QString::number(stored, 'g', 9)}));
     return *code;
 }

@@ -5,6 +5,7 @@
 #include "export/export_lines.h"
 #include "logs/events/clsHistory.h"
 #include "logs/trend/gas_title.h"
+#include "logs/trend/log_header.h"
 
 #include <functional>
 #include <vector>
@@ -14,10 +15,6 @@ namespace tq {
 using namespace exporting;
 
 namespace {
-
-QString exportDate(const std::optional<Date> &date) {
-    return date ? ExportDate(*date) : QString();
-}
 
 // Title and the four header lines of every record list, then the empty line and the
 // headings.
@@ -117,10 +114,6 @@ std::optional<Date> StoredDate(const DbRow &row, const QString &column) {
     return row.date(column);
 }
 
-QString StoredDateText(const std::optional<Date> &date) {
-    return date ? date->generalDate() : QString();
-}
-
 QStringList EntryCells(qint64 n, const std::function<QStringList()> &cells) {
     try {
         return cells();
@@ -162,7 +155,8 @@ void WriteHistoryText(const ExportRequest &request, ExportSink &sink) {
 
     writeHead(out, bump ? "Bump Test" : "Cal. History", header(LogHeaderItem::SerialNo).toString(),
               header(LogHeaderItem::StationID).toString(), header(LogHeaderItem::UserID).toString(),
-              exportDate(log.DownloadDate()), {QString(), GetGasTitle(log, 0, kMark)});
+              ExportStoredDate(KnownDate(log.header().Dates)),
+              {QString(), GetGasTitle(log, 0, kMark)});
     // A reading with its unit in one cell, as on the first line of every entry.
     const auto reading = [&](QStringList cells, float value) {
         gas.sample(cells, value, ReadingCode::Lel, false);
@@ -171,7 +165,7 @@ void WriteHistoryText(const ExportRequest &request, ExportSink &sink) {
     const qint32 count = log.DataCount();
     for (qint32 i = 0; i < count; ++i) {
         const QString number = QString::number(i + 1);
-        const QString date = exportDate(log.Dates(i));
+        const QString date = ExportStoredDate(log.Dates(i));
         if (bump) {
             out.line(reading({number, date, LoadMessage(5682)}, log.Before(0, i)));
             out.line(reading({QString(), QString(), LoadMessage(5681)}, log.After(0, i)));
@@ -192,14 +186,14 @@ void WriteEventText(const ExportRequest &request, ExportSink &sink) {
     TextWriter out(request, sink);
     writeHead(out, kind->title, head.text(QStringLiteral("SerialNo")),
               head.text(QStringLiteral("StationID")), head.text(QStringLiteral("UserID")),
-              exportDate(StoredDate(head, QStringLiteral("Dates"))), kind->headings);
+              ExportStoredDate(StoredDate(head, QStringLiteral("Dates"))), kind->headings);
     const QList<DbRow> rows = EventLogRows(db, request.logType, request.seqNo);
     qint64 number = 0;
     for (const DbRow &row : rows) {
         ++number;
         out.line(EntryCells(number, [&] {
             return QStringList{QString::number(number),
-                               exportDate(StoredDate(row, QStringLiteral("Dates")))} +
+                               ExportStoredDate(StoredDate(row, QStringLiteral("Dates")))} +
                    kind->cells(row);
         }));
     }

@@ -32,8 +32,6 @@ QString EntryPowerWord(const DbRow &row); // "ON" or "OFF" by Power_Type
 QString EntryGasTitle(const DbRow &row, const QString &mark);
 // A stored date; nullopt for Null, which is written as an empty cell.
 std::optional<Date> StoredDate(const DbRow &row, const QString &column);
-// A stored date as the printouts and the screens show it ("General Date"); empty for none.
-QString StoredDateText(const std::optional<Date> &date);
 // The cells of entry n (numbered from 1) as `cells` makes them; its failure is told as one
 // of that entry (message 30104, TqError(TypeMismatch)).
 QStringList EntryCells(qint64 n, const std::function<QStringList()> &cells);

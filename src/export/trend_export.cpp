@@ -11,6 +11,7 @@
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/gas_title.h"
+#include "logs/trend/log_header.h"
 
 #include <optional>
 
@@ -25,6 +26,10 @@ QString headerText(const HeadedLog &log, LogHeaderItem code) {
 }
 Date headerDate(const HeadedLog &log, LogHeaderItem code) {
     return log.GasBaseInfo(qint32(code)).value<Date>();
+}
+// The head's date; an empty cell for a log stored without one.
+QString headDatesText(const HeadedLog &log) {
+    return ExportStoredDate(KnownDate(headerDate(log, LogHeaderItem::Dates)));
 }
 QString headerNumber(const HeadedLog &log, LogHeaderItem code) {
     return QString::number(log.GasBaseInfo(qint32(code)).toLongLong());
@@ -70,7 +75,8 @@ void writeIntervalTable(TextWriter &out, const ExportRequest &request, clsInterv
                 if (!request.debugMode)
                     continue;
             }
-            cells << QString::number(++row) << ExportDate(log.EventDateTimes(index));
+            cells << QString::number(++row)
+                  << ExportStoredDate(KnownDate(log.EventDateTimes(index)));
             if (out.unitColumn())
                 cells << QString();
             cells << gas.value(code);
@@ -92,7 +98,7 @@ void WriteIntervalText(const ExportRequest &request, ExportSink &sink) {
 
     writeOpening(out, barHole ? "Bar Hole" : "Interval Trend", log);
     const Date last = headerDate(log, LogHeaderItem::Last);
-    QString period = ExportDate(headerDate(log, LogHeaderItem::Dates)) + LoadMessage(5676);
+    QString period = headDatesText(log) + LoadMessage(5676);
     if (last.days() != Date::emptyLogDate().days())
         period += ExportDate(last);
     out.property(5607, period);
@@ -138,7 +144,7 @@ void WriteAlarmText(const ExportRequest &request, ExportSink &sink) {
     };
 
     writeOpening(out, "Alarm Trend", log);
-    out.property(5616, ExportDate(headerDate(log, LogHeaderItem::Dates)));
+    out.property(5616, headDatesText(log));
     writeIdentifiers(out, log);
     const qint16 count = log.DataCount();
     out.property(5611, QString::number(count));
@@ -162,7 +168,7 @@ void WriteSnapshotText(const ExportRequest &request, ExportSink &sink) {
     const clsSnapShot &log = request.logs.snapshot ? *request.logs.snapshot : emptyLog;
     TextWriter out(request, sink);
     const GasCells gas(log);
-    const QString date = ExportDate(headerDate(log, LogHeaderItem::Dates));
+    const QString date = headDatesText(log);
 
     writeOpening(out, "Snap Shot", log);
     out.property(5607, date);

@@ -3,6 +3,9 @@
 #include "core/gas_format.h"
 #include "graph/uclVtmGraph.h"
 #include "logs/trend/clsInterval.h"
+#include "logs/trend/log_header.h"
+
+#include <optional>
 
 namespace tq {
 
@@ -14,7 +17,10 @@ void MarkIntervalEvents(uclVtmGraph &graph, const clsInterval &log, qint16 decim
         const float code = log.GasEvent(slot, e).toFloat();
         if (code >= ReadingCode::NoValue || code == ReadingCode::Lel || code == ReadingCode::Vol)
             continue;
-        graph.setEventX(series, m, log.EventDateTimes(e).days());
+        const std::optional<Date> time = KnownDate(log.EventDateTimes(e));
+        if (!time)
+            continue;
+        graph.setEventX(series, m, time->days());
         graph.setEventFlag(series, m, FormatGasValue(code, decimals));
         ++m;
     }

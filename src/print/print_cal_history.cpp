@@ -1,9 +1,9 @@
 // The calibration history, the bump test and the Last Calibration list.
 #include "core/gas_format.h"
 #include "core/messages.h"
-#include "export/record_export.h"
 #include "logs/events/clsHistory.h"
 #include "logs/trend/gas_title.h"
+#include "logs/trend/log_header.h"
 #include "print/frmPrint.h"
 #include "print/print_items.h"
 #include "print/print_surface.h"
@@ -58,7 +58,7 @@ void frmPrint::PrintCalHistory(PrintSurface &target) {
     property(5608, HeadText(history, LogHeaderItem::SerialNo));
     property(5609, HeadText(history, LogHeaderItem::StationID));
     property(5610, HeadText(history, LogHeaderItem::UserID));
-    property(5668, StoredDateText(history.DownloadDate()));
+    property(5668, StoredDateText(KnownDate(history.header().Dates)));
     PrintEmptyRow(target);
     PrintEmptyRow(target);
 

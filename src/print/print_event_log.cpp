@@ -3,6 +3,7 @@
 #include "core/gas_format.h"
 #include "core/messages.h"
 #include "export/record_export.h"
+#include "logs/trend/log_header.h"
 #include "print/frmPrint.h"
 #include "print/print_surface.h"
 

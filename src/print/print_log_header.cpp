@@ -7,6 +7,7 @@
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/gas_title.h"
+#include "logs/trend/log_header.h"
 #include "print/frmPrint.h"
 #include "print/print_items.h"
 #include "print/print_surface.h"
@@ -58,7 +59,9 @@ void frmPrint::PrintLogHeader(PrintSurface &target) {
                                      HeadDate(log, LogHeaderItem::Last)));
     } else {
         const bool sampling = !snapshot && log.header().SampledAsInterval();
-        row(snapshot || sampling ? 5607 : 5616, HeadDate(log, LogHeaderItem::Dates).generalDate());
+        // A log stored without a date prints nothing there.
+        row(snapshot || sampling ? 5607 : 5616,
+            StoredDateText(KnownDate(HeadDate(log, LogHeaderItem::Dates))));
     }
     row(5608, HeadText(log, LogHeaderItem::SerialNo));
     row(5609, HeadText(log, LogHeaderItem::StationID));

@@ -411,40 +411,55 @@ TEST_F(ExportTextTest, WhatIsNotThereEndsTheExport) {
 }
 
 // A Null date is an empty cell, in the header and in a row: never 1899/09/20, nor a date
-// made up for it. Histories are written from the loaded log, event lists from the database.
+// made up for it. Histories and trends are written from the loaded log, event lists from
+// the database. An interval trend keeps its end; its events stored without a base date under
+// a head without a date are still written, one without a time first.
 TEST_F(ExportTextTest, ANullDateIsAnEmptyCell) {
+    const QString undated = LoadMessage(5668) + QStringLiteral(",");
     const struct {
         const char *name;
         qint32 logType;
-        const char *entry; // leaves one entry without its date
-        QString line;      // that entry's first line
+        const char *entry; // leaves entries without their dates; none when null
+        QString head;      // the header's date line
+        QString line;      // a line of an entry
+        std::function<ExportLogs(ExportTextTest &)> logs;
     } cases[] = {
         {"power events", 7, "Update Power_Event Set Dates=Null Where RelNo=? And Power_Type=1",
-         QStringLiteral("3,,ON")},
-        {"calibration history", 3, "Update cHistory Set Dates=Null Where RelNo=?",
-         "1,," + LoadMessage(5633) + ",50.0 %LEL"},
-        {"bump test", 10, "Update Bump Set Dates=Null Where RelNo=? And Gas1Judge=2",
-         "2,," + LoadMessage(5682) + ",48 ppm"},
+         undated, QStringLiteral("3,,ON"), None()},
+        {"calibration history", 3, "Update cHistory Set Dates=Null Where RelNo=?", undated,
+         "1,," + LoadMessage(5633) + ",50.0 %LEL", Stored<clsHistory>(3, 0, kHistory)},
+        {"bump test", 10, "Update Bump Set Dates=Null Where RelNo=? And Gas1Judge=2", undated,
+         "2,," + LoadMessage(5682) + ",48 ppm", Stored<clsHistory>(10, 0, kHistory)},
+        {"interval trend", 1,
+         "Update Interval_Event Set BaseDate=Null, Datetimes=Case Datetimes "
+         "When '2021-03-05 14:10:39' Then Null Else Datetimes End Where RelNo=?",
+         LoadMessage(5607) + "," + LoadMessage(5676) + "2021/03/05 14:20:09",
+         QStringLiteral("1,,WARNING"), Stored<clsInterval>(1, 0, kInterval)},
+        {"alarm trend", 2, nullptr, LoadMessage(5616) + ",",
+         QStringLiteral("1,2024/05/06 11:00:00,1.0 %LEL"), Stored<clsAlarm>(2, 0, kAlarm)},
+        {"snapshot", 11, nullptr, LoadMessage(5607) + ",", QStringLiteral("1,,12.5"),
+         Stored<clsSnapShot>(11, 0, kSnapshot)},
     };
+    const QString today = Date::now().format(QStringLiteral("yyyy/MM/dd"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const qint64 key = seqNo(c.logType, 0);
         {
             Database db(context.DatabasePath);
             db.execute(QStringLiteral("Update Log_Head Set Dates=Null Where SeqNo=?"), {key});
-            db.execute(QLatin1String(c.entry), {key});
+            if (c.entry)
+                db.execute(QLatin1String(c.entry), {key});
         }
         ExportRequest request;
         request.logType = c.logType;
         request.seqNo = key;
         request.store = context;
-        if (c.logType == 3 || c.logType == 10)
-            request.logs = loaded<clsHistory>(c.logType, 0, kHistory);
+        request.logs = c.logs(*this);
         const QStringList lines = MakeExportText(request).split(QStringLiteral("\r\n"));
-        EXPECT_TRUE(lines.contains(LoadMessage(5668) + QStringLiteral(",")))
-            << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(c.head)) << lines.join('|').toStdString();
         EXPECT_TRUE(lines.contains(c.line)) << lines.join('|').toStdString();
         EXPECT_FALSE(lines.join(QString()).contains(QStringLiteral("1899")));
+        EXPECT_FALSE(lines.join(QString()).contains(today));
     }
 }
 

@@ -189,6 +189,60 @@ TEST_F(PrintLayoutTest, AlarmAndSnapshotSummaries) {
     EXPECT_DOUBLE_EQ(rules()[2].y, rules()[1].y + 30);
 }
 
+// A trend or snapshot stored without a date prints nothing there, as the histories and
+// event logs do: never the moment it is printed. An interval trend keeps its end.
+TEST_F(PrintLayoutTest, LogsStoredWithoutADatePrintNoDate) {
+    const Date end = Date::fromParts(2024, 3, 5, 9, 30, 0);
+    const struct {
+        const char *name;
+        qint32 type;
+        int sampling;
+        QString row; // the date row, an empty cell left out
+    } cases[] = {
+        {"interval trend", 1, 0, LoadMessage(5607) + "|" + LoadMessage(5676) + general(end)},
+        {"alarm trend", 2, 0, LoadMessage(5616)},
+        {"alarm trend sampled as an interval trend", 2, 2, LoadMessage(5607)},
+        {"snapshot", 11, 0, LoadMessage(5607)},
+    };
+    qint64 key = 60;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        addHead(c.type, ++key, kStart);
+        Database(store.DatabasePath)
+            .execute(QStringLiteral("Update Log_head Set Dates = Null, Last = ?, Sampling = ? "
+                                    "Where SeqNo = ?"),
+                     {DateParam(end), c.sampling, key});
+        clsInterval interval;
+        clsAlarm alarm;
+        clsSnapShot snapshot;
+        PrintRequest request = storedLog(c.type, key);
+        bool condensed = false;
+        const auto reload = [&](HeadedLog &log) {
+            log.setContext(store);
+            log.setSeqNo(key);
+        };
+        if (c.type == 1) {
+            reload(interval);
+            interval.ReLoad(condensed);
+            request.IntervalData = &interval;
+        } else if (c.type == 2) {
+            reload(alarm);
+            alarm.ReLoad();
+            request.AlarmData = &alarm;
+        } else {
+            reload(snapshot);
+            ASSERT_TRUE(snapshot.ReLoad());
+            request.SnapData = &snapshot;
+        }
+        FlexGrid grid;
+        grid.SetRows(3);
+        grid.SetCols(3);
+        request.frmObj = &grid;
+        pages(request);
+        EXPECT_EQ(body().value(2), c.row) << body().join('\n').toStdString();
+    }
+}
+
 // A record table as the Data View page fills it: number, date, reading.
 void fillTable(FlexGrid &grid, int rows, int coloredEvery = 0) {
     grid.SetRows(rows + 1);

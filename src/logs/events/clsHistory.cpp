@@ -63,7 +63,6 @@ void clsHistory::clearEntries() {
     m_dates[0] = Date(0.0);
     m_dcount = 0;
     m_dataCount = 0;
-    m_headDated = true;
 }
 
 HistoryKind clsHistory::kind() const {
@@ -95,12 +94,6 @@ const HistoryEntry &clsHistory::entry(qint32 gasNo, qint32 index) const {
     checkCell(gasNo, index);
     const CellColumn &column = m_cells[gasNo];
     return qsizetype(column.written.size()) > index ? column.written[index] : column.blank;
-}
-
-std::optional<Date> clsHistory::DownloadDate() const {
-    if (!m_headDated)
-        return std::nullopt;
-    return m_header.Dates;
 }
 
 std::optional<Date> clsHistory::Dates(qint32 index) const {

@@ -52,10 +52,6 @@ public:
     qint32 Dcount() const { return m_dcount; }
     void setDcount(qint32 count) { m_dcount = count; }
 
-    // When the history was last downloaded, the date of its stored head; nullopt when
-    // ReLoad found the head without one (the header's Dates then keeps its cleared value).
-    std::optional<Date> DownloadDate() const;
-
     // The entry table: index 0..300, gas slot 0..1; anything else throws
     // TqError(SubscriptOutOfRange). The Judge let rounds to a whole number (halves to
     // even), TqError(Overflow) outside 16 bits. An entry's date is nullopt when ReLoad read
@@ -119,13 +115,10 @@ private:
     void decodeSensorChange(const QByteArray &vData, qint32 st, qint32 slot);
     void decodeReadings(const QByteArray &vData, qint32 st, qint32 slot, HistoryKind kind);
     void storeEntries(Database &db, qint64 head, const EventIdentity &id) const;
-    // The head's date, which the other head columns do not read: a Null is no date.
-    void readDownloadDate(const DbRow &head);
     // The detail rows of the Log_Head row head, newest first, up to the table's size.
     void readEntries(Database &db, const DbRow &head);
 
     qint32 m_dataCount = 0;
-    bool m_headDated = true; // false when ReLoad found the head without a date
     std::array<CellColumn, kLogGasSlots> m_cells{};
     std::array<std::optional<Date>, kEntries> m_dates{};
     qint32 m_dcount = 0;

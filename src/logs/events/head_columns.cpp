@@ -62,7 +62,8 @@ const QHash<QString, Reader> &readers() {
             h.Names = textOr(row, c, QStringLiteral("Name None"));
         });
         t.insert("dates", [](const DbRow &row, const QString &c, LogHeader &h, GasInfo &) {
-            h.Dates = dateOr(row, c, Date::now());
+            // A log stored without a date has none: never the moment it is viewed.
+            h.Dates = dateOr(row, c, Date::noDate());
         });
         t.insert("last", [](const DbRow &row, const QString &c, LogHeader &h, GasInfo &) {
             h.Last = dateOr(row, c, Date::emptyLogDate());

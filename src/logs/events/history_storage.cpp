@@ -83,11 +83,10 @@ bool detailExists(Database &db, const QString &table, qint64 head, const Columns
     return db.scalar(sql + QStringLiteral(" Limit 1"), values).isValid();
 }
 
-// The Log_Head columns a history reloads through the shared reader; its Dates is read on
-// its own (readDownloadDate).
-const QStringList kHistoryHeadColumns = {"UserID",     "StationID", "SerialNo",  "FolderID",
-                                         "Gas1Name",   "Gas1Full",  "Gas1Desit", "Gas1Point",
-                                         "Gas1Enable", "Gas1Unit"};
+// The Log_Head columns a history reloads.
+const QStringList kHistoryHeadColumns = {"UserID",    "StationID",  "SerialNo", "FolderID",
+                                         "Dates",     "Gas1Name",   "Gas1Full", "Gas1Desit",
+                                         "Gas1Point", "Gas1Enable", "Gas1Unit"};
 
 float singleOr(const DbRow &row, const QString &column) {
     return row.isNull(column) ? float(ReadingCode::NoValue) : static_cast<float>(row.real(column));
@@ -152,16 +151,8 @@ void clsHistory::storeEntries(Database &db, qint64 head, const EventIdentity &id
 
 bool clsHistory::ReLoad() {
     clearEntries();
-    return reloadHead(kHistoryHeadColumns, [this](Database &db, const DbRow &head) {
-        readDownloadDate(head);
-        readEntries(db, head);
-    });
-}
-
-void clsHistory::readDownloadDate(const DbRow &head) {
-    m_headDated = !head.isNull(QStringLiteral("Dates"));
-    if (m_headDated)
-        m_header.Dates = head.date(QStringLiteral("Dates"));
+    return reloadHead(kHistoryHeadColumns,
+                      [this](Database &db, const DbRow &head) { readEntries(db, head); });
 }
 
 void clsHistory::readEntries(Database &db, const DbRow &head) {

@@ -91,7 +91,8 @@ void clsAlarm::ReLoad() {
     if (!rows.isEmpty()) {
         const DbRow &row = rows.first();
         m_header.Names = textOr(row, QStringLiteral("Names"), QStringLiteral("Name None"));
-        m_header.Dates = dateOr(row, QStringLiteral("Dates"), Date::now());
+        // A log stored without a date has none (KnownDate): never the moment it is viewed.
+        m_header.Dates = dateOr(row, QStringLiteral("Dates"), Date::noDate());
         m_header.UserID =
             BlankToDashes(textOr(row, QStringLiteral("UserID"), QString()), IdFieldKind::User);
         m_header.StationID = BlankToDashes(textOr(row, QStringLiteral("StationID"), QString()),

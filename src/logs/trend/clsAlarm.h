@@ -58,7 +58,8 @@ public:
     // the first 720 records of its trend file; writes the raw CSV export when ExportRawData
     // is on. Nothing happens without a database file. A trend file that is missing reads as
     // no samples, a damaged one up to its first damaged record; trendFileCheck() tells
-    // which. Other failures throw TqError.
+    // which. A head stored without a date reloads with noDate() (KnownDate). Other failures
+    // throw TqError.
     void ReLoad();
     // What the last ReLoad found of the trend file.
     const TrendFileCheck &trendFileCheck() const { return m_trendFileCheck; }

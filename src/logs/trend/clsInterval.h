@@ -123,8 +123,10 @@ public:
     // changes; a log with more records than the sample table holds sets it, right after its
     // head row is read, so the viewer keeps it also when the reload fails later. Nothing is
     // read without a database file. A trend file that is missing reads as no samples, a
-    // damaged one up to its first damaged record; trendFileCheck() tells which. Other
-    // failures throw TqError.
+    // damaged one up to its first damaged record; trendFileCheck() tells which. A head or
+    // an event stored without a date reloads with noDate() there (KnownDate); the events of
+    // a head without one are those stored without a base date. Other failures throw
+    // TqError.
     void ReLoad(bool &condensedView);
     // What the last ReLoad found of the trend file.
     const TrendFileCheck &trendFileCheck() const { return m_trendFileCheck; }

@@ -63,7 +63,8 @@ void clsInterval::readHeadRow(Database &db) {
     const QString blank = QStringLiteral(" ");
     LogHeader &h = m_header;
     h.Names = r.text("Names", QStringLiteral("Name None"));
-    h.Dates = r.date("Dates", Date::now());
+    // A log stored without a date has none (KnownDate): never the moment it is viewed.
+    h.Dates = r.date("Dates", Date::noDate());
     h.Last = r.date("Last", Date::emptyLogDate());
     h.UserID = BlankToDashes(r.text("UserID", blank), IdFieldKind::User);
     h.StationID = BlankToDashes(r.text("StationID", blank), IdFieldKind::Station);
@@ -136,9 +137,13 @@ void clsInterval::readSamples(bool condensed) {
 }
 
 qint32 clsInterval::readEvents(Database &db) {
-    const QList<DbRow> rows = db.query(
-        QStringLiteral("Select * From Interval_Event Where RelNo=? And BaseDate=? Order By SeqNo"),
-        {m_seqNo, QVariant::fromValue(m_header.Dates)});
+    // The events of the head's date; under a head without one, those stored without one
+    // ("Is" matches a Null as "=" matches a date).
+    const std::optional<Date> base = KnownDate(m_header.Dates);
+    const QList<DbRow> rows =
+        db.query(QStringLiteral(
+                     "Select * From Interval_Event Where RelNo=? And BaseDate Is ? Order By SeqNo"),
+                 {m_seqNo, base ? DateParam(*base) : QVariant()});
     if (rows.isEmpty())
         return 0;
     const qint32 count = static_cast<qint32>(std::min<qint64>(rows.size(), kEventEntries));
@@ -146,7 +151,7 @@ qint32 clsInterval::readEvents(Database &db) {
         const RowReader r{rows[j]};
         TrendEvent &e = eventEntry(j);
         e.number = static_cast<qint32>(rows[j].integer("SeqNo"));
-        e.EventDateTimes = r.date("Datetimes", Date::now());
+        e.EventDateTimes = r.date("Datetimes", Date::noDate());
         e.GasEvent[0] = r.single("Gas1Event");
     }
     m_eventCount = count;

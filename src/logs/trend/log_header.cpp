@@ -144,8 +144,18 @@ void DecodeLogHeader(const QByteArray &block, qint32 &st, LogHeader &header, Gas
     st = pos;
 }
 
+std::optional<Date> KnownDate(const Date &date) {
+    if (date == Date::noDate())
+        return std::nullopt;
+    return date;
+}
+
+QString StoredDateText(const std::optional<Date> &date) {
+    return date ? date->generalDate() : QString();
+}
+
 QString SamplingPeriodText(const Date &start, const Date &end) {
-    QString text = start.generalDate() + LoadMessage(5676);
+    QString text = StoredDateText(KnownDate(start)) + LoadMessage(5676);
     if (end != Date::emptyLogDate())
         text += end.generalDate();
     return text;

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 
 namespace tq {
 
@@ -39,8 +40,15 @@ struct LogHeader {
     bool SampledAsInterval() const { return Sampling == 2; }
 };
 
+// A date a log holds; nullopt for the "no date" value (Date::noDate()), which a date stored
+// as Null reloads as: no date is made up for it.
+std::optional<Date> KnownDate(const Date &date);
+// A date as the screens, printouts and raw exports show it ("General Date"); empty for none.
+QString StoredDateText(const std::optional<Date> &date);
+
 // A trend's "Sampling Date/Time" value: the start, " to " and the end, both in the general
-// date form; nothing after " to " when the end is the empty log date.
+// date form; nothing before " to " when the start is no date (KnownDate), nothing after it
+// when the end is the empty log date.
 QString SamplingPeriodText(const Date &start, const Date &end);
 
 // One gas slot of a log object.

@@ -1,6 +1,7 @@
 #include "logs/trend/raw_export.h"
 
 #include "core/safe_file.h"
+#include "logs/trend/log_header.h"
 #include "logs/trend/trend_file.h"
 
 namespace tq {
@@ -16,7 +17,8 @@ void WriteRawExport(const QString &appFolder, const QString &names,
                     const QList<RawExportLine> &lines) {
     QString text;
     for (const RawExportLine &line : lines)
-        text += line.time.generalDate() + QLatin1Char(',') + line.text + QStringLiteral("\r\n");
+        text += StoredDateText(KnownDate(line.time)) + QLatin1Char(',') + line.text +
+                QStringLiteral("\r\n");
     WriteFileAtomically(RawExportPath(appFolder, names), text.toUtf8());
 }
 

@@ -18,7 +18,8 @@ struct RawExportLine {
 QString RawExportPath(const QString &appFolder, const QString &names);
 
 // Replaces the raw export in appFolder of the log named names with one "time,text" line per entry,
-// the time in the system's general date form, lines ending in CR LF. Throws TqError(File).
+// the time in the system's general date form (empty for no date), lines ending in CR LF.
+// Throws TqError(File).
 void WriteRawExport(const QString &appFolder, const QString &names,
                     const QList<RawExportLine> &lines);
 

@@ -623,6 +623,10 @@ bool DataViewPage::tableCellReacts(int row, int col) const {
     const QColor back = vfgBrowse->CellBackColor(row, col);
     if (!back.isValid() || (back.rgb() & 0xFFFFFF) == 0)
         return false;
+    // The event's own time is kept with its row; one stored without a time has none to
+    // search near.
+    if (!vfgBrowse->RowData(row).canConvert<Date>())
+        return false;
     return reactingCells().contains(vfgBrowse->TextMatrix(row, col).left(4));
 }
 
@@ -634,10 +638,8 @@ void DataViewPage::vfgBrowse_MouseDown(Qt::MouseButton button, const QPoint &) {
     if (!tableCellReacts(row, col))
         return;
     // The event's own time, kept with its row: no date text is read back.
-    const QVariant time = vfgBrowse->RowData(row);
-    if (!time.canConvert<Date>())
-        return;
-    openAlarmTrendNear(time.value<Date>(), [this](int pointer) { setTablePointer(pointer); });
+    openAlarmTrendNear(vfgBrowse->RowData(row).value<Date>(),
+                       [this](int pointer) { setTablePointer(pointer); });
 }
 
 void DataViewPage::vfgBrowse_MouseMove(const QPoint &) {

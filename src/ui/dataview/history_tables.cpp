@@ -3,10 +3,10 @@
 #include "catalog/event_codes.h"
 #include "core/gas_format.h"
 #include "core/messages.h"
-#include "export/record_export.h"
 #include "logs/events/clsHistory.h"
 #include "logs/events/clsSnapShot.h"
 #include "logs/trend/gas_title.h"
+#include "logs/trend/log_header.h"
 #include "logs/trend/log_items.h"
 #include "widgets/flex_grid.h"
 
@@ -80,7 +80,7 @@ void FillSnapShotTable(FlexGrid &table, const clsSnapShot &log) {
     table.SetRows(3);
     SetGridRow(table, 0, 0, false, {LoadMessage(5620), LoadMessage(5621), GetGasTitle(log, 0)});
     SetGridRow(table, 1, 0, false,
-               {QStringLiteral("1"), log.header().Dates.generalDate(),
+               {QStringLiteral("1"), StoredDateText(KnownDate(log.header().Dates)),
                 CheckOverRange(FormatGasValue(log.GasValue(0), gas.Point), gas.Full)});
     SetGridRow(table, 2, 0, false,
                {QString(), QString(), flags ? FormatGasValue(code, gas.Point) : QString()});

@@ -101,7 +101,8 @@ void FillIntervalTable(FlexGrid &table, FlexGrid &summary, clsInterval &log,
     std::vector<int> coloredRows;
     const auto writeRow = [&](const Date &time, const QString &value) {
         const int r = rowCount + 1;
-        SetGridRow(table, r, 0, false, {QString::number(r), time.generalDate(), value});
+        SetGridRow(table, r, 0, false,
+                   {QString::number(r), StoredDateText(KnownDate(time)), value});
         ++rowCount;
         return r;
     };
@@ -128,8 +129,11 @@ void FillIntervalTable(FlexGrid &table, FlexGrid &summary, clsInterval &log,
             }
             const int r = writeRow(
                 time, fitting ? FormatGasValue(value, gas.Point, sampleText.mark()) : QString());
-            // The trend search opens the alarm trend near the event's own time.
-            table.SetRowData(r, QVariant::fromValue(time));
+            // The trend search opens the alarm trend near the event's own time; an event
+            // stored without one has none to search near.
+            const std::optional<Date> known = KnownDate(time);
+            if (known)
+                table.SetRowData(r, QVariant::fromValue(*known));
             if (code < ReadingCode::NoValue) {
                 const QColor color = GetCodeColor(code, table.CellBackColor(r, kValueCol));
                 if (color.isValid()) {
@@ -137,8 +141,9 @@ void FillIntervalTable(FlexGrid &table, FlexGrid &summary, clsInterval &log,
                     coloredRows.push_back(r);
                 }
             }
-            if (!fix001(code, listedSamples))
-                endTime = time;
+            // Only a known time can end the listing.
+            if (!fix001(code, listedSamples) && known)
+                endTime = *known;
         } else {
             if (options.eventOnly)
                 continue;

@@ -14,9 +14,11 @@ struct IntervalTableOptions {
 };
 
 // The record table of an interval trend: samples and events merged in time order, numbered
-// from 1, event cells in their status color. Unit changes are hidden unless in debug mode;
-// a failure event that ends the recording (fix001) ends the listing at its time, the rows
-// after it staying empty. Also writes the summary's Sampling Date/Time (when the listing
+// from 1, event cells in their status color; an event row keeps its time as its RowData
+// for the trend search. Unit changes are hidden unless in debug mode; a failure event that
+// ends the recording (fix001) ends the listing at its time, the rows after it staying
+// empty. An event stored without a time (KnownDate) shows an empty time cell, keeps no
+// RowData and ends nothing. Also writes the summary's Sampling Date/Time (when the listing
 // ended early and the log has an end date) and Data Count (without the hidden unit changes)
 // again. Walks the log's merge cursor (getOrder), hence the log is not const.
 void FillIntervalTable(FlexGrid &table, FlexGrid &summary, clsInterval &log,

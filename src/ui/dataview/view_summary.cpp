@@ -4,8 +4,8 @@
 #include "core/gas_format.h"
 #include "core/id_helpers.h"
 #include "core/messages.h"
-#include "export/record_export.h"
 #include "logs/trend/gas_title.h"
+#include "logs/trend/log_header.h"
 #include "ui/dataview/data_view_logs.h"
 #include "widgets/flex_grid.h"
 
@@ -120,7 +120,7 @@ void FillAlarmSummary(FlexGrid &grid, const clsAlarm &log, AlarmSummaryLevels le
     const LogHeader &h = log.header();
     const GasInfo &gas = log.gas(0);
     const GasTexts texts{gas};
-    namedRows(grid, h, 5616, h.Dates.generalDate());
+    namedRows(grid, h, 5616, StoredDateText(KnownDate(h.Dates)));
     row(grid, 6, 5611, QString::number(log.DataCount()));
     row(grid, 7, 5612, QString::number(h.Interval));
     row(grid, kGasRow, 5750, GetGasTitle(log, 0));
@@ -136,9 +136,10 @@ void FillAlarmSummary(FlexGrid &grid, const clsAlarm &log, AlarmSummaryLevels le
 namespace {
 
 // Histories, bump tests and event logs (5 rows, the download time last) and snapshots
-// (6 rows, named), with the text of the head's date.
-void shortSummary(FlexGrid &grid, const HeadedLog &log, bool snapshot, const QString &dates) {
+// (6 rows, named). A log stored without a date leaves its date cell empty.
+void shortSummary(FlexGrid &grid, const HeadedLog &log, bool snapshot) {
     const LogHeader &h = log.header();
+    const QString dates = StoredDateText(KnownDate(h.Dates));
     beginSummary(grid, snapshot ? 6 : 5);
     if (snapshot) {
         namedRows(grid, h, 5607, dates);
@@ -150,8 +151,11 @@ void shortSummary(FlexGrid &grid, const HeadedLog &log, bool snapshot, const QSt
     grid.SetCellAlignment(1, 0, 3, 1, FlexAlign::LeftCenter);
 }
 
-const HeadedLog *eventLogOf(qint32 logType, const DataViewLogs &logs) {
+const HeadedLog *shortLayoutLog(qint32 logType, const DataViewLogs &logs) {
     switch (logType) {
+    case 3:
+    case 10:
+        return &logs.ViewHistory;
     case 5:
         return &logs.ViewAlarmEvent;
     case 6:
@@ -175,22 +179,15 @@ bool FillViewSummary(FlexGrid &summary, qint32 logType, const DataViewLogs &logs
         FillAlarmSummary(summary, logs.ViewAlarm, AlarmSummaryLevels::StelTwaAlways);
         return true;
     case 11:
-        shortSummary(summary, logs.ViewSnapShot, true,
-                     logs.ViewSnapShot.header().Dates.generalDate());
-        return true;
-    case 3:
-    case 10:
-        // A stored history may lack its download date: the cell stays empty.
-        shortSummary(summary, logs.ViewHistory, false,
-                     StoredDateText(logs.ViewHistory.DownloadDate()));
+        shortSummary(summary, logs.ViewSnapShot, true);
         return true;
     case 12:
         return true;
     default:
         break;
     }
-    if (const HeadedLog *log = eventLogOf(logType, logs)) {
-        shortSummary(summary, *log, false, log->header().Dates.generalDate());
+    if (const HeadedLog *log = shortLayoutLog(logType, logs)) {
+        shortSummary(summary, *log, false);
         return true;
     }
     summary.Clear();

@@ -340,10 +340,10 @@ TEST_F(SnapshotStoreTest, NullColumnsReloadAsTheirStandIns) {
     clsSnapShot view;
     view.setContext(store);
     view.setSeqNo(5);
-    const Date before = Date::now();
     ASSERT_TRUE(view.ReLoad());
     EXPECT_EQ(view.header().Names, "Name None");
-    EXPECT_GE(view.header().Dates, before);
+    // No date: never the moment it is reloaded.
+    EXPECT_EQ(view.header().Dates, Date::noDate());
     EXPECT_EQ(view.header().Last, Date::emptyLogDate());
     EXPECT_EQ(view.header().SerialNo, QString(20, '-'));
     EXPECT_EQ(view.header().FolderID, "00/00");

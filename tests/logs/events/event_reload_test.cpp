@@ -58,8 +58,8 @@ template <typename Log> void expectNullDefaults(const StoreContext &store, bool 
     log.setSeqNo(5);
     ASSERT_TRUE(log.ReLoad());
     EXPECT_EQ(log.GasBaseInfo(qint32(H::Names)).toString(), QStringLiteral("Name None"));
-    EXPECT_NEAR(log.GasBaseInfo(qint32(H::Dates)).template value<Date>().days(), Date::now().days(),
-                1.0 / 24);
+    // A head stored without a date has none: never the moment it is reloaded.
+    EXPECT_EQ(log.GasBaseInfo(qint32(H::Dates)).template value<Date>(), Date::noDate());
     EXPECT_EQ(log.GasBaseInfo(qint32(H::UserID)).toString(), QString(16, '-'));
     EXPECT_EQ(log.GasBaseInfo(qint32(H::SerialNo)).toString(), QString(20, '-'));
     EXPECT_EQ(log.GasBaseInfo(qint32(H::FolderID)).toString(), QStringLiteral("00/00"));

@@ -180,8 +180,8 @@ TEST_F(HistoryReloadTest, BumpRowsComeNewestFirst) {
     EXPECT_FLOAT_EQ(view.Before(0, 0), -101.0f);
 }
 
-// A head or an entry stored without a date reloads without one: no date is made up, and the
-// header keeps its cleared date.
+// A head or an entry stored without a date reloads without one: no date is made up, the
+// header holds the "no date" value.
 TEST_F(HistoryReloadTest, NullDatesReloadAsNoDate) {
     Database db(dbPath);
     db.execute("Insert Into Log_Head (SeqNo, Types, Dates) Values (2, 3, Null)");
@@ -191,8 +191,8 @@ TEST_F(HistoryReloadTest, NullDatesReloadAsNoDate) {
     view.setContext(store);
     view.setSeqNo(2);
     ASSERT_TRUE(view.ReLoad());
-    EXPECT_EQ(view.DownloadDate(), std::nullopt);
-    EXPECT_EQ(view.header().Dates, Date::emptyLogDate());
+    EXPECT_EQ(KnownDate(view.header().Dates), std::nullopt);
+    EXPECT_EQ(view.header().Dates, Date::noDate());
     ASSERT_EQ(view.DataCount(), 2);
     EXPECT_EQ(view.Dates(0), Date::fromParts(2024, 1, 1, 10, 0, 0));
     EXPECT_EQ(view.Dates(1), std::nullopt);
@@ -200,7 +200,7 @@ TEST_F(HistoryReloadTest, NullDatesReloadAsNoDate) {
 
     db.execute("Update Log_Head Set Dates = '2024-06-01 12:00:00'");
     ASSERT_TRUE(view.ReLoad());
-    EXPECT_EQ(view.DownloadDate(), Date::fromParts(2024, 6, 1, 12, 0, 0));
+    EXPECT_EQ(KnownDate(view.header().Dates), Date::fromParts(2024, 6, 1, 12, 0, 0));
 }
 
 TEST_F(HistoryReloadTest, MoreRowsThanTheTableKeepsTheNewest) {

@@ -288,6 +288,8 @@ TEST_F(AlarmStorage, ReloadOfNullColumns) {
     EXPECT_EQ(alarm.DataCount(), 0);
     EXPECT_EQ(alarm.trendFileCheck().state, TrendFileState::Missing);
     EXPECT_EQ(alarm.GasBaseInfo(qint32(H::Names)).toString(), "Name None");
+    // No date: never the moment it is reloaded.
+    EXPECT_EQ(alarm.GasBaseInfo(qint32(H::Dates)).value<Date>(), Date::noDate());
     EXPECT_EQ(alarm.GasBaseInfo(qint32(H::FolderID)).toString(), "00/00");
     EXPECT_EQ(alarm.GasBaseInfo(qint32(H::UserID)).toString(), QString(16, QChar('-')));
     EXPECT_FLOAT_EQ(alarm.GasListInfo(0, qint32(G::Full)).toFloat(), -101);

@@ -159,6 +159,7 @@ TEST_F(IntervalReloadTest, NullColumnsAndMissingRows) {
         db.execute("Insert Into Log_head (SeqNo, Names, FolderID) Values (1, '', Null)");
     }
     reloaded();
+    EXPECT_EQ(log.header().Dates, Date::noDate()) << "no date: never the moment of reloading";
     EXPECT_EQ(log.GasBaseInfo(4).toString(), QString(16, '-'));
     EXPECT_EQ(log.GasBaseInfo(7).toString(), "00/00");
     EXPECT_EQ(log.GasBaseInfo(12).toInt(), -101);
@@ -197,6 +198,39 @@ TEST_F(IntervalReloadTest, RawExportWritesTheLoadedPointsAndEvents) {
         kStart.addSeconds(60).generalDate() + ",1.5\r\n" + kStart.addSeconds(120).generalDate() +
         ",0\r\n" + kStart.addSeconds(90).generalDate() + "," + FormatGasValue(-104, 0) + "\r\n";
     EXPECT_EQ(QString::fromUtf8(test::readFile(dir.filePath("iv01080000_R1.csv"))), expected);
+}
+
+// A head stored without a date reloads without one, with the events stored without a base
+// date; an event stored without a time has none, and the raw export leaves its cell empty.
+TEST_F(IntervalReloadTest, NullDatesReloadAsNoDate) {
+    storeLog({1.5f});
+    {
+        Database db(store.DatabasePath);
+        db.execute("Update Log_head Set Dates=Null");
+        const struct {
+            qint64 seqNo;
+            QVariant time;
+            QVariant baseDate;
+        } events[] = {
+            {1, QVariant(), QVariant()},
+            {2, QVariant::fromValue(kStart.addSeconds(90)), QVariant()},
+            {3, QVariant::fromValue(kStart.addSeconds(30)), QVariant::fromValue(kStart)},
+        };
+        for (const auto &e : events)
+            db.execute("Insert Into Interval_Event (SeqNo, RelNo, Datetimes, BaseDate, Gas1Event) "
+                       "Values (?, 1, ?, ?, -104)",
+                       {e.seqNo, e.time, e.baseDate});
+    }
+    store.ExportRawData = true;
+    EXPECT_EQ(reloaded(), std::vector<float>{1.5f});
+    EXPECT_EQ(log.header().Dates, Date::noDate());
+    ASSERT_EQ(log.EventCount(), 2) << "the events of the head's (missing) date";
+    EXPECT_EQ(log.EventDateTimes(0), Date::noDate());
+    EXPECT_EQ(log.EventDateTimes(1), kStart.addSeconds(90));
+    const QString code = "," + FormatGasValue(-104, 0) + "\r\n";
+    EXPECT_EQ(QString::fromUtf8(test::readFile(dir.filePath("iv01080000_R1.csv"))),
+              kStart.addSeconds(60).generalDate() + ",1.5\r\n" + code +
+                  kStart.addSeconds(90).generalDate() + code);
 }
 
 // A record whose time is no trend time ends the samples there: those before it load, in

@@ -66,6 +66,18 @@ TEST_F(ViewsTest, SummaryListsTheLogAndDashesTheLevelsOfADisabledGas) {
     }
 }
 
+// An alarm trend stored without a date shows an empty date cell, never the moment it is
+// viewed; its readings, timed by its trend file, are all there.
+TEST_F(ViewsTest, AnAlarmTrendStoredWithoutADateShowsAnEmptyDateCell) {
+    const qint64 seqNo = storeAlarm({});
+    db().execute(QStringLiteral("Update Log_head Set Dates = Null Where SeqNo = ?"), {seqNo});
+    open(seqNo, opening());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(cells(*window->vfgSummary, 2), LoadMessage(5616) + '|');
+    EXPECT_EQ(window->vfgBrowse->Rows(), 721);
+    EXPECT_EQ(window->vfgBrowse->TextMatrix(1, 1), test::kAlarmStart.generalDate());
+}
+
 // The window's table is the Data View page's table of the same trend, cell for cell; the
 // summaries differ only where the window dashes STEL and TWA of a disabled gas.
 TEST_F(ViewsTest, TableAndSummaryEqualThePagesOfTheSameTrend) {

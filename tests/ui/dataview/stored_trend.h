@@ -21,6 +21,7 @@ namespace tq::test {
 struct StoredInterval {
     std::vector<std::pair<qint64, float>> samples{}; // (second, value)
     std::vector<std::pair<qint64, float>> events{};  // (second, status code)
+    std::vector<float> undatedEvents{};              // status codes stored without a time
     std::optional<qint64> last{};                    // Last, a second; none: never set
     QVariant max = 80.0f;                            // Null: no maximum recorded
     float full = 100;
@@ -71,6 +72,10 @@ protected:
                 QStringLiteral("Insert Into Interval_Event (RelNo, Datetimes, BaseDate, "
                                "Gas1Event) Values (?, ?, ?, ?)"),
                 {seqNo, kTrendStart.addSeconds(second).toSqlText(), kTrendStart.toSqlText(), code});
+        for (const float code : trend.undatedEvents)
+            db().execute(QStringLiteral("Insert Into Interval_Event (RelNo, Datetimes, BaseDate, "
+                                        "Gas1Event) Values (?, Null, ?, ?)"),
+                         {seqNo, kTrendStart.toSqlText(), code});
         log.ClearDatas();
         log.setSeqNo(seqNo);
         log.setContext(ProgramStoreContext());

@@ -159,6 +159,35 @@ TEST_F(TrendSearchPageTest, PointerOverTableCellsShowsTheAlarmIconOnReactingEven
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// An event stored without a time lists with an empty time cell and has no time to search
+// near: its cell does not react and the graph has no place for its mark. The others do.
+TEST_F(TrendSearchPageTest, AnEventStoredWithoutATimeSearchesNothing) {
+    Database(Globals().DatabasePath)
+        .execute(QStringLiteral("Update Interval_Event Set Datetimes = Null "
+                                "Where RelNo = ? And Datetimes = ?"),
+                 {seqOf(1), DateParam(at(11, 59, 50))});
+    open(false);
+    const int warning = rowOf(QStringLiteral("WARNING"));
+    EXPECT_EQ(page->vfgBrowse->TextMatrix(warning, 1), QString());
+    mouse(QEvent::MouseMove, cellPoint(warning, 2));
+    EXPECT_FALSE(page->vfgBrowse->testAttribute(Qt::WA_SetCursor));
+    pressCell(warning, 2);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    pressCell(rowOf(QStringLiteral("ALARM")), 2);
+    expectOpened(0, at(12, 0, 5));
+
+    open(true);
+    const uclVtmGraph &graph = *page->vtmGraph;
+    QStringList marks;
+    for (int m = 0; m < graph.usedEvents(0); ++m)
+        marks << graph.events(0).Flags[std::size_t(m)];
+    EXPECT_FALSE(marks.contains(QStringLiteral("WARNING"))) << marks.join(',').toStdString();
+    pressMark(QStringLiteral("ALARM"));
+    expectOpened(1, at(12, 0, 5));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 TEST_F(TrendSearchPageTest, AFailedSearchRestoresThePointerAndKeepsTheView) {
     open(false);
     const int rows = page->vfgBrowse->Rows();

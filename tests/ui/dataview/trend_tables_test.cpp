@@ -23,12 +23,14 @@ QString heading(const QString &gas) {
     return LoadMessage(5620) + "|" + LoadMessage(5621) + "|" + gas;
 }
 
-// One listed row: its second and its value text; a negative second stands for an empty row.
+// One listed row: its second and its value text; a negative second stands for an empty row
+// or a row without a time.
 struct Listed {
     qint64 second = 0;
     QString value{};
 };
 constexpr qint64 kEmpty = -1;
+constexpr qint64 kUndated = -2;
 
 // The table as GridRows gives it: the heading, then the rows numbered from 1.
 QStringList expectedRows(const std::vector<Listed> &listed, const QString &unit) {
@@ -36,6 +38,8 @@ QStringList expectedRows(const std::vector<Listed> &listed, const QString &unit)
     for (const Listed &l : listed) {
         if (l.second == kEmpty)
             rows << QStringLiteral("||");
+        else if (l.second == kUndated)
+            rows << QString::number(rows.size()) + "||" + l.value;
         else
             rows << QString::number(rows.size()) + "|" + ShownAt(l.second) + "|" + l.value;
     }
@@ -106,6 +110,11 @@ TEST_F(TrendTableTest, IntervalListingInTimeOrderAndItsEnd) {
          listedSamples(1, 100) +
              std::vector<Listed>{{6000, alk}, {6000, "NORMAL"}, {kEmpty}, {kEmpty}, {kEmpty}},
          {{101, kGray}, {102, kGreen}}},
+        {"a failure stored without a time: next in stored order, no time, ending nothing",
+         {.samples = {{60, 1}, {120, 2}}, .events = {{90, -104}}, .undatedEvents = {-150}},
+         {},
+         {{60, "1.0 %LEL"}, {90, "ALARM"}, {kUndated, alk}, {120, "2.0 %LEL"}},
+         {{2, kRed}, {3, kGray}}},
         {"-132 before the first sample lets the listing go on",
          {.samples = {{60, 1}, {120, 2}}, .events = {{30, -132}}},
          {},
@@ -169,6 +178,11 @@ TEST_F(TrendTableTest, EventRowsKeepTheirEventsTime) {
     EXPECT_EQ(table.RowData(2).value<Date>(), test::kTrendStart.addSeconds(60));
     EXPECT_EQ(table.RowData(3).value<Date>(), test::kTrendStart.addSeconds(90));
     EXPECT_FALSE(table.RowData(4).isValid());
+
+    // An event stored without a time has none to search near.
+    fill({.samples = {{60, 10}}, .undatedEvents = {-104}});
+    EXPECT_EQ(table.TextMatrix(1, 2), QStringLiteral("ALARM"));
+    EXPECT_FALSE(table.RowData(1).isValid());
 }
 
 TEST_F(TrendTableTest, TheFillRewritesTheSummarysPeriodAndCount) {
