@@ -19,10 +19,13 @@ void RequireSoundTrendFile(const TrendFileCheck &check) {
 qint16 IntervalEventCode(const clsInterval &log, qint32 index) {
     const float stored = log.GasEvent(0, index).toFloat();
     const std::optional<qint16> code = FittingCode(stored);
-    if (!code)
+    if (!code) {
+        const QString value = QString::number(stored, 'g', 9);
+        const std::optional<Date> when = KnownDate(log.EventDateTimes(index));
         throw TqError(ErrorKind::TypeMismatch,
-                      LoadMessage(30105, {ExportStoredDate(KnownDate(log.EventDateTimes(index))),
-                                          QString::number(stored, 'g', 9)}));
+                      when ? LoadMessage(30105, {ExportStoredDate(when), value})
+                           : LoadMessage(30028, {value}));
+    }
     return *code;
 }
 

@@ -17,7 +17,7 @@ struct TrendFileCheck;
 // TqError(File) with that message.
 void RequireSoundTrendFile(const TrendFileCheck &check);
 // The code of event `index` of an interval trend; one that does not fit its 16 bits throws
-// TqError(TypeMismatch) with message 30105.
+// TqError(TypeMismatch) with message 30105 (30028 for an event stored without a time).
 qint16 IntervalEventCode(const clsInterval &log, qint32 index);
 // The alarm status flags of a snapshot; ones that do not fit their 16 bits throw
 // TqError(TypeMismatch) with message 30106.

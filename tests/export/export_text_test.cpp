@@ -374,6 +374,13 @@ TEST_F(ExportTextTest, WhatIsNotThereEndsTheExport) {
              return t.loaded<clsInterval>(1, 0, kInterval);
          },
          QStringLiteral("65429")},
+        {"event code beyond 16 bits, stored without a time", 1,
+         [&](ExportTextTest &t) {
+             execute("Update Interval_Event Set Gas1Event=65429, Datetimes=Null Where RelNo=?",
+                     seqNo(1, 0));
+             return t.loaded<clsInterval>(1, 0, kInterval);
+         },
+         LoadMessage(30028, {QStringLiteral("65429")})},
         {"snapshot status beyond 16 bits", 11,
          [&](ExportTextTest &t) {
              execute("Update SnapShot Set Gas1sts=65429 Where RelNo=?", seqNo(11, 0));
