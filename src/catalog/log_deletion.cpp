@@ -7,6 +7,7 @@
 #include "core/log_schema.h"
 #include "core/log_tables.h"
 #include "core/messages.h"
+#include "core/storage_fault.h"
 #include "import/deletion_journal.h"
 #include "import/deletion_recovery.h"
 
@@ -161,21 +162,7 @@ DeletionOutcome DeleteStoredLogs(const QString &databasePath, const QString &dat
 }
 
 QString DeletionFailureReason(const std::exception &error) {
-    const auto *failure = dynamic_cast<const TqError *>(&error);
-    // Other failures carry their words already (the journal's, the data folder's).
-    if (!failure || failure->kind() != ErrorKind::Database)
-        return ErrorText(error);
-    const auto *database = dynamic_cast<const DatabaseError *>(&error);
-    const DatabaseFault fault = database ? database->fault() : DatabaseFault::Other;
-    static constexpr std::pair<DatabaseFault, int> reasons[] = {
-        {DatabaseFault::Busy, 30013},    {DatabaseFault::ReadOnly, 30014},
-        {DatabaseFault::Full, 30015},    {DatabaseFault::InputOutput, 30016},
-        {DatabaseFault::Corrupt, 30017}, {DatabaseFault::CannotOpen, 30018},
-    };
-    for (const auto &[known, message] : reasons)
-        if (known == fault)
-            return LoadMessage(message);
-    return LoadMessage(30019);
+    return StorageFailureReason(error, 30019);
 }
 
 } // namespace tq
