@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace tq {
@@ -132,23 +133,34 @@ private:
             outcome.notStored = true;
             return true;
         }
+        if (!batchStep([this] { m_session->BeginBatch(); }, outcome))
+            return true;
         bool finished = true;
-        try {
-            m_session->BeginBatch();
-            for (qint64 position = 1; position <= outcome.logs; ++position) {
-                if (stopRequested(m_observer)) {
-                    finished = false;
-                    break;
-                }
-                storeOne(importer, position, outcome);
+        for (qint64 position = 1; position <= outcome.logs; ++position) {
+            // Asked outside the batch's steps: the observer's own failure passes out.
+            if (stopRequested(m_observer)) {
+                finished = false;
+                break;
             }
-            m_session->CommitBatch();
+            if (!batchStep([&] { storeOne(importer, position, outcome); }, outcome))
+                return true;
+        }
+        batchStep([this] { m_session->CommitBatch(); }, outcome);
+        return finished;
+    }
+
+    // One step of the batch; false when it failed, the batch then rolled back and storing
+    // stopped.
+    bool batchStep(const std::function<void()> &step, ImportOutcome &outcome) {
+        try {
+            step();
+            return true;
         } catch (const std::exception &e) {
             m_session->RollbackBatch();
             stopStoring(storeStopOf(e));
             outcome.notStored = true;
+            return false;
         }
-        return finished;
     }
 
     // A log that cannot be stored fails the import; a failure of the storage, or one after

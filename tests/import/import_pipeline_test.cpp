@@ -355,6 +355,28 @@ TEST_F(PipelineRulesTest, AStopBeforeTheFirstImportRunsNothing) {
     EXPECT_TRUE(observer.calls.isEmpty());
 }
 
+// An observer that fails while a family's logs are stored: its failure passes out of the
+// run rather than passing for one of the storage, and nothing of that family is kept.
+class FailingObserver : public ImportObserver {
+public:
+    explicit FailingObserver(const Journal &journal) : m_journal(journal) {}
+    bool stopRequested() override {
+        if (m_journal.stores.size() >= 1)
+            throw std::runtime_error("observer fault");
+        return false;
+    }
+
+private:
+    const Journal &m_journal;
+};
+
+TEST_F(PipelineRulesTest, TheObserversOwnFailurePassesOut) {
+    FailingObserver observer(journal);
+    EXPECT_THROW(run({Plan().logs(2)}, &observer), std::runtime_error);
+    EXPECT_EQ(journal.stores, QStringList{"interval trend 1"});
+    EXPECT_TRUE(storedLogs().isEmpty());
+}
+
 // --- The seven real imports on flash images
 
 class PipelineTest : public test::TempFolderTest {
