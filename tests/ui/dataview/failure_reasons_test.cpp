@@ -13,7 +13,9 @@
 #include "import/import_pipeline.h"
 #include "link/image_draft.h"
 #include "link/told_failure.h"
+#include "print/frmPrint.h"
 #include "program_folder.h"
+#include "recording_surface.h"
 #include "test_support.h"
 #include "ui/browser/DataPage.h"
 #include "ui/dataview/frmIntermittence.h"
@@ -80,6 +82,7 @@ class FailureReasonsTest : public test::TempFolderTest {
 public:
     QString file(const QString &name) const { return path(name); }
     test::ScriptedDialogs dialogs;
+    test::FakePrinters printers;
 
 protected:
     void SetUp() override { test::UseProgramFolder(dir.path()); }
@@ -121,11 +124,20 @@ void ExportEventList(FailureReasonsTest &test) {
     command.Run(source);
 }
 
+void PrintEventList(FailureReasonsTest &) {
+    frmPrint print(ProgramStoreContext(), PrintLook{});
+    PrintRequest request;
+    request.DataType = 5;
+    request.SeqNo = 1;
+    print.GoPrinter(request);
+}
+
 TEST_F(FailureReasonsTest, BoxesNameTheStoresFaultInWords) {
     const BoxPath paths[] = {
         {"log tree", 30001, BuildLogTree},
         {"alarm trend window", 30201, OpenAlarmTrend},
         {"export of an event list", 30101, ExportEventList},
+        {"printout of an event list", 30102, PrintEventList},
     };
     for (const StoreFault &fault : kStoreFaults) {
         SCOPED_TRACE(fault.name);
@@ -181,8 +193,8 @@ TEST_F(FailureReasonsTest, AnImportTheDatabaseRefusesSaysSoInWords) {
                             [&](const QString &text) { serial << text; }, [] { return false; },
                             [] { return Date::now(); }});
     const ImportRun run =
-        RunImports(test::BuildImage(QStringLiteral("events_basic")), std::make_shared<clsInstrument>(),
-                   ProgramStoreContext(), ReadImageFile, &lines);
+        RunImports(test::BuildImage(QStringLiteral("events_basic")),
+                   std::make_shared<clsInstrument>(), ProgramStoreContext(), ReadImageFile, &lines);
     EXPECT_TRUE(run.storeFailure.isEmpty());
     const qsizetype failed =
         screen.indexOf(LoadMessage(ImportLinesOf(LogFamily::AlarmEvent).failed));
