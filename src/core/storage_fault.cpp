@@ -4,6 +4,7 @@
 #include "core/messages.h"
 
 #include <cerrno>
+#include <sqlite3.h>
 #include <utility>
 
 namespace tq {
@@ -25,11 +26,25 @@ DatabaseFault faultOfSystemError(int error) {
     }
 }
 
+// The driver keeps only the text of a failed COMMIT, not its result code (a full disk met
+// while the commit writes its log comes without one). SQLite's own text of each result
+// code that names a fault tells the fault then.
+DatabaseFault faultOfDriverText(const QString &text) {
+    static constexpr int kCodes[] = {SQLITE_BUSY,   SQLITE_LOCKED,   SQLITE_READONLY,
+                                     SQLITE_FULL,   SQLITE_IOERR,    SQLITE_CORRUPT,
+                                     SQLITE_NOTADB, SQLITE_CANTOPEN, SQLITE_PERM};
+    for (const int code : kCodes)
+        if (text.contains(QLatin1String(sqlite3_errstr(code))))
+            return FaultOfSqliteCode(QString::number(code));
+    return DatabaseFault::Other;
+}
+
 } // namespace
 
 DatabaseFault FaultOf(const std::exception &error) {
     if (const auto *database = dynamic_cast<const DatabaseError *>(&error))
-        return database->fault();
+        return database->fault() != DatabaseFault::Other ? database->fault()
+                                                         : faultOfDriverText(database->message());
     if (const auto *failure = dynamic_cast<const TqError *>(&error))
         return faultOfSystemError(failure->systemError());
     return DatabaseFault::Other;
@@ -52,6 +67,12 @@ QString StorageFailureReason(const std::exception &error, int otherMessage) {
     const auto *failure = dynamic_cast<const TqError *>(&error);
     if (failure && failure->kind() == ErrorKind::Database)
         return LoadMessage(otherMessage);
+    return ErrorText(error);
+}
+
+QString FailureDetail(const std::exception &error) {
+    if (const auto *worded = dynamic_cast<const WordedError *>(&error))
+        return worded->detail();
     return ErrorText(error);
 }
 

@@ -24,4 +24,20 @@ bool IsStorageFault(const std::exception &error);
 // failure its own text.
 QString StorageFailureReason(const std::exception &error, int otherMessage);
 
+// A failure whose message is already in words of the message table, which also keeps what
+// the program found (a column, a value) for the serial log.
+class WordedError : public TqError {
+public:
+    WordedError(ErrorKind kind, const QString &words, const QString &detail)
+        : TqError(kind, words), m_detail(detail) {}
+    const QString &detail() const { return m_detail; }
+
+private:
+    QString m_detail;
+};
+
+// What the database, the system or the program itself said of a failure, for the serial
+// log: never shown to a person.
+QString FailureDetail(const std::exception &error);
+
 } // namespace tq

@@ -2,6 +2,8 @@
 
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/messages.h"
+#include "core/storage_fault.h"
 #include "export/export_lines.h"
 #include "logs/events/clsHistory.h"
 #include "logs/trend/gas_title.h"
@@ -118,8 +120,10 @@ QStringList EntryCells(qint64 n, const std::function<QStringList()> &cells) {
     try {
         return cells();
     } catch (const TqError &error) {
-        throw TqError(ErrorKind::TypeMismatch,
-                      LoadMessage(30104, {QString::number(n), error.message()}));
+        // The column and the value it holds are for the serial log: a person reads words.
+        throw WordedError(ErrorKind::TypeMismatch,
+                          LoadMessage(30104, {QString::number(n), LoadMessage(30107)}),
+                          error.message());
     }
 }
 

@@ -33,7 +33,8 @@ QString EntryGasTitle(const DbRow &row, const QString &mark);
 // A stored date; nullopt for Null, which is written as an empty cell.
 std::optional<Date> StoredDate(const DbRow &row, const QString &column);
 // The cells of entry n (numbered from 1) as `cells` makes them; its failure is told as one
-// of that entry (message 30104, TqError(TypeMismatch)).
+// of that entry in words (message 30104 with 30107, a WordedError of kind TypeMismatch whose
+// detail names the column).
 QStringList EntryCells(qint64 n, const std::function<QStringList()> &cells);
 
 // The export texts of the dated record lists: the calibration history (log type 3) and the

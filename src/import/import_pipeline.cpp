@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/messages.h"
 #include "core/storage_fault.h"
 #include "import/placement_journal.h"
 #include "logs/trend/flash_image.h"
@@ -16,17 +17,14 @@ namespace tq {
 
 namespace {
 
-// The text of the exception being handled.
-QString currentErrorText() {
-    try {
-        throw;
-    } catch (const TqError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
+// A failure of one import: its text for the serial log, and why in words of the message
+// table for the screen: the storage's fault, or `otherMessage`.
+void addFailure(ImportOutcome &outcome, const std::exception &error, int otherMessage) {
+    outcome.errors << ErrorText(error);
+    const QString reason = IsStorageFault(error) ? StorageFailureReason(error, otherMessage)
+                                                 : LoadMessage(otherMessage);
+    if (!outcome.reasons.contains(reason))
+        outcome.reasons << reason;
 }
 
 bool stopRequested(ImportObserver *observer) {
@@ -80,9 +78,9 @@ public:
             outcome.failLine = importer->failLine();
             // The logs decoded before a failed reading stopped are stored all the same.
             outcome.logs = importer->count();
-        } catch (...) {
+        } catch (const std::exception &e) {
             outcome.readFailed = true;
-            outcome.errors << currentErrorText();
+            addFailure(outcome, e, 30031);
         }
         bool finished = true;
         if (outcome.logs > 0) {
@@ -173,7 +171,7 @@ private:
             if (IsStorageFault(e) || !m_session->BatchIntact())
                 throw;
             ++outcome.storeFailures;
-            outcome.errors << ErrorText(e);
+            addFailure(outcome, e, 30026);
         }
     }
 

@@ -34,6 +34,7 @@ struct ImportOutcome {
     bool logErrorSeen = false; // some log's Error flag was set after its store
     QString failLine;          // the collection's FailLine
     QStringList errors;        // what went wrong, one text per failure
+    QStringList reasons;       // why it failed, in words of the message table, each once
     // The run stopped storing before this import ended: nothing of it was stored, and an
     // import that did not start read nothing either.
     bool notStored = false;

@@ -5,12 +5,24 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 namespace tq {
 
 namespace {
 
-[[noreturn]] void cannotWrite(const QString &path, const QString &reason) {
-    throw TqError(ErrorKind::File, QStringLiteral("Cannot write %1: %2").arg(path, reason));
+// The failure names the file and keeps the system's errno, so a full disk is told as such.
+[[noreturn]] void cannotWrite(const QString &path, const TqError &error) {
+    throw TqError(ErrorKind::File, QStringLiteral("Cannot write %1: %2").arg(path, error.message()),
+                  error.systemError());
+}
+
+// A file that cannot be opened, with the errno of its opening.
+[[noreturn]] void cannotOpen(const QFile &file) {
+    const int error = errno;
+    throw TqError(ErrorKind::File,
+                  QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString()),
+                  error);
 }
 
 } // namespace
@@ -27,15 +39,25 @@ ImageDraft::~ImageDraft() {
 
 void ImageDraft::copyImage() {
     QFile image(m_image);
-    if (!image.copy(m_draft))
-        cannotWrite(m_draft, image.errorString());
+    if (!image.open(QIODevice::ReadOnly))
+        cannotOpen(image);
+    const QByteArray bytes = image.readAll();
+    QFile draft(m_draft);
+    if (!draft.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        cannotOpen(draft);
+    try {
+        // Through the descriptor, so a full disk keeps its errno.
+        WriteAllTo(draft.handle(), bytes);
+    } catch (const TqError &error) {
+        cannotWrite(m_draft, error);
+    }
 }
 
 void ImageDraft::place() {
     try {
         PlaceFinishedFile(m_draft, m_image);
     } catch (const TqError &error) {
-        cannotWrite(m_image, error.message());
+        cannotWrite(m_image, error);
     }
     m_placed = true;
 }

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "export/log_checks.h"
 #include "graph/uclVtmGraph.h"
+#include "link/told_failure.h"
 #include "logs/trend/clsAlarm.h"
 #include "print/painter_surface.h"
 #include "print/printer_system.h"
@@ -139,8 +140,8 @@ PrintOutcome frmPrint::GoPrinter(const PrintRequest &request) {
         if (target)
             target->Abort();
         restorePrinter();
-        ShowMessage(
-            {30102, LoadMessage(30102, {ErrorText(error)}), LoadMessage(5161), BoxIcon::Critical});
+        ShowMessage({30102, LoadMessage(30102, {ToldFailure(error, 30029, m_store.AppFolder)}),
+                     LoadMessage(5161), BoxIcon::Critical});
         return PrintOutcome::Failed;
     }
     restorePrinter();

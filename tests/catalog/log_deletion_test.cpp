@@ -261,7 +261,8 @@ TEST_F(LogDeletionTest, EveryLogRefusesAFolderThatIsNotTheDataFolderBesideTheDat
 
 // The failure box tells the database's fault in words, never the statement that failed.
 TEST_F(LogDeletionTest, AFailureIsToldInWordsWithoutSql) {
-    const QString sql = QStringLiteral(": disk I/O error [Delete From Log_head]");
+    // A text that names no fault of its own: the fault given is the one told.
+    const QString sql = QStringLiteral(": constraint failed [Delete From Log_head]");
     const std::vector<std::pair<DatabaseFault, int>> faults = {
         {DatabaseFault::Busy, 30013},    {DatabaseFault::ReadOnly, 30014},
         {DatabaseFault::Full, 30015},    {DatabaseFault::InputOutput, 30016},

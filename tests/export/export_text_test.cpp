@@ -2,6 +2,7 @@
 #include "core/gas_format.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
+#include "core/storage_fault.h"
 #include "export/export_cells.h"
 #include "export/export_sink.h"
 #include "export/export_text.h"
@@ -412,7 +413,10 @@ TEST_F(ExportTextTest, WhatIsNotThereEndsTheExport) {
             MakeExportText(request);
             ADD_FAILURE() << "the export did not fail";
         } catch (const TqError &e) {
-            EXPECT_TRUE(e.message().contains(c.told)) << e.message().toStdString();
+            // A person reads words; the column and its value are kept for the serial log.
+            const QString said = e.message() + QLatin1Char('\n') + FailureDetail(e);
+            EXPECT_TRUE(said.contains(c.told)) << said.toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("Column"))) << said.toStdString();
         }
     }
 }

@@ -32,6 +32,8 @@ protected:
     QStringList files() const {
         QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(QStringLiteral("TQ6200.mdb"));
+        // The serial log keeps what a failure said in the program's own terms.
+        names.removeAll(QStringLiteral("SerialLog.log"));
         return names;
     }
     std::unique_ptr<test::PrintFixture> list;
@@ -165,8 +167,11 @@ TEST_F(PrintPdfTest, WhatIsNotThereEndsThePrintout) {
         test::writeFile(dialogs.pdf, "OLD");
         EXPECT_EQ(print.GoPrinter(fixture->request), PrintOutcome::Failed);
         EXPECT_EQ(dialogs.ids(), c.boxes);
-        EXPECT_TRUE(dialogs.shown.back().text.contains(c.told))
-            << dialogs.shown.back().text.toStdString();
+        // A person reads words; the column or value found goes to the serial log.
+        const QString said =
+            dialogs.shown.back().text + QLatin1Char('\n') +
+            QString::fromUtf8(test::readFile(path(QStringLiteral("SerialLog.log"))));
+        EXPECT_TRUE(said.contains(c.told)) << said.toStdString();
         EXPECT_EQ(test::readFile(dialogs.pdf), QByteArray("OLD"));
         EXPECT_EQ(files(), QStringList{QStringLiteral("old.pdf")});
     }

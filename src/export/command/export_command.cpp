@@ -8,9 +8,11 @@
 #include "export/export_sink.h"
 #include "export/log_checks.h"
 #include "graph/uclVtmGraph.h"
+#include "link/told_failure.h"
 #include "widgets/dialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -57,7 +59,12 @@ private:
     const ExportHooks &m_hooks;
 };
 
-void showFailure(const QString &reason) {
+// The box of a failed export: the reason in words, the program's or the system's own text in
+// the serial log. `file` goes before the reason when one was chosen.
+void showFailure(const std::exception &error, const StoreContext &store, const QString &file = {}) {
+    QString reason = ToldFailure(error, 30029, store.AppFolder);
+    if (!file.isEmpty())
+        reason = file + QStringLiteral(": ") + reason;
     ShowMessage({30101, LoadMessage(30101, {reason}), LoadMessage(5158), BoxIcon::Critical,
                  BoxButtons::Ok});
 }
@@ -77,7 +84,7 @@ ExportOutcome ExportCommand::Run(const ExportSource &source) {
         RequireWritableLog(source.logType, source.logs.interval, source.logs.alarm,
                            source.logs.snapshot);
     } catch (const std::exception &error) {
-        showFailure(ErrorText(error));
+        showFailure(error, source.store);
         if (source.graph)
             source.graph->RedrawShown();
         return ExportOutcome::Failed;
@@ -105,7 +112,7 @@ ExportOutcome ExportCommand::Run(const ExportSource &source) {
             m_lastExportFile = chosen.path;
         } catch (const std::exception &error) {
             outcome = ExportOutcome::Failed;
-            showFailure(chosen.path + QStringLiteral(": ") + ErrorText(error));
+            showFailure(error, source.store, QDir::toNativeSeparators(chosen.path));
         }
     }
     if (source.graph)

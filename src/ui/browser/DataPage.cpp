@@ -9,6 +9,7 @@
 #include "core/id_helpers.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "link/told_failure.h"
 #include "ui/browser/log_summary.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/control_names.h"
@@ -163,8 +164,9 @@ bool DataPage::guarded(int errorId, const std::function<void()> &work) {
         work();
         return true;
     } catch (const std::exception &e) {
-        ShowMessage({errorId, LoadMessage(errorId, {ErrorText(e)}), LoadMessage(5101),
-                     BoxIcon::Critical, BoxButtons::Ok});
+        const QString reason = ToldFailure(e, 30029, Globals().AppFolder);
+        ShowMessage({errorId, LoadMessage(errorId, {reason}), LoadMessage(5101), BoxIcon::Critical,
+                     BoxButtons::Ok});
         return false;
     }
 }

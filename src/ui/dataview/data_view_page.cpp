@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "graph/uclVtmGraph.h"
+#include "link/told_failure.h"
 #include "logs/trend/log_header.h"
 #include "print/frmPrint.h"
 #include "ui/common/fore_color.h"
@@ -233,8 +234,8 @@ bool DataViewPage::guarded(int errorId, const std::function<void()> &work, Failu
             m_browseFilled = false;
             emptyView();
         }
-        ShowMessage({errorId, LoadMessage(errorId, {ErrorText(e)}), LoadMessage(5151),
-                     BoxIcon::Critical, BoxButtons::Ok});
+        ShowMessage({errorId, LoadMessage(errorId, {ToldFailure(e, 30029, Globals().AppFolder)}),
+                     LoadMessage(5151), BoxIcon::Critical, BoxButtons::Ok});
         return false;
     }
 }

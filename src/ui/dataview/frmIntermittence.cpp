@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/program_title.h"
 #include "graph/uclVtmGraph.h"
+#include "link/told_failure.h"
 #include "logs/trend/log_header.h"
 #include "ui/common/control_names.h"
 #include "ui/common/frame_caption.h"
@@ -109,8 +110,8 @@ int frmIntermittence::Show(const DataViewOpening &opening) {
     try {
         Form_Load(opening);
     } catch (const std::exception &e) {
-        ShowMessage({30021, LoadMessage(30021, {ErrorText(e)}), LoadMessage(5151),
-                     BoxIcon::Critical, BoxButtons::Ok});
+        ShowMessage({30021, LoadMessage(30021, {ToldFailure(e, 30029, Globals().AppFolder)}),
+                     LoadMessage(5151), BoxIcon::Critical, BoxButtons::Ok});
         return Rejected;
     }
     return exec();
@@ -196,8 +197,8 @@ void frmIntermittence::readLog() {
         // What was read before the failure goes: the window shows an empty alarm trend.
         m_alarm.ClearDatas();
         m_alarm.setSeqNo(Globals().ViewSeqNo);
-        ShowMessage({30201, LoadMessage(30201, {ErrorText(e)}), LoadMessage(5151),
-                     BoxIcon::Critical, BoxButtons::Ok});
+        ShowMessage({30201, LoadMessage(30201, {ToldFailure(e, 30029, Globals().AppFolder)}),
+                     LoadMessage(5151), BoxIcon::Critical, BoxButtons::Ok});
     }
 }
 

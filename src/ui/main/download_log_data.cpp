@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "import/import_pipeline.h"
 #include "link/serial_log.h"
+#include "link/told_failure.h"
 #include "link/uclPvif.h"
 #include "ui/main/download_commands.h"
 #include "ui/main/window/busy_state.h"
@@ -14,6 +15,7 @@
 #include "widgets/dialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace tq {
 
@@ -87,13 +89,15 @@ ImportRun ImportDumpFile(DownloadCommands &commands, const clsInstrument &linkIn
 }
 
 // One download of the flash image into the dump file. A dump file that cannot be written
-// is a failure of the download, not of the program.
-bool DownloadImage(uclPvif &link, const QString &dumpFile) {
+// is a failure of the download, not of the program: `failure` then says why, in words, and
+// the serial log what the system said.
+bool DownloadImage(uclPvif &link, const QString &dumpFile, QString &failure) {
     try {
         return Globals().CompletelyRead ? link.GetBinDump(dumpFile, 0, 1023)
                                         : link.GetFastBinDump(dumpFile);
     } catch (const TqError &e) {
-        link.AddLog(e.message());
+        failure = LoadMessage(30030, {QDir::toNativeSeparators(dumpFile),
+                                      ToldFailure(e, 30029, Globals().AppFolder)});
         link.setBinaryRetry(false);
         return false;
     }
@@ -117,14 +121,17 @@ bool DownloadCommands::DownloadLogData() {
     g.WorkState = BusyState::LoggerDownload;
     m_hooks.showProgress(LoadMessage(6056));
     bool downloaded = false;
+    QString failure;
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        downloaded = DownloadImage(link, DumpFile());
+        downloaded = DownloadImage(link, DumpFile(), failure);
         // A stop by the user, or by a termination signal, ends the download without a
         // message of its own.
         if (downloaded || m_hooks.closingOnSignal() || (link.Cancel() && !link.BinaryRetry()))
             break;
         if (!link.BinaryRetry() || attempt == 2) {
             addLine(LoadMessage(5466), kLogRed);
+            if (!failure.isEmpty())
+                addLine(failure, kLogRed);
             break;
         }
         // A block timed out: the whole download once more.

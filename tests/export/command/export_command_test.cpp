@@ -119,6 +119,8 @@ protected:
     QStringList entries() const {
         QStringList names =
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        // The serial log keeps what a failure said in the system's own terms.
+        names.removeAll(QStringLiteral("SerialLog.log"));
         names.sort();
         return names;
     }

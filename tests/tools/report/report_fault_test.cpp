@@ -65,7 +65,11 @@ protected:
         EXPECT_EQ(failed.exitCode, 1) << failed.errors.toStdString();
         EXPECT_TRUE(failed.errors.contains(QStringLiteral("%1\t").arg(box)))
             << failed.errors.toStdString();
-        EXPECT_TRUE(failed.errors.contains(told)) << failed.errors.toStdString();
+        // A person reads words; a column or value the program found is in the serial log.
+        const QString said =
+            failed.errors +
+            QString::fromUtf8(test::readFile(path(QStringLiteral("SerialLog.log"))));
+        EXPECT_TRUE(said.contains(told)) << said.toStdString();
         EXPECT_EQ(test::readFile(path(target)), QByteArray("OLD"));
         EXPECT_EQ(made(), before) << "no temporary file is left";
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("TQ6200.LCK")))) << "the lock is gone";
@@ -100,7 +104,8 @@ TEST_F(ReportFaultTest, ATrendWhoseFileIsGoneOrDamagedIsNeitherExportedNorPrinte
 }
 
 // A row with a Null where the text needs a value, or a value beyond its field: the export
-// and the printout fail, naming the column, where they would write an invented value.
+// and the printout fail where they would write an invented value, and the serial log names
+// the column.
 TEST_F(ReportFaultTest, AStoredValueThatIsNotThereOrDoesNotFitEndsTheExportAndThePrintout) {
     struct Case {
         const char *name;

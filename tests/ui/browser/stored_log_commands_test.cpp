@@ -112,7 +112,9 @@ TEST_F(StoredLogCommandsTest, InstrumentNeedsASelectedLogWhoseHeadIsThere) {
     instrumentFails = true;
     page->cmdLogInst_Click();
     EXPECT_EQ(dialogs.ids().last(), 30004);
-    EXPECT_TRUE(dialogs.shown.last().text.contains(QStringLiteral("locked")));
+    // In words; the database's own text goes to the serial log only.
+    EXPECT_TRUE(dialogs.shown.last().text.contains(LoadMessage(30029)));
+    EXPECT_FALSE(dialogs.shown.last().text.contains(QStringLiteral("locked")));
 }
 
 TEST_F(StoredLogCommandsTest, ViewDataAndExportRawDataButtons) {

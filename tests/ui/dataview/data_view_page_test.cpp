@@ -289,7 +289,9 @@ TEST_F(DataViewTest, AFailedFillRestoresThePageAndSaysSoOnce) {
     failFill = true;
     viewData(1);
     EXPECT_EQ(dialogs.ids(), QList<int>({30021}));
-    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("disk gone")));
+    // In words; the database's own text goes to the serial log only.
+    EXPECT_TRUE(dialogs.shown[0].text.contains(LoadMessage(30029)));
+    EXPECT_FALSE(dialogs.shown[0].text.contains(QStringLiteral("disk gone")));
     EXPECT_FALSE(page->window()->cursor().shape() == Qt::WaitCursor);
     EXPECT_TRUE(page->vfgBrowse->Redraw());
     EXPECT_FALSE(frame.isHidden());

@@ -97,6 +97,8 @@ void ImportLineWriter::failedLines(const ImportLineIds &ids, const ImportOutcome
         return;
     }
     m_sinks.screen(LoadMessage(ids.failed), kLogRed);
+    for (const QString &reason : outcome.reasons)
+        m_sinks.screen(reason, kLogRed);
     if (ids.serial != Serial::Messages)
         return;
     m_sinks.serialLog(LoadMessage(ids.logFailHeading));

@@ -44,8 +44,9 @@ struct ImportLineIds {
 const ImportLineIds &ImportLinesOf(LogFamily family);
 
 // Writes each import's screen and serial-log lines as the imports run. A failed import is
-// always shown as its failure, in red; one that storing stopped before it began, by its
-// failure line alone.
+// always shown as its failure, in red, followed by its reasons in words; one that storing
+// stopped before it began, by its failure line alone. Texts of the database or the system
+// go to the serial log only.
 class ImportLineWriter : public ImportObserver {
 public:
     struct Sinks {

@@ -2,7 +2,12 @@
 // its failure and the others still run; the debug button imports the dump file alone.
 #include "download_fixture.h"
 
+#include "core/messages.h"
 #include "core/program_state.h"
+
+#include <QDir>
+
+#include <algorithm>
 
 namespace tq {
 namespace {
@@ -29,6 +34,25 @@ TEST_F(LogDownloadTest, AFamilyThatFailsIsToldAndTheNextImportsRun) {
     EXPECT_EQ(downloadCommands(), allButClear);
     EXPECT_EQ(Globals().WorkState, 0);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A disk that cannot hold the image file (a file-size limit that even root cannot pass): the
+// screen says why under its failure, in words, and nothing is imported.
+TEST_F(LogDownloadTest, AnImageFileTheDiskCannotHoldIsToldAsAFullDisk) {
+    connect({{}, test::FullImage()});
+    {
+        const test::FileSizeLimit full(100 * 1024);
+        press(DownCommand::CompleteDownload);
+    }
+    EXPECT_TRUE(screenHas(5466, kLogRed));
+    const QString reason =
+        LoadMessage(30030, {QDir::toNativeSeparators(window->downloadCommands().DumpFile()),
+                            LoadMessage(30015)});
+    const auto lines = screenLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto &line) {
+        return line.first.trimmed() == reason && line.second == kLogRed;
+    })) << reason.toStdString();
+    EXPECT_EQ(storedTypes(), "");
 }
 
 // The debug import needs no detector and may run twice on the same file: each run
