@@ -2,13 +2,13 @@
 
 #include "core/errors.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tq {
@@ -70,11 +70,90 @@ void WriteAllTo(int descriptor, const QByteArray &bytes) {
     }
 }
 
+QString TransientName(const QString &target) {
+    const QFileInfo info(target);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".tq-writing");
+}
+
+SaveFile::SaveFile(const QString &target) {
+    const QFileInfo info(target);
+    m_target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    m_transient = TransientName(m_target);
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).path());
+    int descriptor = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // A file system without unnamed files says so in one of these ways.
+    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        const QByteArray transient = QFile::encodeName(m_transient);
+        ::unlink(transient.constData()); // left by a write that was killed
+        descriptor = ::open(transient.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        m_named = descriptor >= 0;
+    }
+    if (descriptor < 0)
+        systemFailure();
+    if (!open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        discard();
+        throw TqError(ErrorKind::File, errorString());
+    }
+}
+
+SaveFile::~SaveFile() {
+    if (!m_done)
+        discard();
+}
+
+void SaveFile::discard() noexcept {
+    close();
+    if (m_named)
+        ::unlink(QFile::encodeName(m_transient).constData());
+    m_named = false;
+    m_done = true;
+}
+
+void SaveFile::commit() {
+    try {
+        // A short write at a file-size limit shows only when what is buffered goes out.
+        if (!flush() || error() != QFileDevice::NoError)
+            throw TqError(ErrorKind::File, FileFailure(*this));
+        const int descriptor = handle();
+        const QByteArray target = QFile::encodeName(m_target);
+        const QByteArray transient = QFile::encodeName(m_transient);
+        struct stat old {};
+        const bool replacing = ::stat(target.constData(), &old) == 0;
+        if (replacing && ::fchmod(descriptor, old.st_mode & 07777) != 0)
+            systemFailure();
+        if (::fsync(descriptor) != 0)
+            systemFailure();
+        if (!m_named) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor);
+            const auto linkAs = [&](const QByteArray &name) {
+                return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                                AT_SYMLINK_FOLLOW) == 0;
+            };
+            if (!replacing && linkAs(target)) {
+                discard();
+                return;
+            }
+            if (!replacing && errno != EEXIST)
+                systemFailure();
+            ::unlink(transient.constData()); // left by a write that was killed
+            if (!linkAs(transient))
+                systemFailure();
+            m_named = true;
+        }
+        if (std::rename(transient.constData(), target.constData()) != 0)
+            systemFailure();
+        m_named = false;
+    } catch (...) {
+        discard();
+        throw;
+    }
+    discard();
+}
+
 void WriteWholeFile(const QString &path, const std::function<void(QIODevice &)> &write) {
-    // An uncommitted QSaveFile removes its temporary file when it goes.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TqError(ErrorKind::File, file.errorString());
+    // An uncommitted SaveFile drops its file when it goes.
+    SaveFile file(path);
     try {
         write(file);
     } catch (const TqError &error) {
@@ -82,12 +161,7 @@ void WriteWholeFile(const QString &path, const std::function<void(QIODevice &)> 
             throw TqError(ErrorKind::File, FileFailure(file));
         throw;
     }
-    // QSaveFile::commit() does not notice an error of its own final flush (a short write
-    // at a file-size limit), so flush and check here before the rename.
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        throw TqError(ErrorKind::File, FileFailure(file));
-    if (!file.commit())
-        throw TqError(ErrorKind::File, file.errorString());
+    file.commit();
 }
 
 void PlaceFinishedFile(const QString &finished, const QString &target) {

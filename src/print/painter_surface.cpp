@@ -7,13 +7,9 @@
 #include "graph/uclVtmGraph.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
 
 namespace tq {
 
@@ -51,11 +47,11 @@ private:
     QPrinter *m_printer;
 };
 
-// The PDF file: written into a temporary file beside the target, which becomes the target
-// at the end.
+// The PDF file: written into a file of the target's folder that has no name until it
+// becomes the target at the end, so a printout killed part-way leaves nothing.
 class PdfFileSurface : public PainterSurface {
 public:
-    PdfFileSurface(QPdfWriter *writer, QTemporaryFile *file, QString target)
+    PdfFileSurface(QPdfWriter *writer, SaveFile *file, QString target)
         : PainterSurface(std::unique_ptr<QPagedPaintDevice>(writer),
                          std::unique_ptr<QIODevice>(file), target),
           m_file(file), m_target(std::move(target)) {}
@@ -70,9 +66,8 @@ public:
             Abort();
             throw TqError(ErrorKind::File, reason);
         }
-        m_file->close();
         try {
-            PlaceFinishedFile(m_file->fileName(), m_target);
+            m_file->commit();
         } catch (const TqError &error) {
             Abort();
             throw TqError(ErrorKind::File, QStringLiteral("%1: %2").arg(m_target, error.message()));
@@ -81,8 +76,7 @@ public:
     }
     void Abort() override {
         PainterSurface::Abort();
-        // By name: QFile::remove() keeps a file whose last flush failed (a full disk).
-        QFile::remove(m_file->fileName());
+        m_file->discard();
         m_done = true;
     }
 
@@ -92,7 +86,7 @@ protected:
     }
 
 private:
-    QTemporaryFile *m_file;
+    SaveFile *m_file;
     QString m_target;
     bool m_done = false;
 };
@@ -216,12 +210,12 @@ std::unique_ptr<PrintSurface> OpenSystemPrinter(const QString &name, const QStri
 }
 
 std::unique_ptr<PrintSurface> OpenPdfFile(const QString &target, const QString &document) {
-    const QFileInfo info(target);
-    auto file = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") +
-                                                 info.fileName() + QStringLiteral(".XXXXXX"));
-    file->setAutoRemove(false);
-    if (!file->open())
-        throw TqError(ErrorKind::File, QStringLiteral("%1: %2").arg(target, file->errorString()));
+    std::unique_ptr<SaveFile> file;
+    try {
+        file = std::make_unique<SaveFile>(target);
+    } catch (const TqError &error) {
+        throw TqError(ErrorKind::File, QStringLiteral("%1: %2").arg(target, error.message()));
+    }
     auto writer = std::make_unique<QPdfWriter>(file.get());
     writer->setTitle(document);
     writer->setResolution(kPdfResolution);
@@ -229,13 +223,8 @@ std::unique_ptr<PrintSurface> OpenPdfFile(const QString &target, const QString &
         QPageSize(QPageSize::A4), QPageLayout::Portrait,
         QMarginsF(kPdfMarginPoints, kPdfMarginPoints, kPdfMarginPoints, kPdfMarginPoints),
         QPageLayout::Point));
-    const QString temporary = file->fileName();
-    try {
-        return std::make_unique<PdfFileSurface>(writer.release(), file.release(), target);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
+    // A surface that cannot start drops the file with its output device.
+    return std::make_unique<PdfFileSurface>(writer.release(), file.release(), target);
 }
 
 } // namespace tq

@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace tq {
 
 namespace {
@@ -47,6 +49,23 @@ QMessageBox::Icon boxIcon(BoxIcon icon) {
         break;
     }
     return QMessageBox::NoIcon;
+}
+
+// Hides the effects box of Qt's font dialog. The sample box beside it shares its row and
+// asks for no height of its own, so it keeps the height the effects box gave the row:
+// otherwise the row shrinks to the boxes' frames and the sample shows nothing.
+void hideFontEffects(QFontDialog &dialog) {
+    int effectsHeight = 0;
+    for (QCheckBox *effect : dialog.findChildren<QCheckBox *>()) {
+        if (auto *group = qobject_cast<QGroupBox *>(effect->parentWidget())) {
+            effectsHeight = std::max(effectsHeight, group->sizeHint().height());
+            group->hide();
+        }
+        effect->hide();
+    }
+    for (QGroupBox *group : dialog.findChildren<QGroupBox *>())
+        if (!group->isHidden())
+            group->setMinimumHeight(std::max(group->minimumHeight(), effectsHeight));
 }
 
 BoxAnswer defaultAnswer(BoxButtons buttons) {
@@ -103,11 +122,7 @@ QFont QtDialogs::ChooseFont(const QFont &preset) {
     // never underlined or struck out. Qt's own dialog, so its effects can be hidden.
     QFontDialog dialog(preset, QApplication::activeWindow());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    for (QCheckBox *effect : dialog.findChildren<QCheckBox *>()) {
-        effect->hide();
-        if (auto *group = qobject_cast<QGroupBox *>(effect->parentWidget()))
-            group->hide();
-    }
+    hideFontEffects(dialog);
     return PlainDisplayFont(dialog.exec() == QDialog::Accepted ? dialog.selectedFont() : preset);
 }
 

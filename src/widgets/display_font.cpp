@@ -27,8 +27,8 @@ void ApplyDisplayFont(QWidget &window, const FontSettings &settings) {
     }
 }
 
-FontSettings FontSettingsOf(const QFont &font) {
-    FontSettings settings;
+FontSettings FontSettingsOf(const QFont &font, const FontSettings &preset) {
+    FontSettings settings = preset;
     settings.Name = font.family();
     settings.Size = float(font.pointSizeF());
     settings.Bold = font.bold();

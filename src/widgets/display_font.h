@@ -17,13 +17,14 @@ QFont DisplayQFont(const FontSettings &settings);
 // when it is loaded).
 void ApplyDisplayFont(QWidget &window, const FontSettings &settings);
 
-// Name, size, bold, italic and underline of a font, as the settings file keeps them; the
-// underline stays off (see PlainDisplayFont).
-FontSettings FontSettingsOf(const QFont &font);
+// Name, size, bold and italic of a font shown or chosen, as the settings file keeps them,
+// with the underline of `preset`: no window shows an underline and the chooser offers none,
+// so the underline the settings held comes back unchanged.
+FontSettings FontSettingsOf(const QFont &font, const FontSettings &preset);
 
 // The font without underline and strikeout. Every control takes the display font, and an
 // underlined one cuts through the descenders of every caption and grid cell; so it is
-// neither chosen, nor taken from a settings file, nor stored.
+// neither chosen nor shown (a settings file's underline is only kept).
 QFont PlainDisplayFont(QFont font);
 
 // The font button's caption: the name, "(", the size without trailing zeros, ")" as in

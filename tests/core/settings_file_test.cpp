@@ -455,3 +455,45 @@ TEST(Scrambling, EveryByteComesBackAndNeverNeedsQuotes) {
 }
 
 } // namespace
+
+// A font size the chooser would not give (none a person chose, or one that empties every
+// caption) is refused as a size that is no number is: the default is used and written back,
+// and the rest of the line is kept.
+TEST_F(SettingsFileTest, FontSizesOutsideTheChoosersAreRefused) {
+    const struct {
+        const char *size;
+        float read;
+        const char *written;
+    } cases[] = {
+        {"1E+30", 9, "9"},       {"1E+39", 9, "9"}, {"513", 9, "9"},  {"-5", 9, "9"},
+        {"0", 9, "9"},           {"0.5", 9, "9"},   {"NaN", 9, "9"},  {"-Inf", 9, "9"},
+        {"x", 9, "9"},           {"1", 1, "1"},     {"12", 12, "12"}, {"512", 512, "512"},
+        {"9.75", 9.75f, "9.75"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        restart();
+        writeSettings(
+            QStringLiteral("Font\t'DejaVu Sans'\t%1\tTrue\tFalse\tFalse\r\n").arg(c.size));
+        LoadSettings();
+        EXPECT_EQ(Globals().DisplayFont.Size, c.read);
+        EXPECT_EQ(Globals().DisplayFont.Name, "DejaVu Sans");
+        EXPECT_TRUE(Globals().DisplayFont.Bold);
+        SaveSettings();
+        EXPECT_EQ(keyLine("Font").split('\t').value(2), c.written);
+    }
+}
+
+// An underline in the file comes back as it was stored.
+TEST_F(SettingsFileTest, StoredUnderlineIsWrittenBackUnchanged) {
+    for (const char *underline : {"True", "False"}) {
+        SCOPED_TRACE(underline);
+        restart();
+        const QString line =
+            QStringLiteral("Font\t'DejaVu Sans'\t10\tFalse\tTrue\t%1").arg(underline);
+        writeSettings(line + "\r\n");
+        LoadSettings();
+        SaveSettings();
+        EXPECT_EQ(keyLine("Font"), line);
+    }
+}

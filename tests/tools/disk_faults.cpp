@@ -7,7 +7,8 @@
 //   choose the moment the disk fills.
 // - A kill: the program is killed (SIGKILL) right after it has put its
 //   TQ_KILL_AFTER_RENAMES-th file in place in the folder (by a rename, or by a link of an
-//   unnamed temporary file), as a power cut or a crash would end it there.
+//   unnamed temporary file), as a power cut or a crash would end it there; or, with
+//   TQ_KILL_AFTER_WRITES, right after its n-th write there, part-way through a file.
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -38,6 +39,11 @@ long limit(const char *name) {
 
 long allowed() {
     static const long value = limit("TQ_FULL_DISK_AFTER");
+    return value;
+}
+
+long writesBeforeKill() {
+    static const long value = limit("TQ_KILL_AFTER_WRITES");
     return value;
 }
 
@@ -84,6 +90,13 @@ bool full(int fd) {
     return true;
 }
 
+// A write that went through; kills the program once the writes there reached their number.
+template <typename Size> Size written(int fd, Size result) {
+    if (result > 0 && writes.load() >= writesBeforeKill() && watched(fd))
+        ::kill(::getpid(), SIGKILL);
+    return result;
+}
+
 template <typename F> F next(const char *name) {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
@@ -106,22 +119,22 @@ extern "C" {
 
 ssize_t write(int fd, const void *buffer, size_t count) {
     static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
-    return full(fd) ? -1 : real(fd, buffer, count);
+    return full(fd) ? -1 : written(fd, real(fd, buffer, count));
 }
 
 ssize_t pwrite(int fd, const void *buffer, size_t count, off_t offset) {
     static const auto real = next<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
-    return full(fd) ? -1 : real(fd, buffer, count, offset);
+    return full(fd) ? -1 : written(fd, real(fd, buffer, count, offset));
 }
 
 ssize_t pwrite64(int fd, const void *buffer, size_t count, off64_t offset) {
     static const auto real = next<ssize_t (*)(int, const void *, size_t, off64_t)>("pwrite64");
-    return full(fd) ? -1 : real(fd, buffer, count, offset);
+    return full(fd) ? -1 : written(fd, real(fd, buffer, count, offset));
 }
 
 ssize_t writev(int fd, const struct iovec *vector, int count) {
     static const auto real = next<ssize_t (*)(int, const struct iovec *, int)>("writev");
-    return full(fd) ? -1 : real(fd, vector, count);
+    return full(fd) ? -1 : written(fd, real(fd, vector, count));
 }
 
 int rename(const char *from, const char *to) {

@@ -10,6 +10,9 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -78,7 +81,57 @@ TEST(FontChooserTest, NoUnderlineOrStrikeout) {
     FontSettings settings;
     settings.Underline = true;
     EXPECT_FALSE(DisplayQFont(settings).underline()) << "a settings file's underline";
-    EXPECT_FALSE(FontSettingsOf(preset).Underline) << "never stored";
+    EXPECT_TRUE(FontSettingsOf(chosen, settings).Underline) << "the stored underline is kept";
+    EXPECT_FALSE(FontSettingsOf(preset, FontSettings{}).Underline) << "nor taken from a font";
+}
+
+// Bright pixels that are not the background: text drawn in the widget.
+int inkedPixels(QWidget &widget) {
+    const QImage image = widget.grab().toImage();
+    const QRgb background = image.pixel(image.width() / 2, 1);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qGray(image.pixel(x, y)) + 64 < qGray(background);
+    return inked;
+}
+
+// With the effects hidden, the chooser still shows its sample text, for presets of the
+// sizes the chooser offers, and takes exactly the sizes a settings file accepts.
+TEST(FontChooserTest, ShowsItsSampleAndTakesTheStoredSizes) {
+    for (const qreal size : {1.0, 9.0, 9.75, 72.0}) {
+        SCOPED_TRACE(size);
+        QFont preset = QApplication::font();
+        preset.setPointSizeF(size);
+        QString sample;
+        int sampleHeight = -1;
+        int textHeight = 0;
+        int inked = 0;
+        bool sizeRange = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>()) {
+                if (qobject_cast<QGroupBox *>(edit->parentWidget())) {
+                    sample = edit->isVisible() ? edit->text() : QString();
+                    sampleHeight = edit->contentsRect().height();
+                    textHeight = std::min(edit->fontMetrics().height(), 40);
+                    inked = inkedPixels(*edit);
+                } else if (auto *v = qobject_cast<const QIntValidator *>(edit->validator())) {
+                    sizeRange = true;
+                    EXPECT_EQ(v->bottom(), kSmallestFontSize);
+                    EXPECT_EQ(v->top(), kLargestFontSize);
+                }
+            }
+            dialog->reject();
+        });
+        QtDialogs dialogs;
+        dialogs.ChooseFont(preset);
+        EXPECT_FALSE(sample.isEmpty());
+        EXPECT_GE(sampleHeight, textHeight);
+        EXPECT_GT(inked, 10) << "no sample text drawn";
+        EXPECT_TRUE(sizeRange) << "no size box with a range";
+    }
 }
 
 // The production save chooser proposes the full name with the preselected entry, reads the

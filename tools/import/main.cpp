@@ -6,6 +6,7 @@
 // leaves the rest for the next run, which skips what is stored already.
 
 #include "core/instrument/clsInstrument.h"
+#include "core/leftover_files.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/settings_file.h"
@@ -63,6 +64,7 @@ int main(int argc, char **argv) {
         return notStarted(locked.detail.isEmpty()
                               ? locked.message
                               : locked.message + QLatin1Char(' ') + locked.detail);
+    tq::RemoveLeftoverFiles(g.AppFolder, g.DatabasePath, g.DataFolder);
     if (!locked.databaseProblem.isEmpty())
         return notStarted(locked.databaseProblem);
 

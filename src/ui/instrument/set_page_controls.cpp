@@ -162,7 +162,7 @@ void SetPage::showDisplaySettings() {
 
 void SetPage::storeDisplaySettings() const {
     ProgramState &g = Globals();
-    g.DisplayFont = FontSettingsOf(cmdOptionDisp[DisplayButton::Font]->font());
+    g.DisplayFont = FontSettingsOf(cmdOptionDisp[DisplayButton::Font]->font(), g.DisplayFont);
     g.GraphColors[0] = ColorToSettings(
         cmdOptionDisp[DisplayButton::GraphColorSlot0]->palette().color(QPalette::Button));
 }

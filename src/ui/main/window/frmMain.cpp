@@ -1,6 +1,7 @@
 #include "ui/main/window/frmMain.h"
 
 #include "core/errors.h"
+#include "core/leftover_files.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/program_title.h"
@@ -93,6 +94,7 @@ frmMain::LoadResult frmMain::Form_Load() {
     guarded([this] { applySizeValues(); });
     if (!lockDatabase())
         return LoadResult::EndProgram;
+    RemoveLeftoverFiles(g.AppFolder, g.DatabasePath, g.DataFolder);
     guarded([this] { m_downloadPage->showAutoLoadSettings(); });
     guarded([this] { showDisplaySettings(); });
     guarded([this] { applyDisplayFont(); });

@@ -76,5 +76,31 @@ TEST_F(CaptionsTest, FontButtonShowsTheDisplayFont) {
     EXPECT_EQ(caption("cmdOptionDisp_0"), QStringLiteral("DejaVu Sans(10.5)"));
 }
 
+// A start and an exit that never touch the font write back the font the file held, its
+// underline included; a size no chooser gives is replaced, so every caption shows.
+TEST_F(CaptionsTest, AnUntouchedFontIsWrittenBackAsStored) {
+    const struct {
+        const char *stored;
+        const char *written;
+    } cases[] = {
+        {"Font\t'DejaVu Sans'\t10\tFalse\tFalse\tTrue",
+         "Font\t'DejaVu Sans'\t10\tFalse\tFalse\tTrue"},
+        {"Font\t'DejaVu Sans'\t1E+30\tFalse\tFalse\tFalse",
+         "Font\t'DejaVu Sans'\t9\tFalse\tFalse\tFalse"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        writeSettings(QByteArray(c.stored) + "\r\n");
+        Globals() = ProgramState();
+        load();
+        EXPECT_LE(control("cmdInst_0")->font().pointSizeF(), kLargestFontSize);
+        window->SaveDisplaySettings();
+        window.reset();
+        const QStringList lines =
+            QString::fromUtf8(test::readFile(path(QStringLiteral("TQ6200.ini")))).split("\r\n");
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.written)));
+    }
+}
+
 } // namespace
 } // namespace tq
