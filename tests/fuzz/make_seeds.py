@@ -50,6 +50,7 @@ STATIONS = [
     b"1,TANK-A\r\n2,GATE 3\r\n3\tPUMP,ROOM\r\n",
     b"1,\xe3\x82\xbf\xe3\x83\xb3\xe3\x82\xaf\n2,B\n",
     b"\xef\xbb\xbf1,A\r2,B\r",
+    b"1,GATE\x7f\r\n2,A\x0cB\r\n3,C\x00D\r\n",
 ]
 
 

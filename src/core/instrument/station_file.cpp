@@ -12,7 +12,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <optional>
 
 namespace tq {
 
@@ -31,7 +30,7 @@ constexpr int kUnreadableMessage = 30303;
 constexpr int kNotAStationList = 30304;
 constexpr int kLineTooLong = 30305;
 constexpr int kTooManyFields = 30306;
-constexpr int kControlCharacter = 30307;
+constexpr int kNulCharacter = 30307;
 constexpr int kWideByteOrderMark = 30308;
 
 // The lines of a file as bytes, each up to CR, CR LF or LF (a list saved by a Linux editor
@@ -91,20 +90,6 @@ bool hasWideByteOrderMark(const QByteArray &firstLine) {
            firstLine.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4));
 }
 
-// The first control character of a line other than Tab.
-std::optional<QChar> controlCharacter(const QString &line) {
-    const auto found = std::find_if(line.cbegin(), line.cend(), [](QChar c) {
-        return c.category() == QChar::Other_Control && c != QLatin1Char('\t');
-    });
-    return found == line.cend() ? std::nullopt : std::optional<QChar>(*found);
-}
-
-// "U+0000" and the like.
-QString codePointText(QChar c) {
-    return QStringLiteral("U+") +
-           QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper();
-}
-
 } // namespace
 
 QString StationFileError::text() const {
@@ -162,11 +147,13 @@ StationFileImport ReadStationFile(const QString &path) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i == whole)
             return refuse(i, LoadMessage(kLineTooLong));
+        // A NUL byte marks binary data or wide text, never a list of names. Other control
+        // characters are taken as part of the name, which the list then marks as unfit.
+        if (lines[i].contains('\0'))
+            return refuse(i, LoadMessage(kNulCharacter, {QStringLiteral("U+0000")}));
         const QString text = utf8 ? QString::fromUtf8(lines[i]) : DecodeDeviceText(lines[i]);
         if (text.size() > kMaxLineLength)
             return refuse(i, LoadMessage(kLineTooLong));
-        if (const std::optional<QChar> c = controlCharacter(text))
-            return refuse(i, LoadMessage(kControlCharacter, {codePointText(*c)}));
         try {
             token.setSource(text);
         } catch (const TqError &) {

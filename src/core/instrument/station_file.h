@@ -35,8 +35,8 @@ struct StationFileImport {
 // skipped. Reading stops after 256 lines, so a file of any size costs a few megabytes at
 // most. A file that cannot be read (30303 with its name and the reason) or that is no
 // station list gives no names: a UTF-16 or UTF-32 byte-order mark, a line of more than
-// 4,096 characters, a control character other than Tab, or a line of more than 51
-// fields (30304 with the file name, the line number and the cause).
+// 4,096 characters, a NUL byte, or a line of more than 51 fields (30304 with the file
+// name, the line number and the cause). Other control characters stay in the names read.
 StationFileImport ReadStationFile(const QString &path);
 
 // Writes one line per name, numbered from 1, replacing the file only when the whole

@@ -174,6 +174,14 @@ bool DataPage::guarded(int errorId, const std::function<void()> &work) {
 // --- Tree -------------------------------------------------------------------------------------
 
 bool DataPage::BuildLogTree() {
+    const bool rebuilding = m_logTreeStale;
+    const bool built = rebuildTree();
+    if (rebuilding && built)
+        showListedNodeAgain();
+    return built;
+}
+
+bool DataPage::rebuildTree() {
     bool built = true;
     if (m_logTreeStale) {
         tvwLog->clear();
@@ -193,9 +201,57 @@ bool DataPage::BuildLogTree() {
             fillTree();
             m_logTreeStale = false;
         });
+        // The tree holds the root alone: the list and summary of the old tree go with it.
+        if (!built)
+            emptyList();
     }
     tvwLog->viewport()->update();
     return built;
+}
+
+QTreeWidgetItem *DataPage::itemOf(QTreeWidget *view, const QString &key) {
+    for (QTreeWidgetItemIterator it(view); *it; ++it)
+        if (keyOf(*it) == key)
+            return *it;
+    return nullptr;
+}
+
+void DataPage::showListedNodeAgain() {
+    if (m_listKey.isEmpty())
+        return; // nothing was listed
+    QTreeWidgetItem *node = itemOf(tvwLog, m_listKey);
+    if (!node) {
+        emptyList();
+        return;
+    }
+    for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    tvwLog->setCurrentItem(node);
+    const QString summarised = m_summaryKey;
+    if (!guarded(30002, [this] { ShowLogList(m_listKey); })) {
+        emptyList();
+        return;
+    }
+    QTreeWidgetItem *row = itemOf(lvwLog, summarised);
+    if (!row)
+        row = lvwLog->topLevelItem(0);
+    if (!row) {
+        m_selection = {};
+        emptyFolderSummary();
+        return;
+    }
+    lvwLog->setCurrentItem(row);
+    const QString key = keyOf(row);
+    guarded(30003, [&] { ShowLogSummary(key); });
+    selectStoredLog(key);
+}
+
+void DataPage::emptyList() {
+    lvwLog->clear();
+    m_listing.rows.clear();
+    m_listKey.clear();
+    m_selection = {};
+    emptyFolderSummary();
 }
 
 void DataPage::fillTree() {
@@ -241,7 +297,10 @@ void DataPage::RefreshLogPage() {
 
 void DataPage::ShowLogList(const QString &key) {
     Database db(Globals().DatabasePath);
-    showListing(ListNode(db, m_tree, key));
+    const LogListing listing = ListNode(db, m_tree, key);
+    if (listing.kind != LogListing::Kind::None)
+        m_listKey = key;
+    showListing(listing);
 }
 
 void DataPage::showListing(const LogListing &listing) {
@@ -369,6 +428,9 @@ void DataPage::emptyFolderSummary() {
 }
 
 void DataPage::ShowLogSummary(const QString &key) {
+    // A newly chosen entry shows from its first row, its name and identifiers; the same
+    // entry summarised again keeps its place.
+    const bool newlyChosen = key != m_summaryKey;
     m_summaryKey = key;
     setButtons(true);
     selectStoredLog(key);
@@ -378,6 +440,8 @@ void DataPage::ShowLogSummary(const QString &key) {
     vfgLog->Refresh();
     if (m_hooks.layOutWindow)
         m_hooks.layOutWindow();
+    if (newlyChosen)
+        vfgLog->SetTopRow(vfgLog->FixedRows());
 }
 
 // --- Handlers -----------------------------------------------------------------------------------
@@ -444,7 +508,7 @@ void DataPage::chkLog_Click(LogGrouping) {
     if (m_hooks.enableMenuButtons)
         m_hooks.enableMenuButtons(false);
     m_logTreeStale = true;
-    if (BuildLogTree()) {
+    if (rebuildTree()) {
         if (!tvwLog->currentItem())
             tvwLog->setCurrentItem(tvwLog->topLevelItem(0));
         tvwLog_NodeClick(tvwLog->currentItem());
@@ -473,10 +537,7 @@ void DataPage::lvwLog_DblClick() {
     if (IsGroupingLetter(letter) || KindOfFolder(letter)) {
         // The folder opens in the list; the tree shows it without moving its selection.
         // A key that names no node any more ends the double-click quietly.
-        QTreeWidgetItem *node = nullptr;
-        for (QTreeWidgetItemIterator it(tvwLog); *it && !node; ++it)
-            if (keyOf(*it) == key)
-                node = *it;
+        QTreeWidgetItem *node = itemOf(tvwLog, key);
         if (!node || !node->parent())
             return;
         node->parent()->setExpanded(true);
@@ -536,7 +597,7 @@ void DataPage::mnuDelete_Click() {
     switch (kind->scope) {
     case DeletionScope::AllLogs:
         m_logTreeStale = true;
-        BuildLogTree();
+        rebuildTree();
         guarded(30002, [this] { ShowLogList(QStringLiteral("0 #")); });
         break;
     case DeletionScope::Folder:
@@ -580,7 +641,7 @@ bool DataPage::shownLogGone() {
 
 void DataPage::showAfterFolderDeletion(int position) {
     m_logTreeStale = true;
-    BuildLogTree();
+    rebuildTree();
     if (std::size_t(position) >= m_tree.nodes().size()) {
         guarded(30002, [this] { ShowLogList(QStringLiteral("0 #")); });
         return;

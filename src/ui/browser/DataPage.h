@@ -52,7 +52,9 @@ public:
     bool LogTreeStale() const { return m_logTreeStale; }
     void setLogTreeStale(bool stale) { m_logTreeStale = stale; }
     // Rebuilds the tree from the database when it is stale, and repaints it. A rebuild that
-    // fails is reported (30001), keeps the root and leaves the tree stale; then false.
+    // fails is reported (30001), keeps the root, leaves the tree stale and empties the list
+    // and summary; then false. After a rebuild the node the list showed is chosen again
+    // and read anew (see showListedNodeAgain).
     bool BuildLogTree();
     // Repaints tree, list and summary.
     void RefreshLogPage();
@@ -110,6 +112,17 @@ protected:
 
 private:
     void placeInstrumentButton(double pw, double ph);
+    // BuildLogTree without choosing a node afterwards, for callers that choose their own.
+    bool rebuildTree();
+    // After a rebuild, which leaves no node chosen: the node whose contents the list showed
+    // is chosen, opened to and listed anew (a download's new logs among them), its
+    // summarised entry kept while it is still listed, else the first; with that node gone
+    // the list and summary are emptied, so that tree, list and summary stay in step.
+    void showListedNodeAgain();
+    // An empty list, the empty-folder summary and no log selected.
+    void emptyList();
+    // The item of `view` with `key`, or none.
+    static QTreeWidgetItem *itemOf(QTreeWidget *view, const QString &key);
     void buildControls();
     void fillTree();
     void showListing(const LogListing &listing);
@@ -139,6 +152,8 @@ private:
     QString m_lastHitKey;
     // The key that vfgLog summarises; empty while it shows the empty-folder form.
     QString m_summaryKey;
+    // The node whose contents the list shows; empty before the first listing.
+    QString m_listKey;
     // The list's rows in ascending order, and how they show.
     LogListing m_listing;
     bool m_sorted = false;

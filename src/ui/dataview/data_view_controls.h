@@ -23,6 +23,10 @@ enum class BrowseCommand {
     Count
 };
 
+// Twips between Print, Export and Summary in the row of commands, so that each reads as
+// a button of its own; Return stands further off.
+inline constexpr double kCommandGap = 60;
+
 // The gas boxes that a log's gas slots reach; Gas4 has no slot.
 inline constexpr std::array<GraphBox, 4> kSlotGasBoxes{GraphBox::Gas0, GraphBox::Gas1,
                                                        GraphBox::Gas2, GraphBox::Gas3};

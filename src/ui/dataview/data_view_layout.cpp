@@ -110,8 +110,9 @@ void DataViewPage::layOut(double pw, double framePh, const QString &languageCode
     QPushButton *back = cmdBrowse[BrowseCommand::Return];
     place(back, R(vfgBrowse) - W(vfgBrowse) * 0.12, 240, W(vfgBrowse) * 0.12, H(chkEvent));
     place(summaryButton, L(back) - W(back) - 240, 240, W(back), H(back));
-    place(exporting, L(summaryButton) - W(summaryButton), 240, W(summaryButton), H(summaryButton));
-    place(print, L(exporting) - W(exporting), 240, W(exporting), H(exporting));
+    place(exporting, L(summaryButton) - W(summaryButton) - kCommandGap, 240, W(summaryButton),
+          H(summaryButton));
+    place(print, L(exporting) - W(exporting) - kCommandGap, 240, W(exporting), H(exporting));
     ApplyColumnWidths(*vfgBrowse, LayoutGrid::Browse, languageCode);
     if (summary)
         ApplyColumnWidths(*vfgSummary, LayoutGrid::Summary, languageCode);

@@ -57,8 +57,8 @@ DataViewGeometry LayOutDataViewWindow(const DataViewLayoutInput &in) {
     QRectF &exporting = g.cmdBrowse[BrowseCommand::Export];
     back = button(g.vfgBrowse.right() - w);
     summary = button(back.left() - w - 240);
-    exporting = button(summary.left() - w);
-    g.cmdBrowse[BrowseCommand::Print] = button(exporting.left() - w);
+    exporting = button(summary.left() - kCommandGap - w);
+    g.cmdBrowse[BrowseCommand::Print] = button(exporting.left() - kCommandGap - w);
     return g;
 }
 

@@ -122,19 +122,15 @@ void SetPage::ShowSettings() {
     const QScopedValueRollback updating(m_gridUpdating, true);
     const bool detector = m_link.Status() != 0 && m_instrument.CommFlags();
 
-    // The last entry naming the station ID wins; none matching selects none.
-    const QSignalBlocker quiet(cmbStation);
-    cmbStation->clear();
-    int found = -1;
-    const QString station = m_instrument.StationID().trimmed();
-    for (qint16 n = 0; n < clsInstrument::kStationCount; ++n) {
-        cmbStation->addItem(m_instrument.StationList(n));
-        if (m_instrument.StationList(n).trimmed() == station)
-            found = n;
+    {
+        const QSignalBlocker quiet(cmbStation);
+        cmbStation->clear();
+        for (qint16 n = 0; n < clsInstrument::kStationCount; ++n)
+            cmbStation->addItem(m_instrument.StationList(n));
     }
-    cmbStation->setCurrentIndex(found);
-    // A station ID the list does not hold is shown as held, in place of an empty list.
-    cmbStation->setPlaceholderText(detector ? m_instrument.StationID() : QString());
+    // A read detector's station ID that its list does not hold is shown as held.
+    const int found =
+        showHeld(cmbStation, clsInstrument::kStationCount, m_instrument.StationID(), detector);
     if (detector && found >= 0)
         cmbStation_Click(found);
 
@@ -166,16 +162,24 @@ void SetPage::ShowSettings() {
 }
 
 void SetPage::showInterval(qint16 seconds) {
-    QComboBox *box = cmbInterval;
-    while (box->count() > kIntervalItems.size())
+    showHeld(cmbInterval, int(kIntervalItems.size()), QString::number(seconds), true);
+}
+
+int SetPage::showHeld(QComboBox *box, int listed, const QString &held, bool addUnlisted) {
+    while (box->count() > listed)
         box->removeItem(box->count() - 1);
-    const QString held = QString::number(seconds);
-    int index = box->findText(held);
-    if (index < 0) {
+    // The last entry naming the value wins, blanks around either aside.
+    int found = -1;
+    for (int n = 0; n < listed; ++n)
+        if (box->itemText(n).trimmed() == held.trimmed())
+            found = n;
+    int shown = found;
+    if (found < 0 && addUnlisted) {
         box->addItem(held);
-        index = box->count() - 1;
+        shown = box->count() - 1;
     }
-    selectQuietly(box, index);
+    selectQuietly(box, shown);
+    return found;
 }
 
 // The alarm grid's frame: two heading rows (the first merged) over the gas row.
@@ -227,7 +231,8 @@ void SetPage::fillBlankGrid() {
 }
 
 void SetPage::cmbStation_Click(int index) {
-    if (index >= 0)
+    // The entry after the list is the station ID as held: choosing it changes nothing.
+    if (index >= 0 && index < clsInstrument::kStationCount)
         m_instrument.setStationID(m_instrument.StationList(qint16(index)));
 }
 

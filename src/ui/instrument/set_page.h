@@ -155,6 +155,11 @@ private:
     void tellRefusal(int col, const AlarmEdit &edit);
     // Selects the held interval, with an entry of its own when the list lacks it.
     void showInterval(qint16 seconds);
+    // Selects, without a click, the last of the first `listed` entries of `box` that reads
+    // `held` (blanks around either aside), after dropping any entries past them. With none,
+    // `held` becomes an entry of its own after the list and is selected when `addUnlisted`,
+    // else no entry is. Returns the listed entry's index, or -1.
+    int showHeld(QComboBox *box, int listed, const QString &held, bool addUnlisted);
     void prepareGrid(const QStringList &firstHeading, bool fillFirstHeading);
     void fillDetectorGrid();
     void fillBlankGrid();

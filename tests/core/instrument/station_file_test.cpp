@@ -57,6 +57,11 @@ TEST_F(StationFileTest, ImportsTheNamesOfEachLine) {
          {QStringList(50, QStringLiteral("x")).join(QLatin1Char(','))},
          1},
         {"4,096 characters", "1," + QByteArray(4094, 'A') + "\r\n", {QString(4094, 'A')}, 1},
+        // Control characters other than NUL stay in the name, which the list marks unfit.
+        {"delete", "1,A\x7F\r\n", {"A\x7F"}, 1},
+        {"form feed", "1,A\fB\r\n2,C\r\n", {"A\fB", "C"}, 2},
+        {"escape", "1,\x1B[1mA\r\n", {"\x1B[1mA"}, 1},
+        {"UTF-8 C1 control", "1,A\xC2\x85\r\n", {QString::fromUtf8("A\xC2\x85")}, 1},
         {"4,096 characters of three bytes each",
          "1," + QByteArray("\xE9\xA7\x85").repeated(4094),
          {QString::fromUtf8("\xE9\xA7\x85").repeated(4094)},
@@ -93,22 +98,19 @@ TEST_F(StationFileTest, AFileThatIsNoStationListGivesNoNames) {
     const QString tooLong = LoadMessage(30305);
     const QString tooManyFields = LoadMessage(30306);
     const QString wide = LoadMessage(30308);
-    const auto control = [](const char *code) { return LoadMessage(30307, {code}); };
+    const QString nul = LoadMessage(30307, {QStringLiteral("U+0000")});
     const std::vector<Case> cases = {
         {"60 fields", "1,A\r\n1" + QByteArray(",x").repeated(59) + "\r\n", 2, tooManyFields},
         {"52 fields", "1" + QByteArray(",x").repeated(51) + "\r\n", 1, tooManyFields},
         {"4,097 characters", "1,A\r\n2," + QByteArray(4095, 'A') + "\r\n", 2, tooLong},
         {"a line too long to read whole", "1,A\r\n2,B\r\n" + QByteArray(20000, 'A'), 3, tooLong},
-        {"NUL byte", QByteArrayLiteral("1,A\r\n2,B\r\n3,C\0D\r\n"), 3, control("U+0000")},
-        {"escape", "1,\x1B[1mA\r\n", 1, control("U+001B")},
-        {"delete", "1,A\x7F\r\n", 1, control("U+007F")},
-        {"UTF-8 C1 control", "1,A\xC2\x85\r\n", 1, control("U+0085")},
+        {"NUL byte", QByteArrayLiteral("1,A\r\n2,B\r\n3,C\0D\r\n"), 3, nul},
         {"binary data",
          QByteArray("\x7F"
                     "ELF\x02\x01\x01\0\0",
                     9),
-         1, control("U+007F")},
-        {"UTF-16 without a mark", QByteArray("1\0,\0A\0\r\0\n\0", 10), 1, control("U+0000")},
+         1, nul},
+        {"UTF-16 without a mark", QByteArray("1\0,\0A\0\r\0\n\0", 10), 1, nul},
         {"UTF-16 LE",
          QByteArray("\xFF\xFE"
                     "1\0,\0A\0",

@@ -174,6 +174,80 @@ TEST_F(DataPageTest, ColumnClicksSortThenReverse) {
     EXPECT_TRUE(page->listAscending());
 }
 
+// Each newly chosen log shows its summary from the first row; the same log summarised
+// again keeps its place.
+TEST_F(DataPageTest, ANewlyChosenLogIsSummarisedFromItsFirstRow) {
+    store({.names = "FIRST", .seqNo = 8});
+    store({.names = "SECOND", .seqNo = 9});
+    build();
+    frame.show();
+    // A summary grid too low for its rows.
+    page->vfgLog->resize(page->vfgLog->width(), 90);
+    page->tvwLog_NodeClick(node("05/09 I"));
+    FlexGrid &grid = *page->vfgLog;
+    const int last = grid.Rows() - 1;
+    ASSERT_GT(last, grid.BottomRow()) << "the summary scrolls";
+    grid.SetTopRow(last);
+    ASSERT_GT(grid.TopRow(), grid.FixedRows());
+    const int scrolled = grid.TopRow();
+    page->lvwLog_ItemClick(listRow("9 G"));
+    EXPECT_EQ(grid.TopRow(), grid.FixedRows());
+    grid.SetTopRow(last);
+    page->ShowLogSummary(QStringLiteral("9 G"));
+    EXPECT_EQ(grid.TopRow(), scrolled);
+}
+
+// A rebuild after a download chooses the node the list showed and reads it anew, keeping
+// the summarised log; when that node is gone, or the tree cannot be read, the list and
+// summary are emptied: tree, list and summary never show different things.
+TEST_F(DataPageTest, ARebuiltTreeKeepsTheListInStep) {
+    store({.names = "B", .seqNo = 8});
+    store({.names = "C", .seqNo = 9});
+    store({.type = 2, .names = "ALARM", .seqNo = 10});
+    build();
+    page->tvwLog_NodeClick(node("05/09 I"));
+    page->lvwLog_ItemClick(listRow("8 G"));
+    const QStringList summaryOf8 = gridRow(1);
+
+    // A download adds a log to the folder.
+    store({.names = "A", .seqNo = 11});
+    ASSERT_TRUE(buildTree());
+    const QTreeWidgetItem *current = page->tvwLog->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(DataPage::keyOf(current), QStringLiteral("05/09 I"));
+    EXPECT_TRUE(current->parent()->isExpanded());
+    EXPECT_EQ(listKeys(), (QStringList{"11 G", "8 G", "9 G"}));
+    EXPECT_EQ(DataPage::keyOf(page->lvwLog->currentItem()), QStringLiteral("8 G"));
+    EXPECT_EQ(gridRow(1), summaryOf8);
+    EXPECT_EQ(selection.SelectedSeqNo, 8);
+
+    // The summarised log went: the folder's first log.
+    db().execute(QStringLiteral("Delete From Log_head Where SeqNo = 8"));
+    ASSERT_TRUE(buildTree());
+    EXPECT_EQ(listKeys(), (QStringList{"11 G", "9 G"}));
+    EXPECT_EQ(selection.SelectedSeqNo, 11);
+    EXPECT_TRUE(buttons());
+
+    // The folder went: nothing listed, summarised or selected.
+    db().execute(QStringLiteral("Delete From Log_head Where Types = 1"));
+    ASSERT_TRUE(buildTree());
+    EXPECT_EQ(page->tvwLog->currentItem(), nullptr);
+    EXPECT_TRUE(listKeys().isEmpty());
+    EXPECT_EQ(gridRow(1), (QStringList{LoadMessage(5622), LoadMessage(5623)}));
+    EXPECT_EQ(selection.SelectedSeqNo, 0);
+    EXPECT_FALSE(buttons());
+
+    // A tree that cannot be read shows the root alone, and the list nothing.
+    page->tvwLog_NodeClick(node("05/09 A"));
+    ASSERT_EQ(listKeys(), QStringList{"10 K"});
+    QFile::rename(Globals().DatabasePath, Globals().DatabasePath + QStringLiteral(".gone"));
+    EXPECT_FALSE(buildTree());
+    EXPECT_EQ(dialogs.ids(), QList<int>{30001});
+    EXPECT_TRUE(listKeys().isEmpty());
+    EXPECT_EQ(selection.SelectedSeqNo, 0);
+    EXPECT_FALSE(buttons());
+}
+
 TEST_F(DataPageTest, GroupingBoxesRebuildAndReportAFailure) {
     store({});
     const QString path = Globals().DatabasePath;

@@ -80,11 +80,12 @@ TEST_F(StoredLogCommandsTest, DoubleClickOpensAFolderInTheListOrALogOnTheDataVie
     // A folder key that names no node any more ends the double-click quietly.
     page->tvwLog_NodeClick(node("05/09 M"));
     press(listRow("05/09 A"));
-    db().execute(QStringLiteral("Delete From Log_head"));
+    db().execute(QStringLiteral("Delete From Log_head Where Types = 2"));
     page->setLogTreeStale(true);
     ASSERT_TRUE(page->BuildLogTree());
+    ASSERT_EQ(listKeys(), QStringList{"05/09 I"}); // the month listed again
     page->lvwLog_DblClick();
-    EXPECT_EQ(page->lvwLog->topLevelItemCount(), 2);
+    EXPECT_EQ(listKeys(), QStringList{"05/09 I"});
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

@@ -38,11 +38,11 @@ TEST(DataViewWindowLayout, WorkedExampleWithTheSummary) {
     EXPECT_NEAR(g.chkBrowse[GraphBox::Gas4].x(), 2500, 1);
     EXPECT_NEAR(g.chkBrowse[GraphBox::Cursor].x(), 7500, 1);
     EXPECT_NEAR(g.cmbBrowse.x(), 120 + 444 + 240, 1);
-    // Print, Export and Summary touch; 240 between Summary and Return.
+    // 60 between Print, Export and Summary; 240 between Summary and Return.
     expectRect(g.cmdBrowse[BrowseCommand::Return], 8708.8, 240, 1171.2, 252);
     expectRect(g.cmdBrowse[BrowseCommand::Summary], 7297.6, 240, 1171.2, 252);
-    expectRect(g.cmdBrowse[BrowseCommand::Export], 6126.4, 240, 1171.2, 252);
-    expectRect(g.cmdBrowse[BrowseCommand::Print], 4955.2, 240, 1171.2, 252);
+    expectRect(g.cmdBrowse[BrowseCommand::Export], 6066.4, 240, 1171.2, 252);
+    expectRect(g.cmdBrowse[BrowseCommand::Print], 4835.2, 240, 1171.2, 252);
     // The option row.
     EXPECT_NEAR(g.optBrowse[BrowseView::Table].x(), 120, 1);
     EXPECT_NEAR(g.optBrowse[BrowseView::Graph].x(), 120 + 1092 + 120, 1);
@@ -67,9 +67,9 @@ TEST(DataViewWindowLayout, ButtonsFollowTheTableAndScaleWithIt) {
         EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Return].right(), g.vfgBrowse.right(), 1e-6);
         EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Summary].right() + 240,
                     g.cmdBrowse[BrowseCommand::Return].left(), 1e-6);
-        EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Export].right(),
+        EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Export].right() + 60,
                     g.cmdBrowse[BrowseCommand::Summary].left(), 1e-6);
-        EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Print].right(),
+        EXPECT_NEAR(g.cmdBrowse[BrowseCommand::Print].right() + 60,
                     g.cmdBrowse[BrowseCommand::Export].left(), 1e-6);
         // The strip right of the frame: 12 % of the window's width and 240.
         const DataViewLayoutInput in = frameOf(fw, 8000, true, true);

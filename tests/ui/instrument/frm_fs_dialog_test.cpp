@@ -233,17 +233,25 @@ TEST_F(FsDialogTest, TheLeftSpaceIndicatorCountsLeadingBlanks) {
 
 TEST_F(FsDialogTest, AnImportFillsTheLinesReadAndABadFileChangesNothing) {
     dialogs.file = path(QStringLiteral("import.csv"));
-    test::writeFile(dialogs.file, "7,NORTH GATE\r\n8,NORTH,GATE\r\n9,ABCDEFGHIJKLMNOPQ\r\n");
+    // Unfit names, a stray control character among them, are read and marked red.
+    test::writeFile(dialogs.file, "7,NORTH GATE\r\n8,NORTH,GATE\r\n9,ABCDEFGHIJKLMNOPQ\r\n"
+                                  "10,GATE\x7F\r\n11,A\fB\r\n");
     open();
     dialog->cmdStationImport_Click();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(stations().TextMatrix(0, 1), QStringLiteral("NORTH GATE"));
     EXPECT_EQ(stations().CellBackColor(0, 1), PageColors::White);
-    EXPECT_EQ(stations().CellBackColor(1, 1), PageColors::Red);
-    EXPECT_EQ(stations().CellBackColor(2, 1), PageColors::Red);
-    EXPECT_EQ(stations().TextMatrix(3, 1), QStringLiteral("ST3"));
-    EXPECT_TRUE(dialog->WorkInstrument().Change_StationList(2));
-    EXPECT_FALSE(dialog->WorkInstrument().Change_StationList(3));
+    for (int row : {1, 2, 3, 4})
+        EXPECT_EQ(stations().CellBackColor(row, 1), PageColors::Red) << row;
+    EXPECT_EQ(stations().TextMatrix(3, 1), QStringLiteral("GATE\x7F"));
+    EXPECT_EQ(stations().TextMatrix(4, 1), QStringLiteral("A\fB"));
+    EXPECT_EQ(stations().TextMatrix(5, 1), QStringLiteral("ST5"));
+    EXPECT_TRUE(dialog->WorkInstrument().Change_StationList(4));
+    EXPECT_FALSE(dialog->WorkInstrument().Change_StationList(5));
+    // An unfit name keeps the list from being taken.
+    dialog->cmdOK_Click();
+    EXPECT_EQ(dialogs.ids(), QList<int>{8056});
+    EXPECT_FALSE(AnyChangeFlag(instrument));
 
     struct Case {
         const char *what;
@@ -253,8 +261,9 @@ TEST_F(FsDialogTest, AnImportFillsTheLinesReadAndABadFileChangesNothing) {
     const QByteArray sixtyFields = "1,A" + QByteArray(",x").repeated(58) + "\r\n";
     for (const Case &c : {Case{"60 fields", "1,NEW\r\n" + sixtyFields, 30304},
                           Case{"binary",
-                               "1,NEW\r\n\x7F"
-                               "ELF\x02\x01\r\n",
+                               QByteArray("1,NEW\r\n\x7F"
+                                          "ELF\x02\x01\x01\0\0\r\n",
+                                          18),
                                30304},
                           Case{"missing", {}, 30303}}) {
         open();

@@ -4,7 +4,10 @@
 #include "core/program_state.h"
 #include "ui/browser/DataPage.h"
 
+#include "widgets/flex_grid.h"
+
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <set>
 
@@ -64,6 +67,33 @@ TEST_F(DataButtonTest, CalibrationHistoriesAloneShowToo) {
             "gases": [{"name": "CH4", "decimals": 1, "unit": "%LEL", "full": 100}],
             "records": [{"calibration": {"slot": 0, "before": 50.0, "after": 52.2}}]}]})");
     EXPECT_EQ(foldersAfterDownload(test::BuildImage(histories)), QStringLiteral("D"));
+}
+
+// A folder chosen before a download is still chosen after it, and the list and summary
+// are read anew for it, not left from the tree before.
+TEST_F(DataButtonTest, TheChosenFolderIsListedAgainAfterADownload) {
+    foldersAfterDownload(test::FullImage());
+    DataPage &page = window->dataPage();
+    QString folder;
+    for (const LogTreeNode &node : page.tree().nodes())
+        if (node.letter == QLatin1String("I"))
+            folder = node.key;
+    QTreeWidgetItem *node = nullptr;
+    for (QTreeWidgetItemIterator it(page.tvwLog); *it && !node; ++it)
+        if (DataPage::keyOf(*it) == folder)
+            node = *it;
+    ASSERT_NE(node, nullptr);
+    page.tvwLog->setCurrentItem(node);
+    page.tvwLog_NodeClick(node);
+    const QString first = DataPage::keyOf(page.lvwLog->topLevelItem(0));
+    ASSERT_FALSE(first.isEmpty());
+
+    press(DownCommand::DownloadLoggerData);
+    ASSERT_TRUE(page.LogTreeStale());
+    window->cmdInst_Click(MenuButton::Data);
+    EXPECT_EQ(DataPage::keyOf(page.tvwLog->currentItem()), folder);
+    EXPECT_EQ(DataPage::keyOf(page.lvwLog->currentItem()), first);
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), page.lvwLog->currentItem()->text(0));
 }
 
 } // namespace

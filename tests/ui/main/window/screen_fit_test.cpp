@@ -1,9 +1,9 @@
 // Every page of the main window and every dialog, at the first-start size and a larger
 // one, in the active language (the binary runs once in English and once in Japanese): no
 // caption is wider or taller than its control, no frame's title is covered, no grid cell's
-// text is cut, the heading rows of every grid are shown, and the Data page's Instrument
-// button is never covered. With a 12-point display font the same holds for the log pages
-// and windows, and no frame's title on any page is covered.
+// text is cut, the heading rows of every grid are shown, no two buttons side by side touch,
+// and the Data page's Instrument button is never covered. With a 12-point display font the same
+// holds for the log pages and windows, and no frame's title on any page is covered.
 #include "core/database.h"
 #include "core/messages.h"
 #include "import/import_pipeline.h"
@@ -152,6 +152,19 @@ const QWidget *titleCover(const QGroupBox *frame) {
     return nullptr;
 }
 
+// Push buttons side by side that touch or overlap: each pair of visible buttons of one
+// parent closer than two pixels, named as "first and second".
+QStringList touchingButtons(const QList<const QPushButton *> &buttons) {
+    QStringList touching;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        for (qsizetype j = i + 1; j < buttons.size(); ++j)
+            if (buttons[i]->parentWidget() == buttons[j]->parentWidget() &&
+                buttons[i]->geometry().adjusted(-2, -2, 2, 2).intersects(buttons[j]->geometry()))
+                touching << buttons[i]->objectName() + QStringLiteral(" and ") +
+                                buttons[j]->objectName();
+    return touching;
+}
+
 // The rules a control is held to: none, only that no control covers its title (a frame's),
 // or every rule.
 enum class Rules { None, FrameTitle, All };
@@ -166,6 +179,13 @@ QStringList fitFaults(const QWidget *root, const std::function<Rules(const QWidg
     QList<const QWidget *> widgets{root};
     for (const QWidget *w : root->findChildren<QWidget *>())
         widgets << w;
+    QList<const QPushButton *> buttons;
+    for (const QWidget *w : widgets)
+        if (const auto *button = qobject_cast<const QPushButton *>(w);
+            button && button->isVisible() && held(w) == Rules::All)
+            buttons << button;
+    for (const QString &pair : touchingButtons(buttons))
+        faults << pair + QStringLiteral(": buttons touch");
     for (const QWidget *w : widgets) {
         if (!w->isVisible() || w->objectName().isEmpty())
             continue;

@@ -375,18 +375,32 @@ TEST_F(SetPageTest, AnIntervalOrStationOutsideTheListsIsShownAsHeld) {
     readDetector({{QStringLiteral("--settings"), path}});
     window->cmdInst_Click(MenuButton::Set);
     EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("120"));
+    // Both as an entry of their own after the list, chosen as any entry is (a placeholder
+    // would show it greyed, as if it were a hint).
     QComboBox *station = window->setPage().cmbStation;
-    EXPECT_EQ(station->currentIndex(), -1);
-    EXPECT_EQ(station->placeholderText(), QStringLiteral("NOT LISTED"));
+    EXPECT_EQ(station->count(), clsInstrument::kStationCount + 1);
+    EXPECT_EQ(station->currentIndex(), clsInstrument::kStationCount);
+    EXPECT_EQ(station->currentText(), QStringLiteral("NOT LISTED"));
+    EXPECT_TRUE(station->placeholderText().isEmpty());
+    EXPECT_FALSE(window->LinkInstrument().Change_Interval());
+    EXPECT_FALSE(window->LinkInstrument().Change_StationID());
+    // Choosing the held entries again changes nothing.
+    page().cmbStation_Click(station->currentIndex());
+    page().cmbInterval_Click(window->setPage().cmbInterval->currentIndex());
+    EXPECT_EQ(window->LinkInstrument().StationID(), QStringLiteral("NOT LISTED"));
     EXPECT_FALSE(window->LinkInstrument().Change_Interval());
     EXPECT_FALSE(window->LinkInstrument().Change_StationID());
 
-    // A listed interval chosen afterwards leaves no stale entry at the next fill.
+    // A listed interval and station chosen afterwards leave no stale entry at the next fill.
     window->setPage().cmbInterval->setCurrentIndex(0);
     page().cmbInterval_Click(0);
+    station->setCurrentIndex(3);
+    page().cmbStation_Click(3);
     page().ShowSettings();
     EXPECT_EQ(window->setPage().cmbInterval->count(), 7);
     EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(station->count(), clsInstrument::kStationCount);
+    EXPECT_EQ(station->currentIndex(), 3);
 }
 
 TEST_F(SetPageTest, TheSuffixIsKeptAsTyped) {
