@@ -79,6 +79,7 @@ struct Outcome {
     double client = -1;
     double window = 0;
     std::size_t blocks = 0;
+    double cpuPerBlock = 0; // microseconds
     Spread spread;
 };
 
@@ -109,6 +110,7 @@ bool measure(const Way &way, const QStringList &simulatorOptions, Outcome &outco
         return false;
     outcome.window = times.totalSeconds();
     outcome.blocks = times.blocks();
+    outcome.cpuPerBlock = times.cpuMicrosecondsPerBlock();
     outcome.spread = SpreadOf(times.blockMilliseconds());
     return outcome.blocks == kBlocks;
 }
@@ -135,15 +137,15 @@ int WindowDump(const QString &baud) {
     int status = 0;
     for (const Pacing &pacing : pacingsAt(baud)) {
         std::printf("%s\n", qPrintable(pacing.name));
-        std::printf("%-18s %9s %9s %6s %6s  %s\n", "", "client s", "window s", "ratio", "blocks",
-                    "block ms min / median / p90 / max");
+        std::printf("%-18s %9s %9s %6s %6s %10s  %s\n", "", "client s", "window s", "ratio",
+                    "blocks", "cpu us/blk", "block ms min / median / p90 / max");
         for (const Way &way : kWays) {
             Outcome o;
             const bool ok = measure(way, pacing.options, o);
-            std::printf("%-18s %9.3f %9.3f %6.3f %6zu  %.2f / %.2f / %.2f / %.2f%s\n", way.name,
-                        o.client, o.window, o.client > 0 ? o.window / o.client : 0.0, o.blocks,
-                        o.spread.min, o.spread.median, o.spread.p90, o.spread.max,
-                        ok ? "" : "  (failed)");
+            std::printf("%-18s %9.3f %9.3f %6.3f %6zu %10.1f  %.2f / %.2f / %.2f / %.2f%s\n",
+                        way.name, o.client, o.window, o.client > 0 ? o.window / o.client : 0.0,
+                        o.blocks, o.cpuPerBlock, o.spread.min, o.spread.median, o.spread.p90,
+                        o.spread.max, ok ? "" : "  (failed)");
             std::fflush(stdout);
             if (!ok)
                 status = 1;
