@@ -189,7 +189,12 @@ class Log:
 
 
 class Line:
-    """The detector's transmitter: delay, chunking and baud-rate pacing."""
+    """The detector's transmitter: delay, chunking and baud-rate pacing.
+
+    Paced, an answer leaves in parts, each written when its last byte would have
+    arrived: parts of a millisecond's bytes, or of --chunk bytes (64: the bulk
+    packets in which a USB serial converter hands received bytes to the computer).
+    """
 
     def __init__(self, fd, baud, chunk, delay_ms):
         self.fd = fd
@@ -730,7 +735,9 @@ def parse_args(argv):
     faults.add_argument("--long-block", type=block_number, action="append", default=[],
                         metavar="N", help="send 16 zero bytes after flash block N")
     faults.add_argument("--chunk", type=int, default=0, metavar="N",
-                        help="write replies in parts of N bytes")
+                        help="write replies in parts of N bytes; with --baud each part "
+                        "leaves once its last byte has crossed the wire (default: a "
+                        "millisecond's bytes; 64 hands them over as a USB converter does)")
     faults.add_argument("--delay", type=int, default=0, metavar="MS",
                         help="wait MS milliseconds before each reply")
     faults.add_argument("--baud", type=int, default=0, metavar="N",

@@ -3,6 +3,9 @@
 // full: into a fresh database, and again into the same database (every log a duplicate).
 // peak_MB is the process's peak so far: run one benchmark alone (--benchmark_filter) to
 // read the memory of that import.
+// In process the allocator and the file cache are warmed by the iterations before: first_ms
+// is the first import of a benchmark, and BM_ToolFresh times what a user meets, the import
+// tool as a process of its own on a fresh folder (start-up and database creation included).
 
 #include "bench_support.h"
 #include "core/instrument/clsInstrument.h"
@@ -15,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -73,14 +77,39 @@ QString fullCapacity(const QString &) {
 
 void BM_ImportFresh(benchmark::State &state, Description description) {
     const ProgramFolder folder(description);
+    double firstMs = -1;
     for (auto _ : state) {
         state.PauseTiming();
         folder.freshDatabase();
+        QElapsedTimer clock;
+        clock.start();
         state.ResumeTiming();
         if (!folder.import())
             state.SkipWithError("an import failed");
+        if (firstMs < 0)
+            firstMs = double(clock.nsecsElapsed()) / 1e6;
     }
     state.counters["peak_MB"] = tq::bench::PeakMemoryMB();
+    state.counters["first_ms"] = firstMs;
+}
+
+// tq6200-import in a folder of its own that holds only the image, as a user runs it.
+void BM_ToolFresh(benchmark::State &state, Description description) {
+    const QString tool =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tq6200-import"));
+    const ProgramFolder source(description);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir folder;
+        QFile::copy(source.image(), folder.filePath(QStringLiteral("TQ6200.DAT")));
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        state.ResumeTiming();
+        process.start(tool, {});
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            state.SkipWithError("the import tool failed");
+    }
 }
 
 void BM_ImportAgain(benchmark::State &state, Description description) {
@@ -99,6 +128,10 @@ BENCHMARK_CAPTURE(BM_ImportFresh, full_capacity, fullCapacity)
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_ImportAgain, full_capacity, fullCapacity)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_ToolFresh, full_capacity, fullCapacity)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(5);
 BENCHMARK_CAPTURE(BM_ImportFresh, full_rings, fullRings)
     ->Unit(benchmark::kMillisecond)

@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace tq::bench {
 
 namespace {
 
 const QString kDumpStart = QStringLiteral("Get FLASH Image");
+
+qint64 threadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 } // namespace
 
@@ -18,15 +25,21 @@ BlockTimes::BlockTimes(uclPvif &link) {
     connect(&link, &uclPvif::DumpMessage, this, [this](const QString &message) {
         if (message == kDumpStart) {
             m_start = m_clock.nsecsElapsed();
+            m_cpuStart = threadCpuNanoseconds();
             m_blocks.clear();
         } else if (message.startsWith(kDumpStart)) {
             m_blocks.push_back(m_clock.nsecsElapsed());
+            m_cpuLast = threadCpuNanoseconds();
         }
     });
 }
 
 double BlockTimes::totalSeconds() const {
     return m_blocks.empty() ? 0.0 : double(m_blocks.back() - m_start) / 1e9;
+}
+
+double BlockTimes::cpuMicrosecondsPerBlock() const {
+    return m_blocks.empty() ? 0.0 : double(m_cpuLast - m_cpuStart) / 1e3 / double(m_blocks.size());
 }
 
 std::vector<double> BlockTimes::blockMilliseconds() const {

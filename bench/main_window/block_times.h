@@ -20,6 +20,9 @@ public:
 
     // Seconds from the start of the dump to the last block.
     double totalSeconds() const;
+    // Microseconds of processor time the window's thread spent per block, however loaded
+    // the machine is.
+    double cpuMicrosecondsPerBlock() const;
     // Milliseconds each block took, from the one before (the first from the start).
     std::vector<double> blockMilliseconds() const;
     std::size_t blocks() const { return m_blocks.size(); }
@@ -28,6 +31,8 @@ private:
     QElapsedTimer m_clock;
     qint64 m_start = 0;
     std::vector<qint64> m_blocks; // nanoseconds on m_clock
+    qint64 m_cpuStart = 0;        // the thread's processor time, nanoseconds
+    qint64 m_cpuLast = 0;
 };
 
 // Smallest, median, 90th percentile and largest of a set of times.

@@ -6,7 +6,9 @@
 //                                       by step from the communication log's lines
 //   main_window_bench dump [BAUD]       the complete flash dump through the window, by
 //                                       Complete Download and by the automatic mode, beside
-//                                       the reference client on the same simulator
+//                                       the reference client on the same simulator; paced
+//                                       at BAUD in both of the simulator's styles (parts of
+//                                       a millisecond's bytes, 64-byte pieces)
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "link/simulator.h"

@@ -1,6 +1,7 @@
 #include "window_bench_folder.h"
 
 #include "bench_support.h"
+#include "core/program_state.h"
 #include "fixture_images.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 namespace tq::bench {
 
 void EnterFreshFolder(QTemporaryDir &folder, const QByteArray &settings) {
+    // A window of an earlier run left its settings in the program's variables (a settings
+    // file without a line keeps the value there).
+    Globals() = ProgramState();
     QDir::setCurrent(folder.path());
     QFile ini(folder.filePath(QStringLiteral("TQ6200.ini")));
     if (ini.open(QIODevice::WriteOnly))

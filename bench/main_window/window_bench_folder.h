@@ -7,7 +7,7 @@
 namespace tq::bench {
 
 // Makes `folder` the program folder (the current directory) with a settings file that
-// holds `settings`.
+// holds `settings`, and the program's variables fresh.
 void EnterFreshFolder(QTemporaryDir &folder, const QByteArray &settings);
 
 // A flash image with every ring full and every block area written, built in `folder`;

@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QList>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -77,6 +79,7 @@ struct Outcome {
     double client = -1;
     double window = 0;
     std::size_t blocks = 0;
+    double cpuPerBlock = 0; // microseconds
     Spread spread;
 };
 
@@ -107,28 +110,46 @@ bool measure(const Way &way, const QStringList &simulatorOptions, Outcome &outco
         return false;
     outcome.window = times.totalSeconds();
     outcome.blocks = times.blocks();
+    outcome.cpuPerBlock = times.cpuMicrosecondsPerBlock();
     outcome.spread = SpreadOf(times.blockMilliseconds());
     return outcome.blocks == kBlocks;
+}
+
+// How the simulator hands a reply over: at once, or at the wire's pace in parts of a
+// millisecond's bytes, or in the 64-byte pieces a USB converter passes on.
+struct Pacing {
+    QString name;
+    QStringList options;
+};
+
+QList<Pacing> pacingsAt(const QString &baud) {
+    if (baud.isEmpty())
+        return {{QStringLiteral("unpaced"), {}}};
+    const QStringList paced{QStringLiteral("--baud"), baud};
+    return {{baud + QStringLiteral(" baud, 1 ms parts"), paced},
+            {baud + QStringLiteral(" baud, 64-byte pieces"),
+             paced + QStringList{QStringLiteral("--chunk"), QStringLiteral("64")}}};
 }
 
 } // namespace
 
 int WindowDump(const QString &baud) {
-    const QStringList options =
-        baud.isEmpty() ? QStringList{} : QStringList{QStringLiteral("--baud"), baud};
-    std::printf("%s\n", baud.isEmpty() ? "unpaced" : qPrintable(baud + QStringLiteral(" baud")));
-    std::printf("%-18s %9s %9s %6s %6s  %s\n", "", "client s", "window s", "ratio", "blocks",
-                "block ms min / median / p90 / max");
     int status = 0;
-    for (const Way &way : kWays) {
-        Outcome o;
-        const bool ok = measure(way, options, o);
-        std::printf("%-18s %9.3f %9.3f %6.3f %6zu  %.2f / %.2f / %.2f / %.2f%s\n", way.name,
-                    o.client, o.window, o.client > 0 ? o.window / o.client : 0.0, o.blocks,
-                    o.spread.min, o.spread.median, o.spread.p90, o.spread.max,
-                    ok ? "" : "  (failed)");
-        if (!ok)
-            status = 1;
+    for (const Pacing &pacing : pacingsAt(baud)) {
+        std::printf("%s\n", qPrintable(pacing.name));
+        std::printf("%-18s %9s %9s %6s %6s %10s  %s\n", "", "client s", "window s", "ratio",
+                    "blocks", "cpu us/blk", "block ms min / median / p90 / max");
+        for (const Way &way : kWays) {
+            Outcome o;
+            const bool ok = measure(way, pacing.options, o);
+            std::printf("%-18s %9.3f %9.3f %6.3f %6zu %10.1f  %.2f / %.2f / %.2f / %.2f%s\n",
+                        way.name, o.client, o.window, o.client > 0 ? o.window / o.client : 0.0,
+                        o.blocks, o.cpuPerBlock, o.spread.min, o.spread.median, o.spread.p90,
+                        o.spread.max, ok ? "" : "  (failed)");
+            std::fflush(stdout);
+            if (!ok)
+                status = 1;
+        }
     }
     return status;
 }

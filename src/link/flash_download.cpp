@@ -8,6 +8,7 @@
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -24,8 +25,17 @@ QString hex6(qint32 value) {
     return QStringLiteral("%1").arg(value, 6, 16, QLatin1Char('0')).toUpper();
 }
 
+// The general date of now. The dump writes it on every block, between a block's last byte
+// and the next request: the text is made once a second, and only then is the local time
+// read (which looks at the time-zone file each time).
 QString now() {
-    return Date::now().generalDate();
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    if (const qint64 current = QDateTime::currentSecsSinceEpoch(); current != second) {
+        second = current;
+        text = Date::now().generalDate();
+    }
+    return text;
 }
 
 } // namespace

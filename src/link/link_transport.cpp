@@ -6,6 +6,9 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace tq {
 
 namespace {
@@ -21,6 +24,21 @@ bool neverResent(const QByteArray &frame) {
 
 QString now() {
     return Date::now().generalDate();
+}
+
+// Writes all `size` bytes at `offset` of the file open on `descriptor`.
+bool writeAt(int descriptor, qint64 offset, const char *bytes, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(descriptor, bytes, size_t(size), off_t(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        offset += written;
+        size -= written;
+    }
+    return true;
 }
 
 } // namespace
@@ -98,21 +116,21 @@ void uclPvif::onSerialLineEvent(int) {
 // end; an image that cannot be written fails the block.
 void uclPvif::writeBlockBytes(const QByteArray &bytes) {
     const qint64 room = qMax<qint64>(0, m_blockSize - m_blockCount);
-    const QByteArray part = bytes.left(room);
+    const qint64 size = qMin<qint64>(room, bytes.size());
     if (!m_imageFile || m_imageFile->fileName() != m_binDumpPath) {
         // Unbuffered: what is written is in the file at once for inRecord to read.
         m_imageFile = std::make_unique<QFile>(m_binDumpPath);
         if (!m_imageFile->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             m_imageFile.reset();
     }
-    if (!m_imageFile || !m_imageFile->seek(m_blockAddress) ||
-        m_imageFile->write(part) != part.size()) {
+    // One positioned write per piece: the next request waits for the last piece's.
+    if (!m_imageFile || !writeAt(m_imageFile->handle(), m_blockAddress, bytes.constData(), size)) {
         m_imageFile.reset();
         failPending(QStringLiteral("<<< Image file write error: %1 >>>").arg(m_binDumpPath));
         return;
     }
-    m_blockAddress += part.size();
-    m_blockCount += part.size();
+    m_blockAddress += size;
+    m_blockCount += size;
     if (m_blockCount >= m_blockSize)
         setStatus(LinkStatus::Done);
 }

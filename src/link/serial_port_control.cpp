@@ -4,7 +4,9 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tq {
 
@@ -65,6 +67,21 @@ void applyLineSettings(QSerialPort &port, const QString &text) {
     port.setStopBits(stopBitsOf(parts[3].trimmed()));
 }
 
+// Writes what the device takes without waiting; how many bytes that was.
+qsizetype writeToDevice(int descriptor, const QByteArray &bytes) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t written =
+            ::write(descriptor, bytes.constData() + sent, size_t(bytes.size() - sent));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        sent += written;
+    }
+    return sent;
+}
+
 } // namespace
 
 SerialPortControl::SerialPortControl(QObject *parent) : SerialLinkPort(parent) {
@@ -114,10 +131,17 @@ bool SerialPortControl::openDevice(const QString &path) {
 }
 
 // Handed to the device at once, so a command does not wait for the next event loop turn.
+// Straight to its descriptor while the port queues nothing: the port's queue would arm a
+// write notifier for the one write and take it away again, two wake-ups of the event loop
+// on every request. What the device does not take now (or refuses) goes through the queue,
+// which reports a failure.
 void SerialPortControl::write(const QByteArray &bytes) {
     if (!m_port.isOpen())
         return;
-    m_port.write(bytes);
+    const qsizetype sent = m_port.bytesToWrite() == 0 ? writeToDevice(m_port.handle(), bytes) : 0;
+    if (sent == bytes.size())
+        return;
+    m_port.write(bytes.constData() + sent, bytes.size() - sent);
     m_port.flush();
 }
 

@@ -72,6 +72,12 @@ RingBounds findRing(const FlashImage &image, const RingRules &rules) {
 
 constexpr qint32 kPageSize = FlashAreas::IntervalTrend.unit;
 
+TqError wrongImageSize(qint64 bytes) {
+    return TqError(
+        ErrorKind::File,
+        QStringLiteral("An image must hold %1 bytes, not %2").arg(kFlashImageSize).arg(bytes));
+}
+
 } // namespace
 
 // --- FlashImage
@@ -82,19 +88,23 @@ FlashImage FlashImage::load(const QString &path) {
         throw TqError(
             ErrorKind::File,
             QStringLiteral("Cannot open the image file %1: %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Read into a buffer of the image's size, one byte more telling a longer file: readAll
+    // would grow a buffer of twice that, a fresh megabyte on every load of every import.
+    QByteArray bytes(kFlashImageSize + 1, Qt::Uninitialized);
+    const qint64 read = file.read(bytes.data(), bytes.size());
+    if (read < 0 || file.error() != QFileDevice::NoError)
         throw TqError(
             ErrorKind::File,
             QStringLiteral("Cannot read the image file %1: %2").arg(path, file.errorString()));
+    if (read > kFlashImageSize)
+        throw wrongImageSize(file.size());
+    bytes.truncate(read);
     return fromBytes(std::move(bytes));
 }
 
 FlashImage FlashImage::fromBytes(QByteArray bytes) {
     if (bytes.size() != kFlashImageSize)
-        throw TqError(ErrorKind::File, QStringLiteral("An image must hold %1 bytes, not %2")
-                                           .arg(kFlashImageSize)
-                                           .arg(bytes.size()));
+        throw wrongImageSize(bytes.size());
     return FlashImage(std::move(bytes));
 }
 
