@@ -31,9 +31,11 @@ protected:
         else
             test::writeFile(database(), c.content);
     }
+    // The line of the message log, where a line break is written "~c".
     QString expected(int reason) const {
         return QStringLiteral("30040\t") +
-               LoadMessage(30040, {QDir::toNativeSeparators(database()), LoadMessage(reason)}) +
+               LoadMessage(30040, {QDir::toNativeSeparators(database()), LoadMessage(reason)})
+                   .replace(QStringLiteral("\r\n"), QStringLiteral("~c")) +
                QLatin1Char('\n');
     }
 };
