@@ -113,6 +113,8 @@ TEST_F(DamagedDatabaseAutomaticTest, TheDetectorIsNotCleared) {
         },
         10000));
     EXPECT_EQ(messages(QStringLiteral("messages.log")), expected(30017));
+    // The failed imports give the opening's words for why.
+    EXPECT_TRUE(serialLogs().contains(LoadMessage(30017))) << serialLogs().toStdString();
     EXPECT_EQ(test::readFile(database()), damaged);
 }
 
