@@ -351,12 +351,15 @@ void Database::Connection::open(const QString &path) {
     // SQLite reads the file only when it needs to; reading the schema now tells a database
     // from any other file at the open.
     firstValue(QStringLiteral("Select Count(*) From sqlite_master"));
-    // In WAL mode a commit that is not flushed at once can be lost on power failure but
-    // never corrupts the file; DatabaseSession::Flush() and the last close make it durable.
+    // A rollback journal, never a write-ahead log: the log's index lives in shared memory,
+    // which computers that share a data folder over a network do not share, and which cannot
+    // be made on a full disk, where every stored log would vanish from view. A database an
+    // earlier version left in WAL mode is switched back here (its log is written into the
+    // file first); on a local disk the rollback journal stores and reads as fast.
     if (firstValue(QStringLiteral("PRAGMA journal_mode"))
             .toString()
             .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        firstValue(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        firstValue(QStringLiteral("PRAGMA journal_mode=DELETE"));
 }
 
 Database::Connection::Statement &Database::Connection::statement(const QString &sql) {
@@ -517,7 +520,7 @@ qint64 Database::nextKey(const QString &table) {
 
 // --- DatabaseSession ---
 
-DatabaseSession::DatabaseSession(const QString &path) : m_db(path) {
+DatabaseSession::DatabaseSession(const QString &path) : m_db(path), m_path(path) {
     const QString key = QFileInfo(path).absoluteFilePath();
     // An outer session of the file keeps sharing its connection, which this one then uses.
     if (!Database::sessions().value(key).lock()) {
@@ -573,17 +576,24 @@ bool DatabaseSession::BatchIntact() const {
     return connection.batchOpen && !connection.batchEndedBy && connection.inTransaction();
 }
 
-bool DatabaseSession::Checkpoint() noexcept {
-    try {
-        const QList<DbRow> result = m_db.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-        if (result.isEmpty())
-            return true;
-        const DbRow &row = result.first();
-        return row.integer(QStringLiteral("busy")) == 0 &&
-               row.integer(QStringLiteral("log")) == row.integer(QStringLiteral("checkpointed"));
-    } catch (const TqError &) {
-        return false;
-    }
+void DatabaseSession::CheckReadable() {
+    // A file cut short keeps a header that counts more pages than it holds: SQLite would
+    // only fail at the first read of a missing page, perhaps long after the opening.
+    const qint64 length = m_db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
+                          m_db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    const qint64 size = QFileInfo(m_path).size();
+    if (size < length)
+        throw DatabaseError(DatabaseFault::Corrupt,
+                            QStringLiteral("The database %1 holds %2 bytes of the %3 its header "
+                                           "counts")
+                                .arg(m_path)
+                                .arg(size)
+                                .arg(length));
+    // The first and the last rows of each table: their pages are read by every listing and
+    // every store.
+    for (const QString &table : LogTableNames())
+        for (const char *edge : {"Min", "Max"})
+            m_db.scalar(QStringLiteral("Select %1(SeqNo) From %2").arg(QLatin1String(edge), table));
 }
 
 void DatabaseSession::setPlacementJournal(std::shared_ptr<PlacementJournal> journal) {

@@ -176,16 +176,17 @@ public:
     // on some failures: a full disk, an input/output error): its stores are lost and
     // nothing more can be stored in it.
     bool BatchIntact() const;
-    // Writes the committed rows into the database file itself, as far as it can without
-    // waiting for another program. False when it could not write them all (the disk is full,
-    // another program reads or writes): they stay safe in the write-ahead log, and a later
-    // checkpoint writes them through.
-    bool Checkpoint() noexcept;
+    // Reads what every use of the database reads first (the file's length as its header
+    // counts it, the first and the last row of every log table), a cost that does not grow
+    // with the database. Throws DatabaseError: Corrupt for a file cut short or damaged there,
+    // and the fault of whatever else fails. Damage elsewhere shows where it is read.
+    void CheckReadable();
     // Where the batch's commits name their files before placing them; none by default.
     void setPlacementJournal(std::shared_ptr<PlacementJournal> journal);
 
 private:
     Database m_db;
+    QString m_path;
     QString m_key; // the file as the sessions of this thread are found by; empty when
                    // an outer session of the file already shares its connection
 };

@@ -61,8 +61,7 @@ public:
     explicit TemporaryCleanup(QString path) : m_path(std::move(path)) {}
     ~TemporaryCleanup() {
         QFile::remove(m_path);
-        for (const char *suffix : {"-journal", "-wal", "-shm"})
-            QFile::remove(m_path + QLatin1String(suffix));
+        QFile::remove(m_path + QStringLiteral("-journal"));
     }
     TemporaryCleanup(const TemporaryCleanup &) = delete;
     TemporaryCleanup &operator=(const TemporaryCleanup &) = delete;
@@ -84,21 +83,22 @@ QString newFileBeside(const QFileInfo &target) {
     return path;
 }
 
+// Makes every table and index in the empty database at path, all or none.
+void buildTables(const QString &path) {
+    Database db(path);
+    Transaction transaction(db);
+    for (const QString &statement : LogTableStatements())
+        db.execute(statement);
+    for (const QString &statement : indexStatements())
+        db.execute(statement);
+    transaction.commit();
+}
+
 void buildDatabase(const QString &path) {
     const QFileInfo target(path);
     const QString temporary = newFileBeside(target);
     const TemporaryCleanup cleanup(temporary);
-    {
-        Database db(temporary);
-        Transaction transaction(db);
-        for (const QString &statement : LogTableStatements())
-            db.execute(statement);
-        for (const QString &statement : indexStatements())
-            db.execute(statement);
-        transaction.commit();
-        // Many small transactions (one per stored log) stay fast in WAL mode.
-        db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-    }
+    buildTables(temporary);
     // rename() never replaces a file: one that another program made meanwhile stays.
     if (!QFile::rename(temporary, path) && !QFileInfo::exists(path))
         throw TqError(ErrorKind::File,
@@ -118,8 +118,11 @@ void yieldFor(int ms) {
 } // namespace
 
 void CreateLogDatabase(const QString &path) {
-    if (!QFileInfo::exists(path))
+    const QFileInfo file(path);
+    if (!file.exists())
         buildDatabase(path);
+    else if (file.isFile() && file.size() == 0)
+        buildTables(path); // a zero-length file holds nothing: it becomes the new database
     WaitForFile(path);
     // The indexes only make lookups fast: a file that cannot take them is still opened, and
     // its own failure shows where it is used.

@@ -8,11 +8,48 @@
 #include "import/deletion_recovery.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace tq {
+
+namespace {
+
+// Why a database could not be made in the data location, in words.
+QString databaseFaultReason(DatabaseFault fault) {
+    switch (fault) {
+    case DatabaseFault::Full:
+        return LoadMessage(30015);
+    case DatabaseFault::ReadOnly:
+        return LoadMessage(30042);
+    case DatabaseFault::InputOutput:
+        return LoadMessage(30016);
+    default:
+        return LoadMessage(30044);
+    }
+}
+
+// Why the data folder or the lock file could not be made, from the failed call's errno.
+QString systemErrorReason(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return LoadMessage(30041);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return LoadMessage(30042);
+    default:
+        return databaseFaultReason(FaultOf(TqError(ErrorKind::File, {}, error)));
+    }
+}
+
+} // namespace
 
 QString JoinFolder(const QString &folder, const QString &name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
@@ -27,16 +64,29 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation)
     const QString databasePath = DatabasePathUnder(dataLocation);
     const auto result = [&](DatabaseLock::State state, const QString &message = {},
                             const QString &detail = {}) {
-        return LockDatabaseResult{state, message, detail, dataFolder, databasePath, {}};
+        return LockDatabaseResult{state, message, detail, dataFolder, databasePath, 0, {}};
     };
-    const auto failed = [&](const QString &detail) {
-        return result(DatabaseLock::State::Failed, LoadMessage(301, {dataLocation}), detail);
+    // Message 301 names the data location; the reason follows on a line of its own.
+    const auto failed = [&](const QString &reason, const QString &detail) {
+        return result(DatabaseLock::State::Failed,
+                      LoadMessage(301, {dataLocation}) + QStringLiteral("\r\n") + reason, detail);
     };
 
-    if (!QFileInfo::exists(dataFolder) && !QDir().mkdir(dataFolder))
-        return failed(dataFolder + QStringLiteral(": cannot make the folder"));
+    if (!QFileInfo(dataLocation).isDir())
+        return failed(QFileInfo::exists(dataLocation)
+                          ? LoadMessage(30043, {QDir::toNativeSeparators(dataLocation)})
+                          : LoadMessage(30041),
+                      dataLocation + QStringLiteral(": no such folder"));
+    if (!QFileInfo::exists(dataFolder) &&
+        ::mkdir(QFile::encodeName(dataFolder).constData(), 0777) != 0) {
+        const int error = errno;
+        return failed(systemErrorReason(error), dataFolder +
+                                                    QStringLiteral(": cannot make the folder: ") +
+                                                    QString::fromLocal8Bit(std::strerror(error)));
+    }
     if (!QFileInfo(dataFolder).isDir())
-        return failed(dataFolder + QStringLiteral(": not a folder"));
+        return failed(LoadMessage(30043, {QDir::toNativeSeparators(dataFolder)}),
+                      dataFolder + QStringLiteral(": not a folder"));
 
     switch (lock.Take(LockPathFor(databasePath))) {
     case DatabaseLock::State::Locked:
@@ -45,7 +95,7 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation)
         return result(DatabaseLock::State::Held,
                       LoadMessage(300, {lock.HolderComputer(), lock.HolderUser()}));
     default:
-        return failed(lock.ErrorText());
+        return failed(systemErrorReason(lock.SystemError()), lock.ErrorText());
     }
 
     // The steps on the database share one connection: a database that another program
@@ -53,8 +103,13 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation)
     LockDatabaseResult locked = result(DatabaseLock::State::Locked);
     std::optional<DatabaseSession> session;
     const auto stopped = [&](const std::exception &e) {
-        locked.databaseProblem = LoadMessage(
-            30027, {QDir::toNativeSeparators(databasePath), StorageFailureReason(e, 30018)});
+        // Another program's hold passes; any other fault stays until someone mends the file,
+        // which is never replaced or removed here.
+        locked.databaseProblemMessage = FaultOf(e) == DatabaseFault::Busy ? 30027 : 30040;
+        locked.databaseProblem =
+            LoadMessage(locked.databaseProblemMessage,
+                        {QDir::toNativeSeparators(databasePath), StorageFailureReason(e, 30018)});
+        locked.detail = ErrorText(e);
     };
     try {
         if (QFileInfo::exists(databasePath))
@@ -68,14 +123,12 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation)
     } catch (const TqError &e) {
         session.reset();
         lock.Release();
-        return failed(e.message());
+        return failed(databaseFaultReason(FaultOf(e)), e.message());
     }
     try {
         if (!session)
             session.emplace(databasePath);
-        // Logs that an import could not write through to the file (a full disk) wait in
-        // the write-ahead log: they go into the file now.
-        session->Checkpoint();
+        session->CheckReadable();
         // A deletion or an import that was interrupted is finished or undone before anything
         // reads the logs. What cannot be settled now stays named in its journal for the next
         // opening.

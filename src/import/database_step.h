@@ -10,17 +10,20 @@ namespace tq {
 struct LockDatabaseResult {
     DatabaseLock::State state = DatabaseLock::State::Unlocked;
     // For the user: message 300 with the holder's names when another copy holds the
-    // database, message 301 with the data location when something could not be made;
-    // empty when locked.
+    // database, message 301 with the data location and, on a line of its own, why something
+    // could not be made (a missing or read-only folder, a full disk); empty when locked.
     QString message;
     // Failed: what exactly could not be made (for a log or a console).
     QString detail;
     // The store's Data folder and database under the data location, whatever the state.
     QString dataFolder;
     QString databasePath;
-    // Locked, but the database could not be opened for the opening's own steps (another
-    // program holds it, it is damaged): message 30027 naming it and the reason in words;
-    // empty when it could. Nothing after the failing step ran.
+    // Locked, but the database could not be opened for the opening's own steps: message
+    // 30027 when another program holds it, 30040 when it cannot be used until it is mended
+    // (damaged, cut short, no database, unreadable), naming it and the reason in words
+    // (detail has the driver's text); 0 and empty when it could. Nothing after the failing
+    // step ran.
+    int databaseProblemMessage = 0;
     QString databaseProblem;
 };
 
@@ -32,13 +35,13 @@ QString DatabasePathUnder(const QString &dataLocation);
 
 // The database step of the start-up, run after the settings file is read: names the data
 // folder and the database under `dataLocation`, makes the data folder (one level:
-// dataLocation must exist), takes the lock file beside the database with lock, and creates
-// the database when it is missing, then finishes or undoes a deletion that was interrupted
-// (RecoverDeletions). The database is made only under the lock, so a refused copy touches
-// nothing. Anything that cannot be made is Failed (never a run without a lock); the lock is
-// released again when the database cannot be made. The steps on the database share one
-// connection, so a database that another program holds is waited for once, and the first
-// that fails ends them (databaseProblem). Never throws.
+// dataLocation must exist), takes the lock file beside the database with lock, creates the
+// database when it is missing or empty, checks that it can be read (CheckReadable), then
+// finishes or undoes a deletion that was interrupted (RecoverDeletions). The database is made only
+// under the lock, so a refused copy touches nothing. Anything that cannot be made is Failed (never
+// a run without a lock); the lock is released again when the database cannot be made. The steps on
+// the database share one connection, so a database that another program holds is waited for once,
+// and the first that fails ends them (databaseProblem). Never throws.
 LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation);
 
 } // namespace tq

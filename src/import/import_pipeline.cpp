@@ -110,13 +110,6 @@ public:
     bool storing() const { return m_run.storeFailure.isEmpty(); }
     void setImagePath(const QString &path) { m_imagePath = path; }
 
-    // What was committed is written through to the database file; where it cannot be (a
-    // full disk), it stays safe in the write-ahead log for the next opening.
-    void close() {
-        if (m_session)
-            m_session->Checkpoint();
-    }
-
 private:
     void stopStoring(const StoreStop &stop) {
         m_run.storeFailure = stop.reason;
@@ -259,7 +252,6 @@ ImportRun RunImports(const QString &imagePath, const std::shared_ptr<clsInstrume
         if (observer)
             observer->importFinished(*outcome);
     }
-    importing.close();
     return run;
 }
 

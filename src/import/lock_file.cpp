@@ -20,8 +20,8 @@ constexpr int kTakeAttempts = 5;
 // More than two names can ever need.
 constexpr qsizetype kHolderReadLimit = 4096;
 
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+QString systemErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // A write lock on the whole file, owned by the open file description.
@@ -72,6 +72,7 @@ DatabaseLock::State DatabaseLock::Take(const QString &path) {
     m_holderComputer.clear();
     m_holderUser.clear();
     m_errorText.clear();
+    m_systemError = 0;
     const QByteArray native = QFile::encodeName(path);
     const QByteArray names = (QSysInfo::machineHostName() + QStringLiteral("\r\n") +
                               qEnvironmentVariable("USER") + QStringLiteral("\r\n"))
@@ -80,10 +81,10 @@ DatabaseLock::State DatabaseLock::Take(const QString &path) {
     for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
         m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (m_fd < 0)
-            return fail(QStringLiteral("cannot open: ") + systemError());
+            return fail(QStringLiteral("cannot open"), errno);
         if (setWriteLock(m_fd) != 0) {
             if (errno != EAGAIN && errno != EACCES)
-                return fail(QStringLiteral("cannot lock: ") + systemError());
+                return fail(QStringLiteral("cannot lock"), errno);
             readHolder();
             closeFile();
             return m_state = State::Held;
@@ -93,9 +94,9 @@ DatabaseLock::State DatabaseLock::Take(const QString &path) {
             continue;
         }
         if (::ftruncate(m_fd, 0) != 0 || !writeAll(m_fd, names)) {
-            const QString error = systemError();
+            const int error = errno;
             ::unlink(native.constData()); // ours: we hold the lock
-            return fail(QStringLiteral("cannot write: ") + error);
+            return fail(QStringLiteral("cannot write"), error);
         }
         return m_state = State::Locked;
     }
@@ -111,8 +112,11 @@ void DatabaseLock::Release() {
     m_state = State::Unlocked;
 }
 
-DatabaseLock::State DatabaseLock::fail(const QString &what) {
+DatabaseLock::State DatabaseLock::fail(const QString &what, int systemError) {
+    m_systemError = systemError;
     m_errorText = m_path + QStringLiteral(": ") + what;
+    if (systemError != 0)
+        m_errorText += QStringLiteral(": ") + systemErrorText(systemError);
     closeFile();
     return m_state = State::Failed;
 }

@@ -42,9 +42,11 @@ public:
     QString HolderComputer() const { return m_holderComputer; }
     QString HolderUser() const { return m_holderUser; }
     QString ErrorText() const { return m_errorText; }
+    // Failed: the errno of the system call that failed; 0 when none did.
+    int SystemError() const { return m_systemError; }
 
 private:
-    State fail(const QString &what);
+    State fail(const QString &what, int systemError = 0);
     void readHolder();
     void closeFile();
 
@@ -54,6 +56,7 @@ private:
     QString m_holderComputer;
     QString m_holderUser;
     QString m_errorText;
+    int m_systemError = 0;
 };
 
 } // namespace tq

@@ -127,19 +127,22 @@ TEST_F(DatabaseTest, OpensAFileWhoseNameHoldsUriCharacters) {
     EXPECT_EQ(folderEntries(dir.path()).size(), 2);
 }
 
-// A committed batch is on disk at once; the checkpoint writes it into the database file,
-// so a copy of that file alone holds it.
-TEST_F(DatabaseTest, ACommittedBatchIsPartOfTheFileAfterTheCheckpoint) {
+// A committed batch is in the database file at once, so a copy of that file alone holds it;
+// a database left in WAL mode is switched to a rollback journal when it is opened.
+TEST_F(DatabaseTest, ACommittedBatchIsPartOfTheFileAtOnce) {
+    {
+        Database db(dbPath);
+        db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
     DatabaseSession session(dbPath);
     session.BeginBatch();
     {
         Database db(dbPath);
-        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), "wal");
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), "delete");
         EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
         db.execute(QStringLiteral("Insert Into Log_head (SeqNo) Values (?)"), {7});
     }
     session.CommitBatch();
-    EXPECT_TRUE(session.Checkpoint());
     const QString copy = path(QStringLiteral("copy.mdb"));
     ASSERT_TRUE(QFile::copy(dbPath, copy));
     Database copied(copy);
@@ -293,7 +296,6 @@ TEST_F(DatabaseTest, StagedFilesArePlacedByTheCommitThatStoresTheirRows) {
     EXPECT_TRUE(events.isEmpty());
     session.CommitBatch();
     EXPECT_EQ(events, (QStringList{"place 1", "place 3"}));
-    EXPECT_TRUE(session.Checkpoint());
     const QString copy = path(QStringLiteral("copy.mdb"));
     ASSERT_TRUE(QFile::copy(dbPath, copy));
     Database copied(copy);

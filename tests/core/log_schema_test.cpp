@@ -116,7 +116,6 @@ TEST_F(LogSchemaTest, AnExistingFileIsLeftUntouched) {
          }},
         {"a file of other contents",
          [](const QString &file) { test::writeFile(file, "not a database\r\n"); }},
-        {"an empty file", [](const QString &file) { test::writeFile(file, {}); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +130,17 @@ TEST_F(LogSchemaTest, AnExistingFileIsLeftUntouched) {
         EXPECT_EQ(QFileInfo(dbPath).lastModified(), modified);
         EXPECT_EQ(entries(), QStringList{QStringLiteral("TQ6200.mdb")});
     }
+}
+
+// A zero-length file holds nothing: it is given the tables in place, and stays the only file.
+TEST_F(LogSchemaTest, AnEmptyFileBecomesTheDatabase) {
+    test::writeFile(dbPath, {});
+    CreateLogDatabase(dbPath);
+    Database db(dbPath);
+    for (const QString &table : LogTableNames())
+        EXPECT_EQ(db.scalar(QStringLiteral("Select Count(*) From %1").arg(table)).toInt(), 0)
+            << table.toStdString();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("TQ6200.mdb")});
 }
 
 TEST_F(LogSchemaTest, TwoRowsWithTheSameKeyAreRefusedInEveryTable) {

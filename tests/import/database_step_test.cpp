@@ -92,7 +92,7 @@ TEST_P(LockDatabaseUnmadeTest, FailsWithMessage301AndNoLock) {
     DatabaseLock lock;
     const LockDatabaseResult result = LockDatabase(lock, dataLocation);
     EXPECT_EQ(result.state, State::Failed);
-    EXPECT_EQ(result.message, LoadMessage(301, {dataLocation}));
+    EXPECT_TRUE(result.message.startsWith(LoadMessage(301, {dataLocation}) + "\r\n"));
     EXPECT_FALSE(result.detail.isEmpty());
     EXPECT_FALSE(lock.isLocked());
     EXPECT_FALSE(QFileInfo::exists(JoinFolder(dataLocation, QStringLiteral("TQ6200.LCK"))));
@@ -114,7 +114,7 @@ TEST_F(LockDatabaseTest, DatabaseThatCannotBeMadeReleasesTheLock) {
         result = LockDatabase(lock, dir.path());
     }
     EXPECT_EQ(result.state, State::Failed);
-    EXPECT_EQ(result.message, LoadMessage(301, {dir.path()}));
+    EXPECT_TRUE(result.message.startsWith(LoadMessage(301, {dir.path()}) + "\r\n"));
     EXPECT_FALSE(lock.isLocked());
     EXPECT_FALSE(exists(QStringLiteral("TQ6200.LCK")));
     EXPECT_FALSE(exists(QStringLiteral("TQ6200.mdb")));

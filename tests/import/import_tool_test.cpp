@@ -176,7 +176,7 @@ TEST_F(ImportToolTest, SignalStopsTheRunAndTheNextRunCompletesIt) {
 // opening the same way, once.
 struct HeldCase {
     const char *name;
-    const char *hold; // what the other program runs before it waits
+    const char *hold; // how the other program begins the transaction it holds
     int seconds;      // how long it holds
     int exitCode;
     int reason; // the message the tool gives on its standard error; 0 for none
@@ -199,7 +199,7 @@ TEST_P(HeldDatabaseTest, IsWaitedForOrFailsOnceEarly) {
     const QString held = path(QStringLiteral("held"));
     QProcess holder;
     holder.start(QStringLiteral("sqlite3"),
-                 {database(), QString::fromLatin1(c.hold), QStringLiteral("BEGIN EXCLUSIVE;"),
+                 {database(), QString::fromLatin1(c.hold),
                   QStringLiteral("Select Count(*) From Log_Head;"),
                   QStringLiteral(".shell touch '%1'").arg(held),
                   QStringLiteral(".shell sleep %1").arg(c.seconds), QStringLiteral("COMMIT;")});
@@ -227,13 +227,12 @@ TEST_P(HeldDatabaseTest, IsWaitedForOrFailsOnceEarly) {
     EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeldDatabaseTest,
-                         ::testing::Values(HeldCase{"WriterForTwoSeconds", "", 2, 0, 0},
-                                           HeldCase{"WriterForTwelveSeconds", "", 12, 1, 30013},
-                                           HeldCase{"WholeFileForTwelveSeconds",
-                                                    "PRAGMA locking_mode=EXCLUSIVE;", 12, 2,
-                                                    30013}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldDatabaseTest,
+    ::testing::Values(HeldCase{"WriterForTwoSeconds", "BEGIN IMMEDIATE;", 2, 0, 0},
+                      HeldCase{"WriterForTwelveSeconds", "BEGIN IMMEDIATE;", 12, 1, 30013},
+                      HeldCase{"WholeFileForTwelveSeconds", "BEGIN EXCLUSIVE;", 12, 2, 30013}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct NoStartCase {
     const char *name;

@@ -26,8 +26,13 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitNotStarted = 2;
 
-int notStarted(const QString &why) {
-    QTextStream(stderr) << "tq6200-import: " << why << Qt::endl;
+// The reason for the user, then the system's own text of it.
+int notStarted(const QString &why, const QString &detail = {}) {
+    QTextStream err(stderr);
+    err << "tq6200-import: " << QString(why).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        << Qt::endl;
+    if (!detail.isEmpty())
+        err << "tq6200-import: " << detail << Qt::endl;
     return kExitNotStarted;
 }
 
@@ -61,12 +66,10 @@ int main(int argc, char **argv) {
     g.DataFolder = locked.dataFolder;
     g.DatabasePath = locked.databasePath;
     if (locked.state != tq::DatabaseLock::State::Locked)
-        return notStarted(locked.detail.isEmpty()
-                              ? locked.message
-                              : locked.message + QLatin1Char(' ') + locked.detail);
+        return notStarted(locked.message, locked.detail);
     tq::RemoveLeftoverFiles(g.AppFolder, g.DatabasePath, g.DataFolder);
-    if (!locked.databaseProblem.isEmpty())
-        return notStarted(locked.databaseProblem);
+    if (locked.databaseProblemMessage != 0)
+        return notStarted(locked.databaseProblem, locked.detail);
 
     // No detector is connected: every log gets a cleared instrument.
     const auto instrument = std::make_shared<tq::clsInstrument>();

@@ -121,8 +121,9 @@ bool frmMain::lockDatabase() {
     switch (result.state) {
     case DatabaseLock::State::Locked:
         // The program runs; the database could not be read just now, and says why once.
-        if (!result.databaseProblem.isEmpty())
-            tell(30027, result.databaseProblem, ProgramBoxTitle(), BoxIcon::Warning);
+        if (result.databaseProblemMessage != 0)
+            tell(result.databaseProblemMessage, result.databaseProblem, ProgramBoxTitle(),
+                 BoxIcon::Warning);
         return true;
     case DatabaseLock::State::Held:
         tell(300, result.message, ProgramBoxTitle());

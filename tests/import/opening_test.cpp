@@ -1,0 +1,185 @@
+// The opening of a data location that is missing, cannot take files, or holds a database
+// that is damaged: the user is told why in the active language, and no file is replaced.
+#include "download_test_support.h"
+
+#include "core/messages.h"
+#include "import/database_step.h"
+#include "import/lock_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <functional>
+#include <ostream>
+
+namespace tq {
+namespace {
+
+using State = DatabaseLock::State;
+
+// A folder that holds the database of a full-capacity download, made once per test run.
+const QString &fullDatabase() {
+    static QTemporaryDir folder;
+    static const bool made = [] {
+        test::CopyFixtureImage(QStringLiteral("full_capacity"),
+                               folder.filePath(QStringLiteral("TQ6200.DAT")));
+        return test::RunImportTool(folder.path()).exitCode == 0;
+    }();
+    EXPECT_TRUE(made);
+    static const QString path = folder.filePath(QStringLiteral("TQ6200.mdb"));
+    return path;
+}
+
+// What stands where the database should be.
+struct DamageCase {
+    const char *name;
+    std::function<void(const QString &target)> make;
+    int reason; // the words the opening gives after the file's name; 0 when it opens
+    friend void PrintTo(const DamageCase &c, std::ostream *os) { *os << c.name; }
+};
+
+// The full database cut to the length `of` gives for the whole length.
+std::function<void(const QString &)> cut(const std::function<qint64(qint64)> &of) {
+    return [of](const QString &target) {
+        QByteArray bytes = test::readFile(fullDatabase());
+        bytes.truncate(of(bytes.size()));
+        test::writeFile(target, bytes);
+    };
+}
+
+const DamageCase kDamage[] = {
+    {"Empty", cut([](qint64) { return 0; }), 0},
+    {"HundredBytes", cut([](qint64) { return 100; }), 30017},
+    {"OnePage", cut([](qint64) { return 4096; }), 30017},
+    {"AQuarter", cut([](qint64 size) { return size / 4; }), 30017},
+    {"AHalf", cut([](qint64 size) { return size / 2; }), 30017},
+    {"OnePageShort", cut([](qint64 size) { return size - 4096; }), 30017},
+    {"TextFile",
+     [](const QString &target) { test::writeFile(target, "UserID,StationID\r\nA,B\r\n"); }, 30017},
+    {"Folder", [](const QString &target) { QDir().mkpath(target); }, 30018},
+};
+
+class DamagedDatabaseTest : public test::TempFolderTest,
+                            public ::testing::WithParamInterface<DamageCase> {
+protected:
+    QString database() const { return path(QStringLiteral("TQ6200.mdb")); }
+    // The damage made, and what the file held then.
+    QByteArray damage() {
+        GetParam().make(database());
+        return QFileInfo(database()).isFile() ? test::readFile(database()) : QByteArray();
+    }
+    QString expected() const {
+        return LoadMessage(30040,
+                           {QDir::toNativeSeparators(database()), LoadMessage(GetParam().reason)});
+    }
+    void expectUntouched(const QByteArray &before) const {
+        if (QFileInfo(database()).isFile())
+            EXPECT_EQ(test::readFile(database()), before);
+        else
+            EXPECT_TRUE(QFileInfo(database()).isDir());
+    }
+};
+
+TEST_P(DamagedDatabaseTest, TheDatabaseStepSaysSoAndLeavesTheFile) {
+    const QByteArray before = damage();
+    DatabaseLock lock;
+    const LockDatabaseResult result = LockDatabase(lock, dir.path());
+    EXPECT_EQ(result.state, State::Locked);
+    if (GetParam().reason == 0) {
+        EXPECT_EQ(result.databaseProblemMessage, 0) << result.detail.toStdString();
+        EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")),
+                  QStringLiteral("0"));
+        return;
+    }
+    EXPECT_EQ(result.databaseProblemMessage, 30040) << result.detail.toStdString();
+    EXPECT_EQ(result.databaseProblem, expected());
+    expectUntouched(before);
+}
+
+TEST_P(DamagedDatabaseTest, TheImportToolSaysSoStoresNothingAndLeavesTheFile) {
+    const QByteArray before = damage();
+    test::CopyFixtureImage(QStringLiteral("events_basic"), path(QStringLiteral("TQ6200.DAT")));
+    const test::ToolRun run = test::RunImportTool(dir.path());
+    if (GetParam().reason == 0) {
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_NE(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")),
+                  QStringLiteral("0"));
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.lines.isEmpty());
+    EXPECT_TRUE(
+        run.errors.contains(expected().replace(QStringLiteral("\r\n"), QStringLiteral(" "))))
+        << run.errors.toStdString();
+    expectUntouched(before);
+    EXPECT_TRUE(QDir(path(QStringLiteral("Data"))).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseTest, ::testing::ValuesIn(kDamage),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A data location where nothing can be made: message 301 names it, and the reason follows,
+// from the database step and on the import tool's standard error.
+struct UnmadeCase {
+    const char *name;
+    const char *dataLocation; // below the temporary folder
+    const char *file;         // a plain file made there first, or nullptr
+    long fullDiskAfter;       // the tool's writes there fail from this one on (-1: never)
+    int reason;
+    const char *named; // the path the reason names, below the temporary folder, or nullptr
+    friend void PrintTo(const UnmadeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class UnmadeDataLocationTest : public test::TempFolderTest,
+                               public ::testing::WithParamInterface<UnmadeCase> {};
+
+TEST_P(UnmadeDataLocationTest, Message301SaysWhy) {
+    const UnmadeCase &c = GetParam();
+    const QString dataLocation = path(QString::fromUtf8(c.dataLocation));
+    if (c.file)
+        test::writeFile(path(QString::fromUtf8(c.file)), "not a folder");
+    const QString message =
+        LoadMessage(301, {dataLocation}) + QStringLiteral("\r\n") +
+        (c.named ? LoadMessage(c.reason, {QDir::toNativeSeparators(path(c.named))})
+                 : LoadMessage(c.reason));
+    QProcessEnvironment environment;
+    if (c.fullDiskAfter >= 0) {
+        // The disk fills for the tool alone.
+        environment.insert(QStringLiteral("LD_PRELOAD"),
+                           QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("libtq_disk_faults.so")));
+        environment.insert(QStringLiteral("TQ_FAULT_FOLDER"), QDir(dir.path()).canonicalPath());
+        environment.insert(QStringLiteral("TQ_FULL_DISK_AFTER"), QString::number(c.fullDiskAfter));
+    } else {
+        DatabaseLock lock;
+        const LockDatabaseResult result = LockDatabase(lock, dataLocation);
+        EXPECT_EQ(result.state, State::Failed);
+        EXPECT_EQ(result.message, message);
+        EXPECT_FALSE(lock.isLocked());
+    }
+
+    test::writeFile(path(QStringLiteral("TQ6200.ini")),
+                    "DataLocation\t" + dataLocation.toUtf8() + "\r\n");
+    test::CopyFixtureImage(QStringLiteral("erased"), path(QStringLiteral("TQ6200.DAT")));
+    const test::ToolRun run = test::RunImportTool(dir.path(), {}, environment);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(
+        run.errors.contains(QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))))
+        << run.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(JoinFolder(dataLocation, QStringLiteral("TQ6200.LCK"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnmadeDataLocationTest,
+    ::testing::Values(UnmadeCase{"MissingDataLocation", "no/such", nullptr, -1, 30041, nullptr},
+                      UnmadeCase{"DataLocationIsAFile", "plain", "plain", -1, 30043, "plain"},
+                      UnmadeCase{"DataIsAFile", "", "Data", -1, 30043, "Data"},
+                      UnmadeCase{"FullDiskAtTheLockFile", "", nullptr, 0, 30015, nullptr},
+                      UnmadeCase{"FullDiskAtTheDatabase", "", nullptr, 1, 30015, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tq
