@@ -104,7 +104,7 @@ Interval log = header fields above, plus:
                page end that a reader meets right after the previous trailer.
   "body"       list of items, in order:
       {"samples": [v, ...], "slot": 0}   values (pairs of the slot's decimals);
-               equal neighbours merge into runs of up to 255. Instead of a list:
+               equal neighbors merge into runs of up to 255. Instead of a list:
                {"values": [v, ...], "run": 10, "count": 54001} repeats each
                value run times, cycling, until count samples.
       {"event": {"status": 1, "seconds": 30, "slot": 15}}   an event record;
@@ -434,7 +434,7 @@ class _SampleTally:
 
 
 def sample_runs(values, decimals):
-    """[(pair, is_number), count] for each stretch of neighbours that encode alike; each
+    """[(pair, is_number), count] for each stretch of neighbors that encode alike; each
     stretch of equal values is encoded once, which keeps long generated logs fast."""
     runs = []
     for (_, value), group in itertools.groupby(values, key=lambda v: (type(v).__name__, v)):
@@ -497,7 +497,7 @@ def trailer_bytes(log, log_no, tally):
     base = 0x60 if sampling else 0x20
     interval = parse_int(log.get("interval", 60), "interval")
     start = log.get("date", DEFAULT_DATE)
-    # a trailer is only recognised by the code of its first entry, so it always has one
+    # a trailer is only recognized by the code of its first entry, so it always has one
     entries = trailer.get("stats", [{"slot": gas_slot(g)} for g in gases] or [{"slot": 0}])
     parts = [b"\xee\xee", be16(log_no, "log_no")]
     for entry in entries:

@@ -9,7 +9,7 @@ namespace tq {
 
 // The test for a copy of the program already running for this user: a lock file in
 // XDG_RUNTIME_DIR (the temporary folder when unset). A copy that was killed leaves a lock
-// that the next start recognises as stale and takes over.
+// that the next start recognizes as stale and takes over.
 class SingleInstance {
 public:
     SingleInstance();

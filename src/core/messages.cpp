@@ -22,8 +22,8 @@ struct MessageTexts {
     QString japanese;
 };
 
-// The catalogue: "id<TAB>English<TAB>Japanese" lines, "#" lines are remarks.
-QHash<int, MessageTexts> loadCatalogue() {
+// The catalog: "id<TAB>English<TAB>Japanese" lines, "#" lines are remarks.
+QHash<int, MessageTexts> loadCatalog() {
     initMessageResource();
     QHash<int, MessageTexts> table;
     QFile file(QStringLiteral(":/tq6200/messages.tsv"));
@@ -42,8 +42,8 @@ QHash<int, MessageTexts> loadCatalogue() {
     return table;
 }
 
-const QHash<int, MessageTexts> &catalogue() {
-    static const QHash<int, MessageTexts> table = loadCatalogue();
+const QHash<int, MessageTexts> &catalog() {
+    static const QHash<int, MessageTexts> table = loadCatalog();
     return table;
 }
 
@@ -64,9 +64,9 @@ MessageParam::MessageParam(float value) : m_text(QLocale::system().toString(valu
 }
 
 QString LoadMessage(int id, std::initializer_list<MessageParam> params) {
-    const auto found = catalogue().constFind(id);
+    const auto found = catalog().constFind(id);
     const QString *text = nullptr;
-    if (found != catalogue().constEnd())
+    if (found != catalog().constEnd())
         text = japaneseLocale() ? &found->japanese : &found->english;
     if (!text || text->isEmpty())
         throw TqError(ErrorKind::MissingResource,

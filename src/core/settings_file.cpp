@@ -514,10 +514,10 @@ void LoadSettings() {
     clsToken tokenizer = makeLineTokenizer();
     ProgramState &g = Globals();
     // A CR LF or a lone CR ends a line.
-    QString normalised = text;
-    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString &line : normalised.split(QLatin1Char('\n'))) {
+    QString normalized = text;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &line : normalized.split(QLatin1Char('\n'))) {
         try {
             const QStringList tokens = splitLine(tokenizer, line);
             if (tokens.size() < 2)

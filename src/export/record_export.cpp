@@ -31,7 +31,7 @@ void writeHead(TextWriter &out, const char *kind, const QString &serialNo, const
     out.line(QStringList{LoadMessage(5620), LoadMessage(5621)} + headings);
 }
 
-QString judgement(float judge) {
+QString judgment(float judge) {
     if (judge == 2)
         return QStringLiteral("PASS");
     if (judge == 1)
@@ -173,7 +173,7 @@ void WriteHistoryText(const ExportRequest &request, ExportSink &sink) {
         if (bump) {
             out.line(reading({number, date, LoadMessage(5682)}, log.Before(0, i)));
             out.line(reading({QString(), QString(), LoadMessage(5681)}, log.After(0, i)));
-            out.line({QString(), QString(), LoadMessage(5683), judgement(log.Judge(0, i))});
+            out.line({QString(), QString(), LoadMessage(5683), judgment(log.Judge(0, i))});
         } else {
             out.line(reading({number, date, LoadMessage(5633)}, log.Before(0, i)));
             out.line(reading({QString(), QString(), LoadMessage(5634)}, log.After(0, i)));

@@ -20,7 +20,7 @@ public:
 
 private:
     // Taken places are kept by the columns of the plot they touch, so a look at a place
-    // costs its neighbours only: a trend may carry thousands of marks.
+    // costs its neighbors only: a trend may carry thousands of marks.
     static constexpr double kColumnWidth = 1000;
     template <typename Visit> void forColumns(const QRectF &place, Visit visit) const;
     bool clear(const QRectF &place) const;

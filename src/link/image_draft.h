@@ -6,7 +6,7 @@ namespace tq {
 
 // The flash image while it is downloaded: a file beside the image file, its name with
 // ".part" added, that takes the image file's place only when every block arrived and was
-// stored. Dropped otherwise, so a failed or cancelled download leaves the last complete
+// stored. Dropped otherwise, so a failed or canceled download leaves the last complete
 // image as it was, byte for byte.
 class ImageDraft {
 public:

@@ -80,7 +80,7 @@ void uclPvif::onSerialEvent(int code) {
     if (m_status != LinkStatus::BlockPending)
         m_receiveBuffer += bytes;
     if (m_cancel) {
-        setStatus(LinkStatus::Cancelled);
+        setStatus(LinkStatus::Canceled);
         m_receiveBuffer.clear();
         return;
     }
@@ -160,7 +160,7 @@ void uclPvif::onInfraredEvent(int code) {
             m_receiveBuffer += m_infrared->takeReceived();
         }
         if (m_cancel) {
-            setStatus(LinkStatus::Cancelled);
+            setStatus(LinkStatus::Canceled);
             m_receiveBuffer.clear();
         } else {
             runFrameLoop();
@@ -294,7 +294,7 @@ void uclPvif::countReplyTimeout() {
         return;
     }
     if (m_retryCounter >= m_retry) {
-        if (m_status == LinkStatus::Cancelled) {
+        if (m_status == LinkStatus::Canceled) {
             setStatus(LinkStatus::Idle);
         } else if (m_status != LinkStatus::Idle && m_status != LinkStatus::Done) {
             setStatus(LinkStatus::Failed);

@@ -31,14 +31,14 @@ inline constexpr qint32 ReadPending = 4;
 inline constexpr qint32 WritePending = 5;
 inline constexpr qint32 Done = 6;
 inline constexpr qint32 Failed = 7;
-inline constexpr qint32 Cancelled = 8;
+inline constexpr qint32 Canceled = 8;
 inline constexpr qint32 BlockPending = 9;
 } // namespace LinkStatus
 
 // The link control: every exchange with the detector goes through it, over the serial
 // converter or the infrared port. A caller sets Status to the pending code of an exchange,
 // sends one frame and waits, yielding to the event loop, until the receive events and the
-// 100 ms tick end the exchange with Done, Failed or Cancelled. Events are Qt signals,
+// 100 ms tick end the exchange with Done, Failed or Canceled. Events are Qt signals,
 // emitted synchronously.
 class uclPvif : public QObject {
     Q_OBJECT

@@ -25,7 +25,7 @@ namespace {
 const QString kTitle = QStringLiteral("TQ-6200 Data Logger");
 
 // Asks for the PDF file, the first time proposing Sample.pdf in the program folder; empty
-// when the person cancelled or kept an existing file. A folder cannot be one: it fails
+// when the person canceled or kept an existing file. A folder cannot be one: it fails
 // before the overwrite question.
 QString choosePdfFile(const QString &programFolder) {
     const QString proposed = LastPdfFile().isEmpty()
@@ -219,7 +219,7 @@ void frmPrint::PrintRow(PrintSurface &target, const QStringList &cells) {
         }
         if (cells[i].isEmpty())
             continue;
-        // The cell's room runs over empty neighbours to the column of the next text, a gap
+        // The cell's room runs over empty neighbors to the column of the next text, a gap
         // short of it, or to the page's edge. A text wider than its place is moved back
         // to its column's edge, then narrowed: centered dates and event words, or two date
         // columns side by side, never run into each other.

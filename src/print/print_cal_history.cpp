@@ -17,7 +17,7 @@ const QString kNoGas = QStringLiteral("----(---)");
 // Columns of the Last Calibration list that reach the paper.
 constexpr int kListColumns = 6;
 
-QString judgement(float judge) {
+QString judgment(float judge) {
     if (judge == 2)
         return QStringLiteral("PASS");
     if (judge == 1)
@@ -80,7 +80,7 @@ void frmPrint::PrintCalHistory(PrintSurface &target) {
         PrintRow(target, {QString(), QString(), second, valueText(history.After(0, i))});
         if (bump)
             PrintRow(target, {QString(), QString(), LoadMessage(5683),
-                              noGas ? kNoValue : judgement(history.Judge(0, i))});
+                              noGas ? kNoValue : judgment(history.Judge(0, i))});
         if (BreakPage(target, i < count - 1))
             printHeading();
     }

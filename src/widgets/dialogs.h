@@ -31,7 +31,7 @@ struct FileChoice {
     int filterIndex = 1; // the 1-based entry preselected
 };
 
-// What a save chooser answers: the chosen full name, empty when the person cancelled, and
+// What a save chooser answers: the chosen full name, empty when the person canceled, and
 // the 1-based filter entry chosen.
 struct ChosenFile {
     QString path;
@@ -44,7 +44,7 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual BoxAnswer ShowMessage(const MessageBoxRequest &request) = 0;
-    // The chosen path, empty when the person cancelled.
+    // The chosen path, empty when the person canceled.
     virtual QString OpenFileName(const FileChoice &choice) = 0;
     // Never asks about an existing file (the caller does) and adds no suffix of its own.
     virtual ChosenFile ChooseSaveFile(const FileChoice &choice) = 0;

@@ -21,10 +21,10 @@ enum class FlexAlign {
     General = 9,      // the default: numbers right, other texts left, vertically centered
 };
 
-// How neighbouring cells of equal text merge into one shown cell.
+// How neighboring cells of equal text merge into one shown cell.
 enum class FlexMerge {
     Never = 0,        // no cell merges, whatever MergeRow says
-    RestrictRows = 2, // within each row whose MergeRow is set, equal neighbours merge
+    RestrictRows = 2, // within each row whose MergeRow is set, equal neighbors merge
 };
 
 // What a click or a key selects.
@@ -41,7 +41,7 @@ enum class FlexFocusRect {
 
 // The program's grid: rows and columns of texts with optional heading rows and columns
 // (fixed cells, drawn gray and never selected or edited), per-cell colors and alignment,
-// merging of equal neighbours in chosen rows, a current cell with a selection, and
+// merging of equal neighbors in chosen rows, a current cell with a selection, and
 // in-place editing with cancellable events.
 //
 // Rows and columns count from 0 and include the fixed ones: row 0 is the first heading
@@ -192,7 +192,7 @@ public:
     int BottomRow() const;
 
     // --- Merging --------------------------------------------------------------------------
-    // With FlexMerge::RestrictRows, neighbouring cells of equal, non-empty text in a row
+    // With FlexMerge::RestrictRows, neighboring cells of equal, non-empty text in a row
     // whose MergeRow is set are shown as one cell, its text and format those of the first
     // cell; a run does not cross from the fixed columns into the others. The merges are
     // recomputed from the texts whenever they change.

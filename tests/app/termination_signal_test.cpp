@@ -1,5 +1,5 @@
 // Termination signals end the program the way Exit does: settings written, lock released,
-// exit status 0, no question asked; a download running then is cancelled and the detector
+// exit status 0, no question asked; a download running then is canceled and the detector
 // is neither cleared nor sent anything more.
 #include "link/simulator.h"
 #include "program_process.h"

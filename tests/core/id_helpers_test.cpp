@@ -26,7 +26,7 @@ TEST(IdHelpers, BlankToDashes) {
 }
 
 // Expected answers of both key filters for the characters they tell apart and a few
-// neighbours of their ranges.
+// neighbors of their ranges.
 struct KeyCase {
     int code;
     bool idBox;

@@ -116,9 +116,9 @@ TEST(LoadMessage, MissingIdIsAnErrorToTheCaller) {
     }
 }
 
-// Every line of the catalogue has both texts (9100 only Japanese) and the two texts
+// Every line of the catalog has both texts (9100 only Japanese) and the two texts
 // use the same parameter places, so no caller's value is lost in one language.
-TEST(MessageCatalogue, BothLanguagesCarryTheSameParameters) {
+TEST(MessageCatalog, BothLanguagesCarryTheSameParameters) {
     QFile file(":/tq6200/messages.tsv");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     int lines = 0;

@@ -380,7 +380,7 @@ TEST_F(GraphDrawing, EndLabelsStayInsideThePicture) {
 // The thinned curve of the picture against the same curve drawn point by point, one noisy
 // series at a time: 25 samples to a pixel column. The two may differ only by one pixel
 // where the rasterizer ends a stroke: a steep stroke crossing a column edge puts a row's
-// pixel in the neighbouring column, and a column's extreme may end one row shorter or
+// pixel in the neighboring column, and a column's extreme may end one row shorter or
 // longer. Every differing pixel has its color next to it in the other picture, and such
 // pixels stay under 1 % of the curve.
 TEST_F(GraphDrawing, ThinnedCurveMatchesFullResolution) {

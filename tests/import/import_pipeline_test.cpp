@@ -22,7 +22,7 @@ const QStringList kFamilyNames{"interval trend", "snapshots",      "alarm trend"
                                "alarm events",   "trouble events", "calibration histories",
                                "power events"};
 
-// --- The pipeline's rules, on families whose behaviour the test chooses
+// --- The pipeline's rules, on families whose behavior the test chooses
 
 struct Plan {
     bool makeThrows = false;

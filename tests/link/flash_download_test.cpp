@@ -61,7 +61,7 @@ TEST_F(FlashDownload, ImageThatCannotBeWrittenFailsTheBlock) {
 }
 
 // The image file is the last complete image: a download that does not get every block
-// leaves it byte for byte, whether it failed, was cancelled or read a few blocks only.
+// leaves it byte for byte, whether it failed, was canceled or read a few blocks only.
 TEST_F(FlashDownload, AnUnfinishedDownloadKeepsTheLastImage) {
     struct Case {
         const char *name;

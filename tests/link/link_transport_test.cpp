@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConnectPolling,
 struct FrameLoopCase {
     const char *name;
     std::vector<QByteArray> events;
-    bool cancelled;
+    bool canceled;
     qint32 status;
     QByteArrayList sentAfterCommand; // "cmd" stands for the command frame, "ack" for its ACK
     QString userId;                  // what the reply stored ("" for nothing)
@@ -114,7 +114,7 @@ TEST_P(FrameLoop, CutsFramesAsTheyArrive) {
     const FrameLoopCase &c = GetParam();
     connectDetector();
     const QByteArray command = start(LinkStatus::ReadPending, QStringLiteral("XZ,R,"));
-    link.setCancel(c.cancelled);
+    link.setCancel(c.canceled);
     for (const QByteArray &bytes : c.events)
         serial->receive(bytes);
     EXPECT_EQ(link.Status(), c.status);
@@ -127,7 +127,7 @@ TEST_P(FrameLoop, CutsFramesAsTheyArrive) {
               c.serialNo.isEmpty() ? QString(20, '-') : c.serialNo);
 }
 
-// Built when used: frames are not made during static initialisation.
+// Built when used: frames are not made during static initialization.
 QByteArray userFrame() {
     return frame("XZ,R,USER1");
 }
@@ -163,22 +163,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameLoop,
                                                          {"cmd"},
                                                          "",
                                                          ""},
-                                           FrameLoopCase{"DataWhileCancelledEndsTheExchange",
+                                           FrameLoopCase{"DataWhileCanceledEndsTheExchange",
                                                          {userFrame()},
                                                          true,
-                                                         LinkStatus::Cancelled,
+                                                         LinkStatus::Canceled,
                                                          {},
                                                          "",
                                                          ""}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(LinkTransport, DataWhileCancelledEmptiesTheBuffer) {
+TEST_F(LinkTransport, DataWhileCanceledEmptiesTheBuffer) {
     connectDetector();
     start(LinkStatus::ReadPending, QStringLiteral("XZ,R,"));
     serial->receive(userFrame().left(8));
     link.setCancel(true);
     serial->receive(userFrame().mid(8, 3));
-    EXPECT_EQ(link.Status(), LinkStatus::Cancelled);
+    EXPECT_EQ(link.Status(), LinkStatus::Canceled);
     EXPECT_TRUE(uclPvifProbe::receiveBuffer(link).isEmpty());
 }
 
@@ -399,7 +399,7 @@ TEST_F(LinkTransport, InfraredArrivalStartsPollingAndSocketErrorFails) {
     EXPECT_THAT(serialLog().toStdString(), HasSubstr("Soket Error["));
 }
 
-TEST_F(LinkTransport, InfraredBlockIsStoredEvenWhenCancelled) {
+TEST_F(LinkTransport, InfraredBlockIsStoredEvenWhenCanceled) {
     infrared->isAvailable = true;
     infrared->open = true;
     emit infrared->commEvent(CommEvent::InfraredConnect);
@@ -409,7 +409,7 @@ TEST_F(LinkTransport, InfraredBlockIsStoredEvenWhenCancelled) {
     start(LinkStatus::BlockPending, QStringLiteral("EP,R,0003"));
     link.setCancel(true);
     infrared->receive(QByteArray(512, 'x'));
-    EXPECT_EQ(link.Status(), LinkStatus::Cancelled);
+    EXPECT_EQ(link.Status(), LinkStatus::Canceled);
     EXPECT_EQ(infrared->storedAt.size(), 1);
 }
 

@@ -141,7 +141,7 @@ TEST_F(PrintJobTest, LongTextsAreNarrowedOnlyWhereTheyWouldMeetTheNextCell) {
         {0, QStringLiteral("x"), 1910.0 / 2160, 1000},
         {0, QString(), 1, 1000},
         {1, QStringLiteral("x"), 1910.0 / 2160, 1000},
-        {1, QString(), 1, 1000}, // over an empty neighbour: whole, from the edge
+        {1, QString(), 1, 1000}, // over an empty neighbor: whole, from the edge
     };
     {
         test::Recording record;

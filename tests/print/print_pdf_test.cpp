@@ -62,7 +62,7 @@ TEST_F(PrintPdfTest, ThePdfFileIsWrittenWholeUnderItsNameAndProposedNextTime) {
 TEST_F(PrintPdfTest, TheFirstProposalIsSamplePdfInTheProgramFolder) {
     store.AppFolder = dir.path() + QStringLiteral("/");
     frmPrint job(store, look);
-    dialogs.pdf.clear(); // cancelled
+    dialogs.pdf.clear(); // canceled
     EXPECT_EQ(job.GoPrinter(list->request), PrintOutcome::NoPrinter);
     ASSERT_EQ(dialogs.proposed.size(), 1);
     EXPECT_EQ(QDir::cleanPath(dialogs.proposed[0]), path(QStringLiteral("Sample.pdf")));

@@ -200,7 +200,7 @@ struct MergeCase {
     std::vector<int> spans; // the span covering each column (1: not merged)
 };
 
-TEST_F(FlexGridTest, EqualNeighboursMergeOnlyInMergedRows) {
+TEST_F(FlexGridTest, EqualNeighborsMergeOnlyInMergedRows) {
     const QStringList sensor{"", "Sensor", "Sensor", "Sensor", "Sensor", "Sensor"};
     const QStringList dashes{"-----", "-----"};
     const std::vector<MergeCase> cases{

@@ -9,7 +9,7 @@ class clsInstrument;
 
 // The rules that judge the alarm levels and the auto-calibration concentration of the
 // connected detector. They read the values stored in the instrument, never a grid, so a
-// value must be stored before it is judged against its neighbours.
+// value must be stored before it is judged against its neighbors.
 
 // Columns of the Set page's alarm grid; the row of gas slot n is n + 2.
 enum AlarmColumn : int {

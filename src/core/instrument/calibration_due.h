@@ -15,7 +15,7 @@ enum class CalDueState { InTime = 0, DueSoon = 1, Overdue = 2 };
 enum class CalDueColor { None, Red, Orange };
 
 bool IsUsableDate(const Date &date);
-// (due date - now) in days, rounded to a whole number with halves to the even neighbour.
+// (due date - now) in days, rounded to a whole number with halves to the even neighbor.
 qint16 RemainingDays(const Date &calibDate, qint16 limit, const Date &now);
 // The due state the Instrument Information page shows; the date is not tested.
 CalDueState GetCalDueState(const Date &calibDate, qint16 limit, qint16 limitDays, const Date &now);

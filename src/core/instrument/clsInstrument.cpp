@@ -69,7 +69,7 @@ template <typename E> constexpr int at(E which) {
     return static_cast<int>(which);
 }
 
-QString normalised(TextOption which, const QString &value) {
+QString normalized(TextOption which, const QString &value) {
     const std::optional<IdFieldKind> kind = kTexts[at(which)].idKind;
     return kind ? BlankToDashes(value, *kind) : value;
 }
@@ -152,11 +152,11 @@ void clsInstrument::setChangeFlag(Option which, bool raised) {
 }
 
 QString clsInstrument::text(TextOption which) const {
-    return normalised(which, m_texts[at(which)]);
+    return normalized(which, m_texts[at(which)]);
 }
 
 void clsInstrument::setText(TextOption which, const QString &value) {
-    m_texts[at(which)] = normalised(which, value);
+    m_texts[at(which)] = normalized(which, value);
     m_textFlags[at(which)] = true;
 }
 
@@ -313,7 +313,7 @@ void clsInstrument::ClearDatas() {
 #undef TQ_CLEAR_PLAIN
 
     for (int i = 0; i < kTextCount; ++i) {
-        m_texts[i] = normalised(TextOption(i), QString::fromLatin1(kTexts[i].clearValue));
+        m_texts[i] = normalized(TextOption(i), QString::fromLatin1(kTexts[i].clearValue));
     }
     for (int i = 0; i < kOptionCount; ++i) {
         if (kOptions[i].clearValue) {
@@ -325,7 +325,7 @@ void clsInstrument::ClearDatas() {
         station.name = BlankToDashes(QString(), IdFieldKind::Station);
     }
     // The current station is station 0 again.
-    m_texts[at(TextOption::StationID)] = normalised(TextOption::StationID, m_stations[0].name);
+    m_texts[at(TextOption::StationID)] = normalized(TextOption::StationID, m_stations[0].name);
 
     m_gas.name.clear();
     m_gas.enabled = false;

@@ -12,7 +12,7 @@ namespace tq {
 
 // The settings model's data tables. Each X-macro list below is the one place that names a
 // family of members and says how they behave; the enums and the named accessors are
-// generated from it here, the behaviour columns are read in clsInstrument.cpp.
+// generated from it here, the behavior columns are read in clsInstrument.cpp.
 
 // Integer device options, one change flag each:
 // X(member, change flag, when the setter raises the flag, value after ClearDatas

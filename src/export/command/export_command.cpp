@@ -96,7 +96,7 @@ ExportOutcome ExportCommand::Run(const ExportSource &source) {
     choice.filterIndex = 1;
     const ChosenFile chosen = CurrentDialogs().ChooseSaveFile(choice);
     if (chosen.path.isEmpty())
-        return ExportOutcome::Cancelled;
+        return ExportOutcome::Canceled;
     m_filterIndex = chosen.filterIndex;
 
     ExportOutcome outcome = ExportOutcome::Written;

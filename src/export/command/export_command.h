@@ -37,8 +37,8 @@ struct ExportHooks {
 };
 
 enum class ExportOutcome {
-    Cancelled, // the Save As dialog was cancelled
-    Declined,  // "No" to the overwrite question
+    Canceled, // the Save As dialog was canceled
+    Declined, // "No" to the overwrite question
     Written,
     Failed, // message 30101 was shown
 };

@@ -10,7 +10,7 @@ namespace tq {
 
 namespace {
 
-// A literal, not a QByteArray object: frames may be built during static initialisation.
+// A literal, not a QByteArray object: frames may be built during static initialization.
 constexpr char kStation[] = "0001";
 constexpr qsizetype kCommandStart = 5; // STX and "0001" come first
 

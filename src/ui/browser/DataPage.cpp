@@ -227,12 +227,12 @@ void DataPage::showListedNodeAgain() {
     for (QTreeWidgetItem *parent = node->parent(); parent; parent = parent->parent())
         parent->setExpanded(true);
     tvwLog->setCurrentItem(node);
-    const QString summarised = m_summaryKey;
+    const QString summarized = m_summaryKey;
     if (!guarded(30002, [this] { ShowLogList(m_listKey); })) {
         emptyList();
         return;
     }
-    QTreeWidgetItem *row = itemOf(lvwLog, summarised);
+    QTreeWidgetItem *row = itemOf(lvwLog, summarized);
     if (!row)
         row = lvwLog->topLevelItem(0);
     if (!row) {
@@ -429,7 +429,7 @@ void DataPage::emptyFolderSummary() {
 
 void DataPage::ShowLogSummary(const QString &key) {
     // A newly chosen entry shows from its first row, its name and identifiers; the same
-    // entry summarised again keeps its place.
+    // entry summarized again keeps its place.
     const bool newlyChosen = key != m_summaryKey;
     m_summaryKey = key;
     setButtons(true);
@@ -592,7 +592,7 @@ void DataPage::mnuDelete_Click() {
                      BoxIcon::Critical, BoxButtons::Ok});
         return;
     }
-    // The selected or summarised log, when it went, can no longer be viewed.
+    // The selected or summarized log, when it went, can no longer be viewed.
     const bool shownGone = shownLogGone();
     switch (kind->scope) {
     case DeletionScope::AllLogs:
@@ -620,9 +620,9 @@ bool DataPage::shownLogGone() {
     QVariantList shown;
     if (m_selection.SelectedSeqNo != 0)
         shown << m_selection.SelectedSeqNo;
-    if (const auto summarised = StoredLogSeqNo(m_summaryKey);
-        summarised && !shown.contains(*summarised))
-        shown << *summarised;
+    if (const auto summarized = StoredLogSeqNo(m_summaryKey);
+        summarized && !shown.contains(*summarized))
+        shown << *summarized;
     if (shown.isEmpty())
         return false;
     // One read for both: one is gone when fewer rows are left than logs shown.

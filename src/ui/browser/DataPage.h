@@ -63,7 +63,7 @@ public:
     // --- List and summary -------------------------------------------------------------------
     // Fills the list for a tree key; failures pass to the caller.
     void ShowLogList(const QString &key);
-    // Summarises the entry of a key in vfgLog and, for a stored log, selects it; failures
+    // Summarizes the entry of a key in vfgLog and, for a stored log, selects it; failures
     // pass to the caller.
     void ShowLogSummary(const QString &key);
 
@@ -116,7 +116,7 @@ private:
     bool rebuildTree();
     // After a rebuild, which leaves no node chosen: the node whose contents the list showed
     // is chosen, opened to and listed anew (a download's new logs among them), its
-    // summarised entry kept while it is still listed, else the first; with that node gone
+    // summarized entry kept while it is still listed, else the first; with that node gone
     // the list and summary are emptied, so that tree, list and summary stay in step.
     void showListedNodeAgain();
     // An empty list, the empty-folder summary and no log selected.
@@ -140,7 +140,7 @@ private:
     void showAfterFolderDeletion(int position);
     // Removes a deleted log's row from the list.
     void removeListRow(const QString &key);
-    // True when the selected or the summarised stored log is no longer in the database.
+    // True when the selected or the summarized stored log is no longer in the database.
     bool shownLogGone();
     // Runs a handler's work; a failure is reported with message `errorId` and false.
     bool guarded(int errorId, const std::function<void()> &work);
@@ -150,7 +150,7 @@ private:
     LogTree m_tree;
     bool m_logTreeStale = true;
     QString m_lastHitKey;
-    // The key that vfgLog summarises; empty while it shows the empty-folder form.
+    // The key that vfgLog summarizes; empty while it shows the empty-folder form.
     QString m_summaryKey;
     // The node whose contents the list shows; empty before the first listing.
     QString m_listKey;

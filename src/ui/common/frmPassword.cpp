@@ -47,7 +47,7 @@ void tell(int text, int title, BoxIcon icon) {
 
 frmPassword::frmPassword(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmPassword"));
-    // A fixed dialog frame with the close box and no minimise or maximise button.
+    // A fixed dialog frame with the close box and no minimize or maximize button.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Password"));

@@ -52,7 +52,7 @@ public:
     // Print, Export, Summary and Return; Clipboard is never shown.
     void cmdBrowse_Click(BrowseCommand command);
     // Lays the controls out for the window's size, the view and the summary's visibility;
-    // a window below the smallest size springs back to it, a minimised one is left alone.
+    // a window below the smallest size springs back to it, a minimized one is left alone.
     void Form_Resize();
     // The summary and the record table from the loaded log, the alarm moment's row in the
     // middle of the view.

@@ -81,7 +81,7 @@ void formatTrendSummary(FlexGrid &grid, bool intervalLayout) {
         grid.SetCellAlignment(11, 0, 11, 1, FlexAlign::LeftCenter);
         grid.SetCellAlignment(13, 0, 13, 1, FlexAlign::LeftCenter);
     }
-    // Equal neighbours merge in the identity rows only (a bar-hole trend's two dash cells).
+    // Equal neighbors merge in the identity rows only (a bar-hole trend's two dash cells).
     for (int r = 0; r <= last; ++r)
         grid.SetMergeRow(r, r < kGasRow);
 }

@@ -71,8 +71,8 @@ void DownloadCommands::RunAutoMode() {
             ok = false;
         }
     }
-    const bool cancelled = m_hooks.progressCanceled();
-    if (cancelled)
+    const bool canceled = m_hooks.progressCanceled();
+    if (canceled)
         ok = false;
     // Switched off in every case, also after a cancel, unless the program is closing.
     m_state = State::PoweringOff;
@@ -96,7 +96,7 @@ void DownloadCommands::RunAutoMode() {
     m_hooks.setAutoLoadBoxesEnabled(true);
     m_hooks.closeProgress();
     g.WorkState = BusyState::Idle;
-    finish(ok ? State::Idle : cancelled ? State::Cancelled : State::Failed);
+    finish(ok ? State::Idle : canceled ? State::Canceled : State::Failed);
 }
 
 } // namespace tq

@@ -38,7 +38,7 @@ DownloadCommands::DownloadCommands(uclPvif &link, clsInstrument &linkInstrument,
 }
 
 bool DownloadCommands::Running() const {
-    return m_state != State::Idle && m_state != State::Failed && m_state != State::Cancelled;
+    return m_state != State::Idle && m_state != State::Failed && m_state != State::Canceled;
 }
 
 bool DownloadCommands::begin(State state) {
@@ -71,7 +71,7 @@ DownloadCommands::State DownloadCommands::outcome(bool ok) const {
         return State::Idle;
     // The link's own Cancel also stands after a block time-out: only the progress window
     // tells a stop by the user.
-    return m_hooks.progressCanceled() ? State::Cancelled : State::Failed;
+    return m_hooks.progressCanceled() ? State::Canceled : State::Failed;
 }
 
 void DownloadCommands::LockCommands() {
@@ -209,14 +209,14 @@ DownloadCommands::State DownloadCommands::completeDownload() {
     showDownloadProgress();
     m_link.AddLog(DatedLogLine(5554, Now()));
     bool ok = DownloadInstrument();
-    bool cancelled = m_hooks.progressCanceled();
-    if (cancelled) {
+    bool canceled = m_hooks.progressCanceled();
+    if (canceled) {
         AbortCompleteDownload();
         ok = false;
     } else if (ok) {
         ok = downloadAndStore();
-        cancelled = m_hooks.progressCanceled();
-        if (cancelled) {
+        canceled = m_hooks.progressCanceled();
+        if (canceled) {
             AbortCompleteDownload();
             ok = false;
         }
@@ -228,7 +228,7 @@ DownloadCommands::State DownloadCommands::completeDownload() {
     } else {
         UnlockCommands();
     }
-    const State end = cancelled ? State::Cancelled : outcome(ok && m_lastDownloadImportedAll);
+    const State end = canceled ? State::Canceled : outcome(ok && m_lastDownloadImportedAll);
     m_hooks.closeProgress();
     Globals().WorkState = BusyState::Idle;
     return end;

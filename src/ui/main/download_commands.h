@@ -25,7 +25,7 @@ class DownloadCommands : public QObject {
     Q_OBJECT
 public:
     // What runs, or how the last run ended. Only the running states refuse a new command;
-    // a failed or cancelled run leaves every command and box usable again.
+    // a failed or canceled run leaves every command and box usable again.
     enum class State {
         Idle,
         Reading,     // the detector's settings and latest calibration, or a Set page command
@@ -34,7 +34,7 @@ public:
         Clearing,    // the detector's logs
         PoweringOff, // the detector
         Failed,
-        Cancelled,
+        Canceled,
     };
 
     // The buttons that the commands and the link's events switch.
@@ -102,7 +102,7 @@ public:
     void cmdDown_Click(DownCommand command);
     // Reads the connected detector's settings and latest calibration into the instrument.
     bool DownloadInstrument();
-    // Ends a complete download that the user cancelled.
+    // Ends a complete download that the user canceled.
     void AbortCompleteDownload();
     // The Set button, the download commands and the automatic-mode boxes are disabled
     // around a command; UnlockCommands puts each button back as it was.
@@ -184,7 +184,7 @@ private:
     void checkClock();
     void afterPowerOff();
     // How a run that ended ok (or not) finished: a Cancel in the progress window counts as
-    // cancelled.
+    // canceled.
     State outcome(bool ok) const;
     // A run starts in `state`; false, starting nothing, while another run holds the link.
     bool begin(State state);

@@ -144,8 +144,8 @@ TEST_F(ExportCommandTest, TheCommandGoesItsWayByTheAnswers) {
         ExportOutcome outcome;
     };
     const Case cases[] = {
-        {"cancel", true, false, BoxAnswer::Yes, 1, ExportOutcome::Cancelled},
-        {"cancel over a file", true, true, BoxAnswer::Yes, 1, ExportOutcome::Cancelled},
+        {"cancel", true, false, BoxAnswer::Yes, 1, ExportOutcome::Canceled},
+        {"cancel over a file", true, true, BoxAnswer::Yes, 1, ExportOutcome::Canceled},
         {"new file", false, false, BoxAnswer::Yes, 1, ExportOutcome::Written},
         {"Yes", false, true, BoxAnswer::Yes, 1, ExportOutcome::Written},
         {"No", false, true, BoxAnswer::No, 1, ExportOutcome::Declined},

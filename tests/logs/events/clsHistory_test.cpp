@@ -56,16 +56,16 @@ TEST(HistoryDecoding, CalibrationRecordMakesOneEntry) {
 }
 
 struct BumpCase {
-    quint8 judgement;
+    quint8 judgment;
     float judge;
 };
 
 class HistoryBumpTest : public ::testing::TestWithParam<BumpCase> {};
 
-TEST_P(HistoryBumpTest, JudgementPlusOne) {
+TEST_P(HistoryBumpTest, JudgmentPlusOne) {
     clsHistory history = WithHeader(NoDecimalsHeader());
-    EXPECT_EQ(
-        DecodeRecords(history, bytes({0x70, 0x00, 0x64, 0x00, 0x64, GetParam().judgement}), 1), 6);
+    EXPECT_EQ(DecodeRecords(history, bytes({0x70, 0x00, 0x64, 0x00, 0x64, GetParam().judgment}), 1),
+              6);
     EXPECT_EQ(history.kind(), HistoryKind::BumpTest);
     EXPECT_EQ(history.GasBaseInfo(qint32(H::Sampling)).toInt(), 1);
     EXPECT_FLOAT_EQ(history.Before(0, 0), 100.0f);
@@ -73,7 +73,7 @@ TEST_P(HistoryBumpTest, JudgementPlusOne) {
     EXPECT_FLOAT_EQ(history.Judge(0, 0), GetParam().judge);
 }
 
-INSTANTIATE_TEST_SUITE_P(Judgements, HistoryBumpTest,
+INSTANTIATE_TEST_SUITE_P(Judgments, HistoryBumpTest,
                          ::testing::Values(BumpCase{1, 2.0f}, BumpCase{0, 1.0f}));
 
 TEST(HistoryDecoding, ReadingCodesWhateverThePoint) {

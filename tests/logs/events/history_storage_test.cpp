@@ -96,7 +96,7 @@ TEST_F(HistoryStoreTest, SensorChangesOfOneDateAreAllStored) {
               1);
 }
 
-TEST_F(HistoryStoreTest, BumpTestsKeepTheirJudgement) {
+TEST_F(HistoryStoreTest, BumpTestsKeepTheirJudgment) {
     Decoded(store, Header(), bytes({0x70, 0x00, 0x64, 0x00, 0x65, 0x01})).HistoryUpdate();
     EXPECT_EQ(rows("Log_Head", "Names='Bump Test' And Types=10 And Sampling=1"), 1);
     EXPECT_EQ(rows("Bump", "Gas1Before=10 And Gas1After=10.1 And Gas1Judge=2"), 1);

@@ -50,7 +50,7 @@ protected:
     QStringList popups;
 };
 
-TEST_F(DataPageTest, TreeClicksListSummariseAndSelect) {
+TEST_F(DataPageTest, TreeClicksListSummarizeAndSelect) {
     store({.names = "B", .seqNo = 8});
     store({.names = "a", .seqNo = 9});
     store({.type = 9, .names = "BAR", .seqNo = 20});
@@ -174,9 +174,9 @@ TEST_F(DataPageTest, ColumnClicksSortThenReverse) {
     EXPECT_TRUE(page->listAscending());
 }
 
-// Each newly chosen log shows its summary from the first row; the same log summarised
+// Each newly chosen log shows its summary from the first row; the same log summarized
 // again keeps its place.
-TEST_F(DataPageTest, ANewlyChosenLogIsSummarisedFromItsFirstRow) {
+TEST_F(DataPageTest, ANewlyChosenLogIsSummarizedFromItsFirstRow) {
     store({.names = "FIRST", .seqNo = 8});
     store({.names = "SECOND", .seqNo = 9});
     build();
@@ -198,7 +198,7 @@ TEST_F(DataPageTest, ANewlyChosenLogIsSummarisedFromItsFirstRow) {
 }
 
 // A rebuild after a download chooses the node the list showed and reads it anew, keeping
-// the summarised log; when that node is gone, or the tree cannot be read, the list and
+// the summarized log; when that node is gone, or the tree cannot be read, the list and
 // summary are emptied: tree, list and summary never show different things.
 TEST_F(DataPageTest, ARebuiltTreeKeepsTheListInStep) {
     store({.names = "B", .seqNo = 8});
@@ -221,14 +221,14 @@ TEST_F(DataPageTest, ARebuiltTreeKeepsTheListInStep) {
     EXPECT_EQ(gridRow(1), summaryOf8);
     EXPECT_EQ(selection.SelectedSeqNo, 8);
 
-    // The summarised log went: the folder's first log.
+    // The summarized log went: the folder's first log.
     db().execute(QStringLiteral("Delete From Log_head Where SeqNo = 8"));
     ASSERT_TRUE(buildTree());
     EXPECT_EQ(listKeys(), (QStringList{"11 G", "9 G"}));
     EXPECT_EQ(selection.SelectedSeqNo, 11);
     EXPECT_TRUE(buttons());
 
-    // The folder went: nothing listed, summarised or selected.
+    // The folder went: nothing listed, summarized or selected.
     db().execute(QStringLiteral("Delete From Log_head Where Types = 1"));
     ASSERT_TRUE(buildTree());
     EXPECT_EQ(page->tvwLog->currentItem(), nullptr);

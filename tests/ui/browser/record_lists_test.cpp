@@ -125,7 +125,7 @@ TEST_F(RecordListTest, EdgeRecords) {
                  {bump, recordDateText(1)});
     EXPECT_EQ(list(bump, "b").value(1),
               recordDate(1) + QStringLiteral("|CH4(100.0%LEL)|----- |50.0 %LEL|-----"));
-    // A head without a gas: dashes in the value columns, no judgement.
+    // A head without a gas: dashes in the value columns, no judgment.
     const qint64 noGas = head(10, false);
     db().execute(QStringLiteral("Insert Into Bump (RelNo, Dates, Gas1Before, Gas1After, "
                                 "Gas1Unit, Gas1Judge) Values (?, ?, 40, 50, '%LEL', 1)"),

@@ -58,7 +58,7 @@ TEST_F(StoredLogCommandsTest, DoubleClickOpensAFolderInTheListOrALogOnTheDataVie
     page->lvwLog_DblClick();
     EXPECT_TRUE(node("05/09 M")->isExpanded());
     EXPECT_EQ(DataPage::keyOf(page->lvwLog->topLevelItem(0)), QStringLiteral("4 K"));
-    // Its first log summarised and selected.
+    // Its first log summarized and selected.
     EXPECT_EQ(selection.SelectedLogType, 2);
     EXPECT_EQ(selection.SelectedSeqNo, 4);
     EXPECT_EQ(viewData, 0);

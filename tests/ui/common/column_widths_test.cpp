@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                   10000,
                   "EN",
                   {2600, 1850, 1850, 1850}},
-        // 0.25 of 10 twips is 2.5: halves go to the even neighbour.
+        // 0.25 of 10 twips is 2.5: halves go to the even neighbor.
         WidthCase{"HalvesToEven", LayoutGrid::InstSensor, 2, 10, "EN", {2, 8}}),
     [](const auto &info) { return std::string(info.param.name); });
 

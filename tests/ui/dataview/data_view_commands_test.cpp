@@ -52,7 +52,7 @@ TEST_F(DataViewCommandsTest, ExportProposesFromTheLastFileAndKeepsItOnCancelAndN
     struct Step {
         const char *name;
         bool graph;
-        QString answer; // empty: cancelled
+        QString answer; // empty: canceled
         int entry;
         BoxAnswer overwrite; // asked when the file exists
         QString proposed;
@@ -60,7 +60,7 @@ TEST_F(DataViewCommandsTest, ExportProposesFromTheLastFileAndKeepsItOnCancelAndN
         bool progress; // the progress window shown and unloaded
     };
     const Step steps[] = {
-        {"first table cancelled",
+        {"first table canceled",
          false,
          {},
          1,
@@ -68,7 +68,7 @@ TEST_F(DataViewCommandsTest, ExportProposesFromTheLastFileAndKeepsItOnCancelAndN
          folder + QStringLiteral("/Sample.csv"),
          {},
          false},
-        {"first graph cancelled",
+        {"first graph canceled",
          true,
          {},
          1,

@@ -130,7 +130,7 @@ TEST_F(OpenTest, BoxesFollowTheOpener) {
     EXPECT_TRUE(window->vtmGraph->EventVisible(1000));
 }
 
-TEST_F(OpenTest, LayoutSpringsBackAndKeepsStillWhenMinimised) {
+TEST_F(OpenTest, LayoutSpringsBackAndKeepsStillWhenMinimized) {
     open({.samples = 720}, true);
     window->show();
     window->resize(TwipsToPixelsX(8000), TwipsToPixelsY(6000));

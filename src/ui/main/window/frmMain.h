@@ -68,7 +68,7 @@ public:
     void ShowLinkStatus();
 
     // A termination signal: no "End ?" question; what runs (a download, an import, the
-    // automatic mode) is cancelled and stops at its next step, open dialogs are dismissed,
+    // automatic mode) is canceled and stops at its next step, open dialogs are dismissed,
     // and once the command has returned the window closes as on Exit (settings written,
     // link stopped, lock released).
     void CloseOnSignal();

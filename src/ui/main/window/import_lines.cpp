@@ -91,7 +91,7 @@ void ImportLineWriter::failedLines(const ImportLineIds &ids, const ImportOutcome
         m_sinks.screen(LoadMessage(ids.failed), kLogRed);
         return;
     }
-    if (m_sinks.cancelled()) {
+    if (m_sinks.canceled()) {
         m_sinks.screen(LoadMessage(5462), kLogRed);
         m_sinks.serialLog(DatedLogLine(5589, m_sinks.now()));
         return;

@@ -52,8 +52,8 @@ public:
     struct Sinks {
         std::function<void(const QString &text, const QColor &color)> screen;
         std::function<void(const QString &text)> serialLog;
-        // The link's Cancel: a failed import then reads as cancelled.
-        std::function<bool()> cancelled;
+        // The link's Cancel: a failed import then reads as canceled.
+        std::function<bool()> canceled;
         std::function<Date()> now;
     };
 

@@ -273,9 +273,9 @@ TEST_F(DownloadCommandsTest, AFailedReadLeavesNothingShownOrToWrite) {
     QLabel *serialNumber = window->downloadPage().lblStatus[StatusLabel::SerialNo];
     ASSERT_FALSE(serialNumber->text().isEmpty());
     ASSERT_EQ(writingSetCommands().size(), 3u);
-    bool cancelled = false;
+    bool canceled = false;
     QObject::connect(&window->uclPV7130(), &uclPvif::StsTransmit, window.get(), [&] {
-        if (!std::exchange(cancelled, true))
+        if (!std::exchange(canceled, true))
             window->downloadCommands().progressCancel();
     });
     press(DownCommand::InstrumentInformation);

@@ -130,16 +130,16 @@ struct EndCase {
     State end;
 };
 
-// A complete download that fails or is cancelled leaves nothing running: the buttons are
+// A complete download that fails or is canceled leaves nothing running: the buttons are
 // back as they were, the boxes usable, and the next command runs.
-TEST_F(DownloadStateTest, AFailedOrCancelledDownloadLeavesEveryCommandUsable) {
+TEST_F(DownloadStateTest, AFailedOrCanceledDownloadLeavesEveryCommandUsable) {
     const EndCase cases[] = {
         {"done", {}, false, State::Idle},
         {"two block time-outs",
          {QStringLiteral("--drop-block"), QStringLiteral("0")},
          false,
          State::Failed},
-        {"cancelled", {}, true, State::Cancelled},
+        {"canceled", {}, true, State::Canceled},
     };
     for (const EndCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@ struct Recorded {
 struct Outcome {
     ImportResult result;
     qint64 logs;
-    bool cancelled = false;
+    bool canceled = false;
     bool started = true; // false: storing stopped before this import began
 };
 
@@ -31,7 +31,7 @@ Recorded RunImport(LogFamily family, const Outcome &o) {
     Date now = kStart;
     ImportLineWriter writer(
         {[&out](const QString &text, const QColor &color) { out.screen.emplace_back(text, color); },
-         [&out](const QString &text) { out.serial << text; }, [&o] { return o.cancelled; },
+         [&out](const QString &text) { out.serial << text; }, [&o] { return o.canceled; },
          [&now] { return now; }});
     const FamilyImport import{family, QStringLiteral("family"), {}};
     if (o.started)
@@ -81,7 +81,7 @@ TEST(ImportLines, EachOutcomeWritesItsFamilysLines) {
          {Line(5418, kLogGreen), Line(5419, kLogGreen), Line(5421, kLogRed)},
          {DatedLogLine(5523, kStart), LoadMessage(5526), failLine,
           TimedLogLine(5527, kStart, kEnd)}},
-        {"interval trend cancelled",
+        {"interval trend canceled",
          LogFamily::IntervalTrend,
          {ImportResult::Failed, 0, true},
          {Line(5418, kLogGreen), Line(5462, kLogRed)},

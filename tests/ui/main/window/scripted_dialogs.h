@@ -9,7 +9,7 @@
 namespace tq::test {
 
 // Dialogs that answer from a script (Yes/OK once the script is used up), record every box,
-// answer Save As with `chosen` (cancelled by default) keeping what it proposed, and give a
+// answer Save As with `chosen` (canceled by default) keeping what it proposed, and give a
 // fixed "now". Installed for the lifetime of the object.
 class ScriptedDialogs : public Dialogs {
 public:

@@ -376,7 +376,7 @@ TEST_F(SetPageTest, AnIntervalOrStationOutsideTheListsIsShownAsHeld) {
     window->cmdInst_Click(MenuButton::Set);
     EXPECT_EQ(window->setPage().cmbInterval->currentText(), QStringLiteral("120"));
     // Both as an entry of their own after the list, chosen as any entry is (a placeholder
-    // would show it greyed, as if it were a hint).
+    // would show it grayed, as if it were a hint).
     QComboBox *station = window->setPage().cmbStation;
     EXPECT_EQ(station->count(), clsInstrument::kStationCount + 1);
     EXPECT_EQ(station->currentIndex(), clsInstrument::kStationCount);
