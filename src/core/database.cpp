@@ -355,7 +355,8 @@ void Database::Connection::open(const QString &path) {
     // which computers that share a data folder over a network do not share, and which cannot
     // be made on a full disk, where every stored log would vanish from view. A database an
     // earlier version left in WAL mode is switched back here (its log is written into the
-    // file first); on a local disk the rollback journal stores and reads as fast.
+    // file first). On a local disk a write-ahead log buys nothing measurable here: a whole
+    // download stores as fast; the rollback journal costs a few more syncs per download.
     if (firstValue(QStringLiteral("PRAGMA journal_mode"))
             .toString()
             .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
