@@ -7,6 +7,7 @@
 #include "import/placement_journal.h"
 #include "logs/trend/flash_image.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <exception>
@@ -207,15 +208,14 @@ bool ImportRun::EveryImportSucceeded() const {
 
 QString CheckImageFile(const QString &imagePath) {
     const QFileInfo file(imagePath);
+    const QString shown = QDir::toNativeSeparators(imagePath);
     if (!file.exists())
-        return QStringLiteral("%1: no such file").arg(imagePath);
+        return LoadMessage(30032, {shown});
     if (!file.isFile() || !file.isReadable())
-        return QStringLiteral("%1: cannot be read").arg(imagePath);
+        return LoadMessage(30033, {shown});
     if (file.size() != kFlashImageSize)
-        return QStringLiteral("%1: holds %2 bytes, a flash image has %3")
-            .arg(imagePath)
-            .arg(file.size())
-            .arg(kFlashImageSize);
+        return LoadMessage(30034,
+                           {shown, QString::number(file.size()), QString::number(kFlashImageSize)});
     return {};
 }
 

@@ -85,7 +85,7 @@ struct ImportRun {
 };
 
 // Why an image file cannot be imported (missing, unreadable, or not exactly one whole
-// flash image); empty when it can.
+// flash image), in words of the message table naming the file; empty when it can.
 QString CheckImageFile(const QString &imagePath);
 
 // Runs the imports in order on the image file into store: each creates its family's

@@ -1,5 +1,6 @@
 #include "download_test_support.h"
 
+#include "core/flash_layout.h"
 #include "core/messages.h"
 #include "import/lock_file.h"
 
@@ -240,6 +241,7 @@ struct NoStartCase {
     const char *dataLocation; // a settings-file DataLocation below the folder, or nullptr
     bool lockHeld;            // another copy holds the database
     QStringList arguments;
+    int imageMessage = 0; // why the image is refused, naming it: 30032, 30033 or 30034
     friend void PrintTo(const NoStartCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -266,14 +268,23 @@ TEST_P(ToolNoStartTest, ExitsTwoAndStoresNothing) {
             LoadMessage(300, {QSysInfo::machineHostName(), QStringLiteral("someone")})))
             << run.errors.toStdString();
     }
+    if (c.imageMessage) {
+        const QString image = c.arguments.isEmpty() ? QStringLiteral("TQ6200.DAT") : c.arguments[0];
+        const QString size = QString::number(QFileInfo(path(image)).size());
+        EXPECT_TRUE(run.errors.contains(
+            LoadMessage(c.imageMessage, {image, size, QString::number(kFlashImageSize)})))
+            << run.errors.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(database()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolNoStartTest,
-    ::testing::Values(NoStartCase{"MissingImage", nullptr, nullptr, false, {}},
-                      NoStartCase{"MissingNamedImage", "erased", nullptr, false, {"other.DAT"}},
-                      NoStartCase{"ShortImage", "short_file", nullptr, false, {}},
+    ::testing::Values(NoStartCase{"MissingImage", nullptr, nullptr, false, {}, 30032},
+                      NoStartCase{
+                          "MissingNamedImage", "erased", nullptr, false, {"other.DAT"}, 30032},
+                      NoStartCase{"ImageIsAFolder", nullptr, nullptr, false, {"."}, 30033},
+                      NoStartCase{"ShortImage", "short_file", nullptr, false, {}, 30034},
                       NoStartCase{"LockHeld", "erased", nullptr, true, {}},
                       NoStartCase{"NoDataLocation", "erased", "gone", false, {}},
                       NoStartCase{"TwoImages", "erased", nullptr, false, {"a", "b"}}),
