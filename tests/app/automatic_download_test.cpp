@@ -51,16 +51,10 @@ TEST_P(AutomaticDownloadTest, TheDetectorIsReadStoredClearedOnlyWhenWholeAndSwit
     const QString image = test::BuildImage(test::CombinedFixtures(c.fixtures));
     test::Simulator simulator({QStringLiteral("--image"), image});
     ASSERT_FALSE(simulator.device().isEmpty());
-    test::writeFile(path(QStringLiteral("work/TQ6200.ini")),
-                    QByteArray("Serial Log File\tON\r\nAuto Load Mode\tTrue\t") +
-                        (c.removeData ? "True" : "False") + "\r\n");
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TQ6200_SERIAL_PORT"), simulator.device());
-    start(QStringLiteral("messages.log"), env);
+    startOnLine(simulator.device(), QByteArray("Serial Log File\tON\r\nAuto Load Mode\tTrue\t") +
+                                        (c.removeData ? "True" : "False") + "\r\n");
 
-    ASSERT_TRUE(waitFor(
-        [&] { return simulator.state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
-        << "the detector was not switched off within a minute";
+    ASSERT_TRUE(waitForPowerOff(simulator)) << "the detector was not switched off within a minute";
     const QStringList events = simulator.events();
     const qsizetype clear = events.indexOf(QStringLiteral("data clear"));
     const qsizetype powerOff = events.indexOf(QStringLiteral("power off"));

@@ -95,15 +95,9 @@ TEST_F(DamagedDatabaseAutomaticTest, TheDetectorIsNotCleared) {
     test::Simulator simulator(
         {QStringLiteral("--image"), test::BuildImage(QStringLiteral("events_basic"))});
     ASSERT_FALSE(simulator.device().isEmpty());
-    test::writeFile(path(QStringLiteral("work/TQ6200.ini")),
-                    "Serial Log File\tON\r\nAuto Load Mode\tTrue\tTrue\r\n");
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TQ6200_SERIAL_PORT"), simulator.device());
-    start(QStringLiteral("messages.log"), env);
+    startOnLine(simulator.device(), "Serial Log File\tON\r\nAuto Load Mode\tTrue\tTrue\r\n");
 
-    ASSERT_TRUE(waitFor(
-        [&] { return simulator.state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
-        << "the detector was not switched off within a minute";
+    ASSERT_TRUE(waitForPowerOff(simulator)) << "the detector was not switched off within a minute";
     const QStringList events = simulator.events();
     EXPECT_FALSE(events.contains(QStringLiteral("data clear")))
         << events.join(QLatin1String(", ")).toStdString();

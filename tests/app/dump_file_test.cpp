@@ -17,11 +17,8 @@ TEST_F(DumpFileTest, AFailedDownloadKeepsTheLastCompleteImage) {
     // Block 0 is the fast download's first: each attempt ends at once, on a time-out.
     test::Simulator simulator({QStringLiteral("--short-block"), QStringLiteral("0")});
     ASSERT_FALSE(simulator.device().isEmpty());
-    test::writeFile(path(QStringLiteral("work/TQ6200.ini")),
-                    "Serial Log File\tON\r\nTimeout\t1\r\nAuto Load Mode\tTrue\tTrue\r\n");
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TQ6200_SERIAL_PORT"), simulator.device());
-    start(QStringLiteral("messages.log"), env);
+    startOnLine(simulator.device(),
+                "Serial Log File\tON\r\nTimeout\t1\r\nAuto Load Mode\tTrue\tTrue\r\n");
 
     ASSERT_TRUE(waitFor(
         [&] {

@@ -51,10 +51,9 @@ protected:
     }
 
     // The automatic mode on with the data removal; the store in its own folder.
-    void writeSettings() const {
-        test::writeFile(path(QStringLiteral("work/TQ6200.ini")),
-                        "Serial Log File\tON\r\nAuto Load Mode\tTrue\tTrue\r\nDataLocation\t" +
-                            store().toUtf8() + "\r\n");
+    QByteArray settings() const {
+        return "Serial Log File\tON\r\nAuto Load Mode\tTrue\tTrue\r\nDataLocation\t" +
+               store().toUtf8() + "\r\n";
     }
 
     // tq6200-import in folder; its exit status.
@@ -72,11 +71,8 @@ protected:
     QStringList runAutomaticMode(const QString &image, const QProcessEnvironment &faults) {
         test::Simulator simulator({QStringLiteral("--image"), image});
         EXPECT_FALSE(simulator.device().isEmpty());
-        QProcessEnvironment env = faults;
-        env.insert(QStringLiteral("TQ6200_SERIAL_PORT"), simulator.device());
-        QProcess *program = start(QStringLiteral("messages.log"), env);
-        EXPECT_TRUE(waitFor(
-            [&] { return simulator.state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
+        QProcess *program = startOnLine(simulator.device(), settings(), faults);
+        EXPECT_TRUE(waitForPowerOff(simulator))
             << "the detector was not switched off within a minute";
         EXPECT_TRUE(waitFor(
             [&] { return serialLogs().contains(QStringLiteral("---Automatic Mode")); }, 10000))
@@ -97,7 +93,6 @@ TEST_F(FullDiskDownloadTest, TheScreenSaysWhatIsStoredAndTheDetectorKeepsItsLogs
 
     QDir().mkpath(store());
     CreateLogDatabase(database());
-    writeSettings();
     QProcessEnvironment faults;
     faults.insert(QStringLiteral("LD_PRELOAD"),
                   QFileInfo(QStringLiteral(TQ6200_PROGRAM)).dir().filePath("libtq_disk_faults.so"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/simulator.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -54,6 +55,21 @@ protected:
         EXPECT_TRUE(process->waitForStarted(5000));
         m_processes.push_back(std::move(process));
         return m_processes.back().get();
+    }
+
+    // Starts the program with `settings` as its settings file and the simulator's line as
+    // its one converter; boxes go to messages.log.
+    QProcess *startOnLine(const QString &device, const QByteArray &settings,
+                          QProcessEnvironment environment = {}) {
+        writeFile(path(QStringLiteral("work/TQ6200.ini")), settings);
+        environment.insert(QStringLiteral("TQ6200_SERIAL_PORT"), device);
+        return start(QStringLiteral("messages.log"), environment);
+    }
+
+    // Waits up to a minute for the program to switch the simulated detector off.
+    static bool waitForPowerOff(const Simulator &simulator) {
+        return waitFor(
+            [&] { return simulator.state().value(QStringLiteral("powered_off")).toBool(); }, 60000);
     }
 
     // Waits up to timeoutMs for `done`, looking every 50 ms.

@@ -55,11 +55,8 @@ TEST_F(TerminationSignalTest, SignalDuringADownloadCancelsItAndLeavesTheDetector
     test::Simulator simulator({QStringLiteral("--image"), image, QStringLiteral("--baud"),
                                QStringLiteral("9600"), QStringLiteral("--log"), simulatorLog});
     ASSERT_FALSE(simulator.device().isEmpty());
-    test::writeFile(path(QStringLiteral("work/TQ6200.ini")),
-                    "Serial Log File\tON\r\nAuto Load Mode\tTrue\tTrue\r\n");
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TQ6200_SERIAL_PORT"), simulator.device());
-    QProcess *program = start(QStringLiteral("messages.log"), env);
+    QProcess *program =
+        startOnLine(simulator.device(), "Serial Log File\tON\r\nAuto Load Mode\tTrue\tTrue\r\n");
 
     ASSERT_TRUE(waitFor(
         [&] {
