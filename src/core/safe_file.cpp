@@ -22,23 +22,33 @@ namespace {
 
 } // namespace
 
-QString FileFailure(QFileDevice &file) {
+QString FileFailure(QFileDevice &file, int *systemError) {
     // A write that stops part-way (the disk fills, the file-size limit is reached) reports
     // no reason of its own: Qt then gives the last one it had, mostly "Unknown error". The
     // system says why only when a write of what is left fails at once.
+    int cause = errno; // of the failed call that brought us here, as far as it is known
     QString reason = file.errorString();
     qint64 left = file.bytesToWrite();
     while (left > 0) {
         file.unsetError();
         if (file.flush())
             break;
+        cause = errno;
         reason = file.errorString();
         const qint64 now = file.bytesToWrite();
         if (now >= left)
             break; // nothing more went out: this failure is the system's own
         left = now;
     }
+    if (systemError)
+        *systemError = cause;
     return reason;
+}
+
+TqError FileDeviceError(QFileDevice &file) {
+    int cause = 0;
+    const QString reason = FileFailure(file, &cause);
+    return TqError(ErrorKind::File, reason, cause);
 }
 
 void WriteAll(QIODevice &device, const QByteArray &bytes) {
@@ -48,7 +58,9 @@ void WriteAll(QIODevice &device, const QByteArray &bytes) {
         const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0) {
             auto *file = qobject_cast<QFileDevice *>(&device);
-            throw TqError(ErrorKind::File, file ? FileFailure(*file) : device.errorString());
+            if (file)
+                throw FileDeviceError(*file);
+            throw TqError(ErrorKind::File, device.errorString());
         }
         done += written;
     }
@@ -114,7 +126,7 @@ void SaveFile::commit() {
     try {
         // A short write at a file-size limit shows only when what is buffered goes out.
         if (!flush() || error() != QFileDevice::NoError)
-            throw TqError(ErrorKind::File, FileFailure(*this));
+            throw FileDeviceError(*this);
         const int descriptor = handle();
         const QByteArray target = QFile::encodeName(m_target);
         const QByteArray transient = QFile::encodeName(m_transient);
@@ -158,7 +170,7 @@ void WriteWholeFile(const QString &path, const std::function<void(QIODevice &)> 
         write(file);
     } catch (const TqError &error) {
         if (error.kind() == ErrorKind::File && file.error() != QFileDevice::NoError)
-            throw TqError(ErrorKind::File, FileFailure(file));
+            throw FileDeviceError(file);
         throw;
     }
     file.commit();
@@ -186,7 +198,8 @@ void WriteFileAtomically(const QString &path, const QByteArray &bytes) {
         WriteWholeFile(path, [&](QIODevice &device) { WriteAll(device, bytes); });
     } catch (const TqError &error) {
         throw TqError(ErrorKind::File,
-                      QStringLiteral("Cannot write %1: %2").arg(path, error.message()));
+                      QStringLiteral("Cannot write %1: %2").arg(path, error.message()),
+                      error.systemError());
     }
 }
 

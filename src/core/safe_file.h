@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/errors.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -62,7 +64,10 @@ void WriteAll(QIODevice &device, const QByteArray &bytes);
 void WriteAllTo(int descriptor, const QByteArray &bytes);
 // Why a file device failed, in the system's words: a write or flush that stopped part-way
 // gives no reason of its own, so what is left is flushed again until the system says it.
-QString FileFailure(QFileDevice &file);
+// `systemError`, when given, takes the errno behind it (0 when unknown).
+QString FileFailure(QFileDevice &file, int *systemError = nullptr);
+// The failure of a file device as an error to throw: FileFailure's reason and its errno.
+TqError FileDeviceError(QFileDevice &file);
 
 // Puts a finished file (written beside target under another name) in target's place: it
 // is synced to disk first, so a power cut after the rename finds it whole, gets the

@@ -67,7 +67,18 @@ QString StorageFailureReason(const std::exception &error, int otherMessage) {
     const auto *failure = dynamic_cast<const TqError *>(&error);
     if (failure && failure->kind() == ErrorKind::Database)
         return LoadMessage(otherMessage);
-    return ErrorText(error);
+    // A file the system refused for a cause a person can mend: a missing folder, no right
+    // to write.
+    switch (failure ? failure->systemError() : 0) {
+    case ENOENT:
+    case ENOTDIR:
+        return LoadMessage(30041);
+    case EACCES:
+    case EPERM:
+        return LoadMessage(30042);
+    default:
+        return ErrorText(error);
+    }
 }
 
 QString FailureDetail(const std::exception &error) {

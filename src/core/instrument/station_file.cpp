@@ -5,6 +5,7 @@
 #include "core/id_helpers.h"
 #include "core/messages.h"
 #include "core/safe_file.h"
+#include "core/storage_fault.h"
 #include "core/text_codec.h"
 
 #include <QByteArrayList>
@@ -174,7 +175,8 @@ StationFileError WriteStationFile(const QString &path, const QStringList &names)
     try {
         WriteFileAtomically(path, text.toUtf8());
     } catch (const TqError &e) {
-        return {kUnwritableMessage, {QFileInfo(path).fileName(), e.message()}};
+        // The cause in words where the system gave one (a full disk, a missing folder).
+        return {kUnwritableMessage, {QFileInfo(path).fileName(), StorageFailureReason(e, 0)}};
     }
     return {};
 }

@@ -218,7 +218,8 @@ TEST_F(StationFileTest, AFailedExportKeepsTheOldFileAndSaysWhy) {
     }
     EXPECT_EQ(error.messageId, 30302);
     EXPECT_EQ(error.params.value(0), QStringLiteral("Station.csv"));
-    EXPECT_FALSE(error.params.value(1).isEmpty());
+    // The file-size limit fails the write as a full disk would: told in words.
+    EXPECT_EQ(error.params.value(1), LoadMessage(30015));
     EXPECT_EQ(test::readFile(file), QByteArray("1,OLD\r\n"));
 }
 
