@@ -34,19 +34,14 @@ QString databaseFaultReason(DatabaseFault fault) {
     }
 }
 
-// Why the data folder or the lock file could not be made, from the failed call's errno.
+// Why the data folder or the lock file could not be made, from the failed call's errno: the
+// storage's own reasons, but a read-only file system is the folder's, and a cause without
+// words of its own is that files cannot be made there.
 QString systemErrorReason(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return LoadMessage(30041);
-    case EACCES:
-    case EPERM:
-    case EROFS:
+    if (error == EROFS)
         return LoadMessage(30042);
-    default:
-        return databaseFaultReason(FaultOf(TqError(ErrorKind::File, {}, error)));
-    }
+    const QString reason = StorageFailureReason(TqError(ErrorKind::File, {}, error), 30044);
+    return reason.isEmpty() ? LoadMessage(30044) : reason;
 }
 
 } // namespace
