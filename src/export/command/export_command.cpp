@@ -10,6 +10,7 @@
 #include "graph/uclVtmGraph.h"
 #include "link/told_failure.h"
 #include "widgets/dialogs.h"
+#include "widgets/user_input_hold.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,15 +24,15 @@ namespace {
 constexpr qint64 kYieldEveryMs = 50;
 
 // Hands each line on and, once 50 ms have passed since it last did, lets the event loop
-// run (paints, timers) without user input: no click can reload the log being written or
-// start a second export meanwhile.
+// run (paints, timers); the user's input is dropped meanwhile (UserInputHold): no click can
+// reload the log being written or start a second export.
 class YieldingSink : public ExportSink {
 public:
     explicit YieldingSink(ExportSink &inner) : m_inner(inner) { m_clock.start(); }
     void writeLine(const QString &line) override {
         m_inner.writeLine(line);
         if (m_clock.hasExpired(kYieldEveryMs)) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QCoreApplication::processEvents();
             m_clock.restart();
         }
     }
@@ -39,6 +40,7 @@ public:
 private:
     ExportSink &m_inner;
     QElapsedTimer m_clock;
+    UserInputHold m_inputHold;
 };
 
 // The calling window's writing state, from construction to destruction.

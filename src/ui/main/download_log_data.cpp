@@ -13,6 +13,7 @@
 #include "ui/main/window/import_lines.h"
 #include "ui/main/window/serial_log_files.h"
 #include "widgets/dialogs.h"
+#include "widgets/user_input_hold.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +38,8 @@ public:
     // The event loop runs only in the readings' progress calls: a termination signal is
     // asked for directly.
     bool stopRequested() override { return m_commands.hooks().closingOnSignal(); }
-    // The window stays live while the interval-trend ring is read.
+    // The window paints and the link's timers run while the interval-trend ring is read;
+    // the user's clicks are dropped meanwhile (m_inputHold).
     void readingProgress() override { QCoreApplication::processEvents(); }
 
     void importFinished(const ImportOutcome &outcome) override {
@@ -60,6 +62,9 @@ private:
     }
 
     DownloadCommands &m_commands;
+    // No button of the window, nor a page's, runs inside the import: nothing can read or
+    // delete logs while its batch is open, or start a second command.
+    UserInputHold m_inputHold;
 };
 
 // A failure that stops the run, on the screen in red and in the serial log.

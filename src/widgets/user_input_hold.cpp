@@ -1,0 +1,46 @@
+#include "widgets/user_input_hold.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace tq {
+
+namespace {
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+UserInputHold::UserInputHold() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+UserInputHold::~UserInputHold() {
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool UserInputHold::eventFilter(QObject *watched, QEvent *event) {
+    return IsUserInput(event->type()) || QObject::eventFilter(watched, event);
+}
+
+} // namespace tq
