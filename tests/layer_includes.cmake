@@ -4,8 +4,10 @@
 # Layers, lowest first: core, link, logs, import and export, catalog, widgets, graph and
 # print (with the export command), ui, app. Without widgets: core, link, logs, import,
 # export (but export/command) and catalog.
+# It also fails when a library defined in a folder without widgets links Qt Widgets, itself or
+# through the libraries it links (TARGET_LINKS: the file tests/target_links.cmake writes).
 # Run as: cmake -DSRC_DIR=<src> -DWIDGETS_HEADERS=<the QtWidgets include folder>
-#              -P layer_includes.cmake
+#              -DTARGET_LINKS=<file> -P layer_includes.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT IS_DIRECTORY "${WIDGETS_HEADERS}" OR NOT EXISTS "${WIDGETS_HEADERS}/QWidget")
     message(FATAL_ERROR "WIDGETS_HEADERS names no QtWidgets include folder: '${WIDGETS_HEADERS}'")
@@ -82,6 +84,26 @@ foreach(source IN LISTS sources)
 endforeach()
 if(faults)
     message(FATAL_ERROR "Includes that break the layers:\n${faults}")
+endif()
+
+# ---- Libraries without widgets link none --------------------------------------------------
+if(NOT EXISTS "${TARGET_LINKS}")
+    message(FATAL_ERROR "TARGET_LINKS names no file: '${TARGET_LINKS}'")
+endif()
+file(STRINGS "${TARGET_LINKS}" target_lines)
+set(link_faults "")
+foreach(line IN LISTS target_lines)
+    string(REGEX MATCH "^([^|]*)\\|([^|]*)\\|(.*)$" matched "${line}")
+    set(folder "${CMAKE_MATCH_1}")
+    set(target "${CMAKE_MATCH_2}")
+    set(linked "${CMAKE_MATCH_3}")
+    has_widgets("${folder}" widgets_allowed)
+    if(NOT widgets_allowed AND linked MATCHES "(^|;)Qt[0-9]*::Widgets(;|$)")
+        string(APPEND link_faults "  ${target} (${folder}) links ${linked}\n")
+    endif()
+endforeach()
+if(link_faults)
+    message(FATAL_ERROR "Libraries without widgets that link Qt Widgets:\n${link_faults}")
 endif()
 
 # ---- The program's variables stay in the user interface ---------------------------------
