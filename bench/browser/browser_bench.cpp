@@ -6,7 +6,7 @@
 #include "core/database.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "link/simulator.h"
-#include "ui/main/window/comm_log.h"
+#include "ui/main/comm_log.h"
 #include "ui/main/window/frmMain.h"
 #include "window_bench_folder.h"
 #include "window_dump.h"

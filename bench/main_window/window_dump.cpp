@@ -3,7 +3,7 @@
 #include "block_times.h"
 #include "core/messages.h"
 #include "link/simulator.h"
-#include "ui/main/window/comm_log.h"
+#include "ui/main/comm_log.h"
 #include "ui/main/window/frmMain.h"
 #include "window_bench_folder.h"
 

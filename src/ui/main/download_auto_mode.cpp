@@ -4,8 +4,8 @@
 #include "core/program_state.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
+#include "ui/main/busy_state.h"
 #include "ui/main/download_commands.h"
-#include "ui/main/window/busy_state.h"
 #include "widgets/dialogs.h"
 
 #include <QEventLoop>

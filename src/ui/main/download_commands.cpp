@@ -10,8 +10,8 @@
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
 #include "ui/instrument/detector_values.h"
-#include "ui/main/window/busy_state.h"
-#include "ui/main/window/download_support.h"
+#include "ui/main/busy_state.h"
+#include "ui/main/download_support.h"
 #include "widgets/dialogs.h"
 
 namespace tq {

@@ -3,7 +3,7 @@
 #include "ui/common/control_array.h"
 #include "ui/main/download_command.h"
 #include "ui/main/status_lamps.h"
-#include "ui/main/window/window_colors.h"
+#include "ui/main/window_colors.h"
 
 #include <QObject>
 #include <QString>

@@ -8,10 +8,10 @@
 #include "link/serial_log.h"
 #include "link/told_failure.h"
 #include "link/uclPvif.h"
+#include "ui/main/busy_state.h"
 #include "ui/main/download_commands.h"
-#include "ui/main/window/busy_state.h"
-#include "ui/main/window/import_lines.h"
-#include "ui/main/window/serial_log_files.h"
+#include "ui/main/import_lines.h"
+#include "ui/main/serial_log_files.h"
 #include "widgets/dialogs.h"
 #include "widgets/user_input_hold.h"
 

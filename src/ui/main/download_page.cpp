@@ -5,9 +5,9 @@
 #include "ui/common/caption_columns.h"
 #include "ui/common/designed_controls.h"
 #include "ui/common/frame_caption.h"
-#include "ui/main/window/comm_log.h"
-#include "ui/main/window/download_support.h"
-#include "ui/main/window/status_lamp.h"
+#include "ui/main/comm_log.h"
+#include "ui/main/download_support.h"
+#include "ui/main/status_lamp.h"
 #include "widgets/layout_geometry.h"
 #include "widgets/twips.h"
 

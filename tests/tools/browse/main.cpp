@@ -31,7 +31,7 @@
 #include "graph/uclVtmGraph.h"
 #include "import/termination_signals.h"
 #include "tool_support.h"
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 #include "ui/common/frmPassword.h"
 #include "ui/dataview/data_view_page.h"
 #include "ui/main/window/frmMain.h"

@@ -32,7 +32,7 @@
 #include "import/termination_signals.h"
 #include "report_session.h"
 #include "tool_support.h"
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 #include "ui/dataview/data_view_page.h"
 #include "ui/instrument/latest_cal_page.h"
 #include "ui/main/window/frmMain.h"

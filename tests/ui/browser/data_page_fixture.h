@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 #include "ui/main/window/scripted_dialogs.h"
 
 #include <QString>

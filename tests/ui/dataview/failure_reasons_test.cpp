@@ -17,9 +17,9 @@
 #include "program_folder.h"
 #include "recording_surface.h"
 #include "test_support.h"
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 #include "ui/dataview/frmIntermittence.h"
-#include "ui/main/window/import_lines.h"
+#include "ui/main/import_lines.h"
 #include "ui/main/window/scripted_dialogs.h"
 
 #include <QDir>

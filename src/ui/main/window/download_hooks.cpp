@@ -1,6 +1,6 @@
 // The window's side of the download commands: the page's buttons and boxes, the progress
 // window and the window's own routines that the commands reach through their hooks.
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 #include "ui/common/hourglass.h"
 #include "ui/main/window/frmMain.h"
 

@@ -11,8 +11,8 @@
 #include "ui/main/download_page.h"
 #include "ui/main/window/frmUpload.h"
 #include "ui/main/window/main_window_controls.h"
-#include "ui/main/window/window_colors.h"
 #include "ui/main/window/window_pages.h"
+#include "ui/main/window_colors.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "ui/main/window/busy_state.h"
+#include "ui/main/busy_state.h"
 #include "widgets/display_font.h"
 #include "widgets/font_copy.h"
 #include "widgets/layout_geometry.h"

@@ -1,7 +1,7 @@
 #include "ui/main/window/main_window_layout.h"
 
 #include "core/messages.h"
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 #include "ui/common/column_widths.h"
 #include "ui/dataview/data_view_page.h"
 #include "ui/instrument/instrument_info_page.h"

@@ -3,11 +3,11 @@
 #include "ui/main/window/frmMain.h"
 
 #include "core/program_state.h"
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 #include "ui/common/small_icons.h"
 #include "ui/dataview/data_view_page.h"
 #include "ui/dataview/frmIntermittence.h"
-#include "ui/main/window/busy_state.h"
+#include "ui/main/busy_state.h"
 #include "widgets/flex_grid.h"
 #include "widgets/twips.h"
 

@@ -2,8 +2,8 @@
 #include "main_window_fixture.h"
 
 #include "core/messages.h"
-#include "ui/main/window/download_support.h"
-#include "ui/main/window/window_colors.h"
+#include "ui/main/download_support.h"
+#include "ui/main/window_colors.h"
 
 namespace tq {
 namespace {

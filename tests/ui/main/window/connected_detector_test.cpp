@@ -3,7 +3,7 @@
 // changed meanwhile), is shown and written to only once it has been read.
 #include "core/instrument/alarm_checks.h"
 #include "download_fixture.h"
-#include "ui/main/window/status_lamp.h"
+#include "ui/main/status_lamp.h"
 #include "widgets/flex_grid.h"
 
 #include <QComboBox>

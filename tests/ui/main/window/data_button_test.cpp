@@ -2,7 +2,7 @@
 #include "download_fixture.h"
 
 #include "core/program_state.h"
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 
 #include "widgets/flex_grid.h"
 

@@ -4,7 +4,7 @@
 #include "core/program_state.h"
 #include "import/import_pipeline.h"
 #include "main_window_fixture.h"
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 #include "ui/dataview/data_view_page.h"
 
 #include <QTreeWidget>

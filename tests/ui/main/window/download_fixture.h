@@ -5,7 +5,7 @@
 #include "link/simulator.h"
 #include "main_window_fixture.h"
 #include "ui/main/window/frmUpload.h"
-#include "ui/main/window/window_colors.h"
+#include "ui/main/window_colors.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

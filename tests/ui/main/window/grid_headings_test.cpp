@@ -4,7 +4,7 @@
 #include "core/database.h"
 #include "download_fixture.h"
 #include "import/import_pipeline.h"
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 #include "ui/dataview/data_view_page.h"
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/instrument/frmFsDialog.h"

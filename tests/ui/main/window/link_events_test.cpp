@@ -5,8 +5,8 @@
 #include "link/fake_ports.h"
 #include "link/link_probe.h"
 #include "main_window_fixture.h"
-#include "ui/main/window/status_lamp.h"
-#include "ui/main/window/window_colors.h"
+#include "ui/main/status_lamp.h"
+#include "ui/main/window_colors.h"
 
 #include <QComboBox>
 

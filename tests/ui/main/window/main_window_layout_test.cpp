@@ -1,7 +1,7 @@
 #include "core/messages.h"
 #include "main_window_fixture.h"
 #include "ui/dataview/data_view_page.h"
-#include "ui/main/window/comm_log.h"
+#include "ui/main/comm_log.h"
 #include "ui/main/window/main_window_layout.h"
 #include "widgets/twips.h"
 

@@ -2,8 +2,8 @@
 #include "core/settings_file.h"
 #include "import/lock_file.h"
 #include "main_window_fixture.h"
-#include "ui/browser/DataPage.h"
-#include "ui/main/window/serial_log_files.h"
+#include "ui/browser/data_page.h"
+#include "ui/main/serial_log_files.h"
 
 #include <QDir>
 #include <QFileInfo>

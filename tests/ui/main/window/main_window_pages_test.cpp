@@ -1,9 +1,9 @@
 #include "core/messages.h"
 #include "core/settings_file.h"
 #include "main_window_fixture.h"
-#include "ui/browser/DataPage.h"
-#include "ui/main/window/status_lamp.h"
-#include "ui/main/window/window_colors.h"
+#include "ui/browser/data_page.h"
+#include "ui/main/status_lamp.h"
+#include "ui/main/window_colors.h"
 
 #include <QFileInfo>
 #include <QTextBlock>

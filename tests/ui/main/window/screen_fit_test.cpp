@@ -9,7 +9,7 @@
 #include "import/import_pipeline.h"
 #include "main_window_fixture.h"
 #include "print/frmSetPrinter.h"
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 #include "ui/common/caption_button.h"
 #include "ui/common/frmPassword.h"
 #include "ui/dataview/data_view_page.h"

@@ -1,4 +1,4 @@
-#include "ui/browser/DataPage.h"
+#include "ui/browser/data_page.h"
 
 #include "ui/common/column_widths.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main/window/window_colors.h"
+#include "ui/main/window_colors.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "ui/main/window/comm_log.h"
+#include "ui/main/comm_log.h"
 
 #include <QTextCursor>
 

@@ -1,9 +1,9 @@
-#include "ui/main/window/import_lines.h"
+#include "ui/main/import_lines.h"
 
 #include "core/messages.h"
 #include "link/dump_list.h"
 #include "link/serial_log.h"
-#include "ui/main/window/window_colors.h"
+#include "ui/main/window_colors.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "ui/main/window/download_support.h"
+#include "ui/main/download_support.h"
 
 #include "core/messages.h"
 #include "widgets/dialogs.h"

@@ -1,4 +1,4 @@
-#include "ui/main/window/status_lamp.h"
+#include "ui/main/status_lamp.h"
 
 #include <QPainter>
 

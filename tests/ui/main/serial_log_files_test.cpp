@@ -1,4 +1,4 @@
-#include "ui/main/window/serial_log_files.h"
+#include "ui/main/serial_log_files.h"
 
 #include "core/errors.h"
 #include "test_support.h"

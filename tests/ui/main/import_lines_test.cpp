@@ -1,8 +1,8 @@
 // The lines each import writes on the screen and in the serial log, by family and outcome.
 #include "core/messages.h"
 #include "link/serial_log.h"
-#include "ui/main/window/import_lines.h"
-#include "ui/main/window/window_colors.h"
+#include "ui/main/import_lines.h"
+#include "ui/main/window_colors.h"
 
 #include <gtest/gtest.h>
 
