@@ -94,7 +94,7 @@ struct Page {
     }
     bool show(bool eventOnly) {
         const bool shown = tq::ShowBrowseData(summary, table, trend().logs,
-                                              {.logType = 1,
+                                              {.logType = tq::LogType::IntervalTrend,
                                                .seqNo = 1,
                                                .tableSelected = true,
                                                .interval = {.eventOnly = eventOnly}});

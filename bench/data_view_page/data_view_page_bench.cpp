@@ -120,7 +120,7 @@ struct Fixture {
         QApplication::processEvents();
     }
     // View Data on a log with the Table or the Graph option, the page shown.
-    void viewData(qint64 seqNo, int type, bool graph = false) {
+    void viewData(qint64 seqNo, tq::LogType type, bool graph = false) {
         page->optBrowse[graph ? tq::BrowseView::Graph : tq::BrowseView::Table]->setChecked(true);
         selection = {type, seqNo};
         page->cmdDetail_Click();
@@ -143,7 +143,7 @@ void BM_ViewDataTable(benchmark::State &state) {
     Fixture &f = fixture();
     const qint64 seqNo = state.range(0);
     for (auto _ : state)
-        f.viewData(seqNo, 1);
+        f.viewData(seqNo, tq::LogType::IntervalTrend);
     state.counters["rows"] = f.page->vfgBrowse->Rows();
 }
 BENCHMARK(BM_ViewDataTable)
@@ -157,7 +157,7 @@ BENCHMARK(BM_ViewDataTable)
 void BM_ViewDataGraph(benchmark::State &state) {
     Fixture &f = fixture();
     for (auto _ : state)
-        f.viewData(kFullLog, 1, true);
+        f.viewData(kFullLog, tq::LogType::IntervalTrend, true);
 }
 BENCHMARK(BM_ViewDataGraph)->Unit(benchmark::kMillisecond);
 
@@ -166,7 +166,7 @@ void BM_FirstSwitchToTable(benchmark::State &state) {
     Fixture &f = fixture();
     for (auto _ : state) {
         state.PauseTiming();
-        f.viewData(kFullLog, 1, true);
+        f.viewData(kFullLog, tq::LogType::IntervalTrend, true);
         f.page->optBrowse[tq::BrowseView::Table]->setChecked(true);
         state.ResumeTiming();
         f.page->optBrowse_Click(tq::BrowseView::Table);
@@ -179,7 +179,7 @@ BENCHMARK(BM_FirstSwitchToTable)->Unit(benchmark::kMillisecond);
 void BM_ViewDataAlarmEvents(benchmark::State &state) {
     Fixture &f = fixture();
     for (auto _ : state)
-        f.viewData(kAlarmEvents, 5);
+        f.viewData(kAlarmEvents, tq::LogType::AlarmEvents);
     state.counters["rows"] = f.page->vfgBrowse->Rows();
 }
 BENCHMARK(BM_ViewDataAlarmEvents)->Unit(benchmark::kMillisecond);
@@ -189,13 +189,13 @@ BENCHMARK(BM_ViewDataAlarmEvents)->Unit(benchmark::kMillisecond);
 // --benchmark_filter=Memory, for a clean reading).
 void BM_MemoryOfTenViewData(benchmark::State &state) {
     Fixture &f = fixture();
-    f.viewData(kSmallLog, 1);
+    f.viewData(kSmallLog, tq::LogType::IntervalTrend);
     const double empty = tq::bench::ResidentMB();
     std::array<double, 3> after{};
     for (auto _ : state) {
         for (double &reading : after) {
             for (int i = 0; i < (&reading == &after[0] ? 1 : 10); ++i)
-                f.viewData(kFullLog, 1);
+                f.viewData(kFullLog, tq::LogType::IntervalTrend);
             reading = tq::bench::ResidentMB();
         }
     }
@@ -210,7 +210,7 @@ BENCHMARK(BM_MemoryOfTenViewData)->Iterations(1)->Unit(benchmark::kMillisecond);
 void filledTable(Fixture &f, qint64 seqNo) {
     if (f.selection.SelectedSeqNo != seqNo ||
         !f.page->optBrowse[tq::BrowseView::Table]->isChecked())
-        f.viewData(seqNo, 1);
+        f.viewData(seqNo, tq::LogType::IntervalTrend);
 }
 
 void BM_PageDown(benchmark::State &state) {

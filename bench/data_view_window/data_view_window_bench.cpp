@@ -102,17 +102,18 @@ struct Fixture {
                  .EveryImportSucceeded())
             return;
         // X1's alarm trend, the first stored; the page's trend search names it so.
-        g.ViewKind = 2;
-        g.ViewSeqNo = tq::Database(g.DatabasePath)
-                          .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = 2"))
-                          .toLongLong();
+        request.seqNo =
+            tq::Database(g.DatabasePath)
+                .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = ?"),
+                        {tq::LogTypeCode(tq::LogType::AlarmTrend)})
+                .toLongLong();
         // Loaded once, so that ready() can see the trend.
         window = std::make_unique<tq::frmIntermittence>();
-        window->Form_Load(openingIn(BrowseView::Table));
+        window->Form_Load(request, openingIn(BrowseView::Table));
     }
     // Loaded and shown in a view, without the modal loop, every event handled.
     void showIn(BrowseView view) {
-        window->Form_Load(openingIn(view));
+        window->Form_Load(request, openingIn(view));
         window->show();
         QApplication::processEvents();
     }
@@ -124,6 +125,7 @@ struct Fixture {
     }
 
     QTemporaryDir dir;
+    tq::DataViewRequest request; // X1's alarm trend
     std::unique_ptr<tq::frmIntermittence> window;
 };
 
@@ -134,7 +136,8 @@ Fixture &fixture() {
 // Opens the window as the page does (Show, its modal loop) and closes it with Return once
 // the view has been painted. Gives the seconds from the call to the first paint of the
 // view, or -1 when it was never painted.
-double openAndClose(tq::frmIntermittence &window, BrowseView view) {
+double openAndClose(tq::frmIntermittence &window, const tq::DataViewRequest &request,
+                    BrowseView view) {
     const PaintCount count(viewWidget(window, view));
     QElapsedTimer clock;
     double shown = -1;
@@ -146,7 +149,7 @@ double openAndClose(tq::frmIntermittence &window, BrowseView view) {
         window.cmdBrowse[tq::BrowseCommand::Return]->click();
     });
     clock.start();
-    window.Show(openingIn(view));
+    window.Show(request, openingIn(view));
     return shown;
 }
 
@@ -158,7 +161,7 @@ void BM_Opening(benchmark::State &state) {
         return;
     const BrowseView view = BrowseView(state.range(0));
     for (auto _ : state) {
-        const double seconds = openAndClose(*f.window, view);
+        const double seconds = openAndClose(*f.window, f.request, view);
         if (seconds < 0) {
             state.SkipWithError("the view was never painted");
             return;
@@ -290,7 +293,7 @@ void BM_HundredOpenings(benchmark::State &state) {
         clock.start();
         tq::frmIntermittence window;
         const double madeMs = double(clock.nsecsElapsed()) * 1e-6;
-        const double firstShown = openAndClose(window, view);
+        const double firstShown = openAndClose(window, f.request, view);
         if (firstShown < 0) {
             state.SkipWithError("the view was never painted");
             return;
@@ -298,7 +301,7 @@ void BM_HundredOpenings(benchmark::State &state) {
         // resident[i]: after opening i + 1.
         std::vector<double> resident{tq::bench::ResidentMB()};
         while (resident.size() < kOpenings) {
-            openAndClose(window, view);
+            openAndClose(window, f.request, view);
             resident.push_back(tq::bench::ResidentMB());
         }
         const auto [low, high] = std::minmax_element(resident.begin() + 1, resident.end());

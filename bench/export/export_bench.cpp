@@ -116,7 +116,7 @@ void BM_ExportLongestIntervalTrend(benchmark::State &state) {
     AnsweringDialogs dialogs(target, int(state.range(0)));
     tq::ExportCommand command;
     tq::ExportSource source;
-    source.logType = 1;
+    source.logType = tq::LogType::IntervalTrend;
     source.seqNo = key;
     source.store = tq::ProgramStoreContext();
     source.logs.interval = &log;
@@ -160,7 +160,7 @@ void BM_ExportAlarmEvents(benchmark::State &state) {
     const qint64 key = StoreAlarmEvents();
     const QString target = folder.path(QStringLiteral("events.csv"));
     tq::ExportSource source;
-    source.logType = 5;
+    source.logType = tq::LogType::AlarmEvents;
     source.seqNo = key;
     source.store = tq::ProgramStoreContext();
     RunExports(state, source, target);
@@ -174,7 +174,7 @@ void BM_ExportGraphBitmap(benchmark::State &state) {
     graph.resize(1280, 720);
     tq::test::FillGraph(graph, tq::test::IntervalTrend(5000));
     tq::ExportSource source;
-    source.logType = 1;
+    source.logType = tq::LogType::IntervalTrend;
     source.store = tq::ProgramStoreContext();
     source.graphView = true;
     source.graph = &graph;

@@ -75,7 +75,7 @@ void BM_IntervalTrendGraphFill(benchmark::State &state) {
     graph.show();
     QApplication::processEvents();
     for (auto _ : state)
-        ShowTrendGraph(graph, 1, stored.logs, {true, true});
+        ShowTrendGraph(graph, LogType::IntervalTrend, stored.logs, {true, true});
     state.counters["points"] = graph.SampleCount();
     state.counters["marks"] = graph.EventCount(0);
 }

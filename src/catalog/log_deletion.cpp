@@ -156,7 +156,7 @@ DeletionOutcome DeleteStoredLogs(const QString &databasePath, const QString &dat
         if (!seqNo)
             return {};
         const LogType type = KindOfLeaf(AfterLastBlank(key))->type;
-        selection = {QStringLiteral("SeqNo = ? And Types = ?"), {*seqNo, int(type)}};
+        selection = {QStringLiteral("SeqNo = ? And Types = ?"), {*seqNo, LogTypeCode(type)}};
     }
     return deleteSelection(databasePath, dataFolder, selection);
 }

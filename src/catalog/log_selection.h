@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/log_schema.h"
+
 #include <QtGlobal>
+
+#include <optional>
 
 namespace tq {
 
-// The stored log chosen on the Data page: its LogType and its Log_head SeqNo; 0 and 0 when
+// The stored log chosen on the Data page: its kind and its Log_head SeqNo; no kind and 0 when
 // none is. The window owns one and hands it to the pages that set or read it.
 struct LogSelection {
-    qint32 SelectedLogType = 0;
+    std::optional<LogType> SelectedLogType;
     qint64 SelectedSeqNo = 0;
 };
 

@@ -67,7 +67,7 @@ struct Group {
     QVariantList values;
     bool includesNull = false;
     std::map<QString, Group> children; // by sort key
-    std::set<int> types;               // of a folder node
+    std::set<LogType> types;           // of a folder node
 };
 
 // The value to bind for a stored one. An empty blob reads back as a null byte array, which
@@ -146,7 +146,9 @@ LogTree LogTree::Build(Database &db, const TreeGrouping &grouping, const QString
             group = &group->children[sortKey(level, label)];
             addValue(*group, value, label);
         }
-        group->types.insert(int(row.integer(QStringLiteral("Types"))));
+        // A number that names no kind gets no folder.
+        if (const auto type = LogTypeFromCode(row.integer(QStringLiteral("Types"))))
+            group->types.insert(*type);
     }
 
     LogTree tree;
@@ -177,14 +179,14 @@ LogTree LogTree::Build(Database &db, const TreeGrouping &grouping, const QString
                 continue;
             }
             for (const LogTypeKind &kind : LogTypeKinds()) {
-                if (!child.types.count(int(kind.type)) ||
+                if (!child.types.count(kind.type) ||
                     (kind.type == LogType::PowerEvents && !grouping.showPowerEvents))
                     continue;
                 LogTreeNode folder;
                 folder.letter = QString(kind.folder);
                 folder.key = uniqueKey(childPrefix, folder.letter);
                 folder.text = LoadMessage(kind.caption);
-                folder.type = int(kind.type);
+                folder.type = kind.type;
                 tree.add(index, std::move(folder));
             }
         }
@@ -212,7 +214,7 @@ NodeFilter LogTree::filterOf(const QString &key) const {
         const LogTreeNode &n = node(index);
         if (n.type) {
             conditions << QStringLiteral("Types = ?");
-            filter.params.append(n.type);
+            filter.params.append(LogTypeCode(*n.type));
         } else {
             conditions << valuesFilter(n, filter.params);
         }
@@ -226,7 +228,7 @@ QString LogTree::BuildNodeWhere(const QString &key) const {
     for (int index = nodeOf(key); index > 0; index = node(index).parent) {
         const LogTreeNode &n = node(index);
         if (n.type) {
-            conditions << QStringLiteral("Types=%1").arg(n.type);
+            conditions << QStringLiteral("Types=%1").arg(LogTypeCode(*n.type));
             continue;
         }
         QString text = n.text;

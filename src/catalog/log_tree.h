@@ -44,8 +44,8 @@ struct LogTreeNode {
     QString column;
     QVariantList values;
     bool includesNull = false;
-    // A type folder: its LogType.
-    int type = 0;
+    // A type folder: its kind; none for any other node.
+    std::optional<LogType> type;
 };
 
 // The log tree of the Data page, built from Log_head in one statement. Nodes are in

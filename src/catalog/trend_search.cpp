@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/date.h"
+#include "core/log_schema.h"
 
 #include <cstdlib>
 
@@ -9,13 +10,12 @@ namespace tq {
 
 qint64 FindAlarmTrendNear(Database &db, qint64 seqNo, const QString &serialNo,
                           const Date &eventDate, const TrendSearchWindow &window) {
-    constexpr int alarmTrend = 2;
     const Date from = eventDate.addSeconds(window.Before);
     const Date to = eventDate.addSeconds(window.After);
     const QList<DbRow> rows = db.query(
         QStringLiteral("Select SeqNo, Dates From Log_head Where Types = ? And SerialNo = ? "
                        "And SeqNo <> ? And Dates >= ? And Dates <= ? Order By Dates, SeqNo"),
-        {alarmTrend, serialNo, seqNo, DateParam(from), DateParam(to)});
+        {LogTypeCode(LogType::AlarmTrend), serialNo, seqNo, DateParam(from), DateParam(to)});
     qint64 found = -1;
     qint64 best = kTrendSearchLimit;
     for (const DbRow &row : rows) {

@@ -15,7 +15,7 @@ struct TrendSearchWindow {
     qint16 After = 0;
 };
 
-// The alarm trend (LogType 2) of instrument `serialNo`, other than log `seqNo`, whose time
+// The alarm trend of instrument `serialNo`, other than log `seqNo`, whose time
 // lies nearest to `eventDate` within the search window (both ends included) and less than
 // kTrendSearchLimit seconds from it; the earlier of two at the same distance. -1 when there
 // is none. The serial number and the bounds are bound values, so any serial text searches

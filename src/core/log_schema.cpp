@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace tq {
@@ -116,6 +117,14 @@ void yieldFor(int ms) {
 }
 
 } // namespace
+
+std::optional<LogType> LogTypeFromCode(qint64 code) {
+    const auto found = std::find_if(kLogTypes.begin(), kLogTypes.end(),
+                                    [code](LogType type) { return LogTypeCode(type) == code; });
+    if (found == kLogTypes.end())
+        return std::nullopt;
+    return *found;
+}
 
 void CreateLogDatabase(const QString &path) {
     const QFileInfo file(path);

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <array>
+#include <optional>
+
 namespace tq {
 
 // The codes of Log_head.Types. Codes 4 and 8 are not used.
@@ -17,6 +20,32 @@ enum class LogType : int {
     Snapshot = 11,
     SensorChange = 12,
 };
+
+// Every kind, in the order of their codes.
+inline constexpr std::array<LogType, 10> kLogTypes{
+    LogType::IntervalTrend, LogType::AlarmTrend,    LogType::CalibrationHistory,
+    LogType::AlarmEvents,   LogType::TroubleEvents, LogType::PowerEvents,
+    LogType::BarHoleTrend,  LogType::BumpTest,      LogType::Snapshot,
+    LogType::SensorChange,
+};
+
+// The number Log_head.Types stores for a kind: what a statement binds or compares.
+constexpr int LogTypeCode(LogType type) {
+    return static_cast<int>(type);
+}
+// The kind a stored Types number names; nullopt for a number no kind has (0 for Null, the
+// unused 4 and 8, anything another program wrote).
+std::optional<LogType> LogTypeFromCode(qint64 code);
+
+// An interval trend or the bar-hole trend, its sampling-mode form: the kinds that the
+// interval log object holds.
+constexpr bool IsIntervalKind(LogType type) {
+    return type == LogType::IntervalTrend || type == LogType::BarHoleTrend;
+}
+// An interval or alarm trend: the kinds that have a trend graph.
+constexpr bool HasTrendGraph(LogType type) {
+    return type == LogType::IntervalTrend || type == LogType::AlarmTrend;
+}
 
 // Creates the log database at path when no file of that name exists, or builds its tables
 // in a zero-length file there (it holds nothing); any other existing file is left as it is. The

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/date.h"
 #include "core/font_settings.h"
 #include "core/gas_slots.h"
 #include "core/instrument/clsInstrument.h"
@@ -80,9 +79,6 @@ struct ProgramState {
     qint16 TrendSearchBefore = 0;
     qint16 TrendSearchAfter = 0;
     qint16 LimitDays = 0;
-    qint64 ViewSeqNo = 0;
-    qint32 ViewKind = 0;
-    Date ViewEventDate;
 
     // Program state and switches.
     qint32 WorkState = 0;

@@ -11,8 +11,8 @@ namespace {
 
 // Interval and bar-hole trends are written line by line as they are built and end with
 // their own last line; every other text ends with one more line end.
-bool EndsWithItsLastLine(qint32 logType) {
-    return logType == 1 || logType == 9;
+bool EndsWithItsLastLine(std::optional<LogType> logType) {
+    return logType && IsIntervalKind(*logType);
 }
 
 } // namespace
@@ -20,28 +20,28 @@ bool EndsWithItsLastLine(qint32 logType) {
 void WriteExportText(const ExportRequest &request, ExportSink &sink) {
     RequireWritableLog(request.logType, request.logs.interval, request.logs.alarm,
                        request.logs.snapshot);
-    switch (request.logType) {
-    case 1:
-    case 9:
+    if (!request.logType)
+        return;
+    switch (*request.logType) {
+    case LogType::IntervalTrend:
+    case LogType::BarHoleTrend:
         WriteIntervalText(request, sink);
         break;
-    case 2:
+    case LogType::AlarmTrend:
         WriteAlarmText(request, sink);
         break;
-    case 11:
+    case LogType::Snapshot:
         WriteSnapshotText(request, sink);
         break;
-    case 3:
-    case 10:
+    case LogType::CalibrationHistory:
+    case LogType::BumpTest:
         WriteHistoryText(request, sink);
         break;
-    case 5:
-    case 6:
-    case 7:
-    case 12:
+    case LogType::AlarmEvents:
+    case LogType::TroubleEvents:
+    case LogType::PowerEvents:
+    case LogType::SensorChange:
         WriteEventText(request, sink);
-        break;
-    default:
         break;
     }
 }

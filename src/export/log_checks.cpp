@@ -38,29 +38,31 @@ qint16 SnapshotAlarmFlags(const clsSnapShot &log) {
     return *flags;
 }
 
-void RequireWritableLog(qint32 logType, const clsInterval *interval, const clsAlarm *alarm,
-                        const clsSnapShot *snapshot) {
-    switch (logType) {
-    case 1:
+void RequireWritableLog(std::optional<LogType> logType, const clsInterval *interval,
+                        const clsAlarm *alarm, const clsSnapShot *snapshot) {
+    if (!logType)
+        return;
+    switch (*logType) {
+    case LogType::IntervalTrend:
         if (interval) {
             RequireSoundTrendFile(interval->trendFileCheck());
             for (qint32 e = 0; e < interval->EventCount(); ++e)
                 IntervalEventCode(*interval, e);
         }
         break;
-    case 9: // a bar-hole trend lists no events
+    case LogType::BarHoleTrend: // a bar-hole trend lists no events
         if (interval)
             RequireSoundTrendFile(interval->trendFileCheck());
         break;
-    case 2:
+    case LogType::AlarmTrend:
         if (alarm)
             RequireSoundTrendFile(alarm->trendFileCheck());
         break;
-    case 11:
+    case LogType::Snapshot:
         if (snapshot)
             SnapshotAlarmFlags(*snapshot);
         break;
-    default:
+    default: // the histories and event lists are read from their rows as they are written
         break;
     }
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/log_schema.h"
+
 #include <QtGlobal>
+
+#include <optional>
 
 namespace tq {
 
@@ -25,8 +29,8 @@ qint16 SnapshotAlarmFlags(const clsSnapShot &log);
 
 // Everything above for the loaded log of `logType` (the object of its kind; others are not
 // read): a trend's file, an interval trend's event codes (a bar-hole trend lists none), a
-// snapshot's flags.
-void RequireWritableLog(qint32 logType, const clsInterval *interval, const clsAlarm *alarm,
-                        const clsSnapShot *snapshot);
+// snapshot's flags. Other kinds, and none, read nothing.
+void RequireWritableLog(std::optional<LogType> logType, const clsInterval *interval,
+                        const clsAlarm *alarm, const clsSnapShot *snapshot);
 
 } // namespace tq

@@ -42,7 +42,7 @@ QString judgment(float judge) {
 // One stored event list: its table, title, headings and the cells of a row after the
 // number and the date.
 struct EventKind {
-    qint32 logType;
+    LogType logType;
     const char *table;
     const char *title;
     QStringList headings;
@@ -54,22 +54,22 @@ const std::vector<EventKind> &eventKinds() {
         return QStringList{row.text(QStringLiteral("GasName")), EntryEventWord(row)};
     };
     static const std::vector<EventKind> kinds = {
-        {5,
+        {LogType::AlarmEvents,
          "Alarm_Event",
          "Alarm Events",
          {QStringLiteral("Gas"), QStringLiteral("Event")},
          gasEvent},
-        {6,
+        {LogType::TroubleEvents,
          "Trouble_Event",
          "Trouble Events",
          {QStringLiteral("Gas/Body"), QStringLiteral("Event")},
          gasEvent},
-        {7,
+        {LogType::PowerEvents,
          "Power_Event",
          "Power Events",
          {QStringLiteral("Power")},
          [](const DbRow &row) { return QStringList{EntryPowerWord(row)}; }},
-        {12,
+        {LogType::SensorChange,
          "SensorChange",
          "Sensor History",
          {QStringLiteral("SensorNO"), QStringLiteral("Model"), QStringLiteral("Gas")},
@@ -81,7 +81,7 @@ const std::vector<EventKind> &eventKinds() {
     return kinds;
 }
 
-const EventKind *eventKindOf(qint32 logType) {
+const EventKind *eventKindOf(std::optional<LogType> logType) {
     for (const EventKind &k : eventKinds()) {
         if (k.logType == logType)
             return &k;
@@ -139,7 +139,7 @@ DbRow EventLogHead(Database &db, qint64 seqNo) {
     return heads.first();
 }
 
-QList<DbRow> EventLogRows(Database &db, qint32 logType, qint64 relNo) {
+QList<DbRow> EventLogRows(Database &db, LogType logType, qint64 relNo) {
     const EventKind *kind = eventKindOf(logType);
     if (!kind)
         return {};
@@ -152,7 +152,7 @@ QList<DbRow> EventLogRows(Database &db, qint32 logType, qint64 relNo) {
 void WriteHistoryText(const ExportRequest &request, ExportSink &sink) {
     const clsHistory emptyLog;
     const clsHistory &log = request.logs.history ? *request.logs.history : emptyLog;
-    const bool bump = request.logType == 10;
+    const bool bump = request.logType == LogType::BumpTest;
     TextWriter out(request, sink);
     const GasCells gas(log);
     const auto header = [&](LogHeaderItem code) { return log.GasBaseInfo(qint32(code)); };
@@ -191,7 +191,7 @@ void WriteEventText(const ExportRequest &request, ExportSink &sink) {
     writeHead(out, kind->title, head.text(QStringLiteral("SerialNo")),
               head.text(QStringLiteral("StationID")), head.text(QStringLiteral("UserID")),
               ExportStoredDate(StoredDate(head, QStringLiteral("Dates"))), kind->headings);
-    const QList<DbRow> rows = EventLogRows(db, request.logType, request.seqNo);
+    const QList<DbRow> rows = EventLogRows(db, kind->logType, request.seqNo);
     qint64 number = 0;
     for (const DbRow &row : rows) {
         ++number;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/date.h"
+#include "core/log_schema.h"
 
 #include <QList>
 #include <QStringList>
@@ -15,12 +16,12 @@ class DbRow;
 class ExportSink;
 struct ExportRequest;
 
-// The stored rows of an event list (log types 5, 6 and 7 and the sensor history 12), as
-// the export and the printout read them: the Log_Head row of the key (TqError(Database)
+// The stored rows of an event list (alarm, trouble and power events and the sensor history),
+// as the export and the printout read them: the Log_Head row of the key (TqError(Database)
 // when there is none) and the entry rows of the type's detail table, newest first,
-// entries of one second in the order they were stored (none for any other type).
+// entries of one second in the order they were stored (none for any other kind).
 DbRow EventLogHead(Database &db, qint64 seqNo);
-QList<DbRow> EventLogRows(Database &db, qint32 logType, qint64 relNo);
+QList<DbRow> EventLogRows(Database &db, LogType logType, qint64 relNo);
 
 // The stored values of an entry as the export and the printout write them. A value that is
 // not there or does not fit its field throws TqError(TypeMismatch) naming its column: never
@@ -37,9 +38,9 @@ std::optional<Date> StoredDate(const DbRow &row, const QString &column);
 // detail names the column).
 QStringList EntryCells(qint64 n, const std::function<QStringList()> &cells);
 
-// The export texts of the dated record lists: the calibration history (log type 3) and the
-// bump test (10) from the loaded history, the alarm, trouble and power events (5, 6, 7)
-// and the sensor history (12) from the request's database, newest first.
+// The export texts of the dated record lists: the calibration history and the bump test
+// from the loaded history, the alarm, trouble and power events and the sensor history from
+// the request's database, newest first.
 void WriteHistoryText(const ExportRequest &request, ExportSink &sink);
 void WriteEventText(const ExportRequest &request, ExportSink &sink);
 

@@ -90,7 +90,7 @@ void writeIntervalTable(TextWriter &out, const ExportRequest &request, clsInterv
 void WriteIntervalText(const ExportRequest &request, ExportSink &sink) {
     std::optional<clsInterval> emptyLog;
     clsInterval &log = request.logs.interval ? *request.logs.interval : emptyLog.emplace();
-    const bool barHole = request.logType == 9;
+    const bool barHole = request.logType == LogType::BarHoleTrend;
     TextWriter out(request, sink);
     const GasCells gas(log);
     const auto level = [&](GasInfoItem code) { return GasCells::item(log, code).toFloat(); };

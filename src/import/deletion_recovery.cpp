@@ -255,9 +255,9 @@ QStringList finish(const QString &journalPath, const QString &data, bool mayEmpt
 
 const QString &TrendLogTypesSql() {
     static const QString types = QStringLiteral("%1, %2, %3")
-                                     .arg(int(LogType::IntervalTrend))
-                                     .arg(int(LogType::AlarmTrend))
-                                     .arg(int(LogType::BarHoleTrend));
+                                     .arg(LogTypeCode(LogType::IntervalTrend))
+                                     .arg(LogTypeCode(LogType::AlarmTrend))
+                                     .arg(LogTypeCode(LogType::BarHoleTrend));
     return types;
 }
 

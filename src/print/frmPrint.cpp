@@ -62,36 +62,44 @@ double cellOffset(qint16 code, const QString &text, double width, double textWid
     }
 }
 
+// A request of a trend that has a graph: its graph and summary block can be printed.
+bool ofGraphedTrend(const PrintRequest &request) {
+    const std::optional<LogType> kind = request.logType();
+    return kind && HasTrendGraph(*kind);
+}
+
 } // namespace
 
-QString PrintKindText(qint32 dataType, bool sampledAsInterval) {
-    switch (dataType) {
-    case 1:
+QString PrintKindText(const PrintedData &dataType, bool sampledAsInterval) {
+    if (std::holds_alternative<LastCalibrationList>(dataType))
+        return QStringLiteral("  (Last Calibration)");
+    const LogType *type = std::get_if<LogType>(&dataType);
+    if (!type)
+        return {};
+    switch (*type) {
+    case LogType::IntervalTrend:
         return QStringLiteral("  (Interval Trend)");
-    case 2:
+    case LogType::AlarmTrend:
         return sampledAsInterval ? QStringLiteral("  (Interval Trend)")
                                  : QStringLiteral("  (Alarm Trend)");
-    case 3:
+    case LogType::CalibrationHistory:
         return QStringLiteral("  (Calibration History)");
-    case 4:
-        return QStringLiteral("  (Last Calibration)");
-    case 5:
+    case LogType::AlarmEvents:
         return QStringLiteral("  (Alarm Event)");
-    case 6:
+    case LogType::TroubleEvents:
         return QStringLiteral("  (Trouble Event)");
-    case 7:
+    case LogType::PowerEvents:
         return QStringLiteral("  (Power Event)");
-    case 9:
+    case LogType::BarHoleTrend:
         return QStringLiteral("  (Bar Hole)");
-    case 10:
+    case LogType::BumpTest:
         return QStringLiteral("  (Bump Test)");
-    case 11:
+    case LogType::Snapshot:
         return QStringLiteral("  (Snap Shot)");
-    case 12:
+    case LogType::SensorChange:
         return QStringLiteral("  (Sensor History)");
-    default:
-        return {};
     }
+    return {};
 }
 
 frmPrint::frmPrint(StoreContext store, PrintLook look)
@@ -112,9 +120,9 @@ PrintOutcome frmPrint::GoPrinter(const PrintRequest &request) {
     const QString document = (kTitle + PrintKindText(m_request.DataType, false)).simplified();
     std::unique_ptr<PrintSurface> target;
     try {
-        RequireWritableLog(m_request.DataType, m_request.IntervalData, m_request.AlarmData,
+        RequireWritableLog(m_request.logType(), m_request.IntervalData, m_request.AlarmData,
                            m_request.SnapData);
-        if (m_request.PrintType && (m_request.DataType == 1 || m_request.DataType == 2))
+        if (m_request.PrintType && ofGraphedTrend(m_request))
             SetPrintGraph();
         const int chosen =
             CurrentPrinterSystem().ChoosePrinter(printers, int(saved), m_look.DisplayFont);
@@ -150,34 +158,37 @@ PrintOutcome frmPrint::GoPrinter(const PrintRequest &request) {
 
 void frmPrint::PrintPages(PrintSurface &target) {
     PrintTitle(target);
-    const qint32 kind = m_request.DataType;
     if (m_request.PrintType) {
-        if (kind == 1 || kind == 2)
+        if (ofGraphedTrend(m_request))
             PrintLogHeader(target);
         PrintGraph(target);
         return;
     }
-    switch (kind) {
-    case 11:
-    case 1:
-    case 2:
-        PrintLogHeader(target);
-        PrintDataTable(target);
-        break;
-    case 9:
-        PrintLogHeader(target);
-        break;
-    case 3:
-    case 10:
-        PrintCalHistory(target);
-        break;
-    case kLastCalibration:
+    if (std::holds_alternative<LastCalibrationList>(m_request.DataType)) {
         PrintLastCal(target);
-        break;
-    default:
-        PrintEventLog(target);
-        break;
+        return;
     }
+    if (const std::optional<LogType> kind = m_request.logType()) {
+        switch (*kind) {
+        case LogType::Snapshot:
+        case LogType::IntervalTrend:
+        case LogType::AlarmTrend:
+            PrintLogHeader(target);
+            PrintDataTable(target);
+            return;
+        case LogType::BarHoleTrend:
+            PrintLogHeader(target);
+            return;
+        case LogType::CalibrationHistory:
+        case LogType::BumpTest:
+            PrintCalHistory(target);
+            return;
+        default:
+            break;
+        }
+    }
+    // The event lists; a request that names no log prints their blank opening alone.
+    PrintEventLog(target);
 }
 
 void frmPrint::PrintTitle(PrintSurface &target) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/log_schema.h"
 #include "core/print_look.h"
 #include "core/store_context.h"
 
@@ -9,6 +10,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <variant>
 
 namespace tq {
 
@@ -19,25 +22,40 @@ class clsInterval;
 class clsSnapShot;
 class uclVtmGraph;
 
+// The Last Calibration list of the Latest Calibration page: a printout of no stored log.
+struct LastCalibrationList {
+    bool operator==(const LastCalibrationList &) const = default;
+};
+// What a printout is of: a stored log of its kind, the Last Calibration list, or nothing
+// named (the title alone).
+using PrintedData = std::variant<std::monostate, LogType, LastCalibrationList>;
+
 // What one printout is of. A caller fills what its kind needs; the rest keeps these
 // defaults, so nothing of an earlier job reaches the next one.
 struct PrintRequest {
-    // A LogType code of the log, or kLastCalibration for the Last Calibration list.
-    qint32 DataType = 0;
-    // True prints the trend graph (kinds 1 and 2), false the tables.
+    PrintedData DataType;
+    // True prints the trend graph (of an interval or alarm trend), false the tables.
     bool PrintType = false;
     // The printed interval-trend graph carries the log's event marks, as the page's graph
     // shows them with "Event" ticked.
     bool EventMarks = false;
     // Log_Head key of the histories and event logs, which are read from the database.
     qint64 SeqNo = 0;
-    // The loaded trend or snapshot of kinds 1 and 9, 2 and 11.
+    // The loaded trend or snapshot: of an interval or bar-hole trend, an alarm trend, a
+    // snapshot.
     const clsInterval *IntervalData = nullptr;
     const clsAlarm *AlarmData = nullptr;
     const clsSnapShot *SnapData = nullptr;
     // The calling page's record table: the Data View page's or the data view window's for
-    // kinds 1, 2 and 11, the Last Calibration page's list for kind 4.
+    // interval and alarm trends and snapshots, the Last Calibration page's list for that list.
     const FlexGrid *frmObj = nullptr;
+
+    // The kind of the stored log printed; none for the Last Calibration list or nothing.
+    std::optional<LogType> logType() const {
+        if (const LogType *type = std::get_if<LogType>(&DataType))
+            return *type;
+        return std::nullopt;
+    }
 };
 
 // How a print job ended.
@@ -56,7 +74,7 @@ enum class PrintOutcome {
 // recording surface.
 class frmPrint {
 public:
-    static constexpr qint32 kLastCalibration = 4;
+    static constexpr LastCalibrationList kLastCalibration{};
     static constexpr int kColumns = 11;
 
     frmPrint(StoreContext store, PrintLook look);
@@ -84,7 +102,7 @@ public:
     // one too wide for its place starts at its column's edge and is narrowed to fit.
     // Never starts a page.
     void PrintRow(PrintSurface &target, const QStringList &cells);
-    // Fills the print graph from the request's trend (kinds 1 and 2).
+    // Fills the print graph from the request's trend (an interval or alarm trend).
     void SetPrintGraph();
     void PrintGraph(PrintSurface &target);
     void PrintLogHeader(PrintSurface &target);
@@ -119,6 +137,6 @@ private:
 
 // The kind text after "TQ-6200 Data Logger" in the page title ("  (Alarm Trend)" ...);
 // `sampledAsInterval`: an alarm trend recorded in interval sampling.
-QString PrintKindText(qint32 dataType, bool sampledAsInterval);
+QString PrintKindText(const PrintedData &dataType, bool sampledAsInterval);
 
 } // namespace tq

@@ -32,7 +32,7 @@ void frmPrint::PrintCalHistory(PrintSurface &target) {
     history.setSeqNo(m_request.SeqNo);
     history.setContext(m_store);
     history.ReLoad();
-    const bool bump = m_request.DataType != 3;
+    const bool bump = m_request.logType() != LogType::CalibrationHistory;
     const QString gasTitle = GetGasTitle(history, 0);
     const bool noGas = gasTitle == kNoGas;
     const qint16 decimals = qint16(GasItem(history, GasInfoItem::Point).toInt());

@@ -21,12 +21,13 @@ constexpr qint64 kAlarmRow = 361;
 } // namespace
 
 void frmPrint::PrintDataTable(PrintSurface &target) {
-    const qint32 kind = m_request.DataType;
-    const bool interval = kind == 1;
+    const std::optional<LogType> kind = m_request.logType();
+    const bool interval = kind == LogType::IntervalTrend;
     const FlexGrid &grid = RequiredLog(m_request.frmObj);
-    const QString gasTitle = interval     ? GetGasTitle(RequiredLog(m_request.IntervalData), 0)
-                             : kind == 11 ? GetGasTitle(RequiredLog(m_request.SnapData), 0)
-                                          : GetGasTitle(RequiredLog(m_request.AlarmData), 0);
+    const QString gasTitle = interval ? GetGasTitle(RequiredLog(m_request.IntervalData), 0)
+                             : kind == LogType::Snapshot
+                                 ? GetGasTitle(RequiredLog(m_request.SnapData), 0)
+                                 : GetGasTitle(RequiredLog(m_request.AlarmData), 0);
     const QStringList heading{LoadMessage(5620), LoadMessage(5621), gasTitle};
 
     SetColumns(target, {0.02, 0.10, 0.28, 0.50, 1.0});
@@ -46,7 +47,7 @@ void frmPrint::PrintDataTable(PrintSurface &target) {
     };
     printHeading();
 
-    if (kind == 11) {
+    if (kind == LogType::Snapshot) {
         PrintRow(target, GridRowTexts(grid, 1, 3));
         PrintRow(target, GridRowTexts(grid, 2, 3));
         return;

@@ -17,24 +17,27 @@ namespace {
 // One printed event list: its headings after "No" and "Date/Time", the columns its rows
 // center, and the cells of a row after the number and the date.
 struct EventLayout {
-    qint32 dataType;
+    LogType dataType;
     QStringList headings;
     std::vector<int> centered;
     std::function<QStringList(const DbRow &)> cells;
 };
 
-const EventLayout *layoutOf(qint32 dataType) {
+const EventLayout *layoutOf(std::optional<LogType> dataType) {
     static const auto gasEvent = [](const DbRow &row) {
         return QStringList{row.text(QStringLiteral("GasName")), EntryEventWord(row)};
     };
     static const std::vector<EventLayout> layouts = {
-        {5, {QStringLiteral("Gas"), QStringLiteral("Event")}, {0}, gasEvent},
-        {6, {QStringLiteral("Gas/Body"), QStringLiteral("Event")}, {0}, gasEvent},
-        {7,
+        {LogType::AlarmEvents, {QStringLiteral("Gas"), QStringLiteral("Event")}, {0}, gasEvent},
+        {LogType::TroubleEvents,
+         {QStringLiteral("Gas/Body"), QStringLiteral("Event")},
+         {0},
+         gasEvent},
+        {LogType::PowerEvents,
          {QStringLiteral("Power")},
          {0},
          [](const DbRow &row) { return QStringList{EntryPowerWord(row)}; }},
-        {12,
+        {LogType::SensorChange,
          {QStringLiteral("Model"), QStringLiteral("SensorNO"), QStringLiteral("Gas")},
          {0, 4},
          [](const DbRow &row) {
@@ -58,7 +61,7 @@ void frmPrint::PrintEventLog(PrintSurface &target) {
     target.SetForeColor(0);
     PrintEmptyRow(target);
     PrintEmptyRow(target);
-    const EventLayout *layout = layoutOf(m_request.DataType);
+    const EventLayout *layout = layoutOf(m_request.logType());
     if (!layout)
         return;
 
@@ -81,7 +84,7 @@ void frmPrint::PrintEventLog(PrintSurface &target) {
     PrintEmptyRow(target);
     PrintEmptyRow(target);
 
-    const QList<DbRow> rows = EventLogRows(db, m_request.DataType, m_request.SeqNo);
+    const QList<DbRow> rows = EventLogRows(db, layout->dataType, m_request.SeqNo);
     if (rows.isEmpty())
         return;
     const QStringList heading =

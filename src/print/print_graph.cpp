@@ -113,7 +113,7 @@ void frmPrint::SetPrintGraph() {
     graph.setFont(font);
     graph.DrawLineWidth = m_look.PrintWidths[0];
     graph.ScaleLineWidth = m_look.PrintWidths[1];
-    if (m_request.DataType == 1)
+    if (m_request.logType() == LogType::IntervalTrend)
         fillInterval(graph, m_look, RequiredLog(m_request.IntervalData), m_request.EventMarks);
     else
         fillAlarm(graph, m_look, RequiredLog(m_request.AlarmData));

@@ -35,9 +35,9 @@ QString levelText(const HeadedLog &log, GasInfoItem item) {
 } // namespace
 
 void frmPrint::PrintLogHeader(PrintSurface &target) {
-    const qint32 kind = m_request.DataType;
-    const bool interval = kind == 1 || kind == 9;
-    const bool snapshot = kind == 11;
+    const std::optional<LogType> kind = m_request.logType();
+    const bool interval = kind && IsIntervalKind(*kind);
+    const bool snapshot = kind == LogType::Snapshot;
     const HeadedLog &log =
         interval   ? static_cast<const HeadedLog &>(RequiredLog(m_request.IntervalData))
         : snapshot ? static_cast<const HeadedLog &>(RequiredLog(m_request.SnapData))
@@ -66,10 +66,10 @@ void frmPrint::PrintLogHeader(PrintSurface &target) {
     row(5608, HeadText(log, LogHeaderItem::SerialNo));
     row(5609, HeadText(log, LogHeaderItem::StationID));
     row(5610, HeadText(log, LogHeaderItem::UserID));
-    if (kind == 1) {
+    if (kind == LogType::IntervalTrend) {
         const clsInterval &trend = *m_request.IntervalData;
         row(5611, QString::number(qint64(trend.DataCount()) + trend.EventCount()));
-    } else if (kind == 9) {
+    } else if (kind == LogType::BarHoleTrend) {
         PrintRow(target, {kNoValue, kNoValue});
     } else if (!snapshot) {
         row(5611, QString::number(m_request.AlarmData->DataCount()));

@@ -149,7 +149,7 @@ TEST_F(LogTreeTest, ShapesFollowBoxesOrdersAndPlaceholders) {
             if (!node.type)
                 continue;
             const NodeFilter filter = tree.filterOf(node.key);
-            selected[node.type] +=
+            selected[LogTypeCode(*node.type)] +=
                 db().scalar(QStringLiteral("Select Count(*) From Log_head Where ") + filter.sql,
                             filter.params)
                     .toInt();

@@ -29,6 +29,41 @@ protected:
     const QString dbPath = path(QStringLiteral("TQ6200.mdb"));
 };
 
+// Every stored number reads as the kind it names, and only those do: what another program
+// wrote, the unused codes and Null (read as 0) name none.
+TEST(LogTypeCodes, StoredNumbersNameTheirKindOrNone) {
+    const struct {
+        qint64 code;
+        std::optional<LogType> type;
+    } cases[] = {
+        {1, LogType::IntervalTrend},
+        {2, LogType::AlarmTrend},
+        {3, LogType::CalibrationHistory},
+        {5, LogType::AlarmEvents},
+        {6, LogType::TroubleEvents},
+        {7, LogType::PowerEvents},
+        {9, LogType::BarHoleTrend},
+        {10, LogType::BumpTest},
+        {11, LogType::Snapshot},
+        {12, LogType::SensorChange},
+        {0, std::nullopt},
+        {4, std::nullopt},
+        {8, std::nullopt},
+        {13, std::nullopt},
+        {-1, std::nullopt},
+        {qint64(1) << 32 | 1, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(LogTypeFromCode(c.code), c.type);
+        if (c.type) {
+            EXPECT_EQ(LogTypeCode(*c.type), c.code);
+        }
+    }
+    for (LogType type : kLogTypes)
+        EXPECT_EQ(LogTypeFromCode(LogTypeCode(type)), type) << LogTypeCode(type);
+}
+
 // Runs the sqlite3 command-line tool on a file, so the file is checked by another reader.
 QStringList sqlite3Lines(const QString &file, const QString &sql) {
     QProcess process;

@@ -272,7 +272,7 @@ ExportRequest Request(const GoldenCase &c, const ExportLogs &logs, const StoreCo
     ExportRequest request;
     request.seqNo = seqNo;
     request.store = store;
-    request.logType = c.logType;
+    request.logType = LogTypeFromCode(c.logType);
     request.logs = logs;
     request.separator = c.filterIndex == 2 ? QStringLiteral("\t") : QStringLiteral(",");
     request.filterIndex = c.filterIndex;
@@ -296,7 +296,7 @@ TEST_F(ExportTextTest, TextsMatchTheirGoldenFiles) {
         file.open(QIODevice::WriteOnly);
         DeviceSink sink(file);
         WriteExportFile(request, sink);
-        const bool lineByLine = c.logType == 1 || c.logType == 9;
+        const bool lineByLine = IsIntervalKind(*LogTypeFromCode(c.logType));
         EXPECT_EQ(file.data(), text.toUtf8() + (lineByLine ? "" : "\r\n"));
     }
 }
@@ -312,7 +312,7 @@ TEST_F(ExportTextTest, ACondensedTrendListsTheKeptSamplesOnly) {
 TEST_F(ExportTextTest, AnEventListWithoutItsHeadRowFails) {
     for (const qint32 type : {5, 6, 7, 12}) {
         ExportRequest request;
-        request.logType = type;
+        request.logType = LogTypeFromCode(type);
         request.seqNo = 999999;
         request.store = context;
         StringSink sink;
@@ -462,7 +462,7 @@ TEST_F(ExportTextTest, ANullDateIsAnEmptyCell) {
                 db.execute(QLatin1String(c.entry), {key});
         }
         ExportRequest request;
-        request.logType = c.logType;
+        request.logType = LogTypeFromCode(c.logType);
         request.seqNo = key;
         request.store = context;
         request.logs = c.logs(*this);
@@ -490,7 +490,7 @@ TEST_F(ExportTextTest, AnAlarmTrendOf721RecordsWritesItsSamplesOnly) {
     file.write(extra.records());
     file.close();
     ExportRequest request;
-    request.logType = 2;
+    request.logType = LogType::AlarmTrend;
     request.logs = loaded<clsAlarm>(2, 0, kAlarm);
     const QStringList lines = MakeExportText(request).split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lines.contains(LoadMessage(5611) + QStringLiteral(",720")));
@@ -507,10 +507,11 @@ TEST(ExportText, TheGermanRunHasACommaForDecimalMark) {
     EXPECT_EQ(FormatGasValue(12.5f, 1), QStringLiteral("12,5"));
 }
 
+// A stored number that names no kind reads as none.
 TEST(ExportText, ATypeWithoutTextIsOneLineEndAsAFile) {
     for (const qint32 type : {0, 4, 8, 13}) {
         ExportRequest request;
-        request.logType = type;
+        request.logType = LogTypeFromCode(type);
         EXPECT_EQ(MakeExportText(request), QString());
         StringSink sink;
         WriteExportFile(request, sink);
@@ -554,7 +555,7 @@ TEST(ExportText, AFailingDeviceThrows) {
     file.open(QIODevice::ReadOnly);
     DeviceSink sink(file);
     ExportRequest request;
-    request.logType = 2;
+    request.logType = LogType::AlarmTrend;
     EXPECT_THROW(WriteExportText(request, sink), TqError);
 }
 

@@ -106,7 +106,8 @@ void insertRows(Database &db, Input &in) {
     }
 }
 
-template <typename Log> void reloadAndExport(qint64 seqNo, int type, ExportLogs logs, Log &log) {
+template <typename Log>
+void reloadAndExport(qint64 seqNo, LogType type, ExportLogs logs, Log &log) {
     log.setSeqNo(seqNo);
     log.setContext(fuzz::Store());
     if constexpr (std::is_same_v<Log, clsInterval>) {
@@ -124,8 +125,13 @@ template <typename Log> void reloadAndExport(qint64 seqNo, int type, ExportLogs 
     WriteExportFile(request, sink);
 }
 
-void exportLog(qint64 seqNo, int type) {
-    switch (LogType(type)) {
+// A number that names no kind is not exported.
+void exportLog(qint64 seqNo, qint64 code) {
+    const std::optional<LogType> kind = LogTypeFromCode(code);
+    if (!kind)
+        return;
+    const LogType type = *kind;
+    switch (type) {
     case LogType::IntervalTrend:
     case LogType::BarHoleTrend: {
         clsInterval log;
@@ -196,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const DbRow &row : db.query(QStringLiteral("SELECT SeqNo, Types FROM Log_head"))) {
         try {
             exportLog(row.value(QStringLiteral("SeqNo")).toLongLong(),
-                      row.value(QStringLiteral("Types")).toInt());
+                      row.value(QStringLiteral("Types")).toLongLong());
         } catch (const TqError &) {
             // A log that cannot be reloaded or exported whole fails with a message.
         }

@@ -9,6 +9,8 @@
 
 #include <QColor>
 
+#include <map>
+
 namespace tq::test {
 
 namespace {
@@ -54,13 +56,13 @@ void makeAlarm(PrintFixture &f) {
         setGridRow(*f.grid, i + 1, t.format(QStringLiteral("MM/dd hh:mm:ss")),
                    FormatGasValue(alarmValue(i), 1));
     }
-    f.request.DataType = 2;
+    f.request.DataType = LogType::AlarmTrend;
     f.request.AlarmData = f.alarm.get();
 }
 
 // A trend whose value changes at every sample, with a WARNING and, 15 s later, an ALARM in
 // every 54 samples (log and record table alike); the table's dates in the general form.
-void makeInterval(PrintFixture &f, int samples, qint32 type) {
+void makeInterval(PrintFixture &f, int samples, LogType type) {
     f.interval = std::make_unique<clsInterval>();
     fillHead(*f.interval, QStringLiteral("iv05100000_TQ62000042"));
     f.interval->setDataCount(std::min(samples, clsInterval::kSampleEntries - 2));
@@ -107,50 +109,52 @@ void makeInterval(PrintFixture &f, int samples, qint32 type) {
     f.request.EventMarks = true;
 }
 
-void addHead(Database &db, qint64 seqNo, qint32 type) {
+void addHead(Database &db, qint64 seqNo, LogType type) {
     db.execute(QStringLiteral("INSERT INTO Log_Head (SeqNo, Names, UserID, StationID, SerialNo, "
                               "Types, Dates, Gas1Name, Gas1Full, Gas1Point, Gas1Unit, Gas1Enable) "
                               "VALUES (?, 'LOG', 'USER-NORTH-01', 'PUMP STATION 2', "
                               "'TQ62000042', ?, ?, 'CO', 500, 1, 'ppm', 1)"),
-               {seqNo, type, DateParam(kStart)});
+               {seqNo, LogTypeCode(type), DateParam(kStart)});
 }
 
-void makeStored(PrintFixture &f, qint32 type, int rows, const QString &database) {
+void makeStored(PrintFixture &f, LogType type, int rows, const QString &database) {
     Database db(database);
     Transaction transaction(db);
-    const qint64 seqNo = 40000 + type;
+    const qint64 seqNo = 40000 + LogTypeCode(type);
     addHead(db, seqNo, type);
     for (int i = 0; i < rows; ++i) {
         const QVariant date = DateParam(kStart.addSeconds(-i * 97));
         switch (type) {
-        case 3:
+        case LogType::CalibrationHistory:
             db.execute(QStringLiteral("INSERT INTO cHistory (RelNo, Dates, Gas1Before, "
                                       "Gas1After) VALUES (?, ?, ?, 50)"),
                        {seqNo, date, 45 + i % 9});
             break;
-        case 10:
+        case LogType::BumpTest:
             db.execute(QStringLiteral("INSERT INTO Bump (RelNo, Dates, Gas1Before, Gas1After, "
                                       "Gas1Judge) VALUES (?, ?, ?, 50, ?)"),
                        {seqNo, date, 40 + i % 15, i % 5 == 4 ? 1 : 2});
             break;
-        case 7:
+        case LogType::PowerEvents:
             db.execute(QStringLiteral("INSERT INTO Power_Event (RelNo, Dates, Power_Type) "
                                       "VALUES (?, ?, ?)"),
                        {seqNo, date, i % 2 == 0});
             break;
-        case 12:
+        case LogType::SensorChange:
             db.execute(QStringLiteral("INSERT INTO SensorChange (RelNo, Dates, Gas1Name, "
                                       "Gas1Unit, Gas1Full, Gas1Point, Gas1Model, Gas1SerialNO) "
                                       "VALUES (?, ?, 'CO', 'ppm', 500, 1, 'ES-1827i', ?)"),
                        {seqNo, date, QStringLiteral("S%1").arg(1000 + i)});
             break;
         default:
-            db.execute(
-                QStringLiteral("INSERT INTO %1 (RelNo, GasNo, GasName, Alarm_Type, Dates) "
-                               "VALUES (?, 0, ?, ?, ?)")
-                    .arg(type == 5 ? QLatin1String("Alarm_Event") : QLatin1String("Trouble_Event")),
-                {seqNo, type == 5 ? QStringLiteral("CO(500.0ppm)") : QStringLiteral("Body"),
-                 type == 5 ? -103 - i % 5 : -152, date});
+            db.execute(QStringLiteral("INSERT INTO %1 (RelNo, GasNo, GasName, Alarm_Type, Dates) "
+                                      "VALUES (?, 0, ?, ?, ?)")
+                           .arg(type == LogType::AlarmEvents ? QLatin1String("Alarm_Event")
+                                                             : QLatin1String("Trouble_Event")),
+                       {seqNo,
+                        type == LogType::AlarmEvents ? QStringLiteral("CO(500.0ppm)")
+                                                     : QStringLiteral("Body"),
+                        type == LogType::AlarmEvents ? -103 - i % 5 : -152, date});
             break;
         }
     }
@@ -197,7 +201,9 @@ std::unique_ptr<PrintFixture> MakePrintFixture(const QString &kind, int rows,
     if (kind.startsWith(QLatin1String("alarm-graph")) || kind == QLatin1String("alarm")) {
         makeAlarm(*f);
     } else if (kind.startsWith(QLatin1String("interval")) || kind == QLatin1String("barhole")) {
-        makeInterval(*f, rows, kind == QLatin1String("barhole") ? 9 : 1);
+        makeInterval(*f, rows,
+                     kind == QLatin1String("barhole") ? LogType::BarHoleTrend
+                                                      : LogType::IntervalTrend);
     } else if (kind == QLatin1String("snapshot")) {
         f->snapshot = std::make_unique<clsSnapShot>();
         fillHead(*f->snapshot, QStringLiteral("ss05100000_TQ62000042"));
@@ -205,21 +211,23 @@ std::unique_ptr<PrintFixture> MakePrintFixture(const QString &kind, int rows,
         f->grid->SetCols(3);
         setGridRow(*f->grid, 1, kStart.generalDate(), QStringLiteral("12.5"));
         setGridRow(*f->grid, 2, kStart.generalDate(), QStringLiteral("WARNING"));
-        f->request.DataType = 11;
+        f->request.DataType = LogType::Snapshot;
         f->request.SnapData = f->snapshot.get();
     } else if (kind == QLatin1String("lastcal")) {
         makeLastCal(*f, rows);
     } else {
-        const qint32 type = kind == QLatin1String("cal")              ? 3
-                            : kind == QLatin1String("bump")           ? 10
-                            : kind == QLatin1String("alarm-events")   ? 5
-                            : kind == QLatin1String("trouble-events") ? 6
-                            : kind == QLatin1String("power-events")   ? 7
-                            : kind == QLatin1String("sensor")         ? 12
-                                                                      : 0;
-        if (type == 0)
+        static const std::map<QString, LogType> stored{
+            {QStringLiteral("cal"), LogType::CalibrationHistory},
+            {QStringLiteral("bump"), LogType::BumpTest},
+            {QStringLiteral("alarm-events"), LogType::AlarmEvents},
+            {QStringLiteral("trouble-events"), LogType::TroubleEvents},
+            {QStringLiteral("power-events"), LogType::PowerEvents},
+            {QStringLiteral("sensor"), LogType::SensorChange},
+        };
+        const auto type = stored.find(kind);
+        if (type == stored.end())
             return nullptr;
-        makeStored(*f, type, rows, database);
+        makeStored(*f, type->second, rows, database);
     }
     f->request.PrintType = kind.endsWith(QLatin1String("-graph"));
     return f;

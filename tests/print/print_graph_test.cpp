@@ -51,14 +51,14 @@ protected:
     }
     PrintRequest interval(const clsInterval &log) {
         PrintRequest request;
-        request.DataType = 1;
+        request.DataType = LogType::IntervalTrend;
         request.PrintType = true;
         request.IntervalData = &log;
         return request;
     }
     PrintRequest alarm(const clsAlarm &log) {
         PrintRequest request;
-        request.DataType = 2;
+        request.DataType = LogType::AlarmTrend;
         request.PrintType = true;
         request.AlarmData = &log;
         return request;

@@ -45,25 +45,25 @@ protected:
 TEST_F(PrintJobTest, TitlesNameEveryKindWithTheDateAtTheRight) {
     clsAlarm sampled;
     sampled.setGasBaseInfo(qint32(LogHeaderItem::Sampling), 2);
+    using enum LogType;
     const struct {
-        qint32 kind;
+        PrintedData kind;
         const clsAlarm *alarm;
         const char *text;
     } cases[] = {
-        {1, nullptr, "  (Interval Trend)"},
-        {2, nullptr, "  (Alarm Trend)"},
-        {2, &sampled, "  (Interval Trend)"},
-        {3, nullptr, "  (Calibration History)"},
-        {4, nullptr, "  (Last Calibration)"},
-        {5, nullptr, "  (Alarm Event)"},
-        {6, nullptr, "  (Trouble Event)"},
-        {7, nullptr, "  (Power Event)"},
-        {9, nullptr, "  (Bar Hole)"},
-        {10, nullptr, "  (Bump Test)"},
-        {11, nullptr, "  (Snap Shot)"},
-        {12, nullptr, "  (Sensor History)"},
-        {0, nullptr, ""},
-        {8, nullptr, ""},
+        {IntervalTrend, nullptr, "  (Interval Trend)"},
+        {AlarmTrend, nullptr, "  (Alarm Trend)"},
+        {AlarmTrend, &sampled, "  (Interval Trend)"},
+        {CalibrationHistory, nullptr, "  (Calibration History)"},
+        {frmPrint::kLastCalibration, nullptr, "  (Last Calibration)"},
+        {AlarmEvents, nullptr, "  (Alarm Event)"},
+        {TroubleEvents, nullptr, "  (Trouble Event)"},
+        {PowerEvents, nullptr, "  (Power Event)"},
+        {BarHoleTrend, nullptr, "  (Bar Hole)"},
+        {BumpTest, nullptr, "  (Bump Test)"},
+        {Snapshot, nullptr, "  (Snap Shot)"},
+        {SensorChange, nullptr, "  (Sensor History)"},
+        {std::monostate{}, nullptr, ""},
     };
     const QString now = dialogs.now.generalDate();
     for (const auto &c : cases) {
@@ -71,7 +71,7 @@ TEST_F(PrintJobTest, TitlesNameEveryKindWithTheDateAtTheRight) {
         request.DataType = c.kind;
         request.AlarmData = c.alarm;
         const test::Recording record = title(request);
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(testing::Message() << c.text << (c.alarm ? ", sampled" : ""));
         ASSERT_EQ(record.calls.size(), 2);
         const PrintCall &head = record.calls[0];
         EXPECT_EQ(head.text, QStringLiteral("TQ-6200 Data Logger") + QLatin1String(c.text));
@@ -196,20 +196,26 @@ TEST_F(PrintJobTest, TheRequestsKindChoosesThePages) {
     addHead(5, 8, Date::fromParts(2024, 1, 5));
     const QString property = LoadMessage(5604);
     const QString number = LoadMessage(5620);
+    using enum LogType;
     const struct {
-        qint32 kind;
+        PrintedData kind;
         bool graph;
         qint64 seqNo;
         bool block, table, drawn;
     } cases[] = {
-        {1, false, 0, true, true, false},   {2, false, 0, true, true, false},
-        {11, false, 0, true, true, false},  {9, false, 0, true, false, false},
-        {1, true, 0, true, false, true},    {2, true, 0, true, false, true},
-        {3, false, 7, true, true, false},   {10, false, 7, true, true, false},
-        {4, false, 0, false, false, false}, {5, false, 8, true, false, false},
+        {IntervalTrend, false, 0, true, true, false},
+        {AlarmTrend, false, 0, true, true, false},
+        {Snapshot, false, 0, true, true, false},
+        {BarHoleTrend, false, 0, true, false, false},
+        {IntervalTrend, true, 0, true, false, true},
+        {AlarmTrend, true, 0, true, false, true},
+        {CalibrationHistory, false, 7, true, true, false},
+        {BumpTest, false, 7, true, true, false},
+        {frmPrint::kLastCalibration, false, 0, false, false, false},
+        {AlarmEvents, false, 8, true, false, false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.kind) + (c.graph ? " graph" : " table"));
+        SCOPED_TRACE(PrintKindText(c.kind, false).toStdString() + (c.graph ? " graph" : " table"));
         PrintRequest request;
         request.DataType = c.kind;
         request.PrintType = c.graph;
@@ -224,12 +230,13 @@ TEST_F(PrintJobTest, TheRequestsKindChoosesThePages) {
         EXPECT_TRUE(record.ended);
         const PrintCall block = record.find(property);
         EXPECT_EQ(!block.text.isEmpty(), c.block);
-        if (c.block && c.kind != 5) {
+        if (c.block && c.kind != PrintedData(AlarmEvents)) {
             EXPECT_DOUBLE_EQ(block.y, H / 20) << "the block starts at a twentieth of the height";
         }
         EXPECT_EQ(record.texts().contains(number), c.table);
         EXPECT_EQ(record.of(PrintCall::Graph).size(), c.drawn ? 1 : 0);
-        EXPECT_EQ(record.texts().contains(QStringLiteral("No.")), c.kind == 4);
+        EXPECT_EQ(record.texts().contains(QStringLiteral("No.")),
+                  c.kind == PrintedData(frmPrint::kLastCalibration));
     }
 }
 
@@ -242,7 +249,7 @@ TEST_F(PrintJobTest, EachJobStartsFromItsOwnRequest) {
     grid.SetTextMatrix(1, 1, QStringLiteral("SN-LIST"));
     frmPrint print(store, look);
     PrintRequest graph;
-    graph.DataType = 2;
+    graph.DataType = LogType::AlarmTrend;
     graph.PrintType = true;
     graph.AlarmData = &alarm;
     ASSERT_EQ(print.GoPrinter(graph), PrintOutcome::Printed);
@@ -378,7 +385,7 @@ TEST_F(PrintJobTest, AFailedPrintIsAbandonedToldAndThePrinterRestored) {
     dialogs.shown.clear();
     printers.record.failAt = 0;
     PrintRequest events;
-    events.DataType = 5;
+    events.DataType = LogType::AlarmEvents;
     events.SeqNo = 99;
     EXPECT_EQ(print.GoPrinter(events), PrintOutcome::Failed);
     EXPECT_TRUE(printers.record.aborted);
@@ -390,7 +397,7 @@ TEST_F(PrintJobTest, AFailedPrintIsAbandonedToldAndThePrinterRestored) {
     printers.opened.clear();
     printers.offered.clear();
     PrintRequest graph;
-    graph.DataType = 1;
+    graph.DataType = LogType::IntervalTrend;
     graph.PrintType = true;
     EXPECT_EQ(print.GoPrinter(graph), PrintOutcome::Failed);
     EXPECT_TRUE(printers.offered.isEmpty());

@@ -42,7 +42,7 @@ template <typename Log> void fillHead(Log &log) {
 }
 
 // The request of a log the print job reads from the database.
-PrintRequest storedLog(qint32 kind, qint64 seqNo) {
+PrintRequest storedLog(LogType kind, qint64 seqNo) {
     PrintRequest request;
     request.DataType = kind;
     request.SeqNo = seqNo;
@@ -77,7 +77,7 @@ TEST_F(PrintLayoutTest, TheIntervalSummaryListsIdentityAndGasRows) {
     log.setDataCount(3);
     log.setEventCount(2);
     PrintRequest request;
-    request.DataType = 9; // the block alone
+    request.DataType = LogType::BarHoleTrend; // the block alone
     request.IntervalData = &log;
     pages(request);
     const QString to = LoadMessage(5676);
@@ -128,7 +128,7 @@ TEST_F(PrintLayoutTest, IntervalSummaryEdgeCases) {
     log.setDataCount(3);
     log.setEventCount(2);
     PrintRequest request;
-    request.DataType = 1;
+    request.DataType = LogType::IntervalTrend;
     request.IntervalData = &log;
     FlexGrid grid;
     request.frmObj = &grid;
@@ -157,7 +157,7 @@ TEST_F(PrintLayoutTest, AlarmAndSnapshotSummaries) {
     alarm.setDataCount(720);
     FlexGrid grid;
     PrintRequest request;
-    request.DataType = 2;
+    request.DataType = LogType::AlarmTrend;
     request.AlarmData = &alarm;
     request.frmObj = &grid;
     pages(request);
@@ -173,7 +173,7 @@ TEST_F(PrintLayoutTest, AlarmAndSnapshotSummaries) {
 
     clsSnapShot snap;
     fillHead(snap);
-    request.DataType = 11;
+    request.DataType = LogType::Snapshot;
     request.SnapData = &snap;
     grid.SetRows(3);
     pages(request);
@@ -215,7 +215,7 @@ TEST_F(PrintLayoutTest, LogsStoredWithoutADatePrintNoDate) {
         clsInterval interval;
         clsAlarm alarm;
         clsSnapShot snapshot;
-        PrintRequest request = storedLog(c.type, key);
+        PrintRequest request = storedLog(*LogTypeFromCode(c.type), key);
         bool condensed = false;
         const auto reload = [&](HeadedLog &log) {
             log.setContext(store);
@@ -265,7 +265,7 @@ TEST_F(PrintLayoutTest, TrendTablesCopyTheRecordTable) {
     FlexGrid grid;
     fillTable(grid, 720);
     PrintRequest request;
-    request.DataType = 2;
+    request.DataType = LogType::AlarmTrend;
     request.AlarmData = &alarm;
     request.frmObj = &grid;
     pages(request);
@@ -312,7 +312,7 @@ TEST_F(PrintLayoutTest, IntervalTablesPrintEventsFromTheEdgeAndBreakPages) {
     FlexGrid grid;
     fillTable(grid, 300, 7);
     PrintRequest request;
-    request.DataType = 1;
+    request.DataType = LogType::IntervalTrend;
     request.IntervalData = &log;
     request.frmObj = &grid;
     pages(request);
@@ -361,7 +361,7 @@ TEST_F(PrintLayoutTest, SnapshotTablesPrintTheirTwoRows) {
     FlexGrid grid;
     fillTable(grid, 2);
     PrintRequest request;
-    request.DataType = 11;
+    request.DataType = LogType::Snapshot;
     request.SnapData = &snap;
     request.frmObj = &grid;
     pages(request);
@@ -390,7 +390,7 @@ TEST_F(HistoryPrintTest, CalibrationEntriesTakeTwoRowsAndBumpTestsThree) {
     addHead(3, 40000, midnight, QStringLiteral("CO"), 500, 1, QStringLiteral("ppm"));
     addEntry("cHistory", 40000, Date::fromParts(2024, 1, 2, 10, 0, 0), 12.5f, 50);
     addEntry("cHistory", 40000, Date::fromParts(2024, 1, 9), ReadingCode::FailSpan, 50);
-    pages(storedLog(3, 40000));
+    pages(storedLog(LogType::CalibrationHistory, 40000));
     EXPECT_EQ(body(), (QStringList{
                           LoadMessage(5604) + "|" + LoadMessage(5605),
                           LoadMessage(5608) + "|SN0042",
@@ -415,7 +415,7 @@ TEST_F(HistoryPrintTest, CalibrationEntriesTakeTwoRowsAndBumpTestsThree) {
     addEntry("Bump", 7, Date::fromParts(2024, 1, 3), 48, 50, 2);
     addEntry("Bump", 7, Date::fromParts(2024, 1, 2), 10, 50, 1);
     addEntry("Bump", 7, Date::fromParts(2024, 1, 1), 10, 50, 0);
-    pages(storedLog(10, 7));
+    pages(storedLog(LogType::BumpTest, 7));
     const QStringList rows = body().mid(6);
     EXPECT_EQ(
         rows,
@@ -442,7 +442,7 @@ TEST_F(HistoryPrintTest, NullDatesPrintAsEmptyCells) {
         db.execute(QStringLiteral("Update Log_head Set Dates = Null Where SeqNo = ?"), {key});
         db.execute(QStringLiteral("Update %1 Set Dates = Null Where Gas1Before = 10")
                        .arg(QLatin1String(table)));
-        pages(storedLog(type, key));
+        pages(storedLog(*LogTypeFromCode(type), key));
         const QStringList lines = body();
         EXPECT_EQ(lines.value(4), LoadMessage(5668)) << lines.join('\n').toStdString();
         const QString first = LoadMessage(type == 3 ? 5633 : 5682);
@@ -454,19 +454,19 @@ TEST_F(HistoryPrintTest, NullDatesPrintAsEmptyCells) {
 
 TEST_F(HistoryPrintTest, HistoriesWithoutEntriesOrGasAndLongOnes) {
     addHead(3, 5, kStart);
-    pages(storedLog(3, 5));
+    pages(storedLog(LogType::CalibrationHistory, 5));
     EXPECT_EQ(body().last(), LoadMessage(5620) + "|" + LoadMessage(5621) + "|----(---)");
     ASSERT_EQ(rules().size(), 3);
     EXPECT_DOUBLE_EQ(rules()[2].y, rules()[1].y + kRow + 30) << "rule, one empty row, closing";
 
     addEntry("cHistory", 5, kStart, 12.5f, 50);
-    pages(storedLog(3, 5));
+    pages(storedLog(LogType::CalibrationHistory, 5));
     EXPECT_EQ(body().last(), LoadMessage(5634) + "|-----");
 
     addHead(3, 6, kStart, QStringLiteral("CO"), 500, 1, QStringLiteral("ppm"));
     for (int i = 0; i < 60; ++i)
         addEntry("cHistory", 6, kStart.addSeconds(-i * 3600), 1, 2);
-    pages(storedLog(3, 6));
+    pages(storedLog(LogType::CalibrationHistory, 6));
     ASSERT_GT(record.pages(), 1);
     const QStringList page2 = record.lines(2);
     EXPECT_EQ(page2[1], LoadMessage(5620) + "|" + LoadMessage(5621) + "|CO(500.0ppm)");
@@ -564,7 +564,7 @@ TEST_F(HistoryPrintTest, NoPrintedTextRunsIntoTheNext) {
     for (int r = 1; r <= 40; ++r)
         table.SetTextMatrix(r, 1, r % 2 ? longDate : QStringLiteral("2026/12/28 10:53:55"));
     PrintRequest interval;
-    interval.DataType = 1;
+    interval.DataType = LogType::IntervalTrend;
     interval.IntervalData = &log;
     interval.frmObj = &table;
     pages(interval);
@@ -576,11 +576,11 @@ TEST_F(HistoryPrintTest, NoPrintedTextRunsIntoTheNext) {
     const Date late = Date::fromParts(2026, 12, 28, 10, 53, 55);
     addHead(3, 8, late, QStringLiteral("CO"), 500, 1, QStringLiteral("ppm"));
     addEntry("cHistory", 8, late, 12.5f, 50);
-    pages(storedLog(3, 8));
+    pages(storedLog(LogType::CalibrationHistory, 8));
     expectNoTextRunsIntoTheNext(record, "calibration history");
     addHead(10, 9, late, QStringLiteral("CO"), 500, 1, QStringLiteral("ppm"));
     addEntry("Bump", 9, late, 48, 50, 2);
-    pages(storedLog(10, 9));
+    pages(storedLog(LogType::BumpTest, 9));
     expectNoTextRunsIntoTheNext(record, "bump test");
 
     FlexGrid list;
@@ -618,7 +618,7 @@ TEST_F(EventPrintTest, AlarmEventsOfAKeyAbove32767NewestFirst) {
     addEvent("Alarm_Event", 40000, t1, ReadingCode::Warning); // the same second: stored order
     addEvent("Alarm_Event", 40000, Date::fromParts(2024, 3, 2), ReadingCode::NoValue);
     addEvent("Alarm_Event", 1, t1, ReadingCode::Alarm); // another log's
-    pages(storedLog(5, 40000));
+    pages(storedLog(LogType::AlarmEvents, 40000));
     EXPECT_EQ(body(), (QStringList{
                           LoadMessage(5604) + "|" + LoadMessage(5605),
                           LoadMessage(5608) + "|SN0042",
@@ -644,7 +644,7 @@ TEST_F(EventPrintTest, AlarmEventsOfAKeyAbove32767NewestFirst) {
 TEST_F(EventPrintTest, TroublePowerAndSensorLayouts) {
     addHead(6, 2, kStart);
     addEvent("Trouble_Event", 2, kStart, ReadingCode::FailFlow, QStringLiteral("Body"));
-    pages(storedLog(6, 2));
+    pages(storedLog(LogType::TroubleEvents, 2));
     EXPECT_EQ(
         body().mid(5),
         (QStringList{LoadMessage(5620) + "|" + LoadMessage(5621) + "|Gas/Body|Event",
@@ -655,7 +655,7 @@ TEST_F(EventPrintTest, TroublePowerAndSensorLayouts) {
     db.execute(QStringLiteral("INSERT INTO Power_Event (RelNo, Dates, Power_Type) VALUES "
                               "(3, ?, 1), (3, ?, 0)"),
                {DateParam(kStart), DateParam(kStart.addSeconds(-60))});
-    pages(storedLog(7, 3));
+    pages(storedLog(LogType::PowerEvents, 3));
     EXPECT_EQ(body().mid(5), (QStringList{LoadMessage(5620) + "|" + LoadMessage(5621) + "|Power",
                                           "1|" + general(kStart) + "|ON",
                                           "2|" + general(kStart.addSeconds(-60)) + "|OFF"}));
@@ -666,7 +666,7 @@ TEST_F(EventPrintTest, TroublePowerAndSensorLayouts) {
                               "(4, ?, 'H2S', 'ppm', 100, 1, 'ES-1827i', 'S123'), "
                               "(4, ?, '', '', 0, 0, 'ES-X', 'S9')"),
                {DateParam(kStart), DateParam(kStart.addSeconds(-60))});
-    pages(storedLog(12, 4));
+    pages(storedLog(LogType::SensorChange, 4));
     EXPECT_EQ(body().mid(5),
               (QStringList{LoadMessage(5620) + "|" + LoadMessage(5621) + "|Model|SensorNO|Gas",
                            "1|" + general(kStart) + "|ES-1827i|S123|H2S(100.0ppm)",
@@ -674,13 +674,15 @@ TEST_F(EventPrintTest, TroublePowerAndSensorLayouts) {
     const QString gas = QStringLiteral("H2S(100.0ppm)");
     EXPECT_DOUBLE_EQ(record.find(gas).x, 0.70 * W + (0.15 * W - gas.size() * 90) / 2);
 
-    // A log without entries: the head block alone; any other kind: two empty rows.
+    // A log without entries: the head block alone; a request naming no log: two empty rows.
     addHead(5, 9, kStart);
-    pages(storedLog(5, 9));
+    pages(storedLog(LogType::AlarmEvents, 9));
     EXPECT_EQ(body().last(), LoadMessage(5668) + "|" + general(kStart));
     EXPECT_EQ(rules().size(), 1);
     store.DatabasePath = path(QStringLiteral("missing.mdb"));
-    pages(storedLog(8, 9));
+    PrintRequest none;
+    none.SeqNo = 9;
+    pages(none);
     EXPECT_TRUE(body().isEmpty());
 }
 
@@ -695,7 +697,7 @@ TEST_F(EventPrintTest, FortyThousandEventsPrintWholeOverPages) {
                        {DateParam(kStart.addSeconds(-i))});
         transaction.commit();
     }
-    pages(storedLog(5, 40000));
+    pages(storedLog(LogType::AlarmEvents, 40000));
     qint64 rows = 0;
     qint64 last = 0;
     for (const PrintCall &call : record.of(PrintCall::Text)) {

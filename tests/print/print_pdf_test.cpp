@@ -95,7 +95,7 @@ TEST_F(PrintPdfTest, AFailureLeavesNoDocumentAndTheOldFileIntact) {
     test::writeFile(dialogs.pdf, "OLD");
     dialogs.answers = {BoxAnswer::Yes};
     PrintRequest events;
-    events.DataType = 5;
+    events.DataType = LogType::AlarmEvents;
     events.SeqNo = 77;
     EXPECT_EQ(print.GoPrinter(events), PrintOutcome::Failed);
     EXPECT_EQ(dialogs.ids(), (QList<int>{5307, 30102}));

@@ -91,7 +91,7 @@ ExportOutcome ExportCommand::Run(const ExportSource &source) {
             source.graph->RedrawShown();
         return ExportOutcome::Failed;
     }
-    const bool bitmap = source.graphView && source.logType != 9;
+    const bool bitmap = source.graphView && source.logType != LogType::BarHoleTrend;
     FileChoice choice;
     choice.folder = ProposedExportName(m_lastExportFile, source.store.AppFolder, bitmap);
     choice.filter = ChooserFilter(LoadMessage(ExportFilterMessage(source.logType, bitmap)));

@@ -13,7 +13,7 @@ class uclVtmGraph;
 // The window that runs an export, as the command needs it: the log on view and how it is
 // shown. The Data View page and the data view window each describe themselves this way.
 struct ExportSource {
-    qint32 logType = 0;
+    std::optional<LogType> logType; // none: no log on view
     qint64 seqNo = 0; // the Log_Head key of the log (event lists read their rows by it)
     // The store the log is kept in: event lists read their rows from its database, and
     // the first export is proposed in its program folder.

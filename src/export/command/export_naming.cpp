@@ -20,10 +20,10 @@ QString ProposedExportName(const QString &lastExportFile, const QString &appFold
     return lastExportFile.left(dot + 1) + extension;
 }
 
-int ExportFilterMessage(qint32 logType, bool bitmap) {
+int ExportFilterMessage(std::optional<LogType> logType, bool bitmap) {
     if (bitmap)
         return 5712;
-    return logType == 1 || logType == 2 ? 5704 : 5701;
+    return logType == LogType::IntervalTrend || logType == LogType::AlarmTrend ? 5704 : 5701;
 }
 
 QString ChooserFilter(const QString &messageFilter) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/log_schema.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace tq {
 
@@ -13,7 +17,7 @@ QString ProposedExportName(const QString &lastExportFile, const QString &appFold
 // The Save As filter of an export: 5712 for the graph, 5704 (four entries, the fourth with
 // the units in a column of their own) for a table of an interval or alarm trend, 5701 for
 // any other table.
-int ExportFilterMessage(qint32 logType, bool bitmap);
+int ExportFilterMessage(std::optional<LogType> logType, bool bitmap);
 
 // A message's filter, description and pattern entries joined by bars, as the file chooser
 // takes it: one entry per pair, the pattern in brackets after the description unless it

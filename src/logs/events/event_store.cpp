@@ -23,7 +23,7 @@ std::optional<qint64> FindEventHead(Database &db, const EventIdentity &identity,
     const QVariant key =
         db.scalar(QStringLiteral("Select SeqNo From Log_Head Where SerialNo = ? And UserID = ? And "
                                  "StationID = ? And Types = ? Order By SeqNo"),
-                  {identity.serial, identity.user, identity.station, static_cast<int>(type)});
+                  {identity.serial, identity.user, identity.station, LogTypeCode(type)});
     if (!key.isValid())
         return std::nullopt;
     return key.toLongLong();
@@ -37,7 +37,7 @@ StoredHead StoreEventHead(Database &db, const EventHead &head) {
         // and a store that adds no row then writes nothing at all.
         db.execute(QStringLiteral("Update Log_Head Set Dates = ? Where SerialNo = ? And UserID = ? "
                                   "And StationID = ? And Types = ? And Dates Is Not ?"),
-                   {DateParam(now), id.serial, id.user, id.station, static_cast<int>(head.type),
+                   {DateParam(now), id.serial, id.user, id.station, LogTypeCode(head.type),
                     DateParam(now)});
         return {*found, false};
     }

@@ -96,10 +96,10 @@ qint16 integerOr(const DbRow &row, const QString &column) {
                               : RoundToWhole<qint16>(double(row.integer(column)));
 }
 
-// The kind whose heads carry Types; any other value reads the sensor changes.
-HistoryKind kindOfType(qint64 types) {
+// The kind whose heads carry the type; any other type, or none, reads the sensor changes.
+HistoryKind kindOfType(std::optional<LogType> type) {
     for (const HistoryKind kind : {HistoryKind::Calibration, HistoryKind::BumpTest}) {
-        if (qint64(HistoryStoreOf(kind).type) == types)
+        if (HistoryStoreOf(kind).type == type)
             return kind;
     }
     return HistoryKind::SensorChange;
@@ -156,9 +156,9 @@ bool clsHistory::ReLoad() {
 }
 
 void clsHistory::readEntries(Database &db, const DbRow &head) {
-    const qint64 types =
-        head.isNull(QStringLiteral("Types")) ? 0 : head.integer(QStringLiteral("Types"));
-    const HistoryKind detailKind = kindOfType(types);
+    // A Null reads as 0, which names no kind.
+    const HistoryKind detailKind =
+        kindOfType(LogTypeFromCode(head.integer(QStringLiteral("Types"))));
     // Newest first; the table keeps the newest rows when there are more.
     const QList<DbRow> rows = db.query(
         QStringLiteral("Select * From %1 Where RelNo=? Order By Dates Desc, SeqNo Desc Limit %2")

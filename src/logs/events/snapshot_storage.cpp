@@ -25,10 +25,10 @@ const QStringList kSnapshotHeadColumns = {
 bool clsSnapShot::LogHeadExists(Database &db) const {
     const EventIdentity id = headerIdentity();
     return db
-        .scalar(
-            QStringLiteral("Select SeqNo From Log_Head Where Dates=? And UserID=? And "
-                           "SerialNo=? And StationID=? And Types=?"),
-            {DateParam(m_header.Dates), id.user, id.serial, id.station, qint32(LogType::Snapshot)})
+        .scalar(QStringLiteral("Select SeqNo From Log_Head Where Dates=? And UserID=? And "
+                               "SerialNo=? And StationID=? And Types=?"),
+                {DateParam(m_header.Dates), id.user, id.serial, id.station,
+                 LogTypeCode(LogType::Snapshot)})
         .isValid();
 }
 

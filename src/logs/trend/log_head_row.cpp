@@ -46,7 +46,7 @@ void InsertLogHead(Database &db, qint64 key, const LogHeadItems &items, const Lo
          items.userId,
          items.stationId,
          items.serialNo,
-         qint32(type),
+         LogTypeCode(type),
          romNumber,
          h.Interval,
          items.sampling,

@@ -11,7 +11,7 @@ bool IsTrendStored(Database &db, const LogHeader &header, LogType type) {
                        "And SerialNo=? And Types=?"),
         {QVariant::fromValue(header.Dates), BlankToDashes(header.UserID, IdFieldKind::User),
          BlankToDashes(header.StationID, IdFieldKind::Station),
-         BlankToDashes(header.SerialNo, IdFieldKind::Serial), qint32(type)});
+         BlankToDashes(header.SerialNo, IdFieldKind::Serial), LogTypeCode(type)});
     return found.isValid();
 }
 

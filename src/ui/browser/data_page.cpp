@@ -417,7 +417,7 @@ void DataPage::setButtons(bool enabled) {
 void DataPage::selectStoredLog(const QString &key) {
     if (const auto kind = KindOfLeaf(AfterLastBlank(key))) {
         // A number that is no number selects no log.
-        m_selection = {qint32(kind->type), StoredLogSeqNo(key).value_or(0)};
+        m_selection = {kind->type, StoredLogSeqNo(key).value_or(0)};
     }
 }
 
@@ -550,13 +550,13 @@ void DataPage::lvwLog_DblClick() {
         }
         return;
     }
-    if (m_selection.SelectedLogType != 0 && m_selection.SelectedSeqNo != 0)
+    if (m_selection.SelectedLogType && m_selection.SelectedSeqNo != 0)
         cmdDetail_Click();
 }
 
 void DataPage::cmdLogInst_Click() {
     bool shown = false;
-    if (lvwLog->currentItem() && m_selection.SelectedLogType != 0 && m_hooks.showStoredInstrument &&
+    if (lvwLog->currentItem() && m_selection.SelectedLogType && m_hooks.showStoredInstrument &&
         !guarded(30004, [&] { shown = m_hooks.showStoredInstrument(m_selection.SelectedSeqNo); }))
         return;
     if (!shown)

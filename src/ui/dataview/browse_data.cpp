@@ -32,33 +32,36 @@ private:
 
 void fillTable(FlexGrid &summary, FlexGrid &table, DataViewLogs &logs,
                const BrowseDataRequest &request) {
-    switch (request.logType) {
-    case 1:
+    if (!request.logType)
+        return;
+    const LogType type = *request.logType;
+    switch (type) {
+    case LogType::IntervalTrend:
         FillIntervalTable(table, summary, logs.ViewInterval, request.interval);
         break;
-    case 2:
+    case LogType::AlarmTrend:
         FillAlarmTable(table, logs.ViewAlarm);
         break;
-    case 3:
-    case 10:
-        FillHistoryTable(table, logs.ViewHistory, request.logType == 10);
+    case LogType::CalibrationHistory:
+    case LogType::BumpTest:
+        FillHistoryTable(table, logs.ViewHistory, type == LogType::BumpTest);
         break;
-    case 11:
+    case LogType::Snapshot:
         FillSnapShotTable(table, logs.ViewSnapShot);
         break;
-    case 5:
-    case 6:
-    case 7: {
+    case LogType::AlarmEvents:
+    case LogType::TroubleEvents:
+    case LogType::PowerEvents: {
         Database db(Globals().DatabasePath);
-        FillEventTable(table, db, request.seqNo, request.logType);
+        FillEventTable(table, db, request.seqNo, type);
         break;
     }
-    case 12: {
+    case LogType::SensorChange: {
         Database db(Globals().DatabasePath);
         FillSensorChangeTable(table, summary, db, request.seqNo);
         break;
     }
-    default:
+    case LogType::BarHoleTrend: // cleared below
         break;
     }
 }
@@ -72,7 +75,7 @@ bool ShowBrowseData(FlexGrid &summary, FlexGrid &table, DataViewLogs &logs,
     if (request.tableSelected)
         fillTable(summary, table, logs, request);
     // A bar-hole trend has no record table.
-    if (request.logType == 9)
+    if (request.logType == LogType::BarHoleTrend)
         table.Clear();
     return shown;
 }

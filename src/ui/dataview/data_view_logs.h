@@ -14,13 +14,13 @@ namespace tq {
 // selected log's family; the others keep their last content. The fills, the trend search,
 // the export and the printout read the one that belongs to the selected LogType.
 struct DataViewLogs {
-    clsInterval ViewInterval;         // types 1 and 9
-    clsAlarm ViewAlarm;               // type 2
-    clsHistory ViewHistory;           // types 3 and 10
-    clsAlarmEvent ViewAlarmEvent;     // type 5
-    clsTroubleEvent ViewTroubleEvent; // type 6
-    clsPowerEvent ViewPowerEvent;     // type 7
-    clsSnapShot ViewSnapShot;         // type 11
+    clsInterval ViewInterval;         // interval and bar-hole trends
+    clsAlarm ViewAlarm;               // alarm trend
+    clsHistory ViewHistory;           // calibration history, bump test
+    clsAlarmEvent ViewAlarmEvent;     // alarm events
+    clsTroubleEvent ViewTroubleEvent; // trouble events
+    clsPowerEvent ViewPowerEvent;     // power events
+    clsSnapShot ViewSnapShot;         // snapshot
 };
 
 } // namespace tq

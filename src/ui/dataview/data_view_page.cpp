@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tq {
@@ -66,7 +68,7 @@ enum class Offer {
 };
 
 struct TypeRule {
-    qint32 type;
+    LogType type;
     int caption; // the type caption of the frame
     Offer offer;
     void (*load)(DataViewLogs &logs, qint64 seqNo);
@@ -95,24 +97,34 @@ template <typename Log> void loadOnly(Log &log, qint64 seqNo) {
 }
 
 constexpr std::array<TypeRule, 10> kTypeRules{{
-    {1, 5624, Offer::Trend, [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewInterval, s); }},
-    {9, 5677, Offer::BarHole, [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewInterval, s); }},
-    {2, 5625, Offer::Trend, [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewAlarm, s); }},
-    {3, 5673, Offer::Table, [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewHistory, s); }},
-    {10, 5678, Offer::Table, [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewHistory, s); }},
-    {5, 5627, Offer::Table, [](DataViewLogs &l, qint64 s) { loadOnly(l.ViewAlarmEvent, s); }},
-    {6, 5628, Offer::Table, [](DataViewLogs &l, qint64 s) { loadOnly(l.ViewTroubleEvent, s); }},
-    {7, 5629, Offer::Table, [](DataViewLogs &l, qint64 s) { loadOnly(l.ViewPowerEvent, s); }},
-    {11, 5679, Offer::Table, [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewSnapShot, s); }},
+    {LogType::IntervalTrend, 5624, Offer::Trend,
+     [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewInterval, s); }},
+    {LogType::BarHoleTrend, 5677, Offer::BarHole,
+     [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewInterval, s); }},
+    {LogType::AlarmTrend, 5625, Offer::Trend,
+     [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewAlarm, s); }},
+    {LogType::CalibrationHistory, 5673, Offer::Table,
+     [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewHistory, s); }},
+    {LogType::BumpTest, 5678, Offer::Table,
+     [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewHistory, s); }},
+    {LogType::AlarmEvents, 5627, Offer::Table,
+     [](DataViewLogs &l, qint64 s) { loadOnly(l.ViewAlarmEvent, s); }},
+    {LogType::TroubleEvents, 5628, Offer::Table,
+     [](DataViewLogs &l, qint64 s) { loadOnly(l.ViewTroubleEvent, s); }},
+    {LogType::PowerEvents, 5629, Offer::Table,
+     [](DataViewLogs &l, qint64 s) { loadOnly(l.ViewPowerEvent, s); }},
+    {LogType::Snapshot, 5679, Offer::Table,
+     [](DataViewLogs &l, qint64 s) { clearAndLoad(l.ViewSnapShot, s); }},
     // A sensor-change log has no object: its table reads the database.
-    {12, 5630, Offer::Table, [](DataViewLogs &, qint64) {}},
+    {LogType::SensorChange, 5630, Offer::Table, [](DataViewLogs &, qint64) {}},
 }};
+// Every kind has its rule.
+static_assert(std::ranges::all_of(kLogTypes, [](LogType type) {
+    return std::ranges::find(kTypeRules, type, &TypeRule::type) != kTypeRules.end();
+}));
 
-const TypeRule *ruleOf(qint32 type) {
-    for (const TypeRule &rule : kTypeRules)
-        if (rule.type == type)
-            return &rule;
-    return nullptr;
+const TypeRule &ruleOf(LogType type) {
+    return *std::ranges::find(kTypeRules, type, &TypeRule::type);
 }
 
 void tellNothingSelected() {
@@ -252,9 +264,9 @@ void DataViewPage::showBrowseData() {
     vfgSummary->setVisible(m_fills.browseData(*vfgSummary, *vfgBrowse, m_logs, request));
 }
 
-void DataViewPage::showTrendGraph() {
+void DataViewPage::showTrendGraph(LogType type) {
     const TrendGraphBoxes boxes = m_fills.trendGraph(
-        *vtmGraph, m_selection.SelectedLogType, m_logs,
+        *vtmGraph, type, m_logs,
         {chkBrowse[GraphBox::Event]->isChecked(), chkBrowse[GraphBox::Cursor]->isChecked()});
     {
         QCheckBox *gasBox = chkBrowse[GraphBox::Gas0];
@@ -280,7 +292,7 @@ void DataViewPage::showEventAndCursorBoxes() {
 }
 
 const HeadedLog &DataViewPage::trendLog() const {
-    if (m_selection.SelectedLogType == 2)
+    if (m_selection.SelectedLogType == LogType::AlarmTrend)
         return m_logs.ViewAlarm;
     return m_logs.ViewInterval;
 }
@@ -306,7 +318,7 @@ void DataViewPage::alignGasBoxes() {
 // --- Loading ----------------------------------------------------------------------------------
 
 void DataViewPage::cmdDetail_Click() {
-    if (m_selection.SelectedLogType == 0) {
+    if (!m_selection.SelectedLogType) {
         tellNothingSelected();
         return;
     }
@@ -316,7 +328,7 @@ void DataViewPage::cmdDetail_Click() {
     ShowDataView();
     if (m_hooks.showPage)
         m_hooks.showPage();
-    if (m_selection.SelectedLogType == 2) {
+    if (m_selection.SelectedLogType == LogType::AlarmTrend) {
         vfgBrowse->SetTopRow(1);
         if (!m_logs.ViewAlarm.header().SampledAsInterval())
             ScrollAlarmRowToMiddle(*vfgBrowse);
@@ -335,10 +347,10 @@ void DataViewPage::ShowDataView() {
     });
     // A trend is shown with what could be read; the box says when its trend file was not
     // whole.
-    const qint32 type = m_selection.SelectedLogType;
-    if (loaded && (type == 1 || type == 9))
+    const std::optional<LogType> type = m_selection.SelectedLogType;
+    if (loaded && type && IsIntervalKind(*type))
         TellTrendFileFault(m_logs.ViewInterval.trendFileCheck());
-    else if (loaded && type == 2)
+    else if (loaded && type == LogType::AlarmTrend)
         TellTrendFileFault(m_logs.ViewAlarm.trendFileCheck());
 }
 
@@ -346,8 +358,7 @@ void DataViewPage::loadSelectedLog() {
     QRadioButton *tableOption = optBrowse[BrowseView::Table];
     QRadioButton *graphOption = optBrowse[BrowseView::Graph];
     tableOption->setEnabled(true);
-    const qint32 type = m_selection.SelectedLogType;
-    if (type == 0) {
+    if (!m_selection.SelectedLogType) {
         m_frame->setTitle(LoadMessage(5151));
         selectView(View::Table);
         graphOption->setEnabled(false);
@@ -358,13 +369,12 @@ void DataViewPage::loadSelectedLog() {
         tellNothingSelected();
         return;
     }
-    const TypeRule *rule = ruleOf(type);
-    if (!rule)
-        return; // nothing to load; the page keeps what it showed
+    const LogType type = *m_selection.SelectedLogType;
+    const TypeRule &rule = ruleOf(type);
     for (BrowseCommand command : kLogCommands)
         cmdBrowse[command]->setEnabled(true);
-    cmdBrowse[BrowseCommand::Summary]->setEnabled(type != 9);
-    const bool interval = type == 1;
+    cmdBrowse[BrowseCommand::Summary]->setEnabled(type != LogType::BarHoleTrend);
+    const bool interval = type == LogType::IntervalTrend;
     chkEvent->setEnabled(interval);
     chkOutline->setEnabled(interval);
     if (interval) {
@@ -372,14 +382,15 @@ void DataViewPage::loadSelectedLog() {
         const QSignalBlocker block(chkOutline);
         chkOutline->setChecked(Globals().CondensedView);
     }
-    rule->load(m_logs, m_selection.SelectedSeqNo);
-    const int caption =
-        type == 2 && m_logs.ViewAlarm.header().SampledAsInterval() ? 5624 : rule->caption;
+    rule.load(m_logs, m_selection.SelectedSeqNo);
+    const int caption = type == LogType::AlarmTrend && m_logs.ViewAlarm.header().SampledAsInterval()
+                            ? 5624
+                            : rule.caption;
     m_frame->setTitle(LoadMessage(5151) + QLatin1Char('(') + LoadMessage(caption) +
                       QLatin1Char(')'));
 
     bool graph = false;
-    switch (rule->offer) {
+    switch (rule.offer) {
     case Offer::Trend: {
         const qint32 samples = interval ? CountValidSamples(m_logs.ViewInterval)
                                         : qint32(m_logs.ViewAlarm.DataCount());
@@ -406,7 +417,7 @@ void DataViewPage::loadSelectedLog() {
     }
     showBrowseData();
     if (graph)
-        showTrendGraph();
+        showTrendGraph(type);
     if (interval) {
         vfgBrowse->SetRedraw(true);
         vfgBrowse->Refresh();
@@ -428,10 +439,10 @@ void DataViewPage::optBrowse_Click(BrowseView) {
         } else if (optBrowse[BrowseView::Graph]->isChecked()) {
             vtmGraph->setVisible(true);
             vfgBrowse->setVisible(false);
-            const qint32 type = m_selection.SelectedLogType;
-            if (type == 1 || type == 2) {
+            const std::optional<LogType> type = m_selection.SelectedLogType;
+            if (type && HasTrendGraph(*type)) {
                 if (!m_browseFilled) {
-                    showTrendGraph();
+                    showTrendGraph(*type);
                     m_browseFilled = true;
                 } else {
                     alignGasBoxes();
@@ -493,29 +504,24 @@ void DataViewPage::cmdBrowse_Click(BrowseCommand command) {
 }
 
 bool DataViewPage::tableMode() const {
-    return optBrowse[BrowseView::Table]->isChecked() || m_selection.SelectedLogType == 9;
+    return optBrowse[BrowseView::Table]->isChecked() ||
+           m_selection.SelectedLogType == LogType::BarHoleTrend;
 }
 
 void DataViewPage::printLog() {
     PrintRequest request;
     request.PrintType = !tableMode();
     request.EventMarks = chkBrowse[GraphBox::Event]->isChecked();
-    request.DataType = m_selection.SelectedLogType;
-    request.SeqNo = m_selection.SelectedSeqNo;
-    switch (request.DataType) {
-    case 1:
-    case 9:
-        request.IntervalData = &m_logs.ViewInterval;
-        break;
-    case 2:
-        request.AlarmData = &m_logs.ViewAlarm;
-        break;
-    case 11:
-        request.SnapData = &m_logs.ViewSnapShot;
-        break;
-    default:
-        break;
+    if (const std::optional<LogType> type = m_selection.SelectedLogType) {
+        request.DataType = *type;
+        if (IsIntervalKind(*type))
+            request.IntervalData = &m_logs.ViewInterval;
+        else if (type == LogType::AlarmTrend)
+            request.AlarmData = &m_logs.ViewAlarm;
+        else if (type == LogType::Snapshot)
+            request.SnapData = &m_logs.ViewSnapShot;
     }
+    request.SeqNo = m_selection.SelectedSeqNo;
     request.frmObj = vfgBrowse;
     setWindowBusy(true);
     // The job tells its own failures and puts the printer back.
@@ -566,11 +572,8 @@ void DataViewPage::openAlarmTrendNear(const Date &eventTime,
                              BoxButtons::Ok});
                 return;
             }
-            g.ViewEventDate = eventTime;
-            g.ViewSeqNo = found;
-            g.ViewKind = 2;
             if (m_hooks.openDataViewWindow)
-                m_hooks.openDataViewWindow();
+                m_hooks.openDataViewWindow({found, LogType::AlarmTrend, eventTime});
             setPointer(kDefaultPointer);
         },
         Failure::KeepsView);
@@ -618,7 +621,7 @@ void DataViewPage::vtmGraph_MouseMove(qint16, qint16, float x, float y) {
 }
 
 bool DataViewPage::tableCellReacts(int row, int col) const {
-    if (m_selection.SelectedLogType != 1 || row < 1 || col < 1)
+    if (m_selection.SelectedLogType != LogType::IntervalTrend || row < 1 || col < 1)
         return false;
     // Event cells carry the color of their status; sample cells have none of their own.
     const QColor back = vfgBrowse->CellBackColor(row, col);

@@ -7,6 +7,7 @@
 #include "ui/dataview/browse_data.h"
 #include "ui/dataview/data_view_controls.h"
 #include "ui/dataview/data_view_logs.h"
+#include "ui/dataview/data_view_opening.h"
 #include "ui/dataview/trend_graph_fill.h"
 
 #include <QWidget>
@@ -41,9 +42,8 @@ public:
         std::function<void()> layOutWindow; // the window's layout pass
         std::function<void()> showPage;     // every page frame hidden, this one shown, laid out
         std::function<void()> showDataPage; // the Return command
-        // The data view window, shown modally, reading ViewSeqNo, ViewKind and
-        // ViewEventDate of the program state.
-        std::function<void()> openDataViewWindow;
+        // The data view window, shown modally for the log of the request.
+        std::function<void(const DataViewRequest &request)> openDataViewWindow;
         // While a table export is written: the window's progress window ("Now Writing",
         // no Cancel) and its busy state; false unloads it and sets the state back.
         std::function<void(bool writing)> showExportProgress;
@@ -54,7 +54,7 @@ public:
         std::function<bool(FlexGrid &summary, FlexGrid &table, DataViewLogs &logs,
                            const BrowseDataRequest &request)>
             browseData;
-        std::function<TrendGraphBoxes(uclVtmGraph &graph, qint32 logType, DataViewLogs &logs,
+        std::function<TrendGraphBoxes(uclVtmGraph &graph, LogType logType, DataViewLogs &logs,
                                       const TrendGraphOptions &options)>
             trendGraph;
     };
@@ -124,8 +124,9 @@ private:
     View selectedView() const;
     // Runs ShowBrowseData for the selected log with the page's options.
     void showBrowseData();
-    // Runs ShowTrendGraph and sets the gas box and zoom list from what it gives.
-    void showTrendGraph();
+    // Runs ShowTrendGraph for the selected log, of `type`, and sets the gas box and zoom list
+    // from what it gives.
+    void showTrendGraph(LogType type);
     // The gas boxes and series in line with the loaded trend; the Event and Cursor boxes
     // shown.
     void alignGasBoxes();

@@ -31,7 +31,7 @@ void frmIntermittence::cmdBrowse_Click(BrowseCommand command) {
 void frmIntermittence::printLog() {
     PrintRequest request;
     request.PrintType = !optBrowse[BrowseView::Table]->isChecked();
-    request.DataType = m_kind;
+    request.DataType = m_request.kind;
     request.AlarmData = &m_alarm;
     request.frmObj = vfgBrowse;
     // The job tells its own failures and puts the printer back.
@@ -41,7 +41,7 @@ void frmIntermittence::printLog() {
 
 void frmIntermittence::exportLog() {
     ExportSource source;
-    source.logType = m_kind;
+    source.logType = m_request.kind;
     source.seqNo = m_alarm.SeqNo();
     source.store = ProgramStoreContext();
     source.logs.alarm = &m_alarm;

@@ -13,7 +13,7 @@ namespace tq {
 namespace {
 
 struct EventLayout {
-    int logType;
+    LogType logType;
     const char *table;
     QStringList headings; // after "No" and "Date/Time"
     std::function<QStringList(const DbRow &record)> texts;
@@ -23,15 +23,21 @@ QStringList gasEventTexts(const DbRow &record) {
     return {record.text(QStringLiteral("GasName")), SummaryRow{record}.eventWord()};
 }
 
-const EventLayout *layoutOf(int logType) {
+const EventLayout *layoutOf(LogType logType) {
     static const EventLayout layouts[] = {
-        {5, "Alarm_Event", {QStringLiteral("Gas"), QStringLiteral("Event")}, gasEventTexts},
-        {6, "Trouble_Event", {QStringLiteral("Gas/Body"), QStringLiteral("Event")}, gasEventTexts},
-        {7,
+        {LogType::AlarmEvents,
+         "Alarm_Event",
+         {QStringLiteral("Gas"), QStringLiteral("Event")},
+         gasEventTexts},
+        {LogType::TroubleEvents,
+         "Trouble_Event",
+         {QStringLiteral("Gas/Body"), QStringLiteral("Event")},
+         gasEventTexts},
+        {LogType::PowerEvents,
          "Power_Event",
          {QStringLiteral("Power")},
          [](const DbRow &r) { return QStringList{SummaryRow{r}.power()}; }},
-        {12,
+        {LogType::SensorChange,
          "SensorChange",
          {QStringLiteral("Model"), QStringLiteral("SensorNO"), QStringLiteral("Gas")},
          [](const DbRow &r) {
@@ -87,9 +93,9 @@ void alignRecords(FlexGrid &table, std::initializer_list<int> centered) {
 
 } // namespace
 
-void FillEventTable(FlexGrid &table, Database &db, qint64 seqNo, int logType) {
+void FillEventTable(FlexGrid &table, Database &db, qint64 seqNo, LogType logType) {
     const EventLayout *layout = layoutOf(logType);
-    if (!layout || logType == 12)
+    if (!layout || logType == LogType::SensorChange)
         return;
     fillRecords(table, db, headRow(db, seqNo), *layout);
     alignRecords(table, {0});
@@ -97,7 +103,7 @@ void FillEventTable(FlexGrid &table, Database &db, qint64 seqNo, int logType) {
 
 void FillSensorChangeTable(FlexGrid &table, FlexGrid &summary, Database &db, qint64 seqNo) {
     const std::optional<DbRow> head = headRow(db, seqNo);
-    fillRecords(table, db, head, *layoutOf(12));
+    fillRecords(table, db, head, *layoutOf(LogType::SensorChange));
     alignRecords(table, {0, 4});
 
     summary.Clear();

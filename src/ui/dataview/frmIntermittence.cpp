@@ -106,9 +106,9 @@ void frmIntermittence::connectControls() {
                 [this, command] { cmdBrowse_Click(command); });
 }
 
-int frmIntermittence::Show(const DataViewOpening &opening) {
+int frmIntermittence::Show(const DataViewRequest &request, const DataViewOpening &opening) {
     try {
-        Form_Load(opening);
+        Form_Load(request, opening);
     } catch (const std::exception &e) {
         ShowMessage({30021, LoadMessage(30021, {ToldFailure(e, 30029, Globals().AppFolder)}),
                      LoadMessage(5151), BoxIcon::Critical, BoxButtons::Ok});
@@ -117,7 +117,8 @@ int frmIntermittence::Show(const DataViewOpening &opening) {
     return exec();
 }
 
-void frmIntermittence::Form_Load(const DataViewOpening &opening) {
+void frmIntermittence::Form_Load(const DataViewRequest &request, const DataViewOpening &opening) {
+    m_request = request;
     m_opening = opening;
     ApplyDisplayFont(*this, Globals().DisplayFont);
     QFont bold = fraMenu->font();
@@ -167,7 +168,6 @@ void frmIntermittence::copyOptions() {
 void frmIntermittence::LoadLogData() {
     fraMenu->setVisible(false);
     copyBoxes(kSlotGasBoxes);
-    m_kind = Globals().ViewKind;
     m_alarm.ClearDatas();
     for (BrowseCommand command : kLogCommands)
         cmdBrowse[command]->setEnabled(true);
@@ -188,7 +188,7 @@ void frmIntermittence::LoadLogData() {
 }
 
 void frmIntermittence::readLog() {
-    m_alarm.setSeqNo(Globals().ViewSeqNo);
+    m_alarm.setSeqNo(m_request.seqNo);
     m_alarm.setContext(ProgramStoreContext());
     try {
         m_alarm.ReLoad();
@@ -196,7 +196,7 @@ void frmIntermittence::readLog() {
     } catch (const std::exception &e) {
         // What was read before the failure goes: the window shows an empty alarm trend.
         m_alarm.ClearDatas();
-        m_alarm.setSeqNo(Globals().ViewSeqNo);
+        m_alarm.setSeqNo(m_request.seqNo);
         ShowMessage({30201, LoadMessage(30201, {ToldFailure(e, 30029, Globals().AppFolder)}),
                      LoadMessage(5151), BoxIcon::Critical, BoxButtons::Ok});
     }

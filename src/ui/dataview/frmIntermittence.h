@@ -25,8 +25,8 @@ class uclVtmGraph;
 // The data view window: the stored alarm trend found near a trend event, as a summary over
 // a record table or a trend graph, with its own Print, Export, Summary and Return. Made once
 // without a parent and shown modally; each opening takes its size, summary visibility,
-// options, boxes and images from the opener and reloads the log that ViewKind and ViewSeqNo
-// of the program state name. Its log, its last export file and its Save As filter entry
+// options, boxes and images from the opener and reloads the log of the request it is handed.
+// Its log, its last export file and its Save As filter entry
 // outlive closing.
 //
 // Changes of a box, an option turned on or the zoom list's selection run the control's
@@ -38,11 +38,11 @@ public:
     ~frmIntermittence() override;
 
     // The opening sequence, then the window shown modally; returns when it has been closed.
-    int Show(const DataViewOpening &opening);
+    int Show(const DataViewRequest &request, const DataViewOpening &opening);
     // The opening sequence without showing: fonts, title, size, centring, captions, the
-    // view and the boxes as the opener has them, the log loaded, the view settled.
-    void Form_Load(const DataViewOpening &opening);
-    // Loads the log named by the program state and sets the controls up for it. A log that
+    // view and the boxes as the opener has them, the request's log loaded, the view settled.
+    void Form_Load(const DataViewRequest &request, const DataViewOpening &opening);
+    // Loads the log of the last opening's request and sets the controls up for it. A log that
     // cannot be read is said so (30201) and shown as an empty alarm trend.
     void LoadLogData();
     void optBrowse_Click(BrowseView view);
@@ -61,7 +61,7 @@ public:
     void SetGraphData();
 
     const clsAlarm &alarm() const { return m_alarm; }
-    qint32 RecordKind() const { return m_kind; }
+    LogType RecordKind() const { return m_request.kind; }
     const ExportCommand &exportCommand() const { return m_export; }
 
     QGroupBox *fraMenu = nullptr;
@@ -92,7 +92,7 @@ private:
     void toggleSummary();
 
     clsAlarm m_alarm;
-    qint32 m_kind = 0;
+    DataViewRequest m_request;
     DataViewOpening m_opening;
     ExportCommand m_export;
     bool m_laying = false;

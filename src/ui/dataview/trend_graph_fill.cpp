@@ -179,12 +179,12 @@ TrendGraphBoxes fillGraph(uclVtmGraph &graph, const TrendGraphOptions &options,
 
 } // namespace
 
-TrendGraphBoxes ShowTrendGraph(uclVtmGraph &graph, qint32 logType, DataViewLogs &logs,
+TrendGraphBoxes ShowTrendGraph(uclVtmGraph &graph, LogType logType, DataViewLogs &logs,
                                const TrendGraphOptions &options) {
     return fillGraph(graph, options, [&] {
-        if (logType == static_cast<qint32>(LogType::IntervalTrend))
+        if (logType == LogType::IntervalTrend)
             return fillInterval(graph, logs.ViewInterval, options);
-        if (logType == static_cast<qint32>(LogType::AlarmTrend))
+        if (logType == LogType::AlarmTrend)
             return fillAlarm(graph, logs.ViewAlarm, options);
         return TrendGraphBoxes{};
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/log_schema.h"
 #include "ui/dataview/data_view_controls.h"
 #include "ui/dataview/data_view_logs.h"
 
@@ -27,13 +28,13 @@ struct TrendGraphOptions {
     bool cursorBox = false;
 };
 
-// Clears `graph` and fills it from the interval (logType 1, logs.ViewInterval) or alarm (2,
-// logs.ViewAlarm) trend: series, titles, points, marks, SampleCount, SampleVisible/EventVisible
+// Clears `graph` and fills it from the interval (logs.ViewInterval) or alarm (logs.ViewAlarm)
+// trend: series, titles, points, marks, SampleCount, SampleVisible/EventVisible
 // of series 0 (and the common "Alarm" mark list 1000 of an alarm trend) as the boxes' click
 // handlers would set them, CursorVisible from the Cursor box, Zoom 1 over the whole range,
 // automatic Y, Refresh. The page sets its boxes and zoom list from the result with their
-// signals blocked. Any other logType leaves the graph empty.
-TrendGraphBoxes ShowTrendGraph(uclVtmGraph &graph, qint32 logType, DataViewLogs &logs,
+// signals blocked. Any other kind leaves the graph empty.
+TrendGraphBoxes ShowTrendGraph(uclVtmGraph &graph, LogType logType, DataViewLogs &logs,
                                const TrendGraphOptions &options);
 
 // The same fill for an alarm trend held outside the page's log objects (the data view

@@ -151,49 +151,43 @@ void shortSummary(FlexGrid &grid, const HeadedLog &log, bool snapshot) {
     grid.SetCellAlignment(1, 0, 3, 1, FlexAlign::LeftCenter);
 }
 
-const HeadedLog *shortLayoutLog(qint32 logType, const DataViewLogs &logs) {
-    switch (logType) {
-    case 3:
-    case 10:
-        return &logs.ViewHistory;
-    case 5:
-        return &logs.ViewAlarmEvent;
-    case 6:
-        return &logs.ViewTroubleEvent;
-    case 7:
-        return &logs.ViewPowerEvent;
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
-bool FillViewSummary(FlexGrid &summary, qint32 logType, const DataViewLogs &logs) {
-    switch (logType) {
-    case 1:
-    case 9:
-        intervalSummary(summary, logs.ViewInterval, logType == 9);
-        return true;
-    case 2:
+bool FillViewSummary(FlexGrid &summary, std::optional<LogType> logType, const DataViewLogs &logs) {
+    if (!logType) {
+        summary.Clear();
+        summary.SetCols(1);
+        summary.SetRows(1);
+        return false;
+    }
+    switch (*logType) {
+    case LogType::IntervalTrend:
+    case LogType::BarHoleTrend:
+        intervalSummary(summary, logs.ViewInterval, *logType == LogType::BarHoleTrend);
+        break;
+    case LogType::AlarmTrend:
         FillAlarmSummary(summary, logs.ViewAlarm, AlarmSummaryLevels::StelTwaAlways);
-        return true;
-    case 11:
+        break;
+    case LogType::Snapshot:
         shortSummary(summary, logs.ViewSnapShot, true);
-        return true;
-    case 12:
-        return true;
-    default:
+        break;
+    case LogType::SensorChange:
+        break;
+    case LogType::CalibrationHistory:
+    case LogType::BumpTest:
+        shortSummary(summary, logs.ViewHistory, false);
+        break;
+    case LogType::AlarmEvents:
+        shortSummary(summary, logs.ViewAlarmEvent, false);
+        break;
+    case LogType::TroubleEvents:
+        shortSummary(summary, logs.ViewTroubleEvent, false);
+        break;
+    case LogType::PowerEvents:
+        shortSummary(summary, logs.ViewPowerEvent, false);
         break;
     }
-    if (const HeadedLog *log = shortLayoutLog(logType, logs)) {
-        shortSummary(summary, *log, false);
-        return true;
-    }
-    summary.Clear();
-    summary.SetCols(1);
-    summary.SetRows(1);
-    return false;
+    return true;
 }
 
 } // namespace tq

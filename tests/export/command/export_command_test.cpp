@@ -96,7 +96,7 @@ protected:
     }
     ExportSource alarmSource() const {
         ExportSource source;
-        source.logType = 2;
+        source.logType = LogType::AlarmTrend;
         source.store = store;
         source.logs.alarm = &alarm;
         return source;
@@ -111,7 +111,7 @@ protected:
         request.separator = entry == 2 ? QStringLiteral("\t") : QStringLiteral(",");
         request.filterIndex = entry;
         request.debugMode = source.debugMode;
-        const bool lineByLine = source.logType == 1 || source.logType == 9;
+        const bool lineByLine = source.logType && IsIntervalKind(*source.logType);
         return (MakeExportText(request) + (lineByLine ? QString() : QStringLiteral("\r\n")))
             .toUtf8();
     }
@@ -201,7 +201,7 @@ TEST_F(ExportCommandTest, EachDialogProposesFromTheLastWrittenFile) {
     ExportSource graph = table;
     graph.graphView = true; // no graph object: the bitmap fails, the name is still proposed
     ExportSource barHole;
-    barHole.logType = 9;
+    barHole.logType = LogType::BarHoleTrend;
     barHole.store = store;
     barHole.graphView = true;
     const QString folder = dir.path() + QLatin1Char('/');
@@ -250,16 +250,16 @@ TEST_F(ExportCommandTest, AFailureKeepsTheOldFileAndSaysSo) {
     struct Case {
         const char *name;
         const char *target;
-        qint32 logType;
+        LogType logType;
         bool graphView;
         long sizeLimit; // 0: none
     };
     const Case cases[] = {
-        {"below a regular file", "plain/out.csv", 2, false, 0},
-        {"a folder", "folder.csv", 2, false, 0},
-        {"event log without head row", "old.csv", 5, false, 0},
-        {"disk full after 4000 bytes", "old.csv", 1, false, 4000},
-        {"bitmap without graph", "old.csv", 1, true, 0},
+        {"below a regular file", "plain/out.csv", LogType::AlarmTrend, false, 0},
+        {"a folder", "folder.csv", LogType::AlarmTrend, false, 0},
+        {"event log without head row", "old.csv", LogType::AlarmEvents, false, 0},
+        {"disk full after 4000 bytes", "old.csv", LogType::IntervalTrend, false, 4000},
+        {"bitmap without graph", "old.csv", LogType::IntervalTrend, true, 0},
     };
     const QByteArray old = "old file\r\n";
     test::writeFile(path(QStringLiteral("old.csv")), old);
@@ -323,7 +323,7 @@ TEST_F(ExportCommandTest, ALongExportYieldsAndKeepsTheOldFileMeanwhile) {
     dialogs.chosen = {target, 4};
     ExportCommand export_ = command();
     ExportSource source;
-    source.logType = 1;
+    source.logType = LogType::IntervalTrend;
     source.logs.interval = trend.get();
 
     int ticks = 0;

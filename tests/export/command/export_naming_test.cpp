@@ -40,22 +40,27 @@ TEST(ExportNaming, TheProposedNameFollowsTheLastExportAndTheView) {
 }
 
 TEST(ExportNaming, TheFilterFollowsTheTypeAndTheView) {
+    using enum LogType;
     struct Case {
-        qint32 logType;
+        LogType logType;
         bool bitmap;
         int message;
         qsizetype entries;
     };
     const Case cases[] = {
-        {1, false, 5704, 4},  {2, false, 5704, 4},  {3, false, 5701, 3}, {5, false, 5701, 3},
-        {6, false, 5701, 3},  {7, false, 5701, 3},  {9, false, 5701, 3}, {10, false, 5701, 3},
-        {11, false, 5701, 3}, {12, false, 5701, 3}, {1, true, 5712, 1},  {2, true, 5712, 1},
+        {IntervalTrend, false, 5704, 4},      {AlarmTrend, false, 5704, 4},
+        {CalibrationHistory, false, 5701, 3}, {AlarmEvents, false, 5701, 3},
+        {TroubleEvents, false, 5701, 3},      {PowerEvents, false, 5701, 3},
+        {BarHoleTrend, false, 5701, 3},       {BumpTest, false, 5701, 3},
+        {Snapshot, false, 5701, 3},           {SensorChange, false, 5701, 3},
+        {IntervalTrend, true, 5712, 1},       {AlarmTrend, true, 5712, 1},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(LogTypeCode(c.logType));
         const int message = ExportFilterMessage(c.logType, c.bitmap);
-        EXPECT_EQ(message, c.message) << c.logType;
+        EXPECT_EQ(message, c.message);
         const QStringList entries = ChooserFilter(LoadMessage(message)).split(QStringLiteral(";;"));
-        EXPECT_EQ(entries.size(), c.entries) << c.logType;
+        EXPECT_EQ(entries.size(), c.entries);
         for (const QString &entry : entries)
             EXPECT_TRUE(entry.endsWith(c.bitmap ? QLatin1String("(*.bmp)") : QLatin1String(")")))
                 << entry.toStdString();

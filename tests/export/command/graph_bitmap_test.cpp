@@ -52,7 +52,7 @@ protected:
         dialogs.chosen = {path(name), 1};
         ExportCommand command;
         ExportSource source;
-        source.logType = 2;
+        source.logType = LogType::AlarmTrend;
         source.store.AppFolder = dir.path();
         source.graphView = true;
         source.graph = graph;
@@ -124,7 +124,7 @@ TEST_F(GraphBitmapTest, AVisibleGraphTakesTheFocusAfterwards) {
     dialogs.chosen = {path(QStringLiteral("kept.bmp")), 1};
     ExportCommand command;
     ExportSource source;
-    source.logType = 1;
+    source.logType = LogType::IntervalTrend;
     source.store.AppFolder = dir.path();
     source.graphView = true;
     source.graph = graph;

@@ -370,7 +370,10 @@ int main(int argc, char **argv) {
         if (!window.grab().save(shotFile))
             return notStarted(QStringLiteral("cannot write %1").arg(shotFile));
     }
-    out << line({QStringLiteral("selection"), QString::number(window.SelectedLogType()),
+    // No log selected is written as type 0, the Types number of none.
+    const std::optional<tq::LogType> selected = window.SelectedLogType();
+    out << line({QStringLiteral("selection"),
+                 QString::number(selected ? tq::LogTypeCode(*selected) : 0),
                  QString::number(window.SelectedSeqNo())})
         << Qt::endl;
     out << line({QStringLiteral("buttons"), page.cmdDetail->isEnabled() ? "1" : "0",

@@ -19,8 +19,6 @@ namespace tq::report {
 
 namespace {
 
-constexpr qint32 kAlarmTrend = 2;
-
 frmIntermittence *shownDataView() {
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (auto *view = qobject_cast<frmIntermittence *>(widget); view && view->isVisible())
@@ -68,8 +66,6 @@ int RunDataView(ReportSession &session, const DataViewRequest &request) {
                       TwipsToPixelsY(request.size->height()));
     QCoreApplication::processEvents();
 
-    Globals().ViewSeqNo = request.seqNo;
-    Globals().ViewKind = kAlarmTrend;
     // The window is on screen once its modal loop runs, where the first timer fires.
     int status = kExitFailed;
     bool acted = false;
@@ -86,7 +82,7 @@ int RunDataView(ReportSession &session, const DataViewRequest &request) {
         view->cmdBrowse[BrowseCommand::Return]->click();
     });
     once.start(0);
-    window.ShowDataViewWindow();
+    window.ShowDataViewWindow({request.seqNo, LogType::AlarmTrend, {}});
     if (!acted)
         return session.dialogs.others > 0
                    ? kExitFailed

@@ -150,7 +150,7 @@ std::optional<QString> logKey(qint64 seqNo) {
     if (!type.isValid() || type.isNull())
         return std::nullopt;
     for (const tq::LogTypeKind &kind : tq::LogTypeKinds())
-        if (int(kind.type) == type.toInt())
+        if (kind.type == tq::LogTypeFromCode(type.toLongLong()))
             return QString::number(seqNo) + QLatin1Char(' ') + kind.leaf;
     return std::nullopt;
 }
@@ -199,7 +199,7 @@ int reportLog(tq::report::ReportSession &session, qint64 seqNo, const Options &o
         return NotStarted(QStringLiteral("Condensed is not offered for log %1").arg(seqNo));
     QCoreApplication::processEvents();
     if (exporting) {
-        const bool bitmap = o.graph && window.SelectedLogType() != 9;
+        const bool bitmap = o.graph && window.SelectedLogType() != tq::LogType::BarHoleTrend;
         if (const std::optional<QString> refused = tq::report::UnofferedExportEntry(
                 session.dialogs.entry, window.SelectedLogType(), bitmap))
             return NotStarted(*refused);

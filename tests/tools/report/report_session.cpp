@@ -43,7 +43,8 @@ std::unique_ptr<PrintSurface> PdfOnlyPrinters::OpenPrinter(const QString &name, 
     throw TqError(ErrorKind::MissingResource, name + QStringLiteral(": no printer"));
 }
 
-std::optional<QString> UnofferedExportEntry(int entry, qint32 logType, bool bitmap) {
+std::optional<QString> UnofferedExportEntry(int entry, std::optional<LogType> logType,
+                                            bool bitmap) {
     const int entries = int(ChooserFilter(LoadMessage(ExportFilterMessage(logType, bitmap)))
                                 .split(QStringLiteral(";;"))
                                 .size());

@@ -4,6 +4,7 @@
 // the arguments, the PDF-only printer choice and the real main window started offscreen
 // over the program folder's existing database.
 
+#include "core/log_schema.h"
 #include "print/printer_system.h"
 #include "widgets/dialogs.h"
 
@@ -52,7 +53,7 @@ public:
 
 // Why the Save As entry is refused for an export of a log of `logType` (`bitmap`: the
 // graph), or nothing when the dialog offers it.
-std::optional<QString> UnofferedExportEntry(int entry, qint32 logType, bool bitmap);
+std::optional<QString> UnofferedExportEntry(int entry, std::optional<LogType> logType, bool bitmap);
 
 // The pages of a PDF file as its page objects count them.
 int PdfPages(const QString &file);

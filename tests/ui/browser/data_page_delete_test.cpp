@@ -89,7 +89,7 @@ protected:
     }
     // The selected log is gone: no selection, the folder form, no View Data or Instrument.
     void expectSelectionMended() {
-        EXPECT_EQ(selection.SelectedLogType, 0);
+        EXPECT_EQ(selection.SelectedLogType, std::nullopt);
         EXPECT_EQ(selection.SelectedSeqNo, 0);
         EXPECT_FALSE(page->cmdDetail->isEnabled());
         EXPECT_FALSE(page->cmdLogInst->isEnabled());

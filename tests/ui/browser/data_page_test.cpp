@@ -63,18 +63,26 @@ TEST_F(DataPageTest, TreeClicksListSummarizeAndSelect) {
         bool buttons;
     };
     const std::vector<Case> cases{
-        {"a type folder selects its first log", "05/09 I", {"9 G", "8 G"}, {1, 9}, true},
+        {"a type folder selects its first log",
+         "05/09 I",
+         {"9 G", "8 G"},
+         {LogType::IntervalTrend, 9},
+         true},
         {"a grouping node lists its folders and selects nothing",
          "05/09 M",
          {"05/09 I", "05/09 J"},
-         {0, 0},
+         {},
          false},
-        {"the root lists the month folders", "0 #", {"05/09 M"}, {0, 0}, false},
-        {"the lower-case a is a bar-hole trend", "05/09 J", {"20 a"}, {9, 20}, true},
+        {"the root lists the month folders", "0 #", {"05/09 M"}, {}, false},
+        {"the lower-case a is a bar-hole trend",
+         "05/09 J",
+         {"20 a"},
+         {LogType::BarHoleTrend, 20},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        selection = {7, 77};
+        selection = {LogType::PowerEvents, 77};
         page->tvwLog_NodeClick(node(c.key));
         EXPECT_EQ(listKeys(), c.list);
         EXPECT_EQ(selection.SelectedLogType, c.selection.SelectedLogType);
@@ -90,7 +98,7 @@ TEST_F(DataPageTest, FoldersWithoutLogsToShow) {
     store({.type = 3, .seqNo = 5});
     build();
     // Every log left out: empty list, the folder form, no selection.
-    selection = {3, 5};
+    selection = {LogType::CalibrationHistory, 5};
     page->tvwLog_NodeClick(node("05/09 A"));
     EXPECT_TRUE(listKeys().isEmpty());
     EXPECT_EQ(gridRow(0), (QStringList{LoadMessage(5604), LoadMessage(5605)}));
@@ -99,7 +107,7 @@ TEST_F(DataPageTest, FoldersWithoutLogsToShow) {
     EXPECT_EQ(selection.SelectedSeqNo, 0);
     // A folder whose logs went since the tree was built: the selection stays.
     db().execute(QStringLiteral("Delete From Log_head Where SeqNo = 5"));
-    selection = {3, 5};
+    selection = {LogType::CalibrationHistory, 5};
     page->tvwLog_NodeClick(node("05/09 D"));
     EXPECT_TRUE(listKeys().isEmpty());
     EXPECT_EQ(page->lvwLog->headerItem()->text(4), QStringLiteral("Date/Time"));
@@ -111,11 +119,16 @@ TEST_F(DataPageTest, ListClicksSelectStoredLogsOnly) {
     const struct {
         const char *key;
         LogSelection selection;
-    } cases[] = {{"17 H", {3, 17}},   {"5 b", {10, 5}},    {"6 c", {11, 6}}, {"9 a", {9, 9}},
-                 {"05/09 A", {1, 2}}, {"05/09 J", {1, 2}}, {"0 #", {1, 2}}};
+    } cases[] = {{"17 H", {LogType::CalibrationHistory, 17}},
+                 {"5 b", {LogType::BumpTest, 5}},
+                 {"6 c", {LogType::Snapshot, 6}},
+                 {"9 a", {LogType::BarHoleTrend, 9}},
+                 {"05/09 A", {LogType::IntervalTrend, 2}},
+                 {"05/09 J", {LogType::IntervalTrend, 2}},
+                 {"0 #", {LogType::IntervalTrend, 2}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
-        selection = {1, 2};
+        selection = {LogType::IntervalTrend, 2};
         auto *item = new QTreeWidgetItem(QStringList{"x"});
         item->setData(0, Qt::UserRole, QString::fromLatin1(c.key));
         page->lvwLog->addTopLevelItem(item);

@@ -59,7 +59,7 @@ TEST_F(StoredLogCommandsTest, DoubleClickOpensAFolderInTheListOrALogOnTheDataVie
     EXPECT_TRUE(node("05/09 M")->isExpanded());
     EXPECT_EQ(DataPage::keyOf(page->lvwLog->topLevelItem(0)), QStringLiteral("4 K"));
     // Its first log summarized and selected.
-    EXPECT_EQ(selection.SelectedLogType, 2);
+    EXPECT_EQ(selection.SelectedLogType, LogType::AlarmTrend);
     EXPECT_EQ(selection.SelectedSeqNo, 4);
     EXPECT_EQ(viewData, 0);
 
@@ -92,7 +92,7 @@ TEST_F(StoredLogCommandsTest, DoubleClickOpensAFolderInTheListOrALogOnTheDataVie
 TEST_F(StoredLogCommandsTest, InstrumentNeedsASelectedLogWhoseHeadIsThere) {
     // A list without a current row, or no stored log selected: the box, no record read.
     page->lvwLog->setCurrentItem(nullptr);
-    selection = {1, 3};
+    selection = {LogType::IntervalTrend, 3};
     page->cmdLogInst->click();
     page->tvwLog_NodeClick(node("05/09 M"));
     selection = {};

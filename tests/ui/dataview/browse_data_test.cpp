@@ -59,9 +59,10 @@ protected:
             SetGridRow(table, r, 0, true, {QStringLiteral("old")});
     }
     bool show(int type, bool tableSelected) {
-        return ShowBrowseData(
-            summary, table, logs,
-            {.logType = type, .seqNo = 40000 + type, .tableSelected = tableSelected});
+        return ShowBrowseData(summary, table, logs,
+                              {.logType = LogTypeFromCode(type),
+                               .seqNo = 40000 + type,
+                               .tableSelected = tableSelected});
     }
 
     DataViewLogs logs;
@@ -124,7 +125,8 @@ TEST_F(BrowseDataTest, TheSummaryFollowsTheTypeTheSensorChangeTableWritesItsOwn)
     EXPECT_EQ(summary.Rows(), 4);
     EXPECT_EQ(summary.TextMatrix(1, 1), QStringLiteral("A1234"));
     // A sensor-change log whose head row is gone: an empty summary.
-    ShowBrowseData(summary, table, logs, {.logType = 12, .seqNo = 999, .tableSelected = true});
+    ShowBrowseData(summary, table, logs,
+                   {.logType = LogType::SensorChange, .seqNo = 999, .tableSelected = true});
     EXPECT_EQ(test::GridRows(summary), QStringList{LoadMessage(5604) + "|" + LoadMessage(5605)});
     EXPECT_FALSE(show(4, true));
     EXPECT_EQ(summary.Rows(), 1);

@@ -47,7 +47,7 @@ protected:
                 throw TqError(ErrorKind::Database, QStringLiteral("disk gone"));
             return DataViewPage::ProductionFills().browseData(summary, table, logs, request);
         };
-        fills.trendGraph = [this](uclVtmGraph &graph, qint32 type, DataViewLogs &logs,
+        fills.trendGraph = [this](uclVtmGraph &graph, LogType type, DataViewLogs &logs,
                                   const TrendGraphOptions &options) {
             ++graphFills;
             return DataViewPage::ProductionFills().trendGraph(graph, type, logs, options);
@@ -61,10 +61,7 @@ protected:
                     page->layOut(13000, 8000, LoadMessage(101));
                 },
                 [this] { ++dataPagesShown; },
-                [this] {
-                    const ProgramState &state = Globals();
-                    opened.append({state.ViewSeqNo, state.ViewKind, state.ViewEventDate});
-                },
+                [this](const DataViewRequest &request) { opened.append(request); },
                 [this](bool writing) { exportProgress.append(writing); }},
             std::move(fills));
         page->layOut(13000, 8000, LoadMessage(101));
@@ -78,7 +75,10 @@ protected:
         EXPECT_GT(rows.size(), nth) << "no log " << nth << " of type " << type;
         return rows.size() > nth ? rows[nth].value(QStringLiteral("SeqNo")).toLongLong() : 0;
     }
-    void select(int type, int nth = 0) { selection = {type, type ? seqOf(type, nth) : 0}; }
+    // Type 0 selects nothing.
+    void select(int type, int nth = 0) {
+        selection = {LogTypeFromCode(type), type ? seqOf(type, nth) : 0};
+    }
     void viewData(int type, int nth = 0) {
         select(type, nth);
         page->cmdDetail_Click();
@@ -93,12 +93,6 @@ protected:
         return LoadMessage(5151) + QLatin1Char('(') + LoadMessage(message) + QLatin1Char(')');
     }
 
-    struct Opened {
-        qint64 seqNo;
-        qint32 kind;
-        Date eventDate;
-    };
-
     ScriptedDialogs dialogs;
     QGroupBox frame;
     LogSelection selection;
@@ -109,8 +103,8 @@ protected:
     int layouts = 0;
     int pagesShown = 0;
     int dataPagesShown = 0;
-    QList<bool> exportProgress; // the progress hook's calls
-    QList<Opened> opened;
+    QList<bool> exportProgress;    // the progress hook's calls
+    QList<DataViewRequest> opened; // the data view window's openings
 };
 
 } // namespace tq::test

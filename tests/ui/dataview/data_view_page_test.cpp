@@ -130,22 +130,11 @@ TEST_F(DataViewTest, NothingSelectedSaysSoAndOpensNothing) {
     EXPECT_EQ(browseFills, 1);
 }
 
-TEST_F(DataViewTest, AnUnlistedTypeLoadsNothingAndKeepsThePage) {
-    Database(Globals().DatabasePath)
-        .execute(QStringLiteral("Insert Into Log_head (SeqNo, Types, Names) Values (900, 4, 'X')"));
+// A fill with no log selected hides the summary; the next log viewed shows it again.
+TEST_F(DataViewTest, AFillWithoutALogHidesTheSummaryUntilTheNextLog) {
     viewData(11);
-    page->optBrowse[BrowseView::Table]->setEnabled(false);
-    const int fills = browseFills;
-    selection = {4, 900};
-    page->ShowDataView();
-    EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_EQ(frame.title(), captionOf(5679));
-    EXPECT_TRUE(page->optBrowse[BrowseView::Table]->isEnabled());
-    EXPECT_FALSE(page->optBrowse[BrowseView::Graph]->isEnabled());
-    EXPECT_EQ(browseFills, fills);
-    EXPECT_FALSE(page->BrowseFilled());
-
-    // Its summary is hidden by a fill; the next listed type shows it again.
+    ASSERT_FALSE(page->vfgSummary->isHidden());
+    select(0);
     page->optBrowse[BrowseView::Table]->setChecked(true);
     page->optBrowse_Click(BrowseView::Table);
     EXPECT_TRUE(page->vfgSummary->isHidden());

@@ -32,7 +32,7 @@ TEST_F(CommandsTest, ExportProposesFromItsOwnLastFile) {
     log.setContext(ProgramStoreContext());
     log.ReLoad();
     ExportSource pageSource;
-    pageSource.logType = 2;
+    pageSource.logType = LogType::AlarmTrend;
     pageSource.logs.alarm = &log;
     ASSERT_EQ(page.Run(pageSource), ExportOutcome::Written);
     dialogs.proposed.clear();
@@ -68,7 +68,7 @@ TEST_F(CommandsTest, ExportProposesFromItsOwnLastFile) {
     // The table is the alarm trend's text of the chosen entry, then one more line end; the
     // graph a bitmap.
     ExportRequest request;
-    request.logType = 2;
+    request.logType = LogType::AlarmTrend;
     request.logs.alarm = &window->alarm();
     request.filterIndex = 4;
     EXPECT_EQ(test::readFile(folder + "/a.csv"),
@@ -111,7 +111,7 @@ TEST_F(CommandsTest, SummaryTwiceAndReturn) {
 
     // Return closes the modal window; its log stays for the next export.
     QTimer::singleShot(0, window.get(), [&] { window->cmdBrowse[BrowseCommand::Return]->click(); });
-    EXPECT_EQ(window->Show(opening()), int(QDialog::Accepted));
+    EXPECT_EQ(window->Show(request, opening()), int(QDialog::Accepted));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->alarm().DataCount(), 720);
 }

@@ -43,7 +43,6 @@ protected:
         StoredLogsTest::SetUp();
         ProgramState &g = Globals();
         g.GraphColors[0] = 0x0000ff;
-        g.ViewKind = 2;
         window = std::make_unique<frmIntermittence>();
     }
 
@@ -87,8 +86,8 @@ protected:
 
     // The opening sequence on log seqNo, without showing the window.
     void open(qint64 seqNo, const DataViewOpening &o) {
-        Globals().ViewSeqNo = seqNo;
-        window->Form_Load(o);
+        request = {seqNo, LogType::AlarmTrend, {}};
+        window->Form_Load(request, o);
     }
     void open(const StoredAlarm &alarm, bool graph = false) {
         open(storeAlarm(alarm), opening(graph));
@@ -97,6 +96,7 @@ protected:
     bool shown(const QWidget *control) const { return control->isVisibleTo(window.get()); }
 
     ScriptedDialogs dialogs;
+    DataViewRequest request; // of the last opening
     std::unique_ptr<frmIntermittence> window;
 
 private:

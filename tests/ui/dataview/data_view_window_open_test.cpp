@@ -64,7 +64,7 @@ TEST_F(OpenTest, SettlesTheViewFromTheLogAndTheOpenersOption) {
         EXPECT_EQ(window->windowIcon().cacheKey(),
                   SmallIcon(QString::fromLatin1(c.icon)).cacheKey());
         EXPECT_EQ(window->vfgBrowse->Rows(), c.samples + 1);
-        EXPECT_EQ(window->RecordKind(), 2);
+        EXPECT_EQ(window->RecordKind(), LogType::AlarmTrend);
         EXPECT_EQ(window->alarm().SeqNo(), seqNo);
     }
 }

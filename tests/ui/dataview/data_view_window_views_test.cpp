@@ -91,7 +91,8 @@ TEST_F(ViewsTest, TableAndSummaryEqualThePagesOfTheSameTrend) {
         logs.ViewAlarm.ReLoad();
         FlexGrid summary;
         FlexGrid table;
-        ShowBrowseData(summary, table, logs, {.logType = 2, .seqNo = seqNo, .tableSelected = true});
+        ShowBrowseData(summary, table, logs,
+                       {.logType = LogType::AlarmTrend, .seqNo = seqNo, .tableSelected = true});
         const FlexGrid &w = *window->vfgBrowse;
         ASSERT_EQ(w.Rows(), table.Rows());
         ASSERT_EQ(w.Cols(), table.Cols());

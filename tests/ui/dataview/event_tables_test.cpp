@@ -54,7 +54,7 @@ TEST_F(EventTableTest, EventLogsListNewestFirstNumberedFromOne) {
             add(c.insert, log, 10, 10);
             add(c.insert, log, 10, 0);
             add(c.insert, log + 1, 11, 0); // another log's record
-            FillEventTable(table, db(), log, c.type);
+            FillEventTable(table, db(), log, *LogTypeFromCode(c.type));
             EXPECT_EQ(test::GridRows(table),
                       (QStringList{c.heading, "1|" + shown(10, 10) + "|" + c.record,
                                    "2|" + shown(10, 5) + "|" + c.record,
@@ -72,17 +72,17 @@ TEST_F(EventTableTest, PowerOnAndLogsWithoutRowsOrHead) {
     const char *power = "Insert Into Power_Event (RelNo, Dates, Power_Type) Values (?, ?, 1)";
     const qint64 log = store({.type = 7});
     add(power, log, 9, 0);
-    FillEventTable(table, db(), log, 7);
+    FillEventTable(table, db(), log, LogType::PowerEvents);
     EXPECT_EQ(test::GridRows(table).value(1), "1|" + shown(9, 0) + "|ON");
 
     const qint64 empty = store({.type = 5});
-    FillEventTable(table, db(), empty, 5);
+    FillEventTable(table, db(), empty, LogType::AlarmEvents);
     EXPECT_EQ(test::GridRows(table), QStringList{heading("Gas|Event")});
 
     // Records whose head row is gone are not listed, not even under the key 0.
     add(power, 0, 9, 0);
     add(power, 555, 9, 0);
-    FillEventTable(table, db(), 555, 7);
+    FillEventTable(table, db(), 555, LogType::PowerEvents);
     EXPECT_EQ(test::GridRows(table), QStringList{heading("Power")});
 }
 
@@ -149,7 +149,7 @@ TEST_F(EventTableTest, WhatIsNotThereIsAnEmptyCell) {
         if (c.type == 12)
             FillSensorChangeTable(table, summary, db(), log);
         else
-            FillEventTable(table, db(), log, c.type);
+            FillEventTable(table, db(), log, *LogTypeFromCode(c.type));
         const QStringList rows = test::GridRows(table);
         ASSERT_EQ(rows.size(), 3);
         EXPECT_EQ(rows[1], "1|" + shown(10, 5) + "|" + c.record);
@@ -162,7 +162,7 @@ TEST_F(EventTableTest, AFillReplacesTheFormerTableWhole) {
     table.SetRows(9);
     table.SetCellBackColor(0, 1, QColor(255, 0, 0));
     table.SetTextMatrix(5, 5, QStringLiteral("old"));
-    FillEventTable(table, db(), store({.type = 6}), 6);
+    FillEventTable(table, db(), store({.type = 6}), LogType::TroubleEvents);
     EXPECT_EQ(test::GridRows(table), QStringList{heading("Gas/Body|Event")});
     EXPECT_FALSE(table.CellBackColor(0, 1).isValid());
 }

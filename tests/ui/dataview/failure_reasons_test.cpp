@@ -107,17 +107,15 @@ void BuildLogTree(FailureReasonsTest &) {
 }
 
 void OpenAlarmTrend(FailureReasonsTest &) {
-    Globals().ViewKind = 2;
-    Globals().ViewSeqNo = 1;
     frmIntermittence window;
     QTimer::singleShot(0, &window, [&] { window.cmdBrowse[BrowseCommand::Return]->click(); });
-    window.Show({});
+    window.Show({1, LogType::AlarmTrend, {}}, {});
 }
 
 void ExportEventList(FailureReasonsTest &test) {
     ExportCommand command;
     ExportSource source;
-    source.logType = 5;
+    source.logType = LogType::AlarmEvents;
     source.seqNo = 1;
     source.store = ProgramStoreContext();
     test.dialogs.chosen = {test.file(QStringLiteral("events.csv")), 1};
@@ -127,7 +125,7 @@ void ExportEventList(FailureReasonsTest &test) {
 void PrintEventList(FailureReasonsTest &) {
     frmPrint print(ProgramStoreContext(), PrintLook{});
     PrintRequest request;
-    request.DataType = 5;
+    request.DataType = LogType::AlarmEvents;
     request.SeqNo = 1;
     print.GoPrinter(request);
 }
@@ -167,7 +165,7 @@ TEST_F(FailureReasonsTest, AnEntryWithoutItsValueIsToldInWordsAndItsColumnInTheS
                                                       "Types = 5"));
     ExportCommand command;
     ExportSource source;
-    source.logType = 5;
+    source.logType = LogType::AlarmEvents;
     source.seqNo = seqNo.toLongLong();
     source.store = ProgramStoreContext();
     dialogs.chosen = {path(QStringLiteral("events.csv")), 1};

@@ -30,17 +30,18 @@ protected:
 
 TEST_F(IntermittenceWindowTest, ShowsTheAlarmTrendHandedOverAndReturnCloses) {
     ProgramState &g = Globals();
-    g.ViewKind = 2;
-    g.ViewSeqNo = Database(g.DatabasePath)
-                      .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = 2"))
-                      .toLongLong();
+    DataViewRequest request;
+    request.seqNo = Database(g.DatabasePath)
+                        .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = ?"),
+                                {LogTypeCode(LogType::AlarmTrend)})
+                        .toLongLong();
     frmIntermittence window;
     EXPECT_EQ(window.parent(), nullptr);
     // Return closes the modal window once it is up.
     QTimer::singleShot(0, &window, [&] { window.cmdBrowse[BrowseCommand::Return]->click(); });
-    window.Show({});
+    window.Show(request, {});
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.alarm().SeqNo(), g.ViewSeqNo);
+    EXPECT_EQ(window.alarm().SeqNo(), request.seqNo);
     EXPECT_EQ(window.vfgBrowse->Rows(), 721);
     EXPECT_EQ(window.cmdBrowse[BrowseCommand::Return]->text(), LoadMessage(9101));
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -48,7 +49,7 @@ TEST_F(IntermittenceWindowTest, ShowsTheAlarmTrendHandedOverAndReturnCloses) {
     // A log it cannot read is said so, and the window opens on an empty alarm trend.
     g.DatabasePath = dir.path(); // a folder, no database
     QTimer::singleShot(0, &window, [&] { window.cmdBrowse[BrowseCommand::Return]->click(); });
-    EXPECT_EQ(window.Show({}), int(QDialog::Accepted));
+    EXPECT_EQ(window.Show(request, {}), int(QDialog::Accepted));
     EXPECT_EQ(dialogs.ids(), QList<int>({30201}));
     EXPECT_EQ(window.alarm().DataCount(), 0);
     EXPECT_EQ(window.vfgBrowse->Rows(), 1);

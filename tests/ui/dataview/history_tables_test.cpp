@@ -136,7 +136,7 @@ TEST_F(HistoryTableTest, NullDatesShowEmptyCells) {
         ASSERT_TRUE(logs.ViewHistory.ReLoad());
 
         FlexGrid summary;
-        FillViewSummary(summary, kind.type, logs);
+        FillViewSummary(summary, LogTypeFromCode(kind.type), logs);
         EXPECT_EQ(test::GridRows(summary).value(4), LoadMessage(5668) + "|");
         FillHistoryTable(table, logs.ViewHistory, kind.type == 10);
         const QStringList rows = test::GridRows(table);

@@ -16,8 +16,8 @@
 namespace tq {
 namespace {
 
-constexpr qint32 kInterval = 1;
-constexpr qint32 kAlarm = 2;
+constexpr LogType kInterval = LogType::IntervalTrend;
+constexpr LogType kAlarm = LogType::AlarmTrend;
 const Date kStart = Date::fromParts(2015, 6, 23, 8, 0, 0);
 
 // The gas record the fixtures give their log.
@@ -281,7 +281,7 @@ TEST_F(TrendGraphFillTest, AnUnknownFullScaleHoldsNothing) {
 
 TEST_F(TrendGraphFillTest, TheGasBoxFollowsEnableAndTheOptionBoxes) {
     const struct {
-        int logType;
+        LogType logType;
         bool enabled;
         TrendGraphOptions options;
         bool valuesDrawn;
@@ -292,8 +292,9 @@ TEST_F(TrendGraphFillTest, TheGasBoxFollowsEnableAndTheOptionBoxes) {
     };
     const std::vector<float> values{1, 2, 3, 4, 5};
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.logType << " enabled " << c.enabled << " event "
-                                        << c.options.eventBox << " cursor " << c.options.cursorBox);
+        SCOPED_TRACE(testing::Message()
+                     << LogTypeCode(c.logType) << " enabled " << c.enabled << " event "
+                     << c.options.eventBox << " cursor " << c.options.cursorBox);
         const Gas gas{c.enabled, 500, 0};
         const TrendGraphBoxes boxes = c.logType == kInterval
                                           ? showInterval(values, gas, {-104}, c.options)
@@ -313,7 +314,7 @@ TEST_F(TrendGraphFillTest, TheGasBoxFollowsEnableAndTheOptionBoxes) {
 TEST_F(TrendGraphFillTest, SeriesAndTitlesNameTheLogAndItsPeriod) {
     const bool ja = test::japaneseLocale();
     const struct {
-        int logType;
+        LogType logType;
         QString top;
         QString bottom;
         float fullScale;
@@ -332,7 +333,7 @@ TEST_F(TrendGraphFillTest, SeriesAndTitlesNameTheLogAndItsPeriod) {
          500},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.logType);
+        SCOPED_TRACE(LogTypeCode(c.logType));
         const std::vector<float> values{1, 2, 3, 4, 5};
         const Gas gas{true, 500, 1};
         c.logType == kInterval ? showInterval(values, gas) : showAlarm(values, gas);
@@ -357,8 +358,8 @@ TEST_F(TrendGraphFillTest, ARefillShowsOnlyTheNewLog) {
 }
 
 TEST_F(TrendGraphFillTest, ATrendWithoutSamplesLeavesAnEmptyGraph) {
-    for (const int logType : {kInterval, kAlarm}) {
-        SCOPED_TRACE(logType);
+    for (const LogType logType : {kInterval, kAlarm}) {
+        SCOPED_TRACE(LogTypeCode(logType));
         const TrendGraphBoxes boxes =
             logType == kInterval ? showInterval({}, {}, {-104}) : showAlarm({});
         EXPECT_EQ(graph.SampleCount(), 0);
@@ -371,10 +372,10 @@ TEST_F(TrendGraphFillTest, ATrendWithoutSamplesLeavesAnEmptyGraph) {
 // Logs reloaded from the database whose trend files hold fewer records than the head says.
 class ShortTrendFileTest : public test::StoredLogsTest {
 protected:
-    qint64 storeTrend(int type, int records, int dcount) {
+    qint64 storeTrend(LogType type, int records, int dcount) {
         test::HeadRow row;
-        row.type = type;
-        row.names = QStringLiteral("LOG%1").arg(type);
+        row.type = LogTypeCode(type);
+        row.names = QStringLiteral("LOG%1").arg(row.type);
         const qint64 seqNo = store(row);
         db().execute(QStringLiteral("Update Log_head Set Dcount=?, Gas1Enable=1, Gas1Name=?, "
                                     "Gas1Unit=?, Gas1Full=?, Gas1Point=0 Where SeqNo=?"),
@@ -392,14 +393,14 @@ protected:
 
 TEST_F(ShortTrendFileTest, AShortTrendFileShowsTheSamplesItHas) {
     const struct {
-        int type;
+        LogType type;
         int records;
         int dcount;
     } cases[] = {{kInterval, 10, 100}, {kAlarm, 300, 720}};
     DataViewLogs logs;
     uclVtmGraph graph;
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(LogTypeCode(c.type));
         const qint64 seqNo = storeTrend(c.type, c.records, c.dcount);
         if (c.type == kInterval) {
             logs.ViewInterval.ClearDatas();

@@ -79,7 +79,7 @@ protected:
     void expectOpened(int index, const Date &eventDate) {
         ASSERT_GT(opened.size(), index);
         EXPECT_EQ(opened[index].seqNo, seqOf(2, 0)); // X1's alarm trend, not Y2's
-        EXPECT_EQ(opened[index].kind, 2);
+        EXPECT_EQ(opened[index].kind, LogType::AlarmTrend);
         EXPECT_EQ(opened[index].eventDate.totalSeconds(), eventDate.totalSeconds());
     }
 };

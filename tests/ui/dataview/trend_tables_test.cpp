@@ -70,7 +70,7 @@ class TrendTableTest : public test::StoredTrendTest {
 protected:
     void fill(const StoredInterval &trend, const IntervalTableOptions &options = {}) {
         storeInterval(trend, logs.ViewInterval);
-        FillViewSummary(summary, 1, logs);
+        FillViewSummary(summary, LogType::IntervalTrend, logs);
         FillIntervalTable(table, summary, logs.ViewInterval, options);
     }
     // Every value cell's color by row; rows not named have none.

@@ -96,7 +96,7 @@ TEST_F(ViewSummaryTest, IntervalAndBarHoleTrends) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         storeInterval(c.trend, logs.ViewInterval);
-        EXPECT_TRUE(FillViewSummary(summary, c.type, logs));
+        EXPECT_TRUE(FillViewSummary(summary, LogTypeFromCode(c.type), logs));
         EXPECT_EQ(test::GridRows(summary), intervalRows(c.shown));
     }
     // The layout's formats.
@@ -147,7 +147,7 @@ TEST_F(ViewSummaryTest, AlarmTrendLevelsOnlyWhenTheGasIsOn) {
     for (const bool enabled : {true, false}) {
         SCOPED_TRACE(enabled);
         alarmHead(logs.ViewAlarm, enabled);
-        EXPECT_TRUE(FillViewSummary(summary, 2, logs));
+        EXPECT_TRUE(FillViewSummary(summary, LogType::AlarmTrend, logs));
         EXPECT_EQ(test::GridRows(summary),
                   (QStringList{
                       property(5604, LoadMessage(5605)), property(5606, "al01100000_A1"),
@@ -179,13 +179,13 @@ TEST_F(ViewSummaryTest, EventHistoryAndSnapshotLayouts) {
                                property(5609, "ST-01"), property(5610, "U-1")};
     for (const int type : {3, 5, 6, 7, 10}) {
         SCOPED_TRACE(type);
-        EXPECT_TRUE(FillViewSummary(summary, type, logs));
+        EXPECT_TRUE(FillViewSummary(summary, LogTypeFromCode(type), logs));
         EXPECT_EQ(test::GridRows(summary), identity + QStringList{property(5668, ShownAt(0))});
         EXPECT_EQ(summary.CellAlignment(0, 1), FlexAlign::CenterCenter);
         EXPECT_EQ(summary.CellAlignment(3, 1), FlexAlign::LeftCenter);
         EXPECT_EQ(summary.CellAlignment(4, 1), FlexAlign::General);
     }
-    EXPECT_TRUE(FillViewSummary(summary, 11, logs));
+    EXPECT_TRUE(FillViewSummary(summary, LogType::Snapshot, logs));
     EXPECT_EQ(test::GridRows(summary),
               (QStringList{property(5604, LoadMessage(5605)), property(5606, "ss01100000_A1"),
                            property(5607, ShownAt(0)), property(5608, "A1234"),
@@ -223,26 +223,27 @@ TEST_F(ViewSummaryTest, NeverLoadedObjectsShowTheirClearedValues) {
     const DataViewLogs fresh;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
-        EXPECT_TRUE(FillViewSummary(summary, c.type, fresh));
+        EXPECT_TRUE(FillViewSummary(summary, LogTypeFromCode(c.type), fresh));
         EXPECT_EQ(test::GridRows(summary), c.rows);
     }
 }
 
+// A stored number that names no kind reads as none.
 TEST_F(ViewSummaryTest, UnlistedTypesClearTheGridSensorChangesLeaveIt) {
     for (const int type : {0, 4, 8, 13, -1}) {
         SCOPED_TRACE(type);
-        FillViewSummary(summary, 3, logs);
+        FillViewSummary(summary, LogType::CalibrationHistory, logs);
         summary.SetCellBackColor(1, 1, QColor(1, 2, 3));
-        EXPECT_FALSE(FillViewSummary(summary, type, logs));
+        EXPECT_FALSE(FillViewSummary(summary, LogTypeFromCode(type), logs));
         EXPECT_EQ(summary.Rows(), 1);
         EXPECT_EQ(summary.Cols(), 1);
         EXPECT_EQ(summary.TextMatrix(0, 0), QString());
     }
     // Once hidden, a listed type fills it again and asks for it to be shown.
-    EXPECT_TRUE(FillViewSummary(summary, 7, logs));
+    EXPECT_TRUE(FillViewSummary(summary, LogType::PowerEvents, logs));
     EXPECT_EQ(summary.Rows(), 5);
     const QStringList before = test::GridRows(summary);
-    EXPECT_TRUE(FillViewSummary(summary, 12, logs));
+    EXPECT_TRUE(FillViewSummary(summary, LogType::SensorChange, logs));
     EXPECT_EQ(test::GridRows(summary), before);
 }
 

@@ -27,6 +27,7 @@ namespace tq {
 class DataPage;
 class DataViewPage;
 class frmIntermittence;
+struct DataViewRequest;
 
 // The program's one working window: a column of menu buttons beside a stack of pages, of
 // which one shows at a time. It runs the start-up (Form_Load), owns the database lock
@@ -79,16 +80,15 @@ public:
     DataViewPage &dataViewPage() { return *m_dataViewPage; }
 
     // The stored log chosen on the Data page, which the Data View page reads.
-    qint32 SelectedLogType() const { return m_selection.SelectedLogType; }
+    std::optional<LogType> SelectedLogType() const { return m_selection.SelectedLogType; }
     qint64 SelectedSeqNo() const { return m_selection.SelectedSeqNo; }
 
     const MainWindowControls &controls() const { return m_controls; }
     uclPvif &uclPV7130() { return *m_link; }
     ProgressWindow &Upload() { return m_upload; }
     clsInstrument &LinkInstrument() { return m_linkInstrument; }
-    // The data view window, made on first use, shown modally for the log that ViewKind and
-    // ViewSeqNo name.
-    void ShowDataViewWindow();
+    // The data view window, made on first use, shown modally for the log of the request.
+    void ShowDataViewWindow(const DataViewRequest &request);
     SetPage &setPage() { return *m_setPage; }
     const DatabaseLock &databaseLock() const { return m_lock; }
 

@@ -19,24 +19,25 @@
 namespace tq {
 
 void frmMain::createBrowserPages() {
-    m_dataViewPage = new DataViewPage(m_controls.fraMenu[Page::DataView], m_selection,
-                                      {[this] { Form_Resize(); },
-                                       [this] {
-                                           showPage(Page::DataView);
-                                           Form_Resize();
-                                       },
-                                       [this] {
-                                           showPage(Page::Data);
-                                           Form_Resize();
-                                       },
-                                       [this] { ShowDataViewWindow(); },
-                                       [this](bool writing) {
-                                           Globals().WorkState = writing ? WritingExport : Idle;
-                                           if (writing)
-                                               m_upload.Show();
-                                           else
-                                               m_upload.Unload();
-                                       }});
+    m_dataViewPage =
+        new DataViewPage(m_controls.fraMenu[Page::DataView], m_selection,
+                         {[this] { Form_Resize(); },
+                          [this] {
+                              showPage(Page::DataView);
+                              Form_Resize();
+                          },
+                          [this] {
+                              showPage(Page::Data);
+                              Form_Resize();
+                          },
+                          [this](const DataViewRequest &request) { ShowDataViewWindow(request); },
+                          [this](bool writing) {
+                              Globals().WorkState = writing ? WritingExport : Idle;
+                              if (writing)
+                                  m_upload.Show();
+                              else
+                                  m_upload.Unload();
+                          }});
     m_dataPage = new DataPage(m_controls.fraMenu[Page::Data], m_selection,
                               {[this] { Form_Resize(); },
                                [this](bool enabled) {
@@ -69,10 +70,10 @@ DataViewOpening DataViewOpeningOf(const QWidget &window, const DataViewPage &pag
 
 } // namespace
 
-void frmMain::ShowDataViewWindow() {
+void frmMain::ShowDataViewWindow(const DataViewRequest &request) {
     if (!m_dataViewWindow)
         m_dataViewWindow = std::make_unique<frmIntermittence>();
-    m_dataViewWindow->Show(DataViewOpeningOf(*this, *m_dataViewPage));
+    m_dataViewWindow->Show(request, DataViewOpeningOf(*this, *m_dataViewPage));
 }
 
 } // namespace tq

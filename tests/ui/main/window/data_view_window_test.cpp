@@ -31,8 +31,8 @@ protected:
 };
 
 TEST_F(DataViewWindowTest, ViewDataOpensTheDataViewPageAndReturnGoesBack) {
-    clickTypeFolder(1);
-    ASSERT_EQ(window->SelectedLogType(), 1);
+    clickTypeFolder(LogType::IntervalTrend);
+    ASSERT_EQ(window->SelectedLogType(), LogType::IntervalTrend);
     window->dataPage().cmdDetail->click();
     EXPECT_EQ(shownPage(), Page::DataView);
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -46,7 +46,7 @@ TEST_F(DataViewWindowTest, ViewDataOpensTheDataViewPageAndReturnGoesBack) {
     EXPECT_EQ(shownPage(), Page::Data);
 
     // An alarm trend's table opens with the alarm record, row 361, in the middle.
-    clickTypeFolder(2);
+    clickTypeFolder(LogType::AlarmTrend);
     window->dataPage().cmdDetail->click();
     const FlexGrid &table = *window->dataViewPage().vfgBrowse;
     ASSERT_EQ(table.Rows(), 721);
@@ -62,7 +62,7 @@ TEST_F(DataViewWindowTest, InstrumentShowsTheStoredRecordReadAfresh) {
     EXPECT_EQ(dialogs.shown[0].title, LoadMessage(5360));
     EXPECT_EQ(shownPage(), Page::Data);
 
-    clickTypeFolder(1);
+    clickTypeFolder(LogType::IntervalTrend);
     window->dataPage().cmdLogInst->click();
     EXPECT_EQ(shownPage(), Page::InstrumentInformation);
     EXPECT_EQ(window->controls().fraMenu[Page::InstrumentInformation]->title(), LoadMessage(5058));
@@ -73,7 +73,7 @@ TEST_F(DataViewWindowTest, InstrumentShowsTheStoredRecordReadAfresh) {
 
     // A log whose head row is gone shows no instrument, not the one before.
     window->cmdInst_Click(MenuButton::Data);
-    clickTypeFolder(2);
+    clickTypeFolder(LogType::AlarmTrend);
     Database(Globals().DatabasePath)
         .execute(QStringLiteral("Delete From Log_head Where SeqNo = ?"), {window->SelectedSeqNo()});
     window->dataPage().cmdLogInst->click();

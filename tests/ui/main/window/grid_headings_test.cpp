@@ -106,7 +106,7 @@ protected:
     }
 
     // The first log of `type` chosen on the Data page and shown by View Data.
-    void viewFirstLogOf(int type) {
+    void viewFirstLogOf(LogType type) {
         window->cmdInst_Click(MenuButton::Data);
         clickTypeFolder(type);
         ASSERT_EQ(window->SelectedLogType(), type);
@@ -124,7 +124,7 @@ protected:
 };
 
 TEST_F(DataViewGridHeadingsTest, StayAfterReturnAndViewDataAgain) {
-    for (int type : {1, 2}) {
+    for (LogType type : {LogType::IntervalTrend, LogType::AlarmTrend}) {
         viewFirstLogOf(type);
         expectTablesShowHeadings("first shown");
         window->dataViewPage().cmdBrowse[BrowseCommand::Return]->click();
@@ -135,18 +135,18 @@ TEST_F(DataViewGridHeadingsTest, StayAfterReturnAndViewDataAgain) {
 }
 
 TEST_F(DataViewGridHeadingsTest, StayAfterTheDataViewWindowCloses) {
-    viewFirstLogOf(1);
-    Globals().ViewKind = 2;
-    Globals().ViewSeqNo =
-        Database(Globals().DatabasePath)
-            .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = 2"))
-            .toLongLong();
+    viewFirstLogOf(LogType::IntervalTrend);
+    DataViewRequest request;
+    request.seqNo = Database(Globals().DatabasePath)
+                        .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = ?"),
+                                {LogTypeCode(LogType::AlarmTrend)})
+                        .toLongLong();
     whenShown<frmIntermittence>([](frmIntermittence &dataView) {
         for (const FlexGrid *grid : {dataView.vfgSummary, dataView.vfgBrowse})
             expectHeadingsShown(*grid, "data view window");
         dataView.cmdBrowse[BrowseCommand::Return]->click();
     });
-    window->ShowDataViewWindow();
+    window->ShowDataViewWindow(request);
     settle();
     expectTablesShowHeadings("data view window closed");
 }

@@ -125,7 +125,7 @@ protected:
 
     // A click on the Data page's first folder of log type `type`: its logs listed, the first
     // one selected. A test fails when the tree has no such folder.
-    void clickTypeFolder(int type) {
+    void clickTypeFolder(LogType type) {
         DataPage &page = window->dataPage();
         for (const LogTreeNode &node : page.tree().nodes()) {
             if (node.type != type)
@@ -137,7 +137,7 @@ protected:
                     return;
                 }
         }
-        ADD_FAILURE() << "no folder of type " << type;
+        ADD_FAILURE() << "no folder of type " << LogTypeCode(type);
     }
 
     // Lets queued events (resizes, layouts, timers) run until none is left, and keeps doing

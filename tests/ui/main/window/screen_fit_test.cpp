@@ -344,11 +344,11 @@ protected:
     }
 
     // Every log type of the tree, chosen on the Data page and shown by View Data.
-    std::vector<int> storedTypes() {
-        std::vector<int> types;
+    std::vector<LogType> storedTypes() {
+        std::vector<LogType> types;
         for (const LogTreeNode &node : window->dataPage().tree().nodes())
-            if (node.type && std::find(types.begin(), types.end(), node.type) == types.end())
-                types.push_back(node.type);
+            if (node.type && std::find(types.begin(), types.end(), *node.type) == types.end())
+                types.push_back(*node.type);
         return types;
     }
     QString at(const QString &what) const {
@@ -371,9 +371,10 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
     settle();
     expectFits(window.get(), at(QStringLiteral("Data page")));
     expectInstrumentButtonUncovered(at(QStringLiteral("Data page")));
-    for (int type : storedTypes()) {
+    for (LogType kind : storedTypes()) {
+        const int type = LogTypeCode(kind);
         window->cmdInst_Click(MenuButton::Data);
-        clickTypeFolder(type);
+        clickTypeFolder(kind);
         settle();
         expectFits(window.get(), at(QStringLiteral("Data page, type %1 listed").arg(type)));
         expectInstrumentButtonUncovered(at(QStringLiteral("Data page, type %1").arg(type)));
@@ -405,19 +406,19 @@ TEST_P(ScreenFitTest, EveryDialog) {
 }
 
 TEST_P(ScreenFitTest, TheDataViewWindowInBothViews) {
-    Globals().ViewKind = 2;
-    Globals().ViewSeqNo =
-        Database(Globals().DatabasePath)
-            .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = 2"))
-            .toLongLong();
-    ASSERT_GT(Globals().ViewSeqNo, 0);
+    DataViewRequest request;
+    request.seqNo = Database(Globals().DatabasePath)
+                        .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = ?"),
+                                {LogTypeCode(LogType::AlarmTrend)})
+                        .toLongLong();
+    ASSERT_GT(request.seqNo, 0);
     for (bool graph : {false, true}) {
         frmIntermittence dataView;
         DataViewOpening opening;
         opening.width = PixelsToTwipsX(GetParam().width);
         opening.height = PixelsToTwipsY(GetParam().height);
         opening.options = {!graph, graph};
-        dataView.Form_Load(opening);
+        dataView.Form_Load(request, opening);
         dataView.show();
         settle();
         expectFits(&dataView, at(graph ? QStringLiteral("data view window, graph")
