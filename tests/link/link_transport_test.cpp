@@ -98,7 +98,7 @@ struct FrameLoopCase {
     const char *name;
     std::vector<QByteArray> events;
     bool canceled;
-    qint32 status;
+    LinkStatus status;
     QByteArrayList sentAfterCommand; // "cmd" stands for the command frame, "ack" for its ACK
     QString userId;                  // what the reply stored ("" for nothing)
     QString serialNo;
@@ -198,7 +198,7 @@ TEST_F(LinkTransport, IncompleteReplyWithRetriesUsedUpFailsAndDropsTheText) {
 
 struct RejectCase {
     const char *name;
-    qint32 status;
+    LinkStatus status;
     const char *command;
     QByteArray reply;
     QByteArray again; // what a rejection sends; empty: nothing
@@ -244,7 +244,7 @@ TEST_F(LinkTransport, RejectedReplyStoresNothing) {
 
 struct TimeoutCase {
     const char *name;
-    qint32 status;
+    LinkStatus status;
     const char *command;
     int sends; // frames written in all
     int ticks; // ticks until the exchange failed
@@ -308,7 +308,7 @@ struct LineErrorCase {
     const char *name;
     int code;
     bool polling; // the event comes while connect polling
-    qint32 status;
+    LinkStatus status;
     const char *logged; // "" for no line
 };
 
