@@ -147,9 +147,9 @@ private:
     // Transport.
     bool infraredInUse() const;
     LinkPort &portInUse() const;
-    void onSerialEvent(int code);
-    void onInfraredEvent(int code);
-    void onSerialLineEvent(int code);
+    void onSerialEvent(CommEvent code);
+    void onInfraredEvent(CommEvent code);
+    void onSerialLineEvent(CommEvent code);
     void writeBlockBytes(const QByteArray &bytes);
     void runFrameLoop();
     void requestAgain();
