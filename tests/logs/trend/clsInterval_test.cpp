@@ -51,9 +51,9 @@ TEST_F(IntervalLogTest, SampleRunsAndEvents) {
     EXPECT_TRUE(record({0x03, 0xE8, 0x00, 0x02}));
     ASSERT_EQ(log.EventCount(), 2);
     EXPECT_EQ(log.EventDateTimes(0), kStart.addSeconds(210));
-    EXPECT_EQ(log.GasEvent(0, 0).toFloat(), ReadingCode::Warning);
+    EXPECT_EQ(log.GasEvent(0, 0).toFloat(), CodeValue(ReadingCode::Warning));
     EXPECT_EQ(log.EventDateTimes(1), kStart.addSeconds(220));
-    EXPECT_EQ(log.GasEvent(0, 1).toFloat(), ReadingCode::Alarm);
+    EXPECT_EQ(log.GasEvent(0, 1).toFloat(), CodeValue(ReadingCode::Alarm));
 
     EXPECT_TRUE(record({0xDD, 0xDD, 0x80, 0x02}));
     EXPECT_TRUE(record({0xFF, 0xFF, 0x80, 0x01}));
