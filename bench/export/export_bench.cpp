@@ -93,7 +93,7 @@ qint64 StoreLongestTrend() {
         db.execute(QStringLiteral("Insert Into Interval_Event(SeqNo,RelNo,Datetimes,BaseDate,"
                                   "Gas1Event) Values (?,?,?,?,?)"),
                    {j + 1, key, tq::DateParam(start.addSeconds(qint64(j) * 540 + 5)),
-                    tq::DateParam(start), tq::ReadingCode::Warning});
+                    tq::DateParam(start), tq::CodeValue(tq::ReadingCode::Warning)});
     transaction.commit();
     return key;
 }

@@ -193,21 +193,22 @@ TEST(IntervalObjectTest, GetOrderMergesSamplesAndEvents) {
 }
 
 TEST(IntervalObjectTest, PriorityEvent) {
+    using RC = ReadingCode;
     struct Case {
         qint32 newEvent, curEvent;
         bool expected;
     };
-    for (const Case &c : std::vector<Case>{{-102, -103, true},
-                                           {-104, -103, false},
-                                           {-107, -104, true},
-                                           {-103, -104, false},
-                                           {-102, -105, false},
-                                           {-105, -106, true},
-                                           {-104, -106, false},
-                                           {-106, -107, true},
-                                           {-107, -107, false},
-                                           {-110, -105, true},
-                                           {-104, -102, true}})
+    for (const Case &c : std::vector<Case>{{CodeValue(RC::Normal), CodeValue(RC::Warning), true},
+                                           {CodeValue(RC::Alarm), CodeValue(RC::Warning), false},
+                                           {CodeValue(RC::Over), CodeValue(RC::Alarm), true},
+                                           {CodeValue(RC::Warning), CodeValue(RC::Alarm), false},
+                                           {CodeValue(RC::Normal), CodeValue(RC::Stel), false},
+                                           {CodeValue(RC::Stel), CodeValue(RC::Twa), true},
+                                           {CodeValue(RC::Alarm), CodeValue(RC::Twa), false},
+                                           {CodeValue(RC::Twa), CodeValue(RC::Over), true},
+                                           {CodeValue(RC::Over), CodeValue(RC::Over), false},
+                                           {-110, CodeValue(RC::Stel), true},
+                                           {CodeValue(RC::Alarm), CodeValue(RC::Normal), true}})
         EXPECT_EQ(clsInterval::priorityEvent(c.newEvent, c.curEvent), c.expected)
             << c.newEvent << " over " << c.curEvent;
 }
