@@ -5,6 +5,7 @@
 // and color as printing and export do.
 
 #include "core/database.h"
+#include "core/gas_format.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
 #include "logs/trend/trend_file.h"
@@ -66,13 +67,15 @@ private:
                    {name, folder, tq::DateParam(start),
                     tq::DateParam(start.addSeconds(10 * qint64(kSamples))), kSamples});
         // Alarm, status and event codes that never end the listing, one every 26 samples.
-        const qint32 codes[] = {-102, -103, -104, -105, -106, -107, -170, -171, -193};
+        using RC = tq::ReadingCode;
+        constexpr RC codes[] = {RC::Normal, RC::Warning, RC::Alarm,  RC::Stel,      RC::Twa,
+                                RC::Over,   RC::CalOn,   RC::CalOff, RC::WarningOff};
         tq::Transaction transaction(db);
         for (qint32 j = 0; j < kEvents; ++j)
             db.execute(QStringLiteral("Insert Into Interval_Event (RelNo, Datetimes, BaseDate, "
                                       "Gas1Event) Values (1, ?, ?, ?)"),
                        {tq::DateParam(start.addSeconds(10 * qint64(26 * j + 5) + 3)),
-                        tq::DateParam(start), codes[j % std::size(codes)]});
+                        tq::DateParam(start), tq::CodeValue(codes[j % std::size(codes)])});
         transaction.commit();
     }
 

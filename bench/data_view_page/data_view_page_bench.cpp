@@ -8,6 +8,7 @@
 #include "bench_support.h"
 #include "catalog/trend_search.h"
 #include "core/database.h"
+#include "core/gas_format.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
 #include "logs/trend/trend_file.h"
@@ -67,11 +68,13 @@ void storeTrend(tq::Database &db, qint64 seqNo, qint32 samples, qint32 events) {
                {seqNo, name, folder, tq::DateParam(kStart),
                 tq::DateParam(kStart.addSeconds(qint64(kInterval) * samples)), samples, kInterval});
     // WARNING, ALARM, OVER, NORMAL in turn: codes that never end the listing.
-    constexpr qint32 codes[] = {-103, -104, -107, -102};
+    constexpr tq::ReadingCode codes[] = {tq::ReadingCode::Warning, tq::ReadingCode::Alarm,
+                                         tq::ReadingCode::Over, tq::ReadingCode::Normal};
     for (qint32 j = 0; j < events; ++j)
         db.execute(QStringLiteral("Insert Into Interval_Event (RelNo, Datetimes, BaseDate, "
                                   "Gas1Event) Values (?, ?, ?, ?)"),
-                   {seqNo, tq::DateParam(eventTime(j)), tq::DateParam(kStart), codes[j % 4]});
+                   {seqNo, tq::DateParam(eventTime(j)), tq::DateParam(kStart),
+                    tq::CodeValue(codes[j % 4])});
 }
 
 // The database and the page over it, made once and dropped before the application.

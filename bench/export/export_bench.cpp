@@ -26,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+
 namespace {
 
 // Save As answered with one file and entry, every question with Yes.
@@ -93,7 +95,7 @@ qint64 StoreLongestTrend() {
         db.execute(QStringLiteral("Insert Into Interval_Event(SeqNo,RelNo,Datetimes,BaseDate,"
                                   "Gas1Event) Values (?,?,?,?,?)"),
                    {j + 1, key, tq::DateParam(start.addSeconds(qint64(j) * 540 + 5)),
-                    tq::DateParam(start), tq::ReadingCode::Warning});
+                    tq::DateParam(start), tq::CodeValue(tq::ReadingCode::Warning)});
     transaction.commit();
     return key;
 }
@@ -141,6 +143,9 @@ qint64 StoreAlarmEvents() {
     tq::Database db(tq::Globals().DatabasePath);
     tq::Transaction transaction(db);
     const tq::Date start = tq::Date::fromParts(2024, 3, 1);
+    constexpr std::array<qint16, 3> kAlarmTypes{tq::CodeValue(tq::ReadingCode::Warning),
+                                                tq::CodeValue(tq::ReadingCode::Alarm),
+                                                tq::CodeValue(tq::ReadingCode::Stel)};
     qint64 row = 1;
     for (int n = 1; n <= kEventLogs; ++n) {
         db.execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, SerialNo, StationID, "
@@ -149,7 +154,8 @@ qint64 StoreAlarmEvents() {
         for (int i = 0; i < kRowsPerLog; ++i, ++row)
             db.execute(QStringLiteral("Insert Into Alarm_Event (SeqNo, RelNo, GasNo, GasName, "
                                       "Alarm_Type, Dates) Values (?, ?, 0, 'CO(500ppm)', ?, ?)"),
-                       {row, n, -103 - i % 3, tq::DateParam(start.addSeconds(i * 7))});
+                       {row, n, kAlarmTypes[i % kAlarmTypes.size()],
+                        tq::DateParam(start.addSeconds(i * 7))});
     }
     transaction.commit();
     return 3;

@@ -47,8 +47,9 @@ struct StoredTrend {
         if (!trend.open(QIODevice::WriteOnly) || trend.write(file.records()) < 0)
             qFatal("cannot write the trend file");
         trend.close();
-        const std::array<qint16, 4> codes{ReadingCode::Warning, ReadingCode::Alarm,
-                                          ReadingCode::Over, ReadingCode::Normal};
+        const std::array<qint16, 4> codes{
+            CodeValue(ReadingCode::Warning), CodeValue(ReadingCode::Alarm),
+            CodeValue(ReadingCode::Over), CodeValue(ReadingCode::Normal)};
         Transaction transaction(db);
         for (int e = 0; e < kEvents; ++e)
             db.execute(QStringLiteral("Insert Into Interval_Event (SeqNo, RelNo, Datetimes, "

@@ -1,46 +1,51 @@
 #include "catalog/event_codes.h"
 
+#include "core/gas_format.h"
+
 namespace tq {
+
+using RC = ReadingCode;
 
 QColor GetCodeColor(qint32 code, const QColor &current) {
     const QColor failure(128, 128, 128);
     switch (code) {
-    case -102:
+    case CodeValue(RC::Normal):
         return QColor(64, 192, 128);
-    case -103:
+    case CodeValue(RC::Warning):
         return QColor(255, 128, 0);
-    case -104:
+    case CodeValue(RC::Alarm):
         return QColor(255, 0, 0);
-    case -105:
+    case CodeValue(RC::Stel):
         return QColor(255, 192, 192);
-    case -106:
+    case CodeValue(RC::Twa):
         return QColor(192, 128, 192);
-    case -107:
+    case CodeValue(RC::Over):
         return QColor(255, 64, 64);
-    case -101:
+    case CodeValue(RC::NoValue):
     case 0:
         return current.isValid() ? QColor(192, 192, 192) : QColor();
     default:
         break;
     }
-    if ((code >= -136 && code <= -130) || (code >= -157 && code <= -150) || code == -159)
+    if (InCodeRange(code, RC::FailAir, RC::FailExt) ||
+        InCodeRange(code, RC::FailAlkaline, RC::FailClock) || code == CodeValue(RC::FailBias))
         return failure;
-    if (code >= -197 && code <= -193)
+    if (InCodeRange(code, RC::WarningOff, RC::OverOff))
         return QColor(160, 160, 0);
     return QColor();
 }
 
 bool fix001(qint32 eventCode, qint64 listedSamples) {
     switch (eventCode) {
-    case -150:
-    case -151:
-    case -153:
-    case -154:
-    case -155:
-    case -156:
-    case -157:
+    case CodeValue(RC::FailAlkaline):
+    case CodeValue(RC::FailLiIon):
+    case CodeValue(RC::FailUnitRam):
+    case CodeValue(RC::FailUnitRom):
+    case CodeValue(RC::FailFram):
+    case CodeValue(RC::FailFlash):
+    case CodeValue(RC::FailClock):
         return false;
-    case -132:
+    case CodeValue(RC::FailSensor):
         return listedSamples == 0;
     default:
         return true;

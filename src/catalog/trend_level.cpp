@@ -1,6 +1,7 @@
 #include "catalog/trend_level.h"
 
 #include "core/database.h"
+#include "core/gas_format.h"
 #include "logs/trend/trend_file.h"
 
 #include <QFile>
@@ -8,7 +9,7 @@
 namespace tq {
 
 float CheckTrendLevels(Database &db, const QString &dataFolder, qint64 seqNo) {
-    constexpr float noReading = -101;
+    constexpr float noReading = CodeValue(ReadingCode::NoValue);
     const QList<DbRow> rows =
         db.query(QStringLiteral("Select FolderID, Names From Log_head Where SeqNo = ?"), {seqNo});
     if (rows.isEmpty())

@@ -1,5 +1,6 @@
 #include "catalog/valid_samples.h"
 
+#include "core/gas_format.h"
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/log_header.h"
 
@@ -10,7 +11,7 @@ qint32 CountValidSamples(const clsInterval &log) {
     constexpr qint32 slot = 0;
     if (!log.GasListInfo(slot, static_cast<qint32>(GasInfoItem::Enable)).toBool())
         return 0;
-    constexpr float overRange = -107;
+    constexpr float overRange = CodeValue(ReadingCode::Over);
     qint32 count = 0;
     for (qint32 i = 0; i < log.DataCount(); ++i) {
         const float value = log.GasValue(slot, i).toFloat();

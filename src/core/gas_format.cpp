@@ -8,17 +8,17 @@ namespace tq {
 
 namespace {
 
-namespace RC = ReadingCode;
-namespace VK = ValueKind;
+using RC = ReadingCode;
+using VK = ValueKind;
 
 constexpr qint16 kNoStatusNumber = -1;
 
 // One reading code: its display word, the kind of that word, its event-list word and
 // the detector status number that decodes to it.
 struct ReadingCodeInfo {
-    qint16 code;
+    ReadingCode code;
     const char *valueWord;
-    qint16 kind;
+    ValueKind kind;
     const char *statusWord;
     qint16 statusNumber;
 };
@@ -72,7 +72,7 @@ constexpr auto kReadingCodes = std::to_array<ReadingCodeInfo>({
 // Raw 16-bit values that reach the formatter undecoded, and the code each stands for.
 struct RawValue {
     float raw;
-    qint16 code;
+    ReadingCode code;
 };
 constexpr auto kRawValues = std::to_array<RawValue>({
     {65535.0f, RC::NoValue},
@@ -80,9 +80,9 @@ constexpr auto kRawValues = std::to_array<RawValue>({
     {56797.0f, RC::RawDdDd},
 });
 
-const ReadingCodeInfo *findCode(double code) {
+const ReadingCodeInfo *findCode(double value) {
     for (const ReadingCodeInfo &info : kReadingCodes) {
-        if (code == info.code)
+        if (value == CodeValue(info.code))
             return &info;
     }
     return nullptr;
@@ -91,12 +91,12 @@ const ReadingCodeInfo *findCode(double code) {
 const ReadingCodeInfo *findValueCode(float value) {
     for (const RawValue &raw : kRawValues) {
         if (value == raw.raw)
-            return findCode(raw.code);
+            return findCode(CodeValue(raw.code));
     }
     return findCode(value);
 }
 
-qint16 g_lastValueKind = VK::Number;
+ValueKind g_lastValueKind = VK::Number;
 
 // The pattern of FormatGasValue for its decimals.
 QString valuePattern(qint16 decimals) {
@@ -212,7 +212,7 @@ QString FormatGasValue(float value, qint16 decimals, const QString &mark) {
     return FormatNumber(value, valuePattern(decimals), mark);
 }
 
-qint16 LastValueKind() {
+ValueKind LastValueKind() {
     return g_lastValueKind;
 }
 
@@ -228,17 +228,17 @@ qint16 StatusNumberToCode(const QString &text) {
     const qint16 status = RoundToWhole<qint16>(*number);
     for (const ReadingCodeInfo &info : kReadingCodes) {
         if (info.statusNumber != kNoStatusNumber && info.statusNumber == status)
-            return info.code;
+            return CodeValue(info.code);
     }
-    return RC::NoValue;
+    return CodeValue(RC::NoValue);
 }
 
 qint16 AlarmBitsToCode(qint16 flags) {
     if (flags == 255)
-        return RC::NoValue;
+        return CodeValue(RC::NoValue);
     struct Bit {
         qint16 mask;
-        qint16 code;
+        ReadingCode code;
     };
     // The first bit set in this order decides.
     static constexpr auto kBits = std::to_array<Bit>({
@@ -250,9 +250,9 @@ qint16 AlarmBitsToCode(qint16 flags) {
     });
     for (const Bit &bit : kBits) {
         if (flags & bit.mask)
-            return bit.code;
+            return CodeValue(bit.code);
     }
-    return RC::NoValue;
+    return CodeValue(RC::NoValue);
 }
 
 float ParseGasValue(const QString &text) {
@@ -260,29 +260,29 @@ float ParseGasValue(const QString &text) {
         return toSingle(*number);
     struct Word {
         const char *prefix;
-        qint16 code;
+        float value;
     };
     static constexpr auto kWords = std::to_array<Word>({
-        {"OVE", RC::Over},
+        {"OVE", CodeValue(RC::Over)},
         {"FAI", 0},
-        {"WAR", RC::Warning},
-        {"ALR", RC::Alarm},
-        {"STE", RC::Stel},
-        {"TWA", RC::Twa},
+        {"WAR", CodeValue(RC::Warning)},
+        {"ALR", CodeValue(RC::Alarm)},
+        {"STE", CodeValue(RC::Stel)},
+        {"TWA", CodeValue(RC::Twa)},
         {"MAX", 0},
         {"MIN", 0},
-        {"NOR", RC::Normal},
+        {"NOR", CodeValue(RC::Normal)},
     });
     const QString prefix = text.trimmed().left(3).toUpper();
     for (const Word &word : kWords) {
         if (prefix == QLatin1String(word.prefix))
-            return word.code;
+            return word.value;
     }
-    return RC::NoValue;
+    return CodeValue(RC::NoValue);
 }
 
 QString CheckOverRange(const QString &text, float fullScale) {
-    if (fullScale == RC::NoValue)
+    if (fullScale == CodeValue(RC::NoValue))
         return QStringLiteral("-----");
     const std::optional<double> number = ParseNumber(text);
     if (!number)
@@ -295,11 +295,11 @@ QString GetUnitSuffix(qint16 rangeCode, float ratio, float reading, float limit,
                       const QString &alternative, const QString &unit) {
     if (ratio > 0) {
         switch (rangeCode) {
-        case RC::Lel:
+        case CodeValue(RC::Lel):
             return QStringLiteral(" %LEL");
-        case RC::Ppm:
+        case CodeValue(RC::Ppm):
             return QStringLiteral(" ppm");
-        case RC::Vol:
+        case CodeValue(RC::Vol):
             return QStringLiteral(" vol%");
         default:
             return QString();

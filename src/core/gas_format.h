@@ -12,75 +12,91 @@ namespace tq {
 
 // Negative gas values that stand for no value, unreadable data and the detector's alarm,
 // failure and event states.
-namespace ReadingCode {
-inline constexpr qint16 NoValue = -101;
-inline constexpr qint16 Normal = -102;
-inline constexpr qint16 Warning = -103;
-inline constexpr qint16 Alarm = -104;
-inline constexpr qint16 Stel = -105;
-inline constexpr qint16 Twa = -106;
-inline constexpr qint16 Over = -107;
-inline constexpr qint16 RawFeFe = -118; // the flash bytes FE FE where a value belongs
-inline constexpr qint16 RawDdDd = -121; // the flash bytes DD DD where a value belongs
-// Sensor failures.
-inline constexpr qint16 FailAir = -130;
-inline constexpr qint16 FailSpan = -131;
-inline constexpr qint16 FailSensor = -132;
-inline constexpr qint16 FailCom = -133;
-inline constexpr qint16 FailRam = -134;
-inline constexpr qint16 FailRom = -135;
-inline constexpr qint16 FailExt = -136;
-inline constexpr qint16 FailFol = -137;
-// Instrument failures.
-inline constexpr qint16 FailAlkaline = -150;
-inline constexpr qint16 FailLiIon = -151;
-inline constexpr qint16 FailFlow = -152;
-inline constexpr qint16 FailUnitRam = -153;
-inline constexpr qint16 FailUnitRom = -154;
-inline constexpr qint16 FailFram = -155;
-inline constexpr qint16 FailFlash = -156;
-inline constexpr qint16 FailClock = -157;
-inline constexpr qint16 UnitNormal = -158;
-inline constexpr qint16 FailBias = -159;
-// Events and units.
-inline constexpr qint16 CalOn = -170;
-inline constexpr qint16 CalOff = -171;
-inline constexpr qint16 Clear = -172;
-inline constexpr qint16 Lel = -173;
-inline constexpr qint16 Ppm = -174;
-inline constexpr qint16 Vol = -175;
-inline constexpr qint16 EleOn = -176;
-inline constexpr qint16 EleOff = -177;
-inline constexpr qint16 CatOn = -178;
-inline constexpr qint16 CatOff = -179;
-inline constexpr qint16 Air = -180;
-// Alarm states ending.
-inline constexpr qint16 WarningOff = -193;
-inline constexpr qint16 AlarmOff = -194;
-inline constexpr qint16 StelOff = -195;
-inline constexpr qint16 TwaOff = -196;
-inline constexpr qint16 OverOff = -197;
-} // namespace ReadingCode
+enum class ReadingCode : qint16 {
+    NoValue = -101,
+    Normal = -102,
+    Warning = -103,
+    Alarm = -104,
+    Stel = -105,
+    Twa = -106,
+    Over = -107,
+    RawFeFe = -118, // the flash bytes FE FE where a value belongs
+    RawDdDd = -121, // the flash bytes DD DD where a value belongs
+    // Sensor failures.
+    FailAir = -130,
+    FailSpan = -131,
+    FailSensor = -132,
+    FailCom = -133,
+    FailRam = -134,
+    FailRom = -135,
+    FailExt = -136,
+    FailFol = -137,
+    // Instrument failures.
+    FailAlkaline = -150,
+    FailLiIon = -151,
+    FailFlow = -152,
+    FailUnitRam = -153,
+    FailUnitRom = -154,
+    FailFram = -155,
+    FailFlash = -156,
+    FailClock = -157,
+    UnitNormal = -158,
+    FailBias = -159,
+    // Events and units.
+    CalOn = -170,
+    CalOff = -171,
+    Clear = -172,
+    Lel = -173,
+    Ppm = -174,
+    Vol = -175,
+    EleOn = -176,
+    EleOff = -177,
+    CatOn = -178,
+    CatOff = -179,
+    Air = -180,
+    // Alarm states ending.
+    WarningOff = -193,
+    AlarmOff = -194,
+    StelOff = -195,
+    TwaOff = -196,
+    OverOff = -197,
+};
+
+// The number that stands for the code in gas values, images and databases.
+constexpr qint16 CodeValue(ReadingCode code) {
+    return static_cast<qint16>(code);
+}
+
+// Whether `value` is one of the codes from `first` down to `last` (codes count downward).
+constexpr bool InCodeRange(double value, ReadingCode first, ReadingCode last) {
+    return value <= CodeValue(first) && value >= CodeValue(last);
+}
+
+// Whether the value is the code of a unit (Lel, Ppm, Vol): among events, a change of the
+// unit the detector reads in.
+constexpr bool IsUnitCode(double value) {
+    return value == CodeValue(ReadingCode::Lel) || value == CodeValue(ReadingCode::Ppm) ||
+           value == CodeValue(ReadingCode::Vol);
+}
 
 // The system locale's decimal mark, the mark of screen and printed texts.
 QString SystemDecimalMark();
 
 // The kind of the text that FormatGasValue produced last.
-namespace ValueKind {
-inline constexpr qint16 Number = 0;
-inline constexpr qint16 AlarmWord = 1;     // -102..-107, -193..-197
-inline constexpr qint16 SensorFailure = 2; // -130..-137
-inline constexpr qint16 UnitFailure = 3;   // -150..-159
-inline constexpr qint16 EventWord = 4;     // -170..-180
-inline constexpr qint16 NoValue = 9;       // "-----" or "*****"
-} // namespace ValueKind
-
+enum class ValueKind {
+    Number = 0,
+    AlarmWord = 1,     // Normal..Over, WarningOff..OverOff
+    SensorFailure = 2, // FailAir..FailFol
+    UnitFailure = 3,   // FailAlkaline..FailBias
+    EventWord = 4,     // CalOn..Air
+    NoValue = 9,       // "-----" or "*****"
+};
 // Display text of a gas value: the word of a reading code (also of the raw values 65535,
 // 65287 and 56797), or the number with 0 to 3 decimals (none for any other count).
 // Records the kind of the text for LastValueKind(). `mark` is the decimal mark (export
 // files always use ".", whatever the locale).
 QString FormatGasValue(float value, qint16 decimals, const QString &mark = SystemDecimalMark());
-qint16 LastValueKind();
+ValueKind LastValueKind();
 
 // Short word of a reading code for event lists; empty for -101 and unknown codes.
 QString StatusCodeText(qint32 code);

@@ -95,7 +95,7 @@ QString AfterLastBlank(const QString &text) {
 }
 
 QString FormatEventTime(float value, const Date &time) {
-    if (value == ReadingCode::RawFeFe)
+    if (value == CodeValue(ReadingCode::RawFeFe))
         return QStringLiteral("-----");
     if (time.days() == Date::emptyLogDate().days())
         return QStringLiteral("*****");

@@ -1,5 +1,6 @@
 #include "core/program_state.h"
 
+#include "core/gas_format.h"
 #include "core/messages.h"
 
 namespace tq {
@@ -72,7 +73,7 @@ void SetBuiltInGasTable(ProgramState &state) {
 
 void SetStartupValues(ProgramState &g, const QString &appFolder) {
     g.AppFolder = appFolder;
-    g.FactAutoCal[0] = -101;
+    g.FactAutoCal[0] = CodeValue(ReadingCode::NoValue);
     SetBuiltInGasTable(g);
     InitSettings(g);
     g.TrendSearchBefore = -30;

@@ -2,6 +2,7 @@
 
 #include "core/clsToken.h"
 #include "core/errors.h"
+#include "core/gas_format.h"
 #include "core/program_state.h"
 #include "core/safe_file.h"
 #include "core/text_codec.h"
@@ -20,7 +21,7 @@ namespace tq {
 
 namespace {
 
-constexpr int kNoValueCode = -101;
+constexpr int kNoValueCode = CodeValue(ReadingCode::NoValue);
 
 // ---- Reading ---------------------------------------------------------------------------
 

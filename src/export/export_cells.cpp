@@ -47,7 +47,7 @@ QString ExportStoredDate(const std::optional<Date> &date) {
 }
 
 QString ExportEventTime(float level, const Date &time) {
-    if (level == ReadingCode::RawFeFe)
+    if (level == CodeValue(ReadingCode::RawFeFe))
         return QStringLiteral("-----");
     if (time.days() == Date::emptyLogDate().days())
         return QStringLiteral("*****");

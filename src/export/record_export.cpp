@@ -163,7 +163,7 @@ void WriteHistoryText(const ExportRequest &request, ExportSink &sink) {
               {QString(), GetGasTitle(log, 0, kMark)});
     // A reading with its unit in one cell, as on the first line of every entry.
     const auto reading = [&](QStringList cells, float value) {
-        gas.sample(cells, value, ReadingCode::Lel, false);
+        gas.sample(cells, value, CodeValue(ReadingCode::Lel), false);
         return cells;
     };
     const qint32 count = log.DataCount();

@@ -52,15 +52,11 @@ QStringList tableHeading(const QString &gasTitle) {
     return {LoadMessage(5620), LoadMessage(5621), gasTitle};
 }
 
-bool isUnitChange(qint16 code) {
-    return code == ReadingCode::Lel || code == ReadingCode::Ppm || code == ReadingCode::Vol;
-}
-
 void writeIntervalTable(TextWriter &out, const ExportRequest &request, clsInterval &log,
                         const GasCells &gas) {
     log.setGetOrder(0);
     qint64 row = 0;
-    qint16 unitCode = ReadingCode::Lel;
+    qint16 unitCode = CodeValue(ReadingCode::Lel);
     for (qint32 item = log.getOrder(); item != 0; item = log.getOrder()) {
         QStringList cells;
         if (item > 0) {
@@ -70,7 +66,7 @@ void writeIntervalTable(TextWriter &out, const ExportRequest &request, clsInterv
         } else {
             const qint32 index = -item - 1;
             const qint16 code = IntervalEventCode(log, index);
-            if (isUnitChange(code)) {
+            if (IsUnitCode(code)) {
                 unitCode = code;
                 if (!request.debugMode)
                     continue;
@@ -94,7 +90,7 @@ void WriteIntervalText(const ExportRequest &request, ExportSink &sink) {
     TextWriter out(request, sink);
     const GasCells gas(log);
     const auto level = [&](GasInfoItem code) { return GasCells::item(log, code).toFloat(); };
-    const bool present = level(GasInfoItem::Max) != ReadingCode::NoValue;
+    const bool present = level(GasInfoItem::Max) != CodeValue(ReadingCode::NoValue);
 
     writeOpening(out, barHole ? "Bar Hole" : "Interval Trend", log);
     const Date last = headerDate(log, LogHeaderItem::Last);
@@ -158,7 +154,7 @@ void WriteAlarmText(const ExportRequest &request, ExportSink &sink) {
     out.line(tableHeading(gasTitle));
     for (qint32 i = 0; i < count; ++i) {
         QStringList cells{QString::number(i + 1), ExportDate(log.DateTimes(i))};
-        gas.sample(cells, log.value(0, i), ReadingCode::Lel, out.unitColumn());
+        gas.sample(cells, log.value(0, i), CodeValue(ReadingCode::Lel), out.unitColumn());
         out.line(cells);
     }
 }

@@ -15,7 +15,8 @@ void MarkIntervalEvents(uclVtmGraph &graph, const clsInterval &log, qint16 decim
     qint16 m = 0;
     for (qint32 e = 0; e < log.EventCount(); ++e) {
         const float code = log.GasEvent(slot, e).toFloat();
-        if (code >= ReadingCode::NoValue || code == ReadingCode::Lel || code == ReadingCode::Vol)
+        if (code >= CodeValue(ReadingCode::NoValue) || code == CodeValue(ReadingCode::Lel) ||
+            code == CodeValue(ReadingCode::Vol))
             continue;
         const std::optional<Date> time = KnownDate(log.EventDateTimes(e));
         if (!time)

@@ -7,7 +7,7 @@
 namespace tq {
 
 float PlottedValue(float value, qint16 decimals) {
-    if (!(value > ReadingCode::NoValue))
+    if (!(value > CodeValue(ReadingCode::NoValue)))
         return kMissingSample;
     bool ok = false;
     const float shown = FormatGasValue(value, decimals, QStringLiteral(".")).toFloat(&ok);

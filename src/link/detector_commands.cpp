@@ -43,7 +43,7 @@ bool uclPvif::waitOrCancel(const std::function<bool()> &done) {
 
 // Sends `confirm` after each `pause` until `finished` holds. Fails on a failed exchange, on
 // Cancel, and when the detector is still busy after the confirm limit.
-bool uclPvif::confirmLoop(const QString &confirm, qint32 pending,
+bool uclPvif::confirmLoop(const QString &confirm, LinkStatus pending,
                           const std::function<bool()> &pause,
                           const std::function<bool()> &finished) {
     const QDeadlineTimer limit(m_confirmLimitMs);

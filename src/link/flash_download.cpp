@@ -54,7 +54,7 @@ bool uclPvif::readBlock(qint16 block) {
     m_blockAddress = block * kBlockBytes;
     m_blockCount = 0;
     m_infrared->setReceiveSize(kBlockBytes);
-    const qint32 status =
+    const LinkStatus status =
         exchange(LinkStatus::BlockPending, QStringLiteral("EP,R,") + Hex4(block), {}, true);
     emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(block));
     const bool read = status == LinkStatus::Done && !m_cancel;
@@ -272,7 +272,7 @@ bool uclPvif::GetRomDump2(const QString &FileNames) {
 
     m_operationOk = true;
     m_cancel = false;
-    const qint32 status = exchange(LinkStatus::MultiFramePending, QStringLiteral("EF,R,"));
+    const LinkStatus status = exchange(LinkStatus::MultiFramePending, QStringLiteral("EF,R,"));
 
     DumpListPage &page = m_context.DumpPage;
     if (page.Count > 0) {

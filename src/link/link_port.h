@@ -7,20 +7,25 @@
 namespace tq {
 
 // Codes of a port's communication event.
-namespace CommEvent {
-inline constexpr int Receive = 2;
-inline constexpr int CtsChange = 3;
-inline constexpr int DsrChange = 4;
-inline constexpr int Break = 1001;
-inline constexpr int Frame = 1004;
-inline constexpr int Overrun = 1006;
-inline constexpr int ReceiveOverflow = 1008;
-inline constexpr int Parity = 1009;
-inline constexpr int SendOverflow = 1010;
-inline constexpr int DeviceControl = 1011;
-inline constexpr int InfraredConnect = 1020;
-inline constexpr int InfraredSocketError = 1021;
-} // namespace CommEvent
+enum class CommEvent {
+    Receive = 2,
+    CtsChange = 3,
+    DsrChange = 4,
+    Break = 1001,
+    Frame = 1004,
+    Overrun = 1006,
+    ReceiveOverflow = 1008,
+    Parity = 1009,
+    SendOverflow = 1010,
+    DeviceControl = 1011,
+    InfraredConnect = 1020,
+    InfraredSocketError = 1021,
+};
+
+// The event's number, as the serial log writes it.
+constexpr int CommEventNumber(CommEvent code) {
+    return static_cast<int>(code);
+}
 
 // Bits of the serial port's modem line state.
 namespace ModemLine {
@@ -58,7 +63,7 @@ public:
     void setSettings(const QString &text);
 
 signals:
-    void commEvent(int code);
+    void commEvent(CommEvent code);
 
 protected:
     // Called after any line option changed, so an open port can take it over.

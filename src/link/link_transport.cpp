@@ -45,7 +45,7 @@ bool writeAt(int descriptor, qint64 offset, const char *bytes, qint64 size) {
 
 // --- Serial port ----------------------------------------------------------------------
 
-void uclPvif::onSerialEvent(int code) {
+void uclPvif::onSerialEvent(CommEvent code) {
     if (code == CommEvent::CtsChange || code == CommEvent::DsrChange) {
         onSerialLineEvent(code);
         return;
@@ -54,7 +54,7 @@ void uclPvif::onSerialEvent(int code) {
         return;
     if (code != CommEvent::Receive) {
         const struct {
-            int code;
+            CommEvent code;
             int message;
         } lineErrors[] = {
             {CommEvent::Break, 5542},         {CommEvent::Frame, 5543},
@@ -92,7 +92,7 @@ void uclPvif::onSerialEvent(int code) {
 // A line change. Both lines off is a pulled cable: the link is down and the exchange, if
 // any, has failed (never "done"). A port that the program did not close is closed at a line
 // change only when its device went away: the converter was unplugged.
-void uclPvif::onSerialLineEvent(int) {
+void uclPvif::onSerialLineEvent(CommEvent) {
     m_retryCounter = 0;
     if (m_serial->isOpen() != m_converterPresent) {
         m_converterPresent = m_serial->isOpen();
@@ -143,7 +143,7 @@ void uclPvif::failPending(const QString &logLine) {
 
 // --- Infrared port --------------------------------------------------------------------
 
-void uclPvif::onInfraredEvent(int code) {
+void uclPvif::onInfraredEvent(CommEvent code) {
     if (code == CommEvent::Receive) {
         emit StsTransmit();
         m_replyReceived = true;
@@ -189,7 +189,10 @@ void uclPvif::onInfraredEvent(int code) {
             emit Disconnected();
         }
     } else {
-        SetSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)").arg(now()).arg(code).arg(error));
+        SetSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)")
+                         .arg(now())
+                         .arg(CommEventNumber(code))
+                         .arg(error));
     }
 }
 

@@ -271,7 +271,7 @@ void SerialPortControl::onError(QSerialPort::SerialPortError error) {
     }
 }
 
-void SerialPortControl::postEvent(int code) {
+void SerialPortControl::postEvent(CommEvent code) {
     QMetaObject::invokeMethod(
         this, [this, code] { emit commEvent(code); }, Qt::QueuedConnection);
 }

@@ -38,7 +38,7 @@ private:
     void reopenWhenBack();
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
-    void postEvent(int code);
+    void postEvent(CommEvent code);
     int readLines();
 
     QSerialPort m_port;

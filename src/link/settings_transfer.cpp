@@ -215,7 +215,7 @@ bool uclPvif::GetAutoCalDensty(clsInstrument *iObj) {
     const bool read = ReadCommand(QStringLiteral("SA,R,"), iObj);
     if (!read) {
         setStatus(LinkStatus::Idle);
-        iObj->setAutoCalib(0, -101.0f);
+        iObj->setAutoCalib(0, CodeValue(ReadingCode::NoValue));
     }
     return read;
 }

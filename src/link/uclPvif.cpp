@@ -166,7 +166,7 @@ void uclPvif::setTimerEnabled(bool on) {
         m_timer.stop();
 }
 
-void uclPvif::setStatus(qint32 status) {
+void uclPvif::setStatus(LinkStatus status) {
     m_status = status;
     wake();
 }
@@ -222,8 +222,8 @@ void uclPvif::wake() {
         loop->quit();
 }
 
-qint32 uclPvif::exchange(qint32 pending, const QString &command,
-                         const std::function<void()> &whileWaiting, bool untilCancel) {
+LinkStatus uclPvif::exchange(LinkStatus pending, const QString &command,
+                             const std::function<void()> &whileWaiting, bool untilCancel) {
     if (!Connected()) {
         SetSerialLog(QStringLiteral("<<< Not connected: %1 >>>").arg(command));
         setStatus(LinkStatus::Failed);

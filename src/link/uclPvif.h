@@ -4,6 +4,7 @@
 #include "core/link_settings.h"
 #include "core/log_collection.h"
 #include "link/link_port.h"
+#include "link/link_status.h"
 #include "link/protocol/reply_context.h"
 #include "link/protocol/reply_parser.h"
 
@@ -21,19 +22,6 @@ class QEventLoop;
 class QFile;
 
 namespace tq {
-
-// State of the current exchange (the link control's Status).
-namespace LinkStatus {
-inline constexpr qint32 Reset = 0;
-inline constexpr qint32 Idle = 2;
-inline constexpr qint32 MultiFramePending = 3;
-inline constexpr qint32 ReadPending = 4;
-inline constexpr qint32 WritePending = 5;
-inline constexpr qint32 Done = 6;
-inline constexpr qint32 Failed = 7;
-inline constexpr qint32 Canceled = 8;
-inline constexpr qint32 BlockPending = 9;
-} // namespace LinkStatus
 
 // The link control: every exchange with the detector goes through it, over the serial
 // converter or the infrared port. A caller sets Status to the pending code of an exchange,
@@ -122,8 +110,8 @@ public:
     bool TimerEnabled() const { return m_timer.isActive(); }
     void setTimerEnabled(bool on);
     bool SpanCal(const QString &GasFlag);
-    qint32 Status() const { return m_status; }
-    void setStatus(qint32 status);
+    LinkStatus Status() const { return m_status; }
+    void setStatus(LinkStatus status);
     // Sends one ready frame (MakeFrame) on the port in use.
     void DataSend(const QByteArray &Datas, bool InitFlag = false);
     bool RunDensty() const { return m_densityTimer.isActive(); }
@@ -159,9 +147,9 @@ private:
     // Transport.
     bool infraredInUse() const;
     LinkPort &portInUse() const;
-    void onSerialEvent(int code);
-    void onInfraredEvent(int code);
-    void onSerialLineEvent(int code);
+    void onSerialEvent(CommEvent code);
+    void onInfraredEvent(CommEvent code);
+    void onSerialLineEvent(CommEvent code);
     void writeBlockBytes(const QByteArray &bytes);
     void runFrameLoop();
     void requestAgain();
@@ -178,8 +166,8 @@ private:
     // Sends `command` framed with Status `pending` and yields while Status keeps it; fails
     // at once when no detector is connected. Returns the Status it ended with.
     // With `untilCancel` the wait also ends when Cancel is set.
-    qint32 exchange(qint32 pending, const QString &command,
-                    const std::function<void()> &whileWaiting = {}, bool untilCancel = false);
+    LinkStatus exchange(LinkStatus pending, const QString &command,
+                        const std::function<void()> &whileWaiting = {}, bool untilCancel = false);
 
     // Settings transfer.
     bool readExchange(const QString &command, void (uclPvif::*relay)(const QString &));
@@ -199,7 +187,7 @@ private:
 
     // Detector commands.
     bool waitOrCancel(const std::function<bool()> &done);
-    bool confirmLoop(const QString &confirm, qint32 pending, const std::function<bool()> &pause,
+    bool confirmLoop(const QString &confirm, LinkStatus pending, const std::function<bool()> &pause,
                      const std::function<bool()> &finished);
     bool clearSequence(const QString &write, const QString &confirm);
 
@@ -213,7 +201,7 @@ private:
     // link state, the calibration and confirm states and the dump-list page.
     ReplyContext m_context;
     ReplyParser m_parser{m_context};
-    qint32 m_status = LinkStatus::Reset;
+    LinkStatus m_status = LinkStatus::Reset;
     QString m_serialLogFolder;
     qint16 m_commDelay = 0; // ticks between a data clear's write and its confirm
     bool m_replyReceived = false;

@@ -1,9 +1,13 @@
 #include "catalog/event_codes.h"
 
+#include "core/gas_format.h"
+
 #include <gtest/gtest.h>
 
 namespace tq {
 namespace {
+
+using RC = ReadingCode;
 
 TEST(GetCodeColor, StatusCodesGiveTheirBackgrounds) {
     const QColor none;
@@ -14,31 +18,31 @@ TEST(GetCodeColor, StatusCodesGiveTheirBackgrounds) {
         QColor current;
         QColor expected;
     } cases[] = {
-        {-102, none, QColor(64, 192, 128)},
-        {-103, none, QColor(255, 128, 0)},
-        {-104, none, red},
-        {-105, none, QColor(255, 192, 192)},
-        {-106, none, QColor(192, 128, 192)},
-        {-107, red, QColor(255, 64, 64)},
-        {-130, none, gray},
-        {-132, none, gray},
-        {-136, none, gray},
-        {-137, red, none},
-        {-150, none, gray},
-        {-157, none, gray},
-        {-158, red, none},
-        {-159, none, gray},
-        {-193, none, QColor(160, 160, 0)},
-        {-197, none, QColor(160, 160, 0)},
+        {CodeValue(RC::Normal), none, QColor(64, 192, 128)},
+        {CodeValue(RC::Warning), none, QColor(255, 128, 0)},
+        {CodeValue(RC::Alarm), none, red},
+        {CodeValue(RC::Stel), none, QColor(255, 192, 192)},
+        {CodeValue(RC::Twa), none, QColor(192, 128, 192)},
+        {CodeValue(RC::Over), red, QColor(255, 64, 64)},
+        {CodeValue(RC::FailAir), none, gray},
+        {CodeValue(RC::FailSensor), none, gray},
+        {CodeValue(RC::FailExt), none, gray},
+        {CodeValue(RC::FailFol), red, none},
+        {CodeValue(RC::FailAlkaline), none, gray},
+        {CodeValue(RC::FailClock), none, gray},
+        {CodeValue(RC::UnitNormal), red, none},
+        {CodeValue(RC::FailBias), none, gray},
+        {CodeValue(RC::WarningOff), none, QColor(160, 160, 0)},
+        {CodeValue(RC::OverOff), none, QColor(160, 160, 0)},
         {-192, none, none},
         {-198, none, none},
-        {-101, none, none},
-        {-101, red, QColor(192, 192, 192)},
+        {CodeValue(RC::NoValue), none, none},
+        {CodeValue(RC::NoValue), red, QColor(192, 192, 192)},
         {0, none, none},
         {0, QColor(0, 0, 255), QColor(192, 192, 192)},
-        {-170, none, none},
-        {-174, none, none},
-        {-180, none, none},
+        {CodeValue(RC::CalOn), none, none},
+        {CodeValue(RC::Ppm), none, none},
+        {CodeValue(RC::Air), none, none},
         {-129, none, none},
         {-108, none, none},
         {-1, none, none},
@@ -56,11 +60,16 @@ TEST(Fix001, FailuresEndTheListingASensorFailureOnlyAfterSamples) {
         qint64 listed;
         bool goesOn;
     } cases[] = {
-        {-132, 0, true},  {-132, 1, false}, {-132, 40000, false}, {-152, 0, true},
-        {-152, 9, true},  {-157, 0, false}, {-150, 3, false},     {-151, 0, false},
-        {-153, 0, false}, {-154, 5, false}, {-155, 0, false},     {-156, 2, false},
-        {-158, 0, true},  {-159, 1, true},  {-130, 1, true},      {-131, 1, true},
-        {-133, 1, true},  {-137, 1, true},  {-104, 1, true},      {0, 0, true},
+        {CodeValue(RC::FailSensor), 0, true},      {CodeValue(RC::FailSensor), 1, false},
+        {CodeValue(RC::FailSensor), 40000, false}, {CodeValue(RC::FailFlow), 0, true},
+        {CodeValue(RC::FailFlow), 9, true},        {CodeValue(RC::FailClock), 0, false},
+        {CodeValue(RC::FailAlkaline), 3, false},   {CodeValue(RC::FailLiIon), 0, false},
+        {CodeValue(RC::FailUnitRam), 0, false},    {CodeValue(RC::FailUnitRom), 5, false},
+        {CodeValue(RC::FailFram), 0, false},       {CodeValue(RC::FailFlash), 2, false},
+        {CodeValue(RC::UnitNormal), 0, true},      {CodeValue(RC::FailBias), 1, true},
+        {CodeValue(RC::FailAir), 1, true},         {CodeValue(RC::FailSpan), 1, true},
+        {CodeValue(RC::FailCom), 1, true},         {CodeValue(RC::FailFol), 1, true},
+        {CodeValue(RC::Alarm), 1, true},           {0, 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " after " << c.listed);

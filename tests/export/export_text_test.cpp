@@ -144,8 +144,9 @@ std::shared_ptr<clsInterval> EdgeInterval(bool withLevels) {
         log->setDateTimes(i, at(14, 9, 30, 0).addSeconds(20 * i));
         log->setGasValue(0, i, samples[i]);
     }
-    const QList<std::pair<Date, float>> events = {{at(14, 9, 30, 20), ReadingCode::Warning},
-                                                  {at(14, 9, 30, 50), ReadingCode::Ppm}};
+    const QList<std::pair<Date, float>> events = {
+        {at(14, 9, 30, 20), CodeValue(ReadingCode::Warning)},
+        {at(14, 9, 30, 50), CodeValue(ReadingCode::Ppm)}};
     log->setEventCount(events.size());
     for (qint32 i = 0; i < events.size(); ++i) {
         log->setEventDateTimes(i, events[i].first);

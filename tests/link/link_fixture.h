@@ -41,7 +41,7 @@ protected:
     }
 
     // Starts an exchange as the command procedures do, without waiting.
-    QByteArray start(qint32 status, const QString &command) {
+    QByteArray start(LinkStatus status, const QString &command) {
         link.setStatus(status);
         const QByteArray frame = MakeFrame(command);
         link.DataSend(frame, true);

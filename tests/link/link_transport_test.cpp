@@ -98,7 +98,7 @@ struct FrameLoopCase {
     const char *name;
     std::vector<QByteArray> events;
     bool canceled;
-    qint32 status;
+    LinkStatus status;
     QByteArrayList sentAfterCommand; // "cmd" stands for the command frame, "ack" for its ACK
     QString userId;                  // what the reply stored ("" for nothing)
     QString serialNo;
@@ -198,7 +198,7 @@ TEST_F(LinkTransport, IncompleteReplyWithRetriesUsedUpFailsAndDropsTheText) {
 
 struct RejectCase {
     const char *name;
-    qint32 status;
+    LinkStatus status;
     const char *command;
     QByteArray reply;
     QByteArray again; // what a rejection sends; empty: nothing
@@ -244,7 +244,7 @@ TEST_F(LinkTransport, RejectedReplyStoresNothing) {
 
 struct TimeoutCase {
     const char *name;
-    qint32 status;
+    LinkStatus status;
     const char *command;
     int sends; // frames written in all
     int ticks; // ticks until the exchange failed
@@ -306,9 +306,9 @@ TEST_F(LinkTransport, ExchangeWhileNotConnectedFailsAtOnce) {
 
 struct LineErrorCase {
     const char *name;
-    int code;
+    CommEvent code;
     bool polling; // the event comes while connect polling
-    qint32 status;
+    LinkStatus status;
     const char *logged; // "" for no line
 };
 
@@ -397,6 +397,18 @@ TEST_F(LinkTransport, InfraredArrivalStartsPollingAndSocketErrorFails) {
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors.at(0).at(0).value<qint16>(), 10054);
     EXPECT_THAT(serialLog().toStdString(), HasSubstr("Soket Error["));
+}
+
+// Any other event of the infrared port is a line error: logged with its event number and
+// the port's error number, and it fails the exchange.
+TEST_F(LinkTransport, InfraredLineErrorIsLoggedWithItsNumbers) {
+    infrared->isAvailable = true;
+    infrared->open = true;
+    link.setStatus(LinkStatus::ReadPending);
+    infrared->error = 31;
+    emit infrared->commEvent(CommEvent::Parity);
+    EXPECT_EQ(link.Status(), LinkStatus::Failed);
+    EXPECT_THAT(serialLog().toStdString(), HasSubstr("][1009] (31)"));
 }
 
 TEST_F(LinkTransport, InfraredBlockIsStoredEvenWhenCanceled) {

@@ -76,7 +76,7 @@ protected:
         qputenv("TQ6200_SERIAL_PORT", QFile::encodeName(link));
         ASSERT_EQ(FindUsbSerialPort(QString::fromLatin1(kConverterDeviceId)), ConverterSearch::One);
         port.setPortNumber(kConverterPortNumber);
-        QObject::connect(&port, &LinkPort::commEvent, [this](int code) {
+        QObject::connect(&port, &LinkPort::commEvent, [this](CommEvent code) {
             if (code == CommEvent::CtsChange || code == CommEvent::DsrChange)
                 lineEvents << port.modemLines();
         });
@@ -208,8 +208,8 @@ TEST_F(InfraredPortOnTerminal, IsOpenedAgainByThePollOnceBack) {
     const QString link = path(QStringLiteral("irda"));
     qputenv("TQ6200_IRDA_PORT", QFile::encodeName(link));
     IrdaPortControl port;
-    QList<int> events;
-    QObject::connect(&port, &LinkPort::commEvent, [&](int code) {
+    QList<CommEvent> events;
+    QObject::connect(&port, &LinkPort::commEvent, [&](CommEvent code) {
         if (code != CommEvent::Receive)
             events << code;
     });
@@ -217,12 +217,12 @@ TEST_F(InfraredPortOnTerminal, IsOpenedAgainByThePollOnceBack) {
     ASSERT_TRUE(pointLink(link, *first));
     ASSERT_TRUE(port.setOpen(true));
     port.poll();
-    EXPECT_EQ(events, QList<int>{CommEvent::InfraredConnect});
+    EXPECT_EQ(events, QList<CommEvent>{CommEvent::InfraredConnect});
     events.clear();
 
     first.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !events.isEmpty(); }, 2000));
-    EXPECT_EQ(events, QList<int>{CommEvent::InfraredSocketError});
+    EXPECT_EQ(events, QList<CommEvent>{CommEvent::InfraredSocketError});
     EXPECT_FALSE(port.isOpen());
     events.clear();
 
@@ -230,7 +230,7 @@ TEST_F(InfraredPortOnTerminal, IsOpenedAgainByThePollOnceBack) {
     ASSERT_TRUE(pointLink(link, second));
     port.poll();
     EXPECT_TRUE(port.isOpen());
-    EXPECT_EQ(events, QList<int>{CommEvent::InfraredConnect});
+    EXPECT_EQ(events, QList<CommEvent>{CommEvent::InfraredConnect});
     EXPECT_TRUE(second.send("back"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return port.takeReceived() == "back"; }, 1000));
 }

@@ -87,8 +87,9 @@ void makeInterval(PrintFixture &f, int samples, LogType type) {
         if (!eventAt(i).isEmpty() && events < f.interval->EventCount()) {
             f.interval->setEventDateTimes(events, kStart.addSeconds(i));
             f.interval->setGasEvent(0, events++,
-                                    eventAt(i) == QLatin1String("ALARM") ? ReadingCode::Alarm
-                                                                         : ReadingCode::Warning);
+                                    eventAt(i) == QLatin1String("ALARM")
+                                        ? CodeValue(ReadingCode::Alarm)
+                                        : CodeValue(ReadingCode::Warning));
         }
     }
     f.grid->SetRedraw(false);

@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(PrintGraphTest, IntervalTrendsPassTheirChangePointsByTheValueRule) {
-    const float m = ReadingCode::NoValue;
+    const float m = CodeValue(ReadingCode::NoValue);
     const struct {
         const char *name;
         float full;
@@ -78,7 +78,11 @@ TEST_F(PrintGraphTest, IntervalTrendsPassTheirChangePointsByTheValueRule) {
         {"never changes: first and last", 500, 1, {5, 5, 5, 5, 5}, {5, 5}},
         {"runs: their ends", 500, 1, {1, 1, 1, 2, 2, 2}, {1, 1, 2, 2}},
         {"at or above full: the full scale", 50, 1, {10, 50, 70}, {10, 50, 50}},
-        {"no value and codes: missing", 500, 1, {m, ReadingCode::Alarm, 3}, {-0.01f, -0.01f, 3}},
+        {"no value and codes: missing",
+         500,
+         1,
+         {m, CodeValue(ReadingCode::Alarm), 3},
+         {-0.01f, -0.01f, 3}},
         {"as displayed", 500, 1, {12.46f}, {12.5f}},
         {"four decimals: whole numbers", 500, 4, {12.46f, 13.6f}, {12, 14}},
     };
@@ -143,7 +147,7 @@ TEST_F(PrintGraphTest, TheVolUnitEventKeepsTheValueRule) {
     setSamples(log, {1, 2, 3});
     log.setEventCount(1);
     log.setEventDateTimes(0, kStart);
-    log.setGasEvent(0, 0, ReadingCode::Vol);
+    log.setGasEvent(0, 0, CodeValue(ReadingCode::Vol));
     uclVtmGraph &graph = fill(interval(log));
     EXPECT_EQ(plotted(graph), (std::vector<float>{1, 2, 3}));
 }
@@ -163,7 +167,8 @@ TEST_F(PrintGraphTest, IntervalEventMarksFollowTheEventBox) {
         setGas(log, 500, 1, c.enabled);
         setSamples(log, {1, 2, 3, 4});
         log.setEventCount(3);
-        const float codes[] = {ReadingCode::Warning, ReadingCode::Lel, ReadingCode::Alarm};
+        const float codes[] = {CodeValue(ReadingCode::Warning), CodeValue(ReadingCode::Lel),
+                               CodeValue(ReadingCode::Alarm)};
         for (qint32 e = 0; e < 3; ++e) {
             log.setEventDateTimes(e, kStart.addSeconds(60 * (e + 1)));
             log.setGasEvent(0, e, codes[e]);
@@ -203,7 +208,7 @@ TEST_F(PrintGraphTest, AlarmTrendsPassEverySampleAndMarkTheAlarm) {
     clsAlarm log;
     setGas(log, 50, 1);
     log.setDataCount(3);
-    const float values[] = {70, float(ReadingCode::NoValue), 12.46f};
+    const float values[] = {70, float(CodeValue(ReadingCode::NoValue)), 12.46f};
     for (qint32 i = 0; i < 3; ++i) {
         log.setDateTimes(i, kStart.addSeconds(i));
         log.setValue(0, i, values[i]);

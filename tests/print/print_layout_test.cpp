@@ -37,7 +37,7 @@ template <typename Log> void fillHead(Log &log) {
                                 .maximumAt = Date::fromParts(2024, 3, 5, 9, 0, 0),
                                 .warning = 50,
                                 .alarm = -1,
-                                .stel = ReadingCode::Warning,
+                                .stel = CodeValue(ReadingCode::Warning),
                                 .twa = 25});
 }
 
@@ -389,7 +389,7 @@ TEST_F(HistoryPrintTest, CalibrationEntriesTakeTwoRowsAndBumpTestsThree) {
     const Date midnight = Date::fromParts(2024, 2, 1);
     addHead(3, 40000, midnight, QStringLiteral("CO"), 500, 1, QStringLiteral("ppm"));
     addEntry("cHistory", 40000, Date::fromParts(2024, 1, 2, 10, 0, 0), 12.5f, 50);
-    addEntry("cHistory", 40000, Date::fromParts(2024, 1, 9), ReadingCode::FailSpan, 50);
+    addEntry("cHistory", 40000, Date::fromParts(2024, 1, 9), CodeValue(ReadingCode::FailSpan), 50);
     pages(storedLog(LogType::CalibrationHistory, 40000));
     EXPECT_EQ(body(), (QStringList{
                           LoadMessage(5604) + "|" + LoadMessage(5605),
@@ -614,10 +614,11 @@ TEST_F(EventPrintTest, AlarmEventsOfAKeyAbove32767NewestFirst) {
     const Date download = Date::fromParts(2024, 4, 1);
     addHead(5, 40000, download);
     const Date t1 = Date::fromParts(2024, 3, 1, 10, 0, 0);
-    addEvent("Alarm_Event", 40000, t1, ReadingCode::Alarm);
-    addEvent("Alarm_Event", 40000, t1, ReadingCode::Warning); // the same second: stored order
-    addEvent("Alarm_Event", 40000, Date::fromParts(2024, 3, 2), ReadingCode::NoValue);
-    addEvent("Alarm_Event", 1, t1, ReadingCode::Alarm); // another log's
+    addEvent("Alarm_Event", 40000, t1, CodeValue(ReadingCode::Alarm));
+    addEvent("Alarm_Event", 40000, t1,
+             CodeValue(ReadingCode::Warning)); // the same second: stored order
+    addEvent("Alarm_Event", 40000, Date::fromParts(2024, 3, 2), CodeValue(ReadingCode::NoValue));
+    addEvent("Alarm_Event", 1, t1, CodeValue(ReadingCode::Alarm)); // another log's
     pages(storedLog(LogType::AlarmEvents, 40000));
     EXPECT_EQ(body(), (QStringList{
                           LoadMessage(5604) + "|" + LoadMessage(5605),
@@ -643,12 +644,12 @@ TEST_F(EventPrintTest, AlarmEventsOfAKeyAbove32767NewestFirst) {
 
 TEST_F(EventPrintTest, TroublePowerAndSensorLayouts) {
     addHead(6, 2, kStart);
-    addEvent("Trouble_Event", 2, kStart, ReadingCode::FailFlow, QStringLiteral("Body"));
+    addEvent("Trouble_Event", 2, kStart, CodeValue(ReadingCode::FailFlow), QStringLiteral("Body"));
     pages(storedLog(LogType::TroubleEvents, 2));
-    EXPECT_EQ(
-        body().mid(5),
-        (QStringList{LoadMessage(5620) + "|" + LoadMessage(5621) + "|Gas/Body|Event",
-                     "1|" + general(kStart) + "|Body|" + StatusCodeText(ReadingCode::FailFlow)}));
+    EXPECT_EQ(body().mid(5),
+              (QStringList{LoadMessage(5620) + "|" + LoadMessage(5621) + "|Gas/Body|Event",
+                           "1|" + general(kStart) + "|Body|" +
+                               StatusCodeText(CodeValue(ReadingCode::FailFlow))}));
 
     addHead(7, 3, kStart);
     Database db(store.DatabasePath);

@@ -12,7 +12,7 @@ namespace tq {
 
 namespace {
 
-constexpr float kNotSet = -101.0f;
+constexpr float kNotSet = CodeValue(ReadingCode::NoValue);
 
 // The warning threshold of a slot whose warning level is not set.
 float defaultThreshold(qint16 slot) {

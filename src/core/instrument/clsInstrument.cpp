@@ -355,6 +355,7 @@ bool clsInstrument::LoadDatabase(const QString &databasePath, qint64 SeqNo) {
     const auto text = [&](const char *name) {
         return row.isNull(name) ? QStringLiteral(" ") : row.text(name);
     };
+    const float noValue = CodeValue(ReadingCode::NoValue);
     const auto single = [&](const char *name, float null) {
         return row.isNull(name) ? null : static_cast<float>(row.real(name));
     };
@@ -379,17 +380,17 @@ bool clsInstrument::LoadDatabase(const QString &databasePath, qint64 SeqNo) {
     setGasUnit(0, text("Gas1Unit"));
     setGasFullScale(0, single("Gas1Full", 0));
     setGasEnabled(0, row.isNull("Gas1Enable") || row.boolean("Gas1Enable"));
-    setLogMax(0, single("Gas1Max", -101));
-    setLogMin(0, single("Gas1Min", -101));
-    setLogAvr(0, single("Gas1Avr", -101));
+    setLogMax(0, single("Gas1Max", noValue));
+    setLogMin(0, single("Gas1Min", noValue));
+    setLogAvr(0, single("Gas1Avr", noValue));
     setLogMaxDate(0, date("Gas1MaxDate"));
     setLogMinDate(0, date("Gas1MinDate"));
     // The levels the detector held when it recorded the log: a fresh record has none of its
     // own, so showing it without them would show levels that are not so.
-    setWarning(0, single("Gas1Warning", -101));
-    setAlarm(0, single("Gas1Alarm", -101));
-    setStel(0, single("Gas1STEL", -101));
-    setTwa(0, single("Gas1TWA", -101));
+    setWarning(0, single("Gas1Warning", noValue));
+    setAlarm(0, single("Gas1Alarm", noValue));
+    setStel(0, single("Gas1STEL", noValue));
+    setTwa(0, single("Gas1TWA", noValue));
     m_optionFlags = optionFlags;
     m_textFlags = textFlags;
     m_gas.flags = gasFlags;

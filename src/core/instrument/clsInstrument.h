@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/date.h"
+#include "core/gas_format.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -78,14 +79,14 @@ namespace tq {
 #define TQ_INSTRUMENT_GAS_VALUES(X)                                                                \
     X(GasDesit, SlotZero, std::nullopt, 0.0f)                                                      \
     X(GasFullScale, SlotZero, std::nullopt, std::nullopt) /* the no-gas field sets it */           \
-    X(Warning, TwoSlots, GasFlag::Warn, -101.0f)                                                   \
-    X(Alarm, TwoSlots, GasFlag::Alarm, -101.0f)                                                    \
-    X(Stel, TwoSlots, GasFlag::Stel, -101.0f)                                                      \
-    X(Twa, TwoSlots, GasFlag::Twa, -101.0f)                                                        \
-    X(AutoCalib, SlotZero, GasFlag::AutoCal, -101.0f)                                              \
-    X(CalibBefore, SlotZero, std::nullopt, -101.0f)                                                \
-    X(CalibAfter, SlotZero, std::nullopt, -101.0f)                                                 \
-    X(Ratio, SlotZero, GasFlag::Ratio, -101.0f)                                                    \
+    X(Warning, TwoSlots, GasFlag::Warn, CodeValue(ReadingCode::NoValue))                           \
+    X(Alarm, TwoSlots, GasFlag::Alarm, CodeValue(ReadingCode::NoValue))                            \
+    X(Stel, TwoSlots, GasFlag::Stel, CodeValue(ReadingCode::NoValue))                              \
+    X(Twa, TwoSlots, GasFlag::Twa, CodeValue(ReadingCode::NoValue))                                \
+    X(AutoCalib, SlotZero, GasFlag::AutoCal, CodeValue(ReadingCode::NoValue))                      \
+    X(CalibBefore, SlotZero, std::nullopt, CodeValue(ReadingCode::NoValue))                        \
+    X(CalibAfter, SlotZero, std::nullopt, CodeValue(ReadingCode::NoValue))                         \
+    X(Ratio, SlotZero, GasFlag::Ratio, CodeValue(ReadingCode::NoValue))                            \
     X(LogMax, SlotZero, std::nullopt, std::nullopt)                                                \
     X(LogMin, SlotZero, std::nullopt, std::nullopt)                                                \
     X(LogAvr, SlotZero, std::nullopt, std::nullopt)
@@ -93,7 +94,7 @@ namespace tq {
 // Integer values of gas slot 0 (any other slot ignored, reads 0):
 // X(member, change flag, value after ClearDatas)
 #define TQ_INSTRUMENT_GAS_INTEGERS(X)                                                              \
-    X(GasPoint, GasFlag::GasPoint, 0) /* the no-gas field then makes it -101 */                    \
+    X(GasPoint, GasFlag::GasPoint, 0) /* the no-gas field then makes it NoValue */                 \
     X(Zero, GasFlag::Zero, 0)                                                                      \
     X(OverScale, GasFlag::OverScale, 0)
 

@@ -36,9 +36,9 @@ void SetGasInfo(const QString &field, clsInstrument &instrument, qint16 slot) {
         instrument.setGasName(slot, QString());
         instrument.setGasUnit(slot, QString());
         instrument.setGasEnabled(slot, false);
-        instrument.setGasFullScale(slot, ReadingCode::NoValue);
+        instrument.setGasFullScale(slot, CodeValue(ReadingCode::NoValue));
         instrument.setGasDesit(slot, 0.0f);
-        instrument.setGasPoint(slot, ReadingCode::NoValue);
+        instrument.setGasPoint(slot, CodeValue(ReadingCode::NoValue));
         return;
     }
     instrument.setGasName(slot, part(field, kGasInfoName).trimmed());

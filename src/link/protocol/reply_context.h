@@ -12,11 +12,11 @@
 namespace tq {
 
 // The link's state as the connect reply moves it.
-namespace LinkStateCode {
-inline constexpr int NoLink = 0;
-inline constexpr int Polling = 2; // line present, connect polling
-inline constexpr int Connected = 3;
-} // namespace LinkStateCode
+enum class LinkStateCode {
+    NoLink = 0,
+    Polling = 2, // line present, connect polling
+    Connected = 3,
+};
 
 // Lines of the dump list collected from the multi-frame memory read, one page at a time.
 struct DumpListPage {
@@ -35,7 +35,7 @@ struct ReplyContext {
     QString ZeroStatusText;              // five-character zero-calibration status
     QString SpanStatusText;              // one-character span status, or empty
     bool ConfirmAcknowledged = false;    // the last clear/default confirm carried ACK
-    int LinkState = LinkStateCode::NoLink;
+    LinkStateCode LinkState = LinkStateCode::NoLink;
     DumpListPage DumpPage;
 
     std::function<void(const QString &)> AddLog;       // the parser's error lines

@@ -93,7 +93,7 @@ std::optional<qint16> recordNumber(const QString &record, qsizetype start) {
 float calibrationValue(const QString &record, qsizetype start) {
     const QString part = record.mid(start, 5);
     if (part.contains(QLatin1Char('*')) || !IsNumericField(part))
-        return ReadingCode::NoValue;
+        return CodeValue(ReadingCode::NoValue);
     return ParseGasValue(part);
 }
 
@@ -393,7 +393,8 @@ bool ReplyParser::applyReadings(const Reply &reply) {
                 instrument().setLimitValue(qint16(channel), ParseGasValue(field));
             values[channel] = instrument().LimitValue(qint16(channel));
         } else {
-            values[channel] = numeric ? ParseGasValue(field) : float(ReadingCode::NoValue);
+            values[channel] =
+                numeric ? ParseGasValue(field) : float(CodeValue(ReadingCode::NoValue));
         }
     }
     notify(m_context.Densty, values);

@@ -13,7 +13,7 @@ namespace {
 // the records (it holds the history kind), the serial-number fix-up, plain range values.
 const LogHeaderOptions kHistoryHeaderOptions{QString(), false, false, true, false};
 
-constexpr float kNoValue = ReadingCode::NoValue;
+constexpr float kNoValue = CodeValue(ReadingCode::NoValue);
 
 // Record codes and lengths by kind.
 constexpr quint8 kSensorChangeCode = 0x80;
@@ -177,7 +177,7 @@ void clsHistory::decodeReadings(const QByteArray &vData, qint32 st, qint32 slot,
     if (slot < 0 || slot >= kLogGasSlots)
         throwIndex(QStringLiteral("A history record names gas slot %1").arg(slot));
     const GasInfo &gas = m_gas[slot];
-    if (gas.Point == ReadingCode::NoValue)
+    if (gas.Point == CodeValue(ReadingCode::NoValue))
         return; // no gas information for the slot
     // The records of one block share its date and fill one entry, a cell per slot.
     qint32 n = m_dcount;

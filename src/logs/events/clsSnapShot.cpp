@@ -79,7 +79,7 @@ bool clsSnapShot::SetData(const QByteArray &vData, qint32 &st, qint16 /*Tfno*/) 
     if (code != 0)
         value = code;
     else if (point < 0 && raw != 0)
-        value = ReadingCode::NoValue; // no gas information: the number has no scale
+        value = CodeValue(ReadingCode::NoValue); // no gas information: the number has no scale
     else
         value = ReadCodedValue(vData, st, std::max<qint16>(point, 0));
     m_readings[0].Value[0] = value;

@@ -14,7 +14,7 @@ namespace {
 
 using Reader = std::function<void(const DbRow &, const QString &, LogHeader &, GasInfo &)>;
 
-constexpr qint32 kNoValue = ReadingCode::NoValue;
+constexpr qint32 kNoValue = CodeValue(ReadingCode::NoValue);
 
 QString textOr(const DbRow &row, const QString &column, const QString &fallback) {
     return row.isNull(column) ? fallback : row.text(column);

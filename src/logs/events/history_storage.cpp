@@ -89,10 +89,11 @@ const QStringList kHistoryHeadColumns = {"UserID",    "StationID",  "SerialNo", 
                                          "Gas1Point", "Gas1Enable", "Gas1Unit"};
 
 float singleOr(const DbRow &row, const QString &column) {
-    return row.isNull(column) ? float(ReadingCode::NoValue) : static_cast<float>(row.real(column));
+    return row.isNull(column) ? float(CodeValue(ReadingCode::NoValue))
+                              : static_cast<float>(row.real(column));
 }
 qint16 integerOr(const DbRow &row, const QString &column) {
-    return row.isNull(column) ? ReadingCode::NoValue
+    return row.isNull(column) ? CodeValue(ReadingCode::NoValue)
                               : RoundToWhole<qint16>(double(row.integer(column)));
 }
 

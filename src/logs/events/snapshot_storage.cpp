@@ -66,8 +66,8 @@ void clsSnapShot::WriteDatabase() {
 
 bool clsSnapShot::ReLoad() {
     clearHeader();
-    m_readings[0].Value[0] = ReadingCode::NoValue;
-    m_readings[0].Status[0] = ReadingCode::NoValue;
+    m_readings[0].Value[0] = CodeValue(ReadingCode::NoValue);
+    m_readings[0].Status[0] = CodeValue(ReadingCode::NoValue);
     return reloadHead(kSnapshotHeadColumns,
                       [this](Database &db, const DbRow &) { readReading(db); });
 }

@@ -21,7 +21,7 @@ namespace tq {
 
 namespace {
 
-constexpr float kNoValue = ReadingCode::NoValue;
+constexpr float kNoValue = CodeValue(ReadingCode::NoValue);
 
 // Reads of a Log_Head column that stand in a fixed value for Null.
 QString textOr(const DbRow &row, const QString &column, const QString &null) {

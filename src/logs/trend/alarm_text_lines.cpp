@@ -185,7 +185,7 @@ bool clsAlarm::SetDataXX(const QString &vData, bool TestFlag) {
     if (!TestFlag && entry >= 1 && entry <= kSampleEntries) {
         AlarmSample &sample = m_samples[qsizetype(entry) - 1];
         sample.time = m_header.Dates.addSeconds(qint64(entry - 181) * m_header.Interval);
-        sample.value.fill(ReadingCode::NoValue);
+        sample.value.fill(CodeValue(ReadingCode::NoValue));
     }
     return *number <= kMaxDataCount;
 }

@@ -10,7 +10,7 @@ namespace tq {
 
 namespace {
 
-constexpr float kNoValue = ReadingCode::NoValue;
+constexpr float kNoValue = CodeValue(ReadingCode::NoValue);
 
 bool inTable(qint32 index) {
     return index >= 0 && index < clsAlarm::kMaxDataCount;

@@ -8,7 +8,7 @@ namespace tq {
 
 namespace {
 
-constexpr float kNoValue = ReadingCode::NoValue;
+constexpr float kNoValue = CodeValue(ReadingCode::NoValue);
 
 [[noreturn]] void throwSubscript(const char *what, qint32 index) {
     throw TqError(ErrorKind::SubscriptOutOfRange,
@@ -185,18 +185,20 @@ qint16 clsInterval::AddValue(qint32 gasNo, const Date &dates, float values) {
 }
 
 bool clsInterval::priorityEvent(qint32 newEvent, qint32 curEvent) {
-    if (curEvent > -103 || curEvent < -107 || newEvent > -102 || newEvent < -107)
+    using RC = ReadingCode;
+    if (!InCodeRange(curEvent, RC::Warning, RC::Over) ||
+        !InCodeRange(newEvent, RC::Normal, RC::Over))
         return true;
     switch (curEvent) {
-    case -103:
-        return newEvent == -102;
-    case -104:
-        return newEvent <= -104;
-    case -106:
-        return newEvent == -105;
-    case -107:
-        return newEvent == -106 || newEvent == -105;
-    default: // -105
+    case CodeValue(RC::Warning):
+        return newEvent == CodeValue(RC::Normal);
+    case CodeValue(RC::Alarm):
+        return newEvent <= CodeValue(RC::Alarm);
+    case CodeValue(RC::Twa):
+        return newEvent == CodeValue(RC::Stel);
+    case CodeValue(RC::Over):
+        return newEvent == CodeValue(RC::Twa) || newEvent == CodeValue(RC::Stel);
+    default: // Stel
         return false;
     }
 }

@@ -143,11 +143,11 @@ qint16 BytePairCode(quint8 high, quint8 low) {
         return 0;
     switch (high) {
     case 0xDD:
-        return ReadingCode::RawDdDd;
+        return CodeValue(ReadingCode::RawDdDd);
     case 0xFE:
-        return ReadingCode::RawFeFe;
+        return CodeValue(ReadingCode::RawFeFe);
     case 0xFF:
-        return ReadingCode::NoValue;
+        return CodeValue(ReadingCode::NoValue);
     default:
         return 0;
     }

@@ -57,7 +57,7 @@ float clsInterval::slotValue(const QByteArray &vData, qint32 at, qint32 slot) co
                       QStringLiteral("Gas slot %1 has no gas record").arg(slot));
     const qint16 decimals = m_gas[slot].Point;
     if (decimals < 0)
-        return ReadingCode::NoValue;
+        return CodeValue(ReadingCode::NoValue);
     return static_cast<float>(raw / PowerOfTen(decimals));
 }
 

@@ -13,7 +13,7 @@ namespace tq {
 
 namespace {
 
-constexpr float kNoValue = ReadingCode::NoValue;
+constexpr float kNoValue = CodeValue(ReadingCode::NoValue);
 
 // Column reads with the value a Null column gives.
 struct RowReader {
@@ -74,18 +74,18 @@ void clsInterval::readHeadRow(Database &db) {
     h.Dcount = static_cast<qint32>(r.integer("Dcount", 0));
     h.FolderID = r.text("FolderID", QStringLiteral("00/00"));
     h.LunchBreak = static_cast<qint16>(r.integer("LunchBreak", 0));
-    h.LEL_lo = static_cast<qint32>(r.integer("LEL_lo", ReadingCode::NoValue));
-    h.LEL_hi = static_cast<qint32>(r.integer("LEL_hi", ReadingCode::NoValue));
-    h.ppm_lo = static_cast<qint32>(r.integer("ppm_lo", ReadingCode::NoValue));
-    h.ppm_hi = static_cast<qint32>(r.integer("ppm_hi", ReadingCode::NoValue));
-    h.vol_lo = static_cast<qint32>(r.integer("vol_lo", ReadingCode::NoValue));
-    h.vol_hi = static_cast<qint32>(r.integer("vol_hi", ReadingCode::NoValue));
+    h.LEL_lo = static_cast<qint32>(r.integer("LEL_lo", CodeValue(ReadingCode::NoValue)));
+    h.LEL_hi = static_cast<qint32>(r.integer("LEL_hi", CodeValue(ReadingCode::NoValue)));
+    h.ppm_lo = static_cast<qint32>(r.integer("ppm_lo", CodeValue(ReadingCode::NoValue)));
+    h.ppm_hi = static_cast<qint32>(r.integer("ppm_hi", CodeValue(ReadingCode::NoValue)));
+    h.vol_lo = static_cast<qint32>(r.integer("vol_lo", CodeValue(ReadingCode::NoValue)));
+    h.vol_hi = static_cast<qint32>(r.integer("vol_hi", CodeValue(ReadingCode::NoValue)));
 
     GasInfo &g = m_gas[0];
     g.Name = r.text("Gas1Name", QString());
     g.Full = r.single("Gas1Full");
     g.Desit = r.single("Gas1Desit");
-    g.Point = static_cast<qint16>(r.integer("Gas1Point", ReadingCode::NoValue));
+    g.Point = static_cast<qint16>(r.integer("Gas1Point", CodeValue(ReadingCode::NoValue)));
     g.Unit = r.text("Gas1Unit", QString());
     g.Avr = r.single("Gas1Avr");
     g.Max = r.single("Gas1Max");

@@ -217,7 +217,7 @@ bool IntervalTextLines::SetDataAE(clsInterval &log, const QString &vData, bool T
         log.setGasListInfo(slot, qint32(G::Avr), ParseGasValue(LineField(vData, 5, 9)));
         log.setGasListInfo(slot, qint32(summary.extreme), ParseGasValue(LineField(vData, 10, 14)));
         log.setGasListInfo(slot, qint32(summary.when), QVariant::fromValue(when));
-        log.setGasListInfo(slot, qint32(summary.other), float(ReadingCode::NoValue));
+        log.setGasListInfo(slot, qint32(summary.other), float(CodeValue(ReadingCode::NoValue)));
     }
     return answer;
 }

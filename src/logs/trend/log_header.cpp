@@ -11,7 +11,7 @@ namespace tq {
 
 namespace {
 
-constexpr float kNoValue = ReadingCode::NoValue;
+constexpr float kNoValue = CodeValue(ReadingCode::NoValue);
 constexpr qint32 kSerialCut = 12;
 constexpr QChar kEtx(3);
 
@@ -49,7 +49,8 @@ void decodeGasBlock(const QByteArray &block, qint32 g, GasInfo &gas) {
     gas.Stel = ReadCodedValue(block, g + 20, p);
     gas.Twa = ReadCodedValue(block, g + 22, p);
     const quint16 ratio = ReadBE16(block, g + 24);
-    gas.Ratio = ratio == 0xDDDD ? float(ReadingCode::RawDdDd) : scaled(DecodeRawCount(ratio), p);
+    gas.Ratio =
+        ratio == 0xDDDD ? float(CodeValue(ReadingCode::RawDdDd)) : scaled(DecodeRawCount(ratio), p);
     gas.Enable = true;
 }
 
@@ -78,7 +79,7 @@ void LogHeader::clear() {
 void GasInfo::clear() {
     *this = GasInfo{};
     Full = Desit = Avr = Max = Min = Warning = Alarm = Stel = Twa = Ratio = kNoValue;
-    Point = ReadingCode::NoValue;
+    Point = CodeValue(ReadingCode::NoValue);
     MaxDate = MinDate = Date::emptyLogDate();
 }
 
@@ -125,7 +126,8 @@ void DecodeLogHeader(const QByteArray &block, qint32 &st, LogHeader &header, Gas
                                        &header.ppm_hi, &header.vol_lo, &header.vol_hi};
         for (qsizetype i = 0; i < qsizetype(ranges.size()); ++i) {
             const quint16 raw = ReadBE16(block, pos + 1 + 2 * qint32(i));
-            *ranges[i] = options.rangeCodes && raw == 0xDDDD ? ReadingCode::RawDdDd : raw;
+            *ranges[i] =
+                options.rangeCodes && raw == 0xDDDD ? CodeValue(ReadingCode::RawDdDd) : raw;
         }
         pos += 13;
     }

@@ -120,11 +120,11 @@ QString DecodeRunLength(QStringView text) {
 
 float HexSampleValue(QStringView digits, bool slotHasGas, qint16 decimals) {
     if (digits.compare(QLatin1String("FEFE"), Qt::CaseInsensitive) == 0)
-        return ReadingCode::RawFeFe;
+        return CodeValue(ReadingCode::RawFeFe);
     if (digits.compare(QLatin1String("FFFF"), Qt::CaseInsensitive) == 0)
-        return ReadingCode::NoValue;
+        return CodeValue(ReadingCode::NoValue);
     if (!slotHasGas)
-        return ReadingCode::NoValue;
+        return CodeValue(ReadingCode::NoValue);
     bool ok = false;
     const uint raw = digits.toUInt(&ok, 16);
     if (!ok || raw > 0xFFFF)

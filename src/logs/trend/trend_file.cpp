@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/gas_format.h"
 #include "core/safe_file.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace tq {
 namespace {
 
 constexpr float kStoredZero = -100.0f;
-constexpr float kNoValue = -101.0f;
+constexpr float kNoValue = CodeValue(ReadingCode::NoValue);
 constexpr qint32 kValueOffset = 8;
 // Records read at a time.
 constexpr qint64 kReadBlockRecords = 4096;

@@ -127,7 +127,7 @@ void intervalSummary(FlexGrid &grid, Database &db, const QVariant &seqNo, bool b
 void alarmSummary(FlexGrid &grid, Database &db, const QString &dataFolder, const QVariant &seqNo) {
     const float alarmValue = seqNo.typeId() == QMetaType::LongLong
                                  ? CheckTrendLevels(db, dataFolder, seqNo.toLongLong())
-                                 : -101;
+                                 : CodeValue(ReadingCode::NoValue);
     beginTrendGrid(grid, 14);
     const QList<DbRow> heads = headRows(db, seqNo);
     if (heads.isEmpty())

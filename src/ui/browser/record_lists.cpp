@@ -31,10 +31,10 @@ QString reading(const DbRow &record, const QString &column, const HeadGas &gas,
 }
 
 bool calibrationUnit(float value) {
-    return value > -101;
+    return value > CodeValue(ReadingCode::NoValue);
 }
 bool bumpUnit(float value) {
-    return value != -101;
+    return value != CodeValue(ReadingCode::NoValue);
 }
 
 QStringList calibrationTexts(const DbRow &record, const HeadGas &gas, bool bump) {
@@ -45,8 +45,10 @@ QStringList calibrationTexts(const DbRow &record, const HeadGas &gas, bool bump)
     QStringList texts{date, gas.title, reading(record, QStringLiteral("Gas1Before"), gas, unit),
                       reading(record, QStringLiteral("Gas1After"), gas, unit)};
     if (bump)
-        texts << (float(record.real(QStringLiteral("Gas1Before"))) == -101 ? kDashes
-                  : record.integer(QStringLiteral("Gas1Judge")) == 2       ? QStringLiteral("PASS")
+        texts << (float(record.real(QStringLiteral("Gas1Before"))) ==
+                          CodeValue(ReadingCode::NoValue)
+                      ? kDashes
+                  : record.integer(QStringLiteral("Gas1Judge")) == 2 ? QStringLiteral("PASS")
                                                                      : QStringLiteral("FAIL"));
     return texts;
 }

@@ -74,7 +74,7 @@ void FillSnapShotTable(FlexGrid &table, const clsSnapShot &log) {
     const GasInfo &gas = log.gas(0);
     // Flags beyond 16 bits are no alarm status: the cell stays empty.
     const std::optional<qint16> flags = FittingCode(log.GasEvent(0, 0));
-    const qint16 code = flags ? AlarmBitsToCode(*flags) : qint16(ReadingCode::NoValue);
+    const qint16 code = flags ? AlarmBitsToCode(*flags) : CodeValue(ReadingCode::NoValue);
     table.Clear();
     table.SetCols(3);
     table.SetRows(3);

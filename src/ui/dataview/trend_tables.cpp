@@ -36,7 +36,7 @@ constexpr int kAlignedRowsLimit = 5400;
 class SampleText {
 public:
     explicit SampleText(const GasInfo &gas) : m_gas(gas), m_mark(SystemDecimalMark()) {
-        setUnit(ReadingCode::Lel);
+        setUnit(CodeValue(ReadingCode::Lel));
     }
 
     void setUnit(qint16 unitCode) {
@@ -48,7 +48,8 @@ public:
     QString operator()(float value) const {
         QString text = FormatGasValue(value, m_gas.Point, m_mark);
         bool number = LastValueKind() == ValueKind::Number;
-        if (m_unitCode == ReadingCode::Lel && (number || m_gas.Full == ReadingCode::NoValue)) {
+        if (m_unitCode == CodeValue(ReadingCode::Lel) &&
+            (number || m_gas.Full == CodeValue(ReadingCode::NoValue))) {
             QString checked = CheckOverRange(text, m_gas.Full);
             number = number && checked == text;
             text = std::move(checked);
@@ -61,7 +62,7 @@ public:
 private:
     const GasInfo &m_gas;
     QString m_mark;
-    qint16 m_unitCode = ReadingCode::Lel;
+    qint16 m_unitCode = CodeValue(ReadingCode::Lel);
     QString m_suffix;
 };
 
@@ -77,10 +78,6 @@ void alignTable(FlexGrid &table) {
     table.SetColAlignment(-1, FlexAlign::CenterCenter);
     table.SetColAlignment(1, FlexAlign::LeftCenter);
     table.SetCellAlignment(0, 0, 0, kTableCols - 1, FlexAlign::CenterCenter);
-}
-
-bool isUnitChange(qint32 code) {
-    return code == ReadingCode::Lel || code == ReadingCode::Ppm || code == ReadingCode::Vol;
 }
 
 } // namespace
@@ -119,8 +116,8 @@ void FillIntervalTable(FlexGrid &table, FlexGrid &summary, clsInterval &log,
             const float value = log.GasEvent(0, n).toFloat();
             // A stored code beyond 16 bits is no event: its cell stays empty.
             const std::optional<qint16> fitting = FittingCode(value);
-            const qint32 code = fitting.value_or(ReadingCode::NoValue);
-            if (isUnitChange(code)) {
+            const qint32 code = fitting.value_or(CodeValue(ReadingCode::NoValue));
+            if (IsUnitCode(code)) {
                 sampleText.setUnit(qint16(code));
                 if (!options.debugMode) {
                     ++hidden;
@@ -134,7 +131,7 @@ void FillIntervalTable(FlexGrid &table, FlexGrid &summary, clsInterval &log,
             const std::optional<Date> known = KnownDate(time);
             if (known)
                 table.SetRowData(r, QVariant::fromValue(*known));
-            if (code < ReadingCode::NoValue) {
+            if (code < CodeValue(ReadingCode::NoValue)) {
                 const QColor color = GetCodeColor(code, table.CellBackColor(r, kValueCol));
                 if (color.isValid()) {
                     table.SetCellBackColor(r, kValueCol, color);

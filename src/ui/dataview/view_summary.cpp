@@ -99,7 +99,7 @@ void intervalSummary(FlexGrid &grid, const clsInterval &log, bool barHole) {
     row(grid, 7, 5612, QString::number(h.Interval));
     row(grid, kGasRow, 5750, GetGasTitle(log, 0));
     // Avg and Max count as present when a maximum was recorded, the levels when the gas is on.
-    const bool measured = gas.Max != ReadingCode::NoValue;
+    const bool measured = gas.Max != CodeValue(ReadingCode::NoValue);
     row(grid, 9, 5613, texts.measured(measured, gas.Avr));
     row(grid, 10, 5614, texts.measured(measured, gas.Max));
     row(grid, 11, 5663, measured ? FormatEventTime(gas.Max, gas.MaxDate) : kDashes);

@@ -116,10 +116,10 @@ void InstrumentInfoPage::fitCaptions() {
 }
 
 InstrumentInfoPage::Source InstrumentInfoPage::ChooseSource(bool showingStoredData,
-                                                            qint32 linkStatus, bool commFlags) {
+                                                            LinkStatus linkStatus, bool commFlags) {
     if (showingStoredData)
         return Source::StoredData;
-    if (linkStatus == 0 || !commFlags)
+    if (linkStatus == LinkStatus::Reset || !commFlags)
         return Source::NoInstrument;
     return Source::Connected;
 }
@@ -138,7 +138,7 @@ void InstrumentInfoPage::ShowInstrument(const clsInstrument &instrument, Source 
     m_frame->setVisible(wasVisible);
 }
 
-void InstrumentInfoPage::ShowLinkInstrument(qint32 linkStatus) {
+void InstrumentInfoPage::ShowLinkInstrument(LinkStatus linkStatus) {
     ShowInstrument(m_link, ChooseSource(false, linkStatus, m_link.CommFlags()));
 }
 

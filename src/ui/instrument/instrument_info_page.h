@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/link_status.h"
 #include "ui/common/control_array.h"
 
 #include <QWidget>
@@ -52,13 +53,13 @@ public:
 
     // The case of a fill: stored data while the Data page shows a record, no instrument
     // while the link is reset or the settings were not read, connected otherwise.
-    static Source ChooseSource(bool showingStoredData, qint32 linkStatus, bool commFlags);
+    static Source ChooseSource(bool showingStoredData, LinkStatus linkStatus, bool commFlags);
 
     // Fills the page from the instrument, the frame hidden meanwhile so it is drawn once.
     void ShowInstrument(const clsInstrument &instrument, Source source);
     // The connected detector once its settings were read; the settings file's default gas
-    // while the link is reset (linkStatus 0) or they were not.
-    void ShowLinkInstrument(qint32 linkStatus);
+    // while the link is reset or they were not.
+    void ShowLinkInstrument(LinkStatus linkStatus);
     // The instrument record of stored log seqNo, read afresh, as stored data; false,
     // changing nothing, when the log's head row is gone.
     bool ShowStoredInstrument(qint64 seqNo);

@@ -120,7 +120,7 @@ void SetPage::ShowSettings() {
     const bool wasVisible = !m_frame->isHidden();
     m_frame->setVisible(false);
     const QScopedValueRollback updating(m_gridUpdating, true);
-    const bool detector = m_link.Status() != 0 && m_instrument.CommFlags();
+    const bool detector = m_link.Status() != LinkStatus::Reset && m_instrument.CommFlags();
 
     {
         const QSignalBlocker quiet(cmbStation);
@@ -278,7 +278,7 @@ void SetPage::tmrInter_Timer() {
     const Date now = Now();
     QLabel *pcClock = lblOption[SetLabel::PcClock];
     QLabel *detectorClock = lblOption[SetLabel::DetectorClock];
-    if (m_link.Status() == 0) {
+    if (m_link.Status() == LinkStatus::Reset) {
         pcClock->setText(now.generalDate());
         detectorClock->clear();
         return;

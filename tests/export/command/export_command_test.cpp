@@ -65,7 +65,7 @@ std::unique_ptr<clsInterval> Trend(qint32 samples) {
     log->setEventCount(events);
     for (qint32 i = 0; i < events; ++i) {
         log->setEventDateTimes(i, at(500 * i + 5));
-        log->setGasEvent(0, i, float(ReadingCode::Warning));
+        log->setGasEvent(0, i, float(CodeValue(ReadingCode::Warning)));
     }
     return log;
 }

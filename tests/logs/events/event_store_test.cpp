@@ -87,8 +87,8 @@ TEST_F(EventStoreTest, FirstAlarmStoreMakesTheHeadAndOneRowPerEntry) {
         EXPECT_EQ(details[i].text("GasName"), MakeGasTitle("CH4", "%LEL", 100.0f, 1));
         EXPECT_EQ(details[i].date("Dates"), Date::fromParts(2020, 3, 31, 23, 59, 0));
     }
-    EXPECT_EQ(details[0].integer("Alarm_Type"), ReadingCode::Normal);
-    EXPECT_EQ(details[1].integer("Alarm_Type"), ReadingCode::Warning);
+    EXPECT_EQ(details[0].integer("Alarm_Type"), CodeValue(ReadingCode::Normal));
+    EXPECT_EQ(details[1].integer("Alarm_Type"), CodeValue(ReadingCode::Warning));
 }
 
 TEST_F(EventStoreTest, StoringTheSameBlockAgainOnlyReDatesTheHead) {

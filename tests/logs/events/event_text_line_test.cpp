@@ -77,7 +77,7 @@ TEST(EventTextLineTest, EventLinesReplaceEntryZero) {
     const auto alarm = alarms.Item(QStringLiteral("07 L"));
     ASSERT_NE(alarm, nullptr);
     EXPECT_EQ(alarm->GasNo(0), 3);
-    EXPECT_EQ(alarm->Events(0), ReadingCode::FailAlkaline);
+    EXPECT_EQ(alarm->Events(0), CodeValue(ReadingCode::FailAlkaline));
     EXPECT_EQ(alarm->DataCount(), 1);
     EXPECT_EQ(troubles.Item(1)->GasNo(0), 4);
     clsAlarmEvents checked; // check mode stores nothing

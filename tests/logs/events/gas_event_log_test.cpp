@@ -128,7 +128,9 @@ TEST(GasEventHeaderTest, BlankSerialAndImpossibleDate) {
     ASSERT_EQ(log.DataCount(), 3);
     const struct {
         qint16 gasNo, events;
-    } expected[] = {{0, ReadingCode::FailAlkaline}, {15, ReadingCode::Normal}, {1, -193}};
+    } expected[] = {{0, CodeValue(ReadingCode::FailAlkaline)},
+                    {15, CodeValue(ReadingCode::Normal)},
+                    {1, CodeValue(ReadingCode::WarningOff)}};
     for (qint32 i = 0; i < 3; ++i) {
         EXPECT_EQ(log.GasNo(i), expected[i].gasNo);
         EXPECT_EQ(log.Events(i), expected[i].events);

@@ -51,9 +51,9 @@ TEST_F(IntervalLogTest, SampleRunsAndEvents) {
     EXPECT_TRUE(record({0x03, 0xE8, 0x00, 0x02}));
     ASSERT_EQ(log.EventCount(), 2);
     EXPECT_EQ(log.EventDateTimes(0), kStart.addSeconds(210));
-    EXPECT_EQ(log.GasEvent(0, 0).toFloat(), ReadingCode::Warning);
+    EXPECT_EQ(log.GasEvent(0, 0).toFloat(), CodeValue(ReadingCode::Warning));
     EXPECT_EQ(log.EventDateTimes(1), kStart.addSeconds(220));
-    EXPECT_EQ(log.GasEvent(0, 1).toFloat(), ReadingCode::Alarm);
+    EXPECT_EQ(log.GasEvent(0, 1).toFloat(), CodeValue(ReadingCode::Alarm));
 
     EXPECT_TRUE(record({0xDD, 0xDD, 0x80, 0x02}));
     EXPECT_TRUE(record({0xFF, 0xFF, 0x80, 0x01}));
@@ -193,21 +193,22 @@ TEST(IntervalObjectTest, GetOrderMergesSamplesAndEvents) {
 }
 
 TEST(IntervalObjectTest, PriorityEvent) {
+    using RC = ReadingCode;
     struct Case {
         qint32 newEvent, curEvent;
         bool expected;
     };
-    for (const Case &c : std::vector<Case>{{-102, -103, true},
-                                           {-104, -103, false},
-                                           {-107, -104, true},
-                                           {-103, -104, false},
-                                           {-102, -105, false},
-                                           {-105, -106, true},
-                                           {-104, -106, false},
-                                           {-106, -107, true},
-                                           {-107, -107, false},
-                                           {-110, -105, true},
-                                           {-104, -102, true}})
+    for (const Case &c : std::vector<Case>{{CodeValue(RC::Normal), CodeValue(RC::Warning), true},
+                                           {CodeValue(RC::Alarm), CodeValue(RC::Warning), false},
+                                           {CodeValue(RC::Over), CodeValue(RC::Alarm), true},
+                                           {CodeValue(RC::Warning), CodeValue(RC::Alarm), false},
+                                           {CodeValue(RC::Normal), CodeValue(RC::Stel), false},
+                                           {CodeValue(RC::Stel), CodeValue(RC::Twa), true},
+                                           {CodeValue(RC::Alarm), CodeValue(RC::Twa), false},
+                                           {CodeValue(RC::Twa), CodeValue(RC::Over), true},
+                                           {CodeValue(RC::Over), CodeValue(RC::Over), false},
+                                           {-110, CodeValue(RC::Stel), true},
+                                           {CodeValue(RC::Alarm), CodeValue(RC::Normal), true}})
         EXPECT_EQ(clsInterval::priorityEvent(c.newEvent, c.curEvent), c.expected)
             << c.newEvent << " over " << c.curEvent;
 }

@@ -64,9 +64,9 @@ TEST_F(IntervalReaderTest, DecodesHeadersSamplesEventsAndTrailers) {
     EXPECT_EQ(GetTrendTime(records, 13), start.addSeconds(13 * 60));
     ASSERT_EQ(first.EventCount(), 2);
     EXPECT_EQ(first.EventDateTimes(0), start.addSeconds(3 * 60 + 30));
-    EXPECT_EQ(first.GasEvent(0, 0).toFloat(), ReadingCode::Warning);
+    EXPECT_EQ(first.GasEvent(0, 0).toFloat(), CodeValue(ReadingCode::Warning));
     EXPECT_EQ(first.EventDateTimes(1), start.addSeconds(10 * 60 + 1000 % 60));
-    EXPECT_EQ(first.GasEvent(0, 1).toFloat(), ReadingCode::Alarm);
+    EXPECT_EQ(first.GasEvent(0, 1).toFloat(), CodeValue(ReadingCode::Alarm));
     EXPECT_FLOAT_EQ(first.gas(0).Max, 12.5f);
     EXPECT_EQ(first.header().Last, start.addSeconds(13 * 60));
     QDir data(store.DataFolder);

@@ -159,19 +159,19 @@ TEST_F(TrendGraphFillTest, IntervalEventsAreMarkedButLelAndVol) {
         float code;
         QString mark; // empty: no mark
     } cases[] = {
-        {ReadingCode::Ppm, QStringLiteral("ppm")},
-        {ReadingCode::Lel, {}},
-        {ReadingCode::Vol, {}},
-        {ReadingCode::NoValue, {}},
+        {CodeValue(ReadingCode::Ppm), QStringLiteral("ppm")},
+        {CodeValue(ReadingCode::Lel), {}},
+        {CodeValue(ReadingCode::Vol), {}},
+        {CodeValue(ReadingCode::NoValue), {}},
         {-50, {}},
         {0, {}},
-        {ReadingCode::Normal, QStringLiteral("NORMAL")},
-        {ReadingCode::Alarm, QStringLiteral("ALARM")},
-        {ReadingCode::Over, QStringLiteral("OVER")},
-        {ReadingCode::AlarmOff, QStringLiteral("-ALARM")},
-        {ReadingCode::FailAir, QStringLiteral("Fail(Air)")},
-        {ReadingCode::CalOn, QStringLiteral("CAL ON")},
-        {ReadingCode::Air, QStringLiteral("AIR")},
+        {CodeValue(ReadingCode::Normal), QStringLiteral("NORMAL")},
+        {CodeValue(ReadingCode::Alarm), QStringLiteral("ALARM")},
+        {CodeValue(ReadingCode::Over), QStringLiteral("OVER")},
+        {CodeValue(ReadingCode::AlarmOff), QStringLiteral("-ALARM")},
+        {CodeValue(ReadingCode::FailAir), QStringLiteral("Fail(Air)")},
+        {CodeValue(ReadingCode::CalOn), QStringLiteral("CAL ON")},
+        {CodeValue(ReadingCode::Air), QStringLiteral("AIR")},
     };
     std::vector<float> codes;
     std::vector<QString> expected;
@@ -248,8 +248,9 @@ TEST_F(TrendGraphFillTest, ValuesAreDrawnAsTheTablesShowThem) {
     } cases[] = {
         {"a small negative reading", -5, 0, -5, -5},
         {"no reading is a gap", -101, 0, kMissingSample, kMissingSample},
-        {"over range is a gap", ReadingCode::Over, 0, kMissingSample, kMissingSample},
-        {"a status word is a gap", ReadingCode::CalOn, 1, kMissingSample, kMissingSample},
+        {"over range is a gap", CodeValue(ReadingCode::Over), 0, kMissingSample, kMissingSample},
+        {"a status word is a gap", CodeValue(ReadingCode::CalOn), 1, kMissingSample,
+         kMissingSample},
         {"one decimal", 12.346f, 1, 12.3f, 12.3f},
         {"two decimals", 12.346f, 2, 12.35f, 12.35f},
         {"three decimals", 12.3456f, 3, 12.346f, 12.346f},

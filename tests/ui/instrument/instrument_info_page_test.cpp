@@ -65,10 +65,10 @@ protected:
 
 TEST_F(InstrumentInfoPageTest, ChoosesItsCase) {
     using S = InstrumentInfoPage::Source;
-    EXPECT_EQ(InstrumentInfoPage::ChooseSource(true, 0, false), S::StoredData);
-    EXPECT_EQ(InstrumentInfoPage::ChooseSource(false, 0, true), S::NoInstrument);
-    EXPECT_EQ(InstrumentInfoPage::ChooseSource(false, 2, false), S::NoInstrument);
-    EXPECT_EQ(InstrumentInfoPage::ChooseSource(false, 2, true), S::Connected);
+    EXPECT_EQ(InstrumentInfoPage::ChooseSource(true, LinkStatus::Reset, false), S::StoredData);
+    EXPECT_EQ(InstrumentInfoPage::ChooseSource(false, LinkStatus::Reset, true), S::NoInstrument);
+    EXPECT_EQ(InstrumentInfoPage::ChooseSource(false, LinkStatus::Idle, false), S::NoInstrument);
+    EXPECT_EQ(InstrumentInfoPage::ChooseSource(false, LinkStatus::Idle, true), S::Connected);
 }
 
 TEST_F(InstrumentInfoPageTest, NoInstrumentShowsTheDefaultGas) {
