@@ -46,7 +46,7 @@ void DownloadCommands::RunAutoMode() {
     ProgramState &g = Globals();
     uclPvif &link = m_link;
     m_hooks.setAutoLoadBoxesEnabled(false);
-    g.WorkState = BusyState::AutomaticMode;
+    g.WorkState = qint32(BusyState::AutomaticMode);
     m_hooks.showProgress(QString());
     addLine(LoadMessage(5401), kLogAutoStart);
     link.AddLog(DatedLogLine(5501, Now()));
@@ -95,7 +95,7 @@ void DownloadCommands::RunAutoMode() {
     m_hooks.markLogTreeStale();
     m_hooks.setAutoLoadBoxesEnabled(true);
     m_hooks.closeProgress();
-    g.WorkState = BusyState::Idle;
+    g.WorkState = qint32(BusyState::Idle);
     finish(ok ? State::Idle : canceled ? State::Canceled : State::Failed);
 }
 

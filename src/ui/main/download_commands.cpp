@@ -205,7 +205,7 @@ void DownloadCommands::cmdDown_Click(DownCommand command) {
 
 DownloadCommands::State DownloadCommands::completeDownload() {
     LockCommands();
-    Globals().WorkState = BusyState::CompleteDownload;
+    Globals().WorkState = qint32(BusyState::CompleteDownload);
     showDownloadProgress();
     m_link.AddLog(DatedLogLine(5554, Now()));
     bool ok = DownloadInstrument();
@@ -230,7 +230,7 @@ DownloadCommands::State DownloadCommands::completeDownload() {
     }
     const State end = canceled ? State::Canceled : outcome(ok && m_lastDownloadImportedAll);
     m_hooks.closeProgress();
-    Globals().WorkState = BusyState::Idle;
+    Globals().WorkState = qint32(BusyState::Idle);
     return end;
 }
 
@@ -249,13 +249,13 @@ DownloadCommands::State DownloadCommands::instrumentInformation() {
 
 DownloadCommands::State DownloadCommands::loggerDownload() {
     LockCommands();
-    Globals().WorkState = BusyState::LoggerDownload;
+    Globals().WorkState = qint32(BusyState::LoggerDownload);
     showDownloadProgress();
     const bool ok = downloadAndStore() && m_lastDownloadImportedAll;
     UnlockCommands();
     const State end = outcome(ok);
     m_hooks.closeProgress();
-    Globals().WorkState = BusyState::Idle;
+    Globals().WorkState = qint32(BusyState::Idle);
     return end;
 }
 
@@ -362,7 +362,7 @@ void DownloadCommands::AbortCompleteDownload() {
     m_link.AddLog(DatedLogLine(5555, Now()));
     m_hooks.markLogTreeStale();
     m_hooks.closeProgress();
-    Globals().WorkState = BusyState::Idle;
+    Globals().WorkState = qint32(BusyState::Idle);
     UnlockCommands();
 }
 

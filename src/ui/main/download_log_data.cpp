@@ -118,7 +118,7 @@ bool DownloadCommands::DownloadLogData() {
     }
     addLine(LoadMessage(5465), kLogGreen);
     link.AddLog(DatedLogLine(5523, Now()));
-    g.WorkState = BusyState::LoggerDownload;
+    g.WorkState = qint32(BusyState::LoggerDownload);
     m_hooks.showProgress(LoadMessage(6056));
     bool downloaded = false;
     QString failure;
@@ -138,7 +138,7 @@ bool DownloadCommands::DownloadLogData() {
         m_hooks.showProgressStatus(kOneMoreTime);
     }
     m_hooks.closeProgress();
-    g.WorkState = BusyState::Idle;
+    g.WorkState = qint32(BusyState::Idle);
     if (downloaded) {
         m_state = State::Importing;
         m_lastDownloadImportedAll = ImportDumpFile(*this, m_linkInstrument).EveryImportSucceeded();

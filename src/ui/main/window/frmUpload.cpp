@@ -87,18 +87,18 @@ struct UploadLook {
     bool cancel;
 };
 
-UploadLook lookFor(qint32 workState) {
-    switch (workState) {
-    case LoggerDownload:
+UploadLook lookFor(BusyState busy) {
+    switch (busy) {
+    case BusyState::LoggerDownload:
         return {6001, true};
-    case ZeroCalibration:
+    case BusyState::ZeroCalibration:
         return {6002, false};
-    case SpanCalibration:
+    case BusyState::SpanCalibration:
         return {6003, false};
-    case CompleteDownload:
-    case AutomaticMode:
+    case BusyState::CompleteDownload:
+    case BusyState::AutomaticMode:
         return {6004, true};
-    case WritingExport:
+    case BusyState::WritingExport:
         return {6058, false};
     default:
         return {6004, false};
@@ -131,7 +131,7 @@ frmUpload::frmUpload(QWidget *parent) : QWidget(parent, Qt::Window) {
         CopyFont(controlFont, font);
         control->setFont(controlFont);
     }
-    const UploadLook look = lookFor(Globals().WorkState);
+    const UploadLook look = lookFor(BusyState(Globals().WorkState));
     const QString text = LoadMessage(look.message);
     setWindowTitle(text);
     m_label->setText(text);

@@ -19,24 +19,26 @@
 namespace tq {
 
 void frmMain::createBrowserPages() {
-    m_dataViewPage = new DataViewPage(m_controls.fraMenu[Page::DataView], m_selection,
-                                      {[this] { Form_Resize(); },
-                                       [this] {
-                                           showPage(Page::DataView);
-                                           Form_Resize();
-                                       },
-                                       [this] {
-                                           showPage(Page::Data);
-                                           Form_Resize();
-                                       },
-                                       [this] { ShowDataViewWindow(); },
-                                       [this](bool writing) {
-                                           Globals().WorkState = writing ? WritingExport : Idle;
-                                           if (writing)
-                                               m_upload.Show();
-                                           else
-                                               m_upload.Unload();
-                                       }});
+    m_dataViewPage =
+        new DataViewPage(m_controls.fraMenu[Page::DataView], m_selection,
+                         {[this] { Form_Resize(); },
+                          [this] {
+                              showPage(Page::DataView);
+                              Form_Resize();
+                          },
+                          [this] {
+                              showPage(Page::Data);
+                              Form_Resize();
+                          },
+                          [this] { ShowDataViewWindow(); },
+                          [this](bool writing) {
+                              Globals().WorkState =
+                                  qint32(writing ? BusyState::WritingExport : BusyState::Idle);
+                              if (writing)
+                                  m_upload.Show();
+                              else
+                                  m_upload.Unload();
+                          }});
     m_dataPage = new DataPage(m_controls.fraMenu[Page::Data], m_selection,
                               {[this] { Form_Resize(); },
                                [this](bool enabled) {

@@ -19,7 +19,7 @@ namespace tq {
 namespace {
 
 struct UploadCase {
-    qint32 workState;
+    BusyState busy;
     int message;
     bool cancel;
 };
@@ -28,7 +28,7 @@ class UploadLookTest : public ::testing::TestWithParam<UploadCase> {};
 
 TEST_P(UploadLookTest, TitleTextAndCancelFollowTheWorkState) {
     const UploadCase &c = GetParam();
-    Globals().WorkState = c.workState;
+    Globals().WorkState = qint32(c.busy);
     frmUpload form;
     EXPECT_EQ(form.windowTitle(), LoadMessage(c.message));
     EXPECT_EQ(form.lblUpload()->text(), LoadMessage(c.message));
@@ -43,16 +43,16 @@ TEST_P(UploadLookTest, TitleTextAndCancelFollowTheWorkState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BusyStates, UploadLookTest,
-                         ::testing::Values(UploadCase{Idle, 6004, false},
-                                           UploadCase{LoggerDownload, 6001, true},
-                                           UploadCase{ZeroCalibration, 6002, false},
-                                           UploadCase{SpanCalibration, 6003, false},
-                                           UploadCase{CompleteDownload, 6004, true},
-                                           UploadCase{AutomaticMode, 6004, true},
-                                           UploadCase{WritingExport, 6058, false}));
+                         ::testing::Values(UploadCase{BusyState::Idle, 6004, false},
+                                           UploadCase{BusyState::LoggerDownload, 6001, true},
+                                           UploadCase{BusyState::ZeroCalibration, 6002, false},
+                                           UploadCase{BusyState::SpanCalibration, 6003, false},
+                                           UploadCase{BusyState::CompleteDownload, 6004, true},
+                                           UploadCase{BusyState::AutomaticMode, 6004, true},
+                                           UploadCase{BusyState::WritingExport, 6058, false}));
 
 TEST(ProgressWindowTest, CancelIsToldOnceAndOutlivesTheWindowUntilTheNextLoad) {
-    Globals().WorkState = LoggerDownload;
+    Globals().WorkState = qint32(BusyState::LoggerDownload);
     ProgressWindow progress;
     int cancels = 0;
     QObject::connect(&progress, &ProgressWindow::userCancel, [&cancels] { ++cancels; });
@@ -111,7 +111,7 @@ TEST(ProgressWindowTest, TheBusyIndicatorMovesAtTenFramesASecond) {
 // A status shown after progress (Cancel, a second attempt) is not replaced by progress
 // that was still waiting to be shown.
 TEST(ProgressWindowTest, AStatusTextOutlivesProgressThatWasWaiting) {
-    Globals().WorkState = LoggerDownload;
+    Globals().WorkState = qint32(BusyState::LoggerDownload);
     ProgressWindow progress;
     progress.Show();
     frmUpload *form = progress.Form();
