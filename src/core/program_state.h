@@ -85,7 +85,6 @@ struct ProgramState {
     Date ViewEventDate;
 
     // Program state and switches.
-    qint32 WorkState = 0;
     bool DebugMode = false;
     bool ShowPowerEvents = false;
     qint32 ExecuteCount = 0;

@@ -5,7 +5,6 @@
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
 #include "ui/main/download_commands.h"
-#include "ui/main/window/busy_state.h"
 #include "widgets/dialogs.h"
 
 #include <QEventLoop>
@@ -46,8 +45,7 @@ void DownloadCommands::RunAutoMode() {
     ProgramState &g = Globals();
     uclPvif &link = m_link;
     m_hooks.setAutoLoadBoxesEnabled(false);
-    g.WorkState = qint32(BusyState::AutomaticMode);
-    m_hooks.showProgress(QString());
+    m_hooks.showProgress(BusyState::AutomaticMode, QString());
     addLine(LoadMessage(5401), kLogAutoStart);
     link.AddLog(DatedLogLine(5501, Now()));
 
@@ -95,7 +93,6 @@ void DownloadCommands::RunAutoMode() {
     m_hooks.markLogTreeStale();
     m_hooks.setAutoLoadBoxesEnabled(true);
     m_hooks.closeProgress();
-    g.WorkState = qint32(BusyState::Idle);
     finish(ok ? State::Idle : canceled ? State::Canceled : State::Failed);
 }
 

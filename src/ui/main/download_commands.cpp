@@ -10,7 +10,6 @@
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
 #include "ui/instrument/detector_values.h"
-#include "ui/main/window/busy_state.h"
 #include "ui/main/window/download_support.h"
 #include "widgets/dialogs.h"
 
@@ -134,8 +133,8 @@ void DownloadCommands::forgetDetectorValues() {
     enableSetCommands();
 }
 
-void DownloadCommands::showDownloadProgress() {
-    m_hooks.showProgress(LoadMessage(6056));
+void DownloadCommands::showDownloadProgress(BusyState busy) {
+    m_hooks.showProgress(busy, LoadMessage(6056));
 }
 
 void DownloadCommands::checkClock() {
@@ -205,8 +204,7 @@ void DownloadCommands::cmdDown_Click(DownCommand command) {
 
 DownloadCommands::State DownloadCommands::completeDownload() {
     LockCommands();
-    Globals().WorkState = qint32(BusyState::CompleteDownload);
-    showDownloadProgress();
+    showDownloadProgress(BusyState::CompleteDownload);
     m_link.AddLog(DatedLogLine(5554, Now()));
     bool ok = DownloadInstrument();
     bool canceled = m_hooks.progressCanceled();
@@ -230,13 +228,12 @@ DownloadCommands::State DownloadCommands::completeDownload() {
     }
     const State end = canceled ? State::Canceled : outcome(ok && m_lastDownloadImportedAll);
     m_hooks.closeProgress();
-    Globals().WorkState = qint32(BusyState::Idle);
     return end;
 }
 
 DownloadCommands::State DownloadCommands::instrumentInformation() {
     LockCommands();
-    showDownloadProgress();
+    showDownloadProgress(BusyState::Idle);
     const bool ok = DownloadInstrument();
     if (ok)
         enableAllCommands();
@@ -249,13 +246,11 @@ DownloadCommands::State DownloadCommands::instrumentInformation() {
 
 DownloadCommands::State DownloadCommands::loggerDownload() {
     LockCommands();
-    Globals().WorkState = qint32(BusyState::LoggerDownload);
-    showDownloadProgress();
+    showDownloadProgress(BusyState::LoggerDownload);
     const bool ok = downloadAndStore() && m_lastDownloadImportedAll;
     UnlockCommands();
     const State end = outcome(ok);
     m_hooks.closeProgress();
-    Globals().WorkState = qint32(BusyState::Idle);
     return end;
 }
 
@@ -362,7 +357,6 @@ void DownloadCommands::AbortCompleteDownload() {
     m_link.AddLog(DatedLogLine(5555, Now()));
     m_hooks.markLogTreeStale();
     m_hooks.closeProgress();
-    Globals().WorkState = qint32(BusyState::Idle);
     UnlockCommands();
 }
 

@@ -3,6 +3,7 @@
 #include "ui/common/control_array.h"
 #include "ui/main/download_command.h"
 #include "ui/main/status_lamps.h"
+#include "ui/main/window/busy_state.h"
 #include "ui/main/window/window_colors.h"
 
 #include <QObject>
@@ -68,9 +69,10 @@ public:
         std::function<void(bool enabled)> setAutoLoadBoxesEnabled;
         std::function<bool(Button)> buttonEnabled;
         std::function<void(Button, bool enabled)> setButtonEnabled;
-        // The progress window: shown with `title`, or as it loads when the title is empty;
-        // its label; closed; whether its Cancel was pressed (kept after it closed).
-        std::function<void(const QString &title)> showProgress;
+        // The progress window: shown with `title`, or as it loads when the title is empty, and
+        // made with the look of `busy` when none is open; its label; closed; whether its
+        // Cancel was pressed (kept after it closed).
+        std::function<void(BusyState busy, const QString &title)> showProgress;
         // Its progress text, shown at most 20 times a second so a dump never waits on a
         // paint; a status text shown at once, replacing progress still waiting.
         std::function<void(const QString &text)> setProgressText; // only while it is open
@@ -179,7 +181,7 @@ private:
     // The connection ended (or another began): what was read belongs to the old one. The
     // values go at once, or when the running command that may still use them has ended.
     void forgetDetectorValues();
-    void showDownloadProgress();
+    void showDownloadProgress(BusyState busy);
     // The clock warning when the detector's clock is more than a day off.
     void checkClock();
     void afterPowerOff();

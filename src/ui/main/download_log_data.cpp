@@ -9,7 +9,6 @@
 #include "link/told_failure.h"
 #include "link/uclPvif.h"
 #include "ui/main/download_commands.h"
-#include "ui/main/window/busy_state.h"
 #include "ui/main/window/import_lines.h"
 #include "ui/main/window/serial_log_files.h"
 #include "widgets/dialogs.h"
@@ -106,7 +105,6 @@ bool DownloadImage(uclPvif &link, const QString &dumpFile, QString &failure) {
 } // namespace
 
 bool DownloadCommands::DownloadLogData() {
-    ProgramState &g = Globals();
     uclPvif &link = m_link;
     m_lastDownloadImportedAll = false;
     m_state = State::Dumping;
@@ -118,8 +116,7 @@ bool DownloadCommands::DownloadLogData() {
     }
     addLine(LoadMessage(5465), kLogGreen);
     link.AddLog(DatedLogLine(5523, Now()));
-    g.WorkState = qint32(BusyState::LoggerDownload);
-    m_hooks.showProgress(LoadMessage(6056));
+    m_hooks.showProgress(BusyState::LoggerDownload, LoadMessage(6056));
     bool downloaded = false;
     QString failure;
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -138,7 +135,6 @@ bool DownloadCommands::DownloadLogData() {
         m_hooks.showProgressStatus(kOneMoreTime);
     }
     m_hooks.closeProgress();
-    g.WorkState = qint32(BusyState::Idle);
     if (downloaded) {
         m_state = State::Importing;
         m_lastDownloadImportedAll = ImportDumpFile(*this, m_linkInstrument).EveryImportSucceeded();

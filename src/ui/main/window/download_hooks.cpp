@@ -40,11 +40,7 @@ DownloadCommands::Hooks frmMain::downloadHooks() {
         [this](DownloadCommands::Button button, bool enabled) {
             buttonOf(button)->setEnabled(enabled);
         },
-        [this](const QString &title) {
-            if (!title.isEmpty())
-                m_upload.SetTitle(title);
-            m_upload.Show();
-        },
+        [this](BusyState busy, const QString &title) { m_upload.Show(busy, title); },
         [this](const QString &text) {
             if (frmUpload *form = m_upload.Form())
                 form->ShowProgress(text);

@@ -2,7 +2,6 @@
 // need and opens the data view window for them.
 #include "ui/main/window/frmMain.h"
 
-#include "core/program_state.h"
 #include "ui/browser/DataPage.h"
 #include "ui/common/small_icons.h"
 #include "ui/dataview/data_view_page.h"
@@ -19,26 +18,23 @@
 namespace tq {
 
 void frmMain::createBrowserPages() {
-    m_dataViewPage =
-        new DataViewPage(m_controls.fraMenu[Page::DataView], m_selection,
-                         {[this] { Form_Resize(); },
-                          [this] {
-                              showPage(Page::DataView);
-                              Form_Resize();
-                          },
-                          [this] {
-                              showPage(Page::Data);
-                              Form_Resize();
-                          },
-                          [this] { ShowDataViewWindow(); },
-                          [this](bool writing) {
-                              Globals().WorkState =
-                                  qint32(writing ? BusyState::WritingExport : BusyState::Idle);
-                              if (writing)
-                                  m_upload.Show();
-                              else
-                                  m_upload.Unload();
-                          }});
+    m_dataViewPage = new DataViewPage(m_controls.fraMenu[Page::DataView], m_selection,
+                                      {[this] { Form_Resize(); },
+                                       [this] {
+                                           showPage(Page::DataView);
+                                           Form_Resize();
+                                       },
+                                       [this] {
+                                           showPage(Page::Data);
+                                           Form_Resize();
+                                       },
+                                       [this] { ShowDataViewWindow(); },
+                                       [this](bool writing) {
+                                           if (writing)
+                                               m_upload.Show(BusyState::WritingExport);
+                                           else
+                                               m_upload.Unload();
+                                       }});
     m_dataPage = new DataPage(m_controls.fraMenu[Page::Data], m_selection,
                               {[this] { Form_Resize(); },
                                [this](bool enabled) {

@@ -53,7 +53,7 @@ struct FakeWindow {
             [this](bool on) { boxesEnabled = on; },
             [this](Button b) { return isEnabled(b); },
             [this](Button b, bool on) { enabled[b] = on; },
-            [this](const QString &) {
+            [this](BusyState, const QString &) {
                 progressOpen = true;
                 canceled = false;
             },
@@ -162,7 +162,6 @@ TEST_F(DownloadStateTest, AFailedOrCanceledDownloadLeavesEveryCommandUsable) {
         EXPECT_FALSE(fake.progressOpen);
         EXPECT_TRUE(fake.isEnabled(Button::CompleteDownload));
         EXPECT_TRUE(fake.isEnabled(Button::InstrumentInformation));
-        EXPECT_EQ(Globals().WorkState, 0);
         // The next command is taken.
         fake.onProgress = nullptr;
         fake.lines.clear();
