@@ -107,7 +107,7 @@ bool DownloadImage(uclPvif &link, const QString &dumpFile, QString &failure) {
 bool DownloadCommands::DownloadLogData() {
     uclPvif &link = m_link;
     m_lastDownloadImportedAll = false;
-    m_state = State::Dumping;
+    setState(State::Dumping);
     const auto hourglass = m_hooks.hourglass();
     if (!link.Connected()) {
         addLine(LoadMessage(5422), kLogRed);
@@ -136,7 +136,7 @@ bool DownloadCommands::DownloadLogData() {
     }
     m_hooks.closeProgress();
     if (downloaded) {
-        m_state = State::Importing;
+        setState(State::Importing);
         m_lastDownloadImportedAll = ImportDumpFile(*this, m_linkInstrument).EveryImportSucceeded();
     }
     return downloaded;

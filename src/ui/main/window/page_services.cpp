@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace tq {
@@ -38,8 +37,8 @@ void frmMain::createBrowserPages() {
     m_dataPage = new DataPage(m_controls.fraMenu[Page::Data], m_selection,
                               {[this] { Form_Resize(); },
                                [this](bool enabled) {
-                                   for (QPushButton *button : m_controls.cmdInst)
-                                       button->setEnabled(enabled);
+                                   m_holds.menu = !enabled;
+                                   showHolds();
                                },
                                [this] { m_dataViewPage->cmdDetail_Click(); },
                                [this](qint64 seqNo) { return showStoredInstrument(seqNo); }});
