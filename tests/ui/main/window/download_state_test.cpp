@@ -195,8 +195,10 @@ TEST_F(DownloadStateTest, AConnectionDuringARunIsServedWhenItEnds) {
             served += line.first == LoadMessage(5432) ? 1 : 0;
         EXPECT_EQ(served, c.served);
         EXPECT_EQ(fake.lamps[Lamp::Connect], kLampOnColors.fill);
-        // A new connection is written to only once it has been read.
+        // A new connection is written to, and its logs downloaded, only once it has been
+        // read.
         EXPECT_EQ(fake.enables().writing, !c.lineLost);
+        EXPECT_EQ(fake.downloadButtons(), c.lineLost ? test::kFirstCommands : test::kAllCommands);
         commands.reset();
         link.reset();
         sim.reset();
