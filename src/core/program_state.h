@@ -81,7 +81,6 @@ struct ProgramState {
     qint16 LimitDays = 0;
 
     // Program state and switches.
-    qint32 WorkState = 0;
     bool DebugMode = false;
     bool ShowPowerEvents = false;
     qint32 ExecuteCount = 0;

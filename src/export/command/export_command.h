@@ -28,8 +28,8 @@ struct ExportSource {
 };
 
 // What the calling window does while a table file is being written. The main window shows
-// the hourglass, sets WorkState 8 (writing an export file) and shows its progress window;
-// the data view window does nothing. Once started, `ended` runs on every path, before any
+// the hourglass and its progress window as writing an export file; the data view window
+// does nothing. Once started, `ended` runs on every path, before any
 // failure box.
 struct ExportHooks {
     std::function<void()> started;

@@ -4,9 +4,9 @@
 
 namespace tq {
 
-// The codes of WorkState, what the main window is busy with. A code is a plain value, not
-// a stack: an operation inside another leaves Idle behind.
-enum BusyState : qint32 {
+// What the main window is busy with, handed to its progress window as it is made: it decides
+// the window's title, text and Cancel button.
+enum class BusyState : qint32 {
     Idle = 0,
     LoggerDownload = 1, // also the dump-list download of the Set page
     ZeroCalibration = 3,

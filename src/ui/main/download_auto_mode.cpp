@@ -41,13 +41,11 @@ void DownloadCommands::WaitTwoSeconds() {
 
 void DownloadCommands::RunAutoMode() {
     // A connection reported again while this run waits is the one being served.
-    if (!begin(State::Reading))
+    if (!begin(State::Reading, true))
         return;
     ProgramState &g = Globals();
     uclPvif &link = m_link;
-    m_hooks.setAutoLoadBoxesEnabled(false);
-    g.WorkState = BusyState::AutomaticMode;
-    m_hooks.showProgress(QString());
+    m_hooks.showProgress(BusyState::AutomaticMode, QString());
     addLine(LoadMessage(5401), kLogAutoStart);
     link.AddLog(DatedLogLine(5501, Now()));
 
@@ -57,7 +55,7 @@ void DownloadCommands::RunAutoMode() {
     if (ok)
         ok = downloadAndStore() && m_lastDownloadImportedAll && !m_hooks.progressCanceled();
     if (ok && g.AutoRemoveData) {
-        m_state = State::Clearing;
+        setState(State::Clearing);
         WaitTwoSeconds();
         // A program closing on a termination signal sends the detector nothing more.
         if (m_hooks.closingOnSignal()) {
@@ -75,7 +73,7 @@ void DownloadCommands::RunAutoMode() {
     if (canceled)
         ok = false;
     // Switched off in every case, also after a cancel, unless the program is closing.
-    m_state = State::PoweringOff;
+    setState(State::PoweringOff);
     WaitTwoSeconds();
     if (m_hooks.closingOnSignal()) {
         ok = false;
@@ -93,9 +91,7 @@ void DownloadCommands::RunAutoMode() {
         link.AddLog(DatedLogLine(5511, Now()));
     }
     m_hooks.markLogTreeStale();
-    m_hooks.setAutoLoadBoxesEnabled(true);
     m_hooks.closeProgress();
-    g.WorkState = BusyState::Idle;
     finish(ok ? State::Idle : canceled ? State::Canceled : State::Failed);
 }
 

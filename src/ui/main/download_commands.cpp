@@ -1,6 +1,5 @@
 // The Download page's commands: the instrument download, the complete download, the
-// logger download, the data clear and the power-off, with the locking of the commands
-// around them.
+// logger download, the data clear and the power-off, each a run that holds the link.
 #include "ui/main/download_commands.h"
 
 #include "core/errors.h"
@@ -10,26 +9,10 @@
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
 #include "ui/instrument/detector_values.h"
-#include "ui/main/busy_state.h"
 #include "ui/main/download_support.h"
 #include "widgets/dialogs.h"
 
 namespace tq {
-
-namespace {
-
-using Button = DownloadCommands::Button;
-
-// The buttons that LockCommands saves and UnlockCommands puts back.
-constexpr std::array<Button, 7> kLockedButtons{Button::CompleteDownload,
-                                               Button::InstrumentInformation,
-                                               Button::DownloadLoggerData,
-                                               Button::ClearLoggerData,
-                                               Button::PowerOff,
-                                               Button::InstrumentGetAndSave,
-                                               Button::SetMenu};
-
-} // namespace
 
 DownloadCommands::DownloadCommands(uclPvif &link, clsInstrument &linkInstrument, Hooks hooks,
                                    QObject *parent)
@@ -37,26 +20,42 @@ DownloadCommands::DownloadCommands(uclPvif &link, clsInstrument &linkInstrument,
     connectLinkEvents();
 }
 
-bool DownloadCommands::Running() const {
-    return m_state != State::Idle && m_state != State::Failed && m_state != State::Canceled;
+DownloadCommands::Status DownloadCommands::status() const {
+    return {.state = m_state,
+            .automatic = m_automatic,
+            .connected = m_link.Connected(),
+            .offer = m_offer,
+            .clearHeld = m_clearHeld,
+            .valuesCurrent = DetectorValuesCurrent(m_link, m_linkInstrument)};
 }
 
-bool DownloadCommands::begin(State state) {
+void DownloadCommands::showStatus() {
+    m_hooks.showStatus(status());
+}
+
+void DownloadCommands::setState(State state) {
+    m_state = state;
+    showStatus();
+}
+
+bool DownloadCommands::begin(State state, bool automatic) {
     // A nested wait of a running command or of the automatic mode can deliver a click.
     if (Running())
         return false;
-    m_state = state;
+    m_automatic = automatic;
     m_lineLostDuringRun = false;
     m_connectionWaiting = false;
+    setState(state);
     return true;
 }
 
 void DownloadCommands::finish(State state) {
-    m_state = state;
+    m_automatic = false;
     if (m_forgetWhenIdle) {
         m_forgetWhenIdle = false;
         m_linkInstrument.ClearDatas();
     }
+    setState(state);
     // A detector that came back while the run still held the link is served now, as any
     // connection is.
     if (m_connectionWaiting) {
@@ -74,52 +73,10 @@ DownloadCommands::State DownloadCommands::outcome(bool ok) const {
     return m_hooks.progressCanceled() ? State::Canceled : State::Failed;
 }
 
-void DownloadCommands::LockCommands() {
-    for (std::size_t i = 0; i < kLockedButtons.size(); ++i) {
-        m_saved[i] = m_hooks.buttonEnabled(kLockedButtons[i]);
-        m_hooks.setButtonEnabled(kLockedButtons[i], false);
-    }
-    m_hooks.setAutoLoadBoxesEnabled(false);
-}
-
-// A line lost during the command leaves the download commands off: the line-lost handler
-// disabled them and only the next connection enables them again.
-void DownloadCommands::UnlockCommands() {
-    const bool connected = m_link.Connected();
-    for (std::size_t i = 0; i < kLockedButtons.size(); ++i) {
-        const bool download = kLockedButtons[i] != Button::SetMenu;
-        m_hooks.setButtonEnabled(kLockedButtons[i], m_saved[i] && (connected || !download));
-    }
-    holdClearUnlessStored();
-    m_hooks.setAutoLoadBoxesEnabled(true);
-}
-
-void DownloadCommands::enableAllCommands() {
-    m_hooks.setButtonEnabled(Button::SetMenu, true);
-    const bool connected = m_link.Connected();
-    for (Button button : kDownloadButtons)
-        m_hooks.setButtonEnabled(button, connected);
-    holdClearUnlessStored();
-    m_hooks.setAutoLoadBoxesEnabled(true);
-}
-
-// Clear Logger Data comes and goes with Download Logger Data, unless a download on this
-// connection left logs unstored.
-void DownloadCommands::holdClearUnlessStored() {
-    m_hooks.setButtonEnabled(Button::ClearLoggerData,
-                             m_hooks.buttonEnabled(Button::DownloadLoggerData) && !m_clearHeld);
-}
-
 bool DownloadCommands::downloadAndStore() {
     const bool downloaded = DownloadLogData();
     m_clearHeld = !m_lastDownloadImportedAll;
     return downloaded;
-}
-
-void DownloadCommands::enableSetCommands() {
-    const bool current = DetectorValuesCurrent(m_link, m_linkInstrument);
-    for (Button button : {Button::Update, Button::DateTimeSet, Button::Calibration})
-        m_hooks.setButtonEnabled(button, current);
 }
 
 void DownloadCommands::forgetDetectorValues() {
@@ -131,11 +88,11 @@ void DownloadCommands::forgetDetectorValues() {
     else
         m_linkInstrument.ClearDatas();
     m_hooks.showValuesNotCurrent();
-    enableSetCommands();
+    showStatus();
 }
 
-void DownloadCommands::showDownloadProgress() {
-    m_hooks.showProgress(LoadMessage(6056));
+void DownloadCommands::showDownloadProgress(BusyState busy) {
+    m_hooks.showProgress(busy, LoadMessage(6056));
 }
 
 void DownloadCommands::checkClock() {
@@ -143,10 +100,11 @@ void DownloadCommands::checkClock() {
         addLine(LoadMessage(5591), kLogRed);
 }
 
-// The detector was switched off: the window is set up again, and nothing read from it is
-// current any more. A settings file that cannot be written is told in the log and does not
-// end the program.
+// The detector was switched off: the window is set up again, nothing read from it is
+// current any more and it offers no command until it connects again. A settings file that
+// cannot be written is told in the log and does not end the program.
 void DownloadCommands::afterPowerOff() {
+    m_offer = Offer::Nothing;
     try {
         m_hooks.resetAfterPowerOff();
     } catch (const TqError &e) {
@@ -166,10 +124,8 @@ void DownloadCommands::cmdDown_Click(DownCommand command) {
         first = State::Dumping;
         break;
     case DownCommand::ClearLoggerData:
-        first = State::Clearing;
-        break;
     case DownCommand::PowerOff:
-        first = State::PoweringOff;
+        first = State::Asking;
         break;
     default: // the hidden command runs nothing
         checkClock();
@@ -204,9 +160,7 @@ void DownloadCommands::cmdDown_Click(DownCommand command) {
 }
 
 DownloadCommands::State DownloadCommands::completeDownload() {
-    LockCommands();
-    Globals().WorkState = BusyState::CompleteDownload;
-    showDownloadProgress();
+    showDownloadProgress(BusyState::CompleteDownload);
     m_link.AddLog(DatedLogLine(5554, Now()));
     bool ok = DownloadInstrument();
     bool canceled = m_hooks.progressCanceled();
@@ -222,55 +176,38 @@ DownloadCommands::State DownloadCommands::completeDownload() {
         }
     }
     if (ok) {
-        enableAllCommands();
+        m_offer = Offer::EveryCommand;
         m_link.AddLog(DatedLogLine(5555, Now()));
         m_hooks.markLogTreeStale();
-    } else {
-        UnlockCommands();
     }
     const State end = canceled ? State::Canceled : outcome(ok && m_lastDownloadImportedAll);
     m_hooks.closeProgress();
-    Globals().WorkState = BusyState::Idle;
     return end;
 }
 
 DownloadCommands::State DownloadCommands::instrumentInformation() {
-    LockCommands();
-    showDownloadProgress();
+    showDownloadProgress(BusyState::Idle);
     const bool ok = DownloadInstrument();
     if (ok)
-        enableAllCommands();
-    else
-        UnlockCommands();
+        m_offer = Offer::EveryCommand;
     const State end = outcome(ok);
     m_hooks.closeProgress();
     return end;
 }
 
 DownloadCommands::State DownloadCommands::loggerDownload() {
-    LockCommands();
-    Globals().WorkState = BusyState::LoggerDownload;
-    showDownloadProgress();
+    showDownloadProgress(BusyState::LoggerDownload);
     const bool ok = downloadAndStore() && m_lastDownloadImportedAll;
-    UnlockCommands();
     const State end = outcome(ok);
     m_hooks.closeProgress();
-    Globals().WorkState = BusyState::Idle;
     return end;
 }
 
-bool DownloadCommands::lockAndAsk(int question) {
-    LockCommands();
-    if (AskYesNo(question))
-        return true;
-    UnlockCommands();
-    return false;
-}
-
 DownloadCommands::State DownloadCommands::clearLoggerData(bool &asked) {
-    asked = lockAndAsk(5343);
+    asked = AskYesNo(5343);
     if (!asked)
         return State::Idle;
+    setState(State::Clearing);
     bool ok = false;
     if (m_link.Connected()) {
         addLine(LoadMessage(5433), kLogGreen);
@@ -286,35 +223,29 @@ DownloadCommands::State DownloadCommands::clearLoggerData(bool &asked) {
         addLine(LoadMessage(5436), kLogRed);
         m_link.AddLog(LoadMessage(5559));
     }
-    UnlockCommands();
     return ok ? State::Idle : State::Failed;
 }
 
 DownloadCommands::State DownloadCommands::powerOff(bool &asked) {
-    asked = lockAndAsk(5347);
+    asked = AskYesNo(5347);
     if (!asked)
         return State::Idle;
     if (!m_link.Connected()) {
         addLine(LoadMessage(5409), kLogRed);
-        UnlockCommands();
         return State::Failed;
     }
-    m_hooks.setButtonEnabled(Button::ExitMenu, false);
+    setState(State::PoweringOff);
     addLine(LoadMessage(5406), kLogGreen);
     const bool ok = m_link.BodyPowerOff();
-    if (ok) {
+    if (ok)
         afterPowerOff();
-    } else {
+    else
         addLine(LoadMessage(5408), kLogRed);
-        UnlockCommands();
-    }
-    m_hooks.setButtonEnabled(Button::SetMenu, m_saved.back());
-    m_hooks.setButtonEnabled(Button::ExitMenu, true);
     return ok ? State::Idle : State::Failed;
 }
 
 bool DownloadCommands::DownloadInstrument() {
-    m_state = State::Reading;
+    setState(State::Reading);
     const auto hourglass = m_hooks.hourglass();
     if (!m_link.Connected()) {
         addLine(LoadMessage(5417), kLogRed);
@@ -327,7 +258,7 @@ bool DownloadCommands::DownloadInstrument() {
     if (!m_link.GetInstrument(&m_linkInstrument)) {
         // The read began by emptying the instrument: what the pages showed is gone.
         m_hooks.showValuesNotCurrent();
-        enableSetCommands();
+        showStatus();
         if (m_link.Cancel()) {
             addLine(LoadMessage(5462), kLogRed);
             m_link.AddLog(DatedLogLine(5589, Now()));
@@ -352,7 +283,7 @@ bool DownloadCommands::DownloadInstrument() {
     }
     // After the latest calibration, so the pages show the values just read.
     m_hooks.refreshInstrumentPages();
-    enableSetCommands();
+    showStatus();
     addLine(LoadMessage(5415), kLogGreen);
     m_link.AddLog(TimedLogLine(5519, start, Now()));
     return true;
@@ -362,16 +293,12 @@ void DownloadCommands::AbortCompleteDownload() {
     m_link.AddLog(DatedLogLine(5555, Now()));
     m_hooks.markLogTreeStale();
     m_hooks.closeProgress();
-    Globals().WorkState = BusyState::Idle;
-    UnlockCommands();
 }
 
 bool DownloadCommands::runOnLink(const std::function<void()> &operation) {
     if (!begin(State::Reading))
         return false;
-    LockCommands();
     operation();
-    UnlockCommands();
     finish(State::Idle);
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/control_array.h"
+#include "ui/main/busy_state.h"
 #include "ui/main/download_command.h"
 #include "ui/main/status_lamps.h"
 #include "ui/main/window_colors.h"
@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -18,9 +17,10 @@ class clsInstrument;
 class uclPvif;
 
 // The download flow behind the Download page: its command buttons, the instrument and
-// logger downloads, the automatic mode, the clock check, the locking of the commands around
-// a command, and the reactions to what the link reports. It knows no widget: it reaches the
-// page and the window through its hooks.
+// logger downloads, the automatic mode, the clock check and the reactions to what the link
+// reports. It knows no widget: it reaches the page and the window through its hooks, and
+// hands them its Status at every change, from which the window sets which commands can be
+// used (EnablesOf, ui/main/window/command_enables.h).
 class DownloadCommands : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +28,7 @@ public:
     // a failed or canceled run leaves every command and box usable again.
     enum class State {
         Idle,
+        Asking,      // the question before a clear or a power-off is open
         Reading,     // the detector's settings and latest calibration, or a Set page command
         Dumping,     // the flash image into the dump file
         Importing,   // the seven imports of the dump file
@@ -37,40 +38,38 @@ public:
         Canceled,
     };
 
-    // The buttons that the commands and the link's events switch.
-    enum class Button {
-        CompleteDownload, // the six download commands cmdDown
-        InstrumentInformation,
-        DownloadLoggerData,
-        ClearLoggerData,
-        PowerOff,
-        InstrumentGetAndSave,
-        SetMenu,  // the Set page's menu button, locked with the download commands
-        ExitMenu, // the Exit menu button, off while a power-off runs
-        Update,   // the Set page's Update, Date/Time Set and Calibration
-        DateTimeSet,
-        Calibration,
+    // Which download commands the connection offers while no run holds the link, each
+    // offer holding the one before.
+    enum class Offer {
+        Nothing,       // no connection served, or one the automatic mode serves
+        FirstCommands, // Complete Download, Instrument Information and Power Off
+        EveryCommand,  // all of them: the detector was read on this connection
     };
 
-    // Each download command's button; a command added to DownCommand without its button
-    // here does not compile.
-    static constexpr ControlArray<Button, DownCommand> kDownloadButtons{
-        Button::CompleteDownload,   Button::InstrumentInformation,
-        Button::DownloadLoggerData, Button::ClearLoggerData,
-        Button::PowerOff,           Button::InstrumentGetAndSave};
+    // Everything that decides which commands can be used, handed to the window at every
+    // change of it.
+    struct Status {
+        State state = State::Idle;
+        bool automatic = false; // the running state is the automatic mode's
+        bool connected = false; // a detector answers on the link
+        Offer offer = Offer::Nothing;
+        // A download on this connection did not store every log.
+        bool clearHeld = false;
+        // The instrument holds the values of the detector connected now.
+        bool valuesCurrent = false;
+    };
 
     // What the commands ask of the page and the window.
     struct Hooks {
         // The Download page.
         std::function<void(const QString &text, const QColor &color)> addCommLogLine;
         std::function<void(Lamp lamp, const LampColors &colors)> setLamp;
-        // Both automatic-mode boxes off, or on as their settings allow.
-        std::function<void(bool enabled)> setAutoLoadBoxesEnabled;
-        std::function<bool(Button)> buttonEnabled;
-        std::function<void(Button, bool enabled)> setButtonEnabled;
-        // The progress window: shown with `title`, or as it loads when the title is empty;
-        // its label; closed; whether its Cancel was pressed (kept after it closed).
-        std::function<void(const QString &title)> showProgress;
+        // The status changed: the commands that can be used follow it.
+        std::function<void(const Status &status)> showStatus;
+        // The progress window: shown with `title`, or as it loads when the title is empty, and
+        // made with the look of `busy` when none is open; its label; closed; whether its
+        // Cancel was pressed (kept after it closed).
+        std::function<void(BusyState busy, const QString &title)> showProgress;
         // Its progress text, shown at most 20 times a second so a dump never waits on a
         // paint; a status text shown at once, replacing progress still waiting.
         std::function<void(const QString &text)> setProgressText; // only while it is open
@@ -95,8 +94,13 @@ public:
                      QObject *parent = nullptr);
 
     State state() const { return m_state; }
+    Status status() const;
     // True while a command, the automatic mode or a Set page command holds the link.
-    bool Running() const;
+    bool Running() const { return IsRunning(m_state); }
+    // Only the running states refuse a new command.
+    static bool IsRunning(State state) {
+        return state != State::Idle && state != State::Failed && state != State::Canceled;
+    }
 
     // A download command's button: the command runs, then the detector's clock is checked.
     void cmdDown_Click(DownCommand command);
@@ -104,12 +108,8 @@ public:
     bool DownloadInstrument();
     // Ends a complete download that the user canceled.
     void AbortCompleteDownload();
-    // The Set button, the download commands and the automatic-mode boxes are disabled
-    // around a command; UnlockCommands puts each button back as it was.
-    void LockCommands();
-    void UnlockCommands();
-    // Runs a Set page command on the link with the other commands locked; false while
-    // another operation holds the link.
+    // Runs a Set page command on the link as a run of its own, which holds the other
+    // commands off; false while another operation holds the link.
     bool runOnLink(const std::function<void()> &operation);
 
     // Downloads the flash image into the dump file and, when it arrived whole, runs the
@@ -163,23 +163,15 @@ private:
     State loggerDownload();
     State clearLoggerData(bool &asked);
     State powerOff(bool &asked);
-    // Locks the commands and asks question; on any answer but Yes unlocks them again.
-    bool lockAndAsk(int question);
-    // Every download command enabled (while connected), the Set button and the boxes too.
-    void enableAllCommands();
-    // Clear Logger Data erases the detector's only copy of its logs: after a download whose
-    // logs were not all stored it stays off until a download on the same connection stores
-    // every log.
-    void holdClearUnlessStored();
     // DownloadLogData, remembering for Clear Logger Data whether it stored every log.
     bool downloadAndStore();
-    // Update, Date/Time Set and Calibration of the Set page: enabled exactly while the
-    // detector values are current.
-    void enableSetCommands();
+    // The status handed to the window again after something it holds changed.
+    void showStatus();
+    void setState(State state);
     // The connection ended (or another began): what was read belongs to the old one. The
     // values go at once, or when the running command that may still use them has ended.
     void forgetDetectorValues();
-    void showDownloadProgress();
+    void showDownloadProgress(BusyState busy);
     // The clock warning when the detector's clock is more than a day off.
     void checkClock();
     void afterPowerOff();
@@ -187,7 +179,7 @@ private:
     // canceled.
     State outcome(bool ok) const;
     // A run starts in `state`; false, starting nothing, while another run holds the link.
-    bool begin(State state);
+    bool begin(State state, bool automatic = false);
     // A run ended in `state`; a connection that arrived during it is served next.
     void finish(State state);
     void connectLinkEvents();
@@ -197,12 +189,13 @@ private:
     clsInstrument &m_linkInstrument;
     Hooks m_hooks;
     State m_state = State::Idle;
-    // The enabled state of the download commands and the Set button while they are locked.
-    std::array<bool, 7> m_saved{};
+    bool m_automatic = false;
+    Offer m_offer = Offer::Nothing;
     QString m_dumpFile;
     qint32 m_tickCount = 0;
     bool m_lastDownloadImportedAll = false;
-    // A download on this connection did not store every log.
+    // Clear Logger Data erases the detector's only copy of its logs: after a download on
+    // this connection whose logs were not all stored it waits for one that stores them all.
     bool m_clearHeld = false;
     // The detector values go when the running command ends.
     bool m_forgetWhenIdle = false;

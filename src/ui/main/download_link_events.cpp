@@ -47,33 +47,28 @@ void DownloadCommands::uclPV7130_OnConnect() {
         m_connectionWaiting = m_lineLostDuringRun;
         return;
     }
-    // Whatever answers now may be another detector, or the same one changed meanwhile: the
-    // Set page's commands wait until it has been read.
+    // Whatever answers now may be another detector, or the same one changed meanwhile: it
+    // offers the first commands, and the Set page's commands wait until it has been read.
+    // The automatic mode offers none: it ends by switching the detector off.
+    const bool automatic = Globals().AutoLoadMode;
+    m_offer = automatic ? Offer::Nothing : Offer::FirstCommands;
     forgetDetectorValues();
     addLine(LoadMessage(5432), kLogBlue);
     m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
     m_hooks.setLamp(Lamp::Connect, kLampOnColors);
-    if (Globals().AutoLoadMode) {
+    if (automatic)
         RunAutoMode();
-    } else {
-        for (Button button :
-             {Button::CompleteDownload, Button::InstrumentInformation, Button::PowerOff})
-            m_hooks.setButtonEnabled(button, true);
-    }
-    // The automatic mode ends by switching the detector off, which leaves them off.
-    enableSetCommands();
 }
 
-// The automatic-mode boxes stay usable: a lost line, even in the middle of a download,
-// does not keep them from changing the settings. The values read belong to the connection
-// that ended, so the Set page's commands that write go off too.
+// The lost connection offers nothing any more; only the next one offers commands again.
+// The values read belong to the connection that ended, so the Set page's commands that
+// write go off too.
 void DownloadCommands::uclPV7130_Disconnected() {
     if (Running())
         m_lineLostDuringRun = true;
     m_hooks.setLamp(Lamp::SerialPort, m_link.ConverterPresent() ? kLampOnColors : kLampOffColors);
     m_hooks.setLamp(Lamp::Connect, kLampOffColors);
-    for (Button button : kDownloadButtons)
-        m_hooks.setButtonEnabled(button, false);
+    m_offer = Offer::Nothing;
     forgetDetectorValues();
 }
 

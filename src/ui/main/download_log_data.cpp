@@ -111,10 +111,9 @@ bool DownloadImage(uclPvif &link, const QString &dumpFile, QString &failure) {
 } // namespace
 
 bool DownloadCommands::DownloadLogData() {
-    ProgramState &g = Globals();
     uclPvif &link = m_link;
     m_lastDownloadImportedAll = false;
-    m_state = State::Dumping;
+    setState(State::Dumping);
     const auto hourglass = m_hooks.hourglass();
     if (!link.Connected()) {
         addLine(LoadMessage(5422), kLogRed);
@@ -123,8 +122,7 @@ bool DownloadCommands::DownloadLogData() {
     }
     addLine(LoadMessage(5465), kLogGreen);
     link.AddLog(DatedLogLine(5523, Now()));
-    g.WorkState = BusyState::LoggerDownload;
-    m_hooks.showProgress(LoadMessage(6056));
+    m_hooks.showProgress(BusyState::LoggerDownload, LoadMessage(6056));
     bool downloaded = false;
     QString failure;
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -143,9 +141,8 @@ bool DownloadCommands::DownloadLogData() {
         m_hooks.showProgressStatus(kOneMoreTime);
     }
     m_hooks.closeProgress();
-    g.WorkState = BusyState::Idle;
     if (downloaded) {
-        m_state = State::Importing;
+        setState(State::Importing);
         m_lastDownloadImportedAll = ImportDumpFile(*this, m_linkInstrument).EveryImportSucceeded();
     }
     return downloaded;

@@ -63,9 +63,6 @@ DownloadPage::DownloadPage(QWidget *frame, const clsInstrument &linkInstrument)
         connect(chkAutoLoad[box], &QCheckBox::clicked, this,
                 [this, box] { chkAutoLoad_Click(box); });
     connect(txtSuffix, &QLineEdit::editingFinished, this, &DownloadPage::txtSuffix_Validate);
-    // The download commands wait for a detector to connect.
-    for (QPushButton *button : cmdDown)
-        button->setEnabled(false);
 }
 
 void DownloadPage::makeStatusLabel(QWidget *parent, StatusLabel label, const Design &design) {
@@ -166,7 +163,7 @@ void DownloadPage::showStartState() {
 void DownloadPage::showAutoLoadSettings() {
     m_acceptAutoLoadClicks = false;
     showAutoLoadBoxes();
-    chkAutoLoad[AutoLoadBox::AutomaticDataRemoval]->setEnabled(Globals().AutoLoadMode);
+    enableAutoLoadBoxes();
     m_acceptAutoLoadClicks = true;
 }
 
@@ -176,11 +173,17 @@ void DownloadPage::showAutoLoadBoxes() {
     chkAutoLoad[AutoLoadBox::AutomaticDataRemoval]->setChecked(g.AutoRemoveData);
 }
 
-// "Automatic Data Removal" can be used only while "Automatic Download" is ticked.
 void DownloadPage::setAutoLoadBoxesEnabled(bool enabled) {
+    m_autoLoadBoxesEnabled = enabled;
+    enableAutoLoadBoxes();
+}
+
+// "Automatic Data Removal" can be used only while "Automatic Download" is ticked.
+void DownloadPage::enableAutoLoadBoxes() {
     QCheckBox *download = chkAutoLoad[AutoLoadBox::AutomaticDownload];
-    download->setEnabled(enabled);
-    chkAutoLoad[AutoLoadBox::AutomaticDataRemoval]->setEnabled(enabled && download->isChecked());
+    download->setEnabled(m_autoLoadBoxesEnabled);
+    chkAutoLoad[AutoLoadBox::AutomaticDataRemoval]->setEnabled(m_autoLoadBoxesEnabled &&
+                                                               download->isChecked());
 }
 
 void DownloadPage::AddCommLogLine(const QString &text, const QColor &color) {
@@ -223,7 +226,7 @@ void DownloadPage::chkAutoLoad_Click(AutoLoadBox box) {
         g.AutoRemoveData = false;
     }
     showAutoLoadBoxes();
-    chkAutoLoad[AutoLoadBox::AutomaticDataRemoval]->setEnabled(g.AutoLoadMode);
+    enableAutoLoadBoxes();
     m_acceptAutoLoadClicks = true;
 }
 

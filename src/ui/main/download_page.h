@@ -64,7 +64,7 @@ public:
     // The automatic-mode boxes show the two settings; setting them asks nothing.
     void showAutoLoadSettings();
     // Both boxes off, or on with "Automatic Data Removal" only while "Automatic Download"
-    // is ticked.
+    // is ticked; they keep this as they show the settings again.
     void setAutoLoadBoxesEnabled(bool enabled);
 
     // Appends a colored line at the end of the communication log.
@@ -101,9 +101,12 @@ private:
     void makeStatusLabel(QWidget *parent, StatusLabel label, const Design &design);
     // Both boxes ticked as the settings say.
     void showAutoLoadBoxes();
+    // Both boxes enabled as the window last said and the ticks allow.
+    void enableAutoLoadBoxes();
 
     const clsInstrument &m_linkInstrument;
     bool m_acceptAutoLoadClicks = false;
+    bool m_autoLoadBoxesEnabled = true;
 };
 
 } // namespace tq

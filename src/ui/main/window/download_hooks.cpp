@@ -9,42 +9,28 @@
 
 namespace tq {
 
-QPushButton *frmMain::buttonOf(DownloadCommands::Button button) const {
+void frmMain::showCommandStatus(const DownloadCommands::Status &status) {
+    const CommandEnables enables = EnablesOf(status, m_holds);
     for (DownCommand command : AllIndices<DownCommand>())
-        if (DownloadCommands::kDownloadButtons[command] == button)
-            return m_downloadPage->cmdDown[command];
-    using Button = DownloadCommands::Button;
-    switch (button) {
-    case Button::SetMenu:
-        return m_controls.cmdInst[MenuButton::Set];
-    case Button::ExitMenu:
-        return m_controls.cmdInst[MenuButton::Exit];
-    case Button::Update:
-        return m_setPage->cmdOption[SetCommand::Update];
-    case Button::DateTimeSet:
-        return m_setPage->cmdOption[SetCommand::DateTimeSet];
-    case Button::Calibration:
-        return m_setPage->cmdOption[SetCommand::Calibration];
-    default: // a download command's button, found above
-        break;
-    }
-    return nullptr;
+        m_downloadPage->cmdDown[command]->setEnabled(enables.download[command]);
+    for (MenuButton button : AllIndices<MenuButton>())
+        m_controls.cmdInst[button]->setEnabled(enables.menu[button]);
+    for (SetCommand command :
+         {SetCommand::Update, SetCommand::DateTimeSet, SetCommand::Calibration})
+        m_setPage->cmdOption[command]->setEnabled(enables.writing);
+    m_downloadPage->setAutoLoadBoxesEnabled(enables.autoLoadBoxes);
+}
+
+void frmMain::showHolds() {
+    showCommandStatus(m_commands->status());
 }
 
 DownloadCommands::Hooks frmMain::downloadHooks() {
     return {
         [this](const QString &text, const QColor &color) { AddCommLogLine(text, color); },
         [this](Lamp lamp, const LampColors &colors) { m_downloadPage->SetLamp(lamp, colors); },
-        [this](bool enabled) { m_downloadPage->setAutoLoadBoxesEnabled(enabled); },
-        [this](DownloadCommands::Button button) { return buttonOf(button)->isEnabled(); },
-        [this](DownloadCommands::Button button, bool enabled) {
-            buttonOf(button)->setEnabled(enabled);
-        },
-        [this](const QString &title) {
-            if (!title.isEmpty())
-                m_upload.SetTitle(title);
-            m_upload.Show();
-        },
+        [this](const DownloadCommands::Status &status) { showCommandStatus(status); },
+        [this](BusyState busy, const QString &title) { m_upload.Show(busy, title); },
         [this](const QString &text) {
             if (frmUpload *form = m_upload.Form())
                 form->ShowProgress(text);

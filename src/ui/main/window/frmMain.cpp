@@ -79,6 +79,7 @@ frmMain::frmMain(std::unique_ptr<uclPvif> link, QWidget *parent)
     connect(&m_signalClose, &QTimer::timeout, this, &frmMain::closeWhenIdle);
     createInstrumentPages();
     connectLinkEvents();
+    showHolds();
 }
 
 frmMain::~frmMain() {
@@ -194,7 +195,7 @@ void frmMain::initWindowDefaults() {
     showDisplaySettings();
     m_tmrInter.start();
     m_downloadPage->showStartState();
-    m_setPage->cmdOption[SetCommand::Update]->setEnabled(false);
+    showHolds();
     m_dataPage->setLogTreeStale(true);
     m_latestCalPage->optHistory[LatestCalView::NeedCalibration]->setChecked(true);
     m_dataPage->chkRawData->setVisible(g.DebugMode);
@@ -264,10 +265,12 @@ void frmMain::cmdInst_Click(MenuButton button) {
         page = Page::InstrumentInformation;
         break;
     case MenuButton::Data:
-        m_controls.cmdInst[MenuButton::Data]->setEnabled(false);
+        m_holds.data = true;
+        showHolds();
         m_dataPage->BuildLogTree();
         m_dataPage->RefreshLogPage();
-        m_controls.cmdInst[MenuButton::Data]->setEnabled(true);
+        m_holds.data = false;
+        showHolds();
         page = Page::Data;
         break;
     case MenuButton::LastCalibration:
@@ -330,7 +333,6 @@ void frmMain::ResetAfterPowerOff() {
     guarded([this] { applyDisplayFont(); });
     ShowLinkStatus();
     m_firstActivate = true;
-    m_downloadPage->setAutoLoadBoxesEnabled(true);
     Form_Activate();
     guarded([this] { OpenUsbPort(); });
 }

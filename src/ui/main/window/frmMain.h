@@ -9,6 +9,7 @@
 #include "ui/instrument/set_page.h"
 #include "ui/main/download_commands.h"
 #include "ui/main/download_page.h"
+#include "ui/main/window/command_enables.h"
 #include "ui/main/window/frmUpload.h"
 #include "ui/main/window/main_window_controls.h"
 #include "ui/main/window/window_pages.h"
@@ -122,7 +123,12 @@ private:
     bool showStoredInstrument(qint64 seqNo);
     void connectLinkEvents();
     DownloadCommands::Hooks downloadHooks();
-    QPushButton *buttonOf(DownloadCommands::Button button) const;
+    // Sets every command's enable from the download flow's status and the window's holds
+    // (EnablesOf): the download commands, the menu column, the Set page's commands that
+    // write and the automatic-mode boxes.
+    void showCommandStatus(const DownloadCommands::Status &status);
+    // The window's holds changed: the commands follow the download flow's status of now.
+    void showHolds();
     bool lockDatabase();
     void applySizeValues();
     void applyFirstRunSizeAndCenter();
@@ -159,6 +165,7 @@ private:
     // that no edit still open in its grid is judged against them once they are gone.
     std::unique_ptr<SetPage> m_setPage;
     DatabaseLock m_lock;
+    WindowHolds m_holds;
     QTimer m_tmrInter;
     QTimer m_signalClose; // looks again while a command still runs after a signal
     bool m_firstActivate = true;

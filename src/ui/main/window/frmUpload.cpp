@@ -2,7 +2,6 @@
 
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "ui/main/busy_state.h"
 #include "widgets/display_font.h"
 #include "widgets/font_copy.h"
 #include "widgets/layout_geometry.h"
@@ -81,24 +80,24 @@ private:
     int m_step = 0;
 };
 
-// Title and status text, and whether the Cancel button shows, for a WorkState.
+// Title and status text, and whether the Cancel button shows, for a busy state.
 struct UploadLook {
     int message;
     bool cancel;
 };
 
-UploadLook lookFor(qint32 workState) {
-    switch (workState) {
-    case LoggerDownload:
+UploadLook lookFor(BusyState busy) {
+    switch (busy) {
+    case BusyState::LoggerDownload:
         return {6001, true};
-    case ZeroCalibration:
+    case BusyState::ZeroCalibration:
         return {6002, false};
-    case SpanCalibration:
+    case BusyState::SpanCalibration:
         return {6003, false};
-    case CompleteDownload:
-    case AutomaticMode:
+    case BusyState::CompleteDownload:
+    case BusyState::AutomaticMode:
         return {6004, true};
-    case WritingExport:
+    case BusyState::WritingExport:
         return {6058, false};
     default:
         return {6004, false};
@@ -107,7 +106,7 @@ UploadLook lookFor(qint32 workState) {
 
 } // namespace
 
-frmUpload::frmUpload(QWidget *parent) : QWidget(parent, Qt::Window) {
+frmUpload::frmUpload(BusyState busy, QWidget *parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmUpload"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // No player for the maker's animation file: an indicator of our own shows the work.
@@ -131,7 +130,7 @@ frmUpload::frmUpload(QWidget *parent) : QWidget(parent, Qt::Window) {
         CopyFont(controlFont, font);
         control->setFont(controlFont);
     }
-    const UploadLook look = lookFor(Globals().WorkState);
+    const UploadLook look = lookFor(busy);
     const QString text = LoadMessage(look.message);
     setWindowTitle(text);
     m_label->setText(text);
@@ -187,21 +186,20 @@ void frmUpload::tmrInter_Timer() {
     activateWindow();
 }
 
-frmUpload *ProgressWindow::Load() {
+frmUpload *ProgressWindow::Load(BusyState busy) {
     if (!m_form) {
-        m_form = new frmUpload();
+        m_form = new frmUpload(busy);
         m_lastCanceled = false;
         connect(m_form, &frmUpload::userCancel, this, &ProgressWindow::userCancel);
     }
     return m_form;
 }
 
-void ProgressWindow::SetTitle(const QString &title) {
-    Load()->setWindowTitle(title);
-}
-
-void ProgressWindow::Show() {
-    Load()->show();
+void ProgressWindow::Show(BusyState busy, const QString &title) {
+    frmUpload *form = Load(busy);
+    if (!title.isEmpty())
+        form->setWindowTitle(title);
+    form->show();
 }
 
 void ProgressWindow::Unload() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/latest_value_throttle.h"
+#include "ui/main/busy_state.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,11 +16,11 @@ namespace tq {
 
 // The progress window of a long operation: a busy indicator, a one-line status text and,
 // for the operations that may be stopped, a Cancel button. Title, text and button follow
-// WorkState at the moment the window is made; the caller may change title and text later.
+// the busy state the window is made for; the caller may change title and text later.
 class frmUpload : public QWidget {
     Q_OBJECT
 public:
-    explicit frmUpload(QWidget *parent = nullptr);
+    explicit frmUpload(BusyState busy, QWidget *parent = nullptr);
 
     // True once Cancel was pressed.
     bool Canceled() const { return m_canceled; }
@@ -58,18 +59,17 @@ private:
 
 // The program's one progress window: made on first use, shown modeless, unloaded at the
 // end of the operation. Its Canceled flag keeps its value after the window is gone, until
-// the window is made again.
+// the window is made again. A window already open keeps its look: an operation that runs
+// inside another (the logger download of a complete download) shows the outer one's.
 class ProgressWindow : public QObject {
     Q_OBJECT
 public:
-    // The window, made (from the current WorkState) when there is none.
-    frmUpload *Load();
+    // The window, made with the look of `busy` when there is none.
+    frmUpload *Load(BusyState busy);
     // The window while it is loaded, else nullptr.
     frmUpload *Form() const { return m_form; }
-    // Sets the title, making the window first when there is none.
-    void SetTitle(const QString &title);
-    // Shows the window modeless, making it first when there is none.
-    void Show();
+    // Shows the window modeless, made first as Load does, titled `title` unless it is empty.
+    void Show(BusyState busy, const QString &title = {});
     // Closes and deletes the window; nothing when there is none.
     void Unload();
     bool Canceled() const;

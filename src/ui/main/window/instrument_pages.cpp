@@ -62,9 +62,8 @@ void frmMain::showUploadProgress(bool show) {
         m_upload.Unload();
         return;
     }
-    m_upload.SetTitle(LoadMessage(6057));
-    m_upload.Load()->lblUpload()->setText(LoadMessage(6001));
-    m_upload.Show();
+    m_upload.Load(BusyState::Idle)->lblUpload()->setText(LoadMessage(6001));
+    m_upload.Show(BusyState::Idle, LoadMessage(6057));
 }
 
 } // namespace tq

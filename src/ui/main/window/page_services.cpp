@@ -2,7 +2,6 @@
 // need and opens the data view window for them.
 #include "ui/main/window/frmMain.h"
 
-#include "core/program_state.h"
 #include "ui/browser/data_page.h"
 #include "ui/common/small_icons.h"
 #include "ui/dataview/data_view_page.h"
@@ -13,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace tq {
@@ -32,17 +30,16 @@ void frmMain::createBrowserPages() {
                           },
                           [this](const DataViewRequest &request) { ShowDataViewWindow(request); },
                           [this](bool writing) {
-                              Globals().WorkState = writing ? WritingExport : Idle;
                               if (writing)
-                                  m_upload.Show();
+                                  m_upload.Show(BusyState::WritingExport);
                               else
                                   m_upload.Unload();
                           }});
     m_dataPage = new DataPage(m_controls.fraMenu[Page::Data], m_selection,
                               {[this] { Form_Resize(); },
                                [this](bool enabled) {
-                                   for (QPushButton *button : m_controls.cmdInst)
-                                       button->setEnabled(enabled);
+                                   m_holds.menu = !enabled;
+                                   showHolds();
                                },
                                [this] { m_dataViewPage->cmdDetail_Click(); },
                                [this](qint64 seqNo) { return showStoredInstrument(seqNo); }});

@@ -34,6 +34,7 @@ protected:
         });
         ASSERT_TRUE(waitFor([this] { return screenHasText(5410) || screenHasText(5411); }, 60000));
         EXPECT_TRUE(m_reconnected);
+        EXPECT_EQ(window->Upload().Form(), nullptr);
         m_lines = screenLines();
         window.reset();
         sim->finish();
@@ -75,7 +76,6 @@ TEST_F(AutoModeTest, ClearsOnlyWhatArrivedWholeAndAlwaysSwitchesOff) {
         // The families that decode are stored all the same.
         EXPECT_EQ(storedTypes(), c.familyFails ? "1|1\n2|1\n3|1\n5|2\n6|1\n7|1\n11|2\n12|1"
                                                : "1|2\n2|3\n3|1\n5|2\n6|1\n7|1\n9|1\n11|2\n12|1");
-        EXPECT_EQ(Globals().WorkState, 0);
         sim.reset();
         QFile::remove(Globals().DatabasePath);
         QFile::remove(path(QStringLiteral("SerialLog.log")));

@@ -60,7 +60,7 @@ TEST_F(DownloadCommandsTest, CommandsFollowTheConnectionAndEachCommand) {
     EXPECT_TRUE(sim->commands().contains(QStringLiteral("XC,W,")));
     EXPECT_EQ(downloadCommands(), kAllCommands);
     EXPECT_FALSE(anyRedLine());
-    EXPECT_EQ(Globals().WorkState, 0);
+    EXPECT_EQ(window->Upload().Form(), nullptr);
     // After a power-off nothing is available until the next connection.
     press(DownCommand::PowerOff);
     EXPECT_TRUE(sim->state().value(QStringLiteral("powered_off")).toBool());
@@ -79,7 +79,6 @@ TEST_F(DownloadCommandsTest, CompleteDownloadStoresEveryFamily) {
     EXPECT_EQ(serialLogCount(5554), 1);
     EXPECT_EQ(serialLogCount(5555), 1);
     EXPECT_EQ(downloadCommands(), kAllCommands);
-    EXPECT_EQ(Globals().WorkState, 0);
     EXPECT_EQ(window->Upload().Form(), nullptr);
 }
 
@@ -122,7 +121,6 @@ TEST_F(DownloadCommandsTest, CancelInTheProgressWindowEndsTheCompleteDownload) {
         EXPECT_FALSE(screenHasText(5466));
         EXPECT_EQ(screenHas(5462, kLogRed), c.instrumentStep);
         EXPECT_EQ(downloadCommands(), kFirstCommands);
-        EXPECT_EQ(Globals().WorkState, 0);
         EXPECT_EQ(window->Upload().Form(), nullptr);
         window.reset();
         sim->finish();

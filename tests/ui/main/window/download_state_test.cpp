@@ -7,22 +7,18 @@
 #include "link/usb_port_finder.h"
 #include "program_folder.h"
 #include "ui/main/download_commands.h"
+#include "ui/main/window/command_enables.h"
 
 #include <QTest>
-
-#include <map>
-#include <set>
 
 namespace tq {
 namespace {
 
-using Button = DownloadCommands::Button;
 using State = DownloadCommands::State;
 
-// What the commands did to the page and the window.
+// What the commands handed to the page and the window.
 struct FakeWindow {
-    std::map<Button, bool> enabled;
-    bool boxesEnabled = true;
+    DownloadCommands::Status status;
     std::vector<std::pair<QString, QColor>> lines;
     ControlArray<QColor, Lamp> lamps;
     bool progressOpen = false;
@@ -36,13 +32,14 @@ struct FakeWindow {
                 return true;
         return false;
     }
-    bool isEnabled(Button button) const { return enabled.count(button) != 0 && enabled.at(button); }
-    // The download commands' buttons that are enabled.
-    std::set<Button> downloadButtons() const {
-        std::set<Button> out;
-        for (Button button : DownloadCommands::kDownloadButtons)
-            if (isEnabled(button))
-                out.insert(button);
+    // What the window shows enabled after the last status.
+    CommandEnables enables() const { return EnablesOf(status); }
+    bool isEnabled(DownCommand command) const { return enables().download[command]; }
+    test::Commands downloadButtons() const {
+        test::Commands out;
+        for (DownCommand command : AllIndices<DownCommand>())
+            if (isEnabled(command))
+                out.insert(command);
         return out;
     }
 
@@ -50,10 +47,8 @@ struct FakeWindow {
         return {
             [this](const QString &text, const QColor &color) { lines.emplace_back(text, color); },
             [this](Lamp lamp, const LampColors &colors) { lamps[lamp] = colors.fill; },
-            [this](bool on) { boxesEnabled = on; },
-            [this](Button b) { return isEnabled(b); },
-            [this](Button b, bool on) { enabled[b] = on; },
-            [this](const QString &) {
+            [this](const DownloadCommands::Status &shown) { status = shown; },
+            [this](BusyState, const QString &) {
                 progressOpen = true;
                 canceled = false;
             },
@@ -72,10 +67,6 @@ struct FakeWindow {
             [] { return false; }};
     }
 };
-
-// What a connection offers before the detector was read.
-const std::set<Button> kFirst{Button::CompleteDownload, Button::InstrumentInformation,
-                              Button::PowerOff};
 
 class DownloadStateTest : public test::TempFolderTest {
 protected:
@@ -145,7 +136,7 @@ TEST_F(DownloadStateTest, AFailedOrCanceledDownloadLeavesEveryCommandUsable) {
         SCOPED_TRACE(c.name);
         fake = FakeWindow();
         ASSERT_NO_FATAL_FAILURE(connectTo(c.simulator));
-        EXPECT_EQ(fake.downloadButtons(), kFirst);
+        EXPECT_EQ(fake.downloadButtons(), test::kFirstCommands);
         if (c.cancel)
             fake.onProgress = [this] {
                 fake.canceled = true;
@@ -158,11 +149,10 @@ TEST_F(DownloadStateTest, AFailedOrCanceledDownloadLeavesEveryCommandUsable) {
         EXPECT_TRUE(runningSeen);
         EXPECT_EQ(commands->state(), c.end);
         EXPECT_FALSE(commands->Running());
-        EXPECT_TRUE(fake.boxesEnabled);
+        EXPECT_TRUE(fake.enables().autoLoadBoxes);
         EXPECT_FALSE(fake.progressOpen);
-        EXPECT_TRUE(fake.isEnabled(Button::CompleteDownload));
-        EXPECT_TRUE(fake.isEnabled(Button::InstrumentInformation));
-        EXPECT_EQ(Globals().WorkState, 0);
+        EXPECT_TRUE(fake.isEnabled(DownCommand::CompleteDownload));
+        EXPECT_TRUE(fake.isEnabled(DownCommand::InstrumentInformation));
         // The next command is taken.
         fake.onProgress = nullptr;
         fake.lines.clear();
@@ -205,8 +195,10 @@ TEST_F(DownloadStateTest, AConnectionDuringARunIsServedWhenItEnds) {
             served += line.first == LoadMessage(5432) ? 1 : 0;
         EXPECT_EQ(served, c.served);
         EXPECT_EQ(fake.lamps[Lamp::Connect], kLampOnColors.fill);
-        // A new connection is written to only once it has been read.
-        EXPECT_EQ(fake.isEnabled(Button::Update), !c.lineLost);
+        // A new connection is written to, and its logs downloaded, only once it has been
+        // read.
+        EXPECT_EQ(fake.enables().writing, !c.lineLost);
+        EXPECT_EQ(fake.downloadButtons(), c.lineLost ? test::kFirstCommands : test::kAllCommands);
         commands.reset();
         link.reset();
         sim.reset();

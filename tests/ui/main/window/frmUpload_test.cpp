@@ -19,17 +19,16 @@ namespace tq {
 namespace {
 
 struct UploadCase {
-    qint32 workState;
+    BusyState busy;
     int message;
     bool cancel;
 };
 
 class UploadLookTest : public ::testing::TestWithParam<UploadCase> {};
 
-TEST_P(UploadLookTest, TitleTextAndCancelFollowTheWorkState) {
+TEST_P(UploadLookTest, TitleTextAndCancelFollowTheBusyState) {
     const UploadCase &c = GetParam();
-    Globals().WorkState = c.workState;
-    frmUpload form;
+    frmUpload form(c.busy);
     EXPECT_EQ(form.windowTitle(), LoadMessage(c.message));
     EXPECT_EQ(form.lblUpload()->text(), LoadMessage(c.message));
     EXPECT_EQ(!form.cmdUpload()->isHidden(), c.cancel);
@@ -43,21 +42,19 @@ TEST_P(UploadLookTest, TitleTextAndCancelFollowTheWorkState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BusyStates, UploadLookTest,
-                         ::testing::Values(UploadCase{Idle, 6004, false},
-                                           UploadCase{LoggerDownload, 6001, true},
-                                           UploadCase{ZeroCalibration, 6002, false},
-                                           UploadCase{SpanCalibration, 6003, false},
-                                           UploadCase{CompleteDownload, 6004, true},
-                                           UploadCase{AutomaticMode, 6004, true},
-                                           UploadCase{WritingExport, 6058, false}));
+                         ::testing::Values(UploadCase{BusyState::Idle, 6004, false},
+                                           UploadCase{BusyState::LoggerDownload, 6001, true},
+                                           UploadCase{BusyState::ZeroCalibration, 6002, false},
+                                           UploadCase{BusyState::SpanCalibration, 6003, false},
+                                           UploadCase{BusyState::CompleteDownload, 6004, true},
+                                           UploadCase{BusyState::AutomaticMode, 6004, true},
+                                           UploadCase{BusyState::WritingExport, 6058, false}));
 
 TEST(ProgressWindowTest, CancelIsToldOnceAndOutlivesTheWindowUntilTheNextLoad) {
-    Globals().WorkState = LoggerDownload;
     ProgressWindow progress;
     int cancels = 0;
     QObject::connect(&progress, &ProgressWindow::userCancel, [&cancels] { ++cancels; });
-    progress.SetTitle(LoadMessage(6056));
-    progress.Show();
+    progress.Show(BusyState::LoggerDownload, LoadMessage(6056));
     frmUpload *form = progress.Form();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), LoadMessage(6056));
@@ -73,9 +70,26 @@ TEST(ProgressWindowTest, CancelIsToldOnceAndOutlivesTheWindowUntilTheNextLoad) {
     EXPECT_EQ(progress.Form(), nullptr);
     EXPECT_TRUE(progress.Canceled());
 
-    frmUpload *again = progress.Load();
+    frmUpload *again = progress.Load(BusyState::LoggerDownload);
     EXPECT_FALSE(progress.Canceled());
     EXPECT_TRUE(again->cmdUpload()->isEnabled());
+    progress.Unload();
+}
+
+// An operation that runs inside another shows the window again for its own busy state: the
+// window keeps the outer operation's look (a complete download's Cancel button stays through
+// its logger step) and takes the new title.
+TEST(ProgressWindowTest, AnOpenWindowKeepsItsLookAndTakesTheTitle) {
+    ProgressWindow progress;
+    progress.Show(BusyState::AutomaticMode);
+    frmUpload *form = progress.Form();
+    progress.Show(BusyState::Idle, LoadMessage(6056));
+    EXPECT_EQ(progress.Form(), form);
+    EXPECT_EQ(form->windowTitle(), LoadMessage(6056));
+    EXPECT_EQ(form->lblUpload()->text(), LoadMessage(6004));
+    EXPECT_FALSE(form->cmdUpload()->isHidden());
+    progress.Show(BusyState::Idle);
+    EXPECT_EQ(form->windowTitle(), LoadMessage(6056));
     progress.Unload();
 }
 
@@ -90,7 +104,7 @@ void runEvents(int ms) {
 // rate: each painting is time a running dump waits.
 TEST(ProgressWindowTest, TheBusyIndicatorMovesAtTenFramesASecond) {
     ProgressWindow progress;
-    progress.Show();
+    progress.Show(BusyState::Idle);
     auto *indicator = progress.Form()->findChild<QProgressBar *>(QStringLiteral("amnUpload"));
     ASSERT_NE(indicator, nullptr);
     runEvents(300);
@@ -111,9 +125,8 @@ TEST(ProgressWindowTest, TheBusyIndicatorMovesAtTenFramesASecond) {
 // A status shown after progress (Cancel, a second attempt) is not replaced by progress
 // that was still waiting to be shown.
 TEST(ProgressWindowTest, AStatusTextOutlivesProgressThatWasWaiting) {
-    Globals().WorkState = LoggerDownload;
     ProgressWindow progress;
-    progress.Show();
+    progress.Show(BusyState::LoggerDownload);
     frmUpload *form = progress.Form();
     ASSERT_NE(form, nullptr);
     const std::pair<const char *, std::function<void()>> statuses[] = {
@@ -141,7 +154,7 @@ namespace {
 
 TEST(ProgressWindowFocusTest, KeepsInFrontButLeavesAMessageBoxItsFocus) {
     ProgressWindow progress;
-    progress.Show();
+    progress.Show(BusyState::Idle);
     QWidget box;
     box.setWindowModality(Qt::ApplicationModal);
     box.show();

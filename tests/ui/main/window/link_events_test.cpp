@@ -217,7 +217,7 @@ TEST_F(LinkEventsTest, DumpProgressShowsInAnOpenProgressWindowOnly) {
     loadOnFakeLink();
     emit link_().DumpMessage(QStringLiteral("Block 1"));
     EXPECT_EQ(window->Upload().Form(), nullptr);
-    window->Upload().Show();
+    window->Upload().Show(BusyState::Idle);
     const QString progress = QStringLiteral(" Block 12 / 1024 ");
     emit link_().DumpMessage(progress);
     EXPECT_EQ(window->Upload().Form()->lblUpload()->text(), progress);
@@ -227,7 +227,7 @@ TEST_F(LinkEventsTest, DumpProgressShowsInAnOpenProgressWindowOnly) {
 // on the spot, and the latest progress is what stays on the screen.
 TEST_F(LinkEventsTest, DumpProgressNeverPaintsBetweenBlocksAndEndsOnTheLatest) {
     loadOnFakeLink();
-    window->Upload().Show();
+    window->Upload().Show(BusyState::Idle);
     settle();
     const PaintCounter painted;
     for (int block = 0; block < 100; ++block)
@@ -299,7 +299,7 @@ TEST_F(LinkEventsTest, ABurstOfSocketErrorsShowsOneBox) {
 TEST_F(LinkEventsTest, CancelInTheProgressWindowStopsTheLinksExchange) {
     loadOnFakeLink();
     Globals().SerialLogOn = true;
-    window->Upload().Show();
+    window->Upload().Show(BusyState::Idle);
     window->Upload().Form()->cmdUpload()->click();
     EXPECT_TRUE(link_().Cancel());
     EXPECT_TRUE(test::readFile(path(QStringLiteral("SerialLog.log"))).contains("= User Cancel ="));

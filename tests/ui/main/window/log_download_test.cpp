@@ -32,7 +32,7 @@ TEST_F(LogDownloadTest, AFamilyThatFailsIsToldAndTheNextImportsRun) {
     test::Commands allButClear = test::kAllCommands;
     allButClear.erase(DownCommand::ClearLoggerData);
     EXPECT_EQ(downloadCommands(), allButClear);
-    EXPECT_EQ(Globals().WorkState, 0);
+    EXPECT_EQ(window->Upload().Form(), nullptr);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
