@@ -8,7 +8,6 @@
 #include "core/program_state.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
-#include "ui/instrument/detector_values.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
@@ -137,11 +136,6 @@ void SetPage::ShowSettings() {
     vfgOption->setVisible(true);
     cmdOptionDisp[DisplayButton::FramDump]->setVisible(false);
     cmdOption[SetCommand::Calibration]->setVisible(false);
-    // Only the detector whose settings were read on this connection may be written to.
-    const bool current = DetectorValuesCurrent(m_link, m_instrument);
-    for (QPushButton *button : cmdOption)
-        button->setEnabled(current);
-
     if (detector) {
         txtOption[IdBox::SerialNo]->setText(m_instrument.SerialNo());
         txtOption[IdBox::StationId]->setText(m_instrument.StationID());

@@ -107,7 +107,7 @@ public:
     // Fills the whole page from the instrument (the detector layout once its settings were
     // read over a live link, else blanks and the default gas), an edit still open dropped.
     // Filling changes no setting, except that a read detector's station ID found in its list
-    // is stored again. The commands are enabled only while the detector values are current.
+    // is stored again. Which commands can be used is the window's to say (EnablesOf).
     void ShowSettings();
     // The clocks, on every tick of the window's 100 ms timer.
     void tmrInter_Timer();

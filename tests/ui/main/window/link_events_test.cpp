@@ -44,10 +44,13 @@ protected:
         setConnected(true);
         link_().setStatus(LinkStatus::Idle);
         emit link_().OnConnect();
-        clsInstrument &detector = window->LinkInstrument();
-        detector.setSerialNo(QStringLiteral("A-SERIAL"));
-        detector.setStationID(QStringLiteral("A-STATION"));
-        detector.setCommFlags(true);
+        // Read as a run on the link, whose end hands the window the status of the read.
+        ASSERT_TRUE(window->downloadCommands().runOnLink([this] {
+            clsInstrument &detector = window->LinkInstrument();
+            detector.setSerialNo(QStringLiteral("A-SERIAL"));
+            detector.setStationID(QStringLiteral("A-STATION"));
+            detector.setCommFlags(true);
+        }));
         window->cmdInst_Click(MenuButton::Set);
         ASSERT_EQ(setPage().txtOption[IdBox::SerialNo]->text(), QStringLiteral("A-SERIAL"));
         ASSERT_EQ(writingSetCommands().size(), 3u);
