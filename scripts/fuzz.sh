@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries without widgets, their tests and the fuzz targets with the address
-# and undefined-behaviour sanitizers (clang) into build-sanitize/, runs those tests, then
+# and undefined-behavior sanitizers (clang) into build-sanitize/, runs those tests, then
 # runs every fuzz target on its seeds and for FUZZ_SECONDS (default 30) more. A sanitizer
 # report, a crash or a failed test fails the run; a finding is kept in build-sanitize/fuzz/.
 set -euo pipefail
