@@ -27,7 +27,7 @@ frmIntermittence *shownDataView() {
 }
 
 // The opened window's command; the exit status.
-int act(frmIntermittence &view, const DataViewRequest &request, ReportSession &session) {
+int act(frmIntermittence &view, const DataViewCommand &request, ReportSession &session) {
     switch (request.action) {
     case DataViewAction::Dump: {
         QTextStream out(stdout);
@@ -54,7 +54,7 @@ int act(frmIntermittence &view, const DataViewRequest &request, ReportSession &s
 
 } // namespace
 
-int RunDataView(ReportSession &session, const DataViewRequest &request) {
+int RunDataView(ReportSession &session, const DataViewCommand &request) {
     frmMain &window = session.window();
     DataViewPage &page = window.dataViewPage();
     // The page as the person left it before clicking a trend event: one of its views on.

@@ -12,7 +12,7 @@ class ReportSession;
 // What `dataview` does with the opened data view window.
 enum class DataViewAction { Dump, Export, Print, Shot };
 
-struct DataViewRequest {
+struct DataViewCommand {
     qint64 seqNo = 0;
     bool graph = false;         // the Data View page's Graph option on
     bool noSummary = false;     // the page's summary grid hidden
@@ -22,6 +22,6 @@ struct DataViewRequest {
 
 // Opens the data view window on alarm trend `seqNo` as the main window's openers do, acts on
 // it once it is shown and closes it with its Return button; the exit status.
-int RunDataView(ReportSession &session, const DataViewRequest &request);
+int RunDataView(ReportSession &session, const DataViewCommand &request);
 
 } // namespace tq::report
