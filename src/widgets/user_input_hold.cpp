@@ -1,6 +1,6 @@
 #include "widgets/user_input_hold.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 
 namespace tq {
@@ -31,7 +31,7 @@ bool IsUserInput(QEvent::Type type) {
 
 } // namespace
 
-UserInputHold::UserInputHold() {
+UserInputHold::UserInputHold() : m_modalAtStart(QApplication::activeModalWidget()) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -40,7 +40,11 @@ UserInputHold::~UserInputHold() {
 }
 
 bool UserInputHold::eventFilter(QObject *watched, QEvent *event) {
-    return IsUserInput(event->type()) || QObject::eventFilter(watched, event);
+    if (!IsUserInput(event->type()))
+        return QObject::eventFilter(watched, event);
+    // A box the work itself opened is answered as usual.
+    const QWidget *modal = QApplication::activeModalWidget();
+    return !modal || modal == m_modalAtStart;
 }
 
 } // namespace tq

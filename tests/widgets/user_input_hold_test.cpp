@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -36,6 +37,35 @@ TEST(UserInputHoldTest, DropsClicksAndKeysButNotTimers) {
     QTest::keyClick(&edit, Qt::Key_A);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(edit.text(), QStringLiteral("a"));
+}
+
+// Work run from a modal window (the data view window's export) drops that window's clicks too,
+// but a box the work opens meanwhile (a port error) takes its clicks, or it could never be
+// closed and the work would wait on it for ever.
+TEST(UserInputHoldTest, ABoxOpenedDuringTheWorkIsAnswered) {
+    QDialog opener;
+    QPushButton openerButton(&opener);
+    opener.setModal(true);
+    opener.show();
+    int openerClicks = 0;
+    QObject::connect(&openerButton, &QPushButton::clicked, [&openerClicks] { ++openerClicks; });
+
+    UserInputHold hold;
+    QTest::mouseClick(&openerButton, Qt::LeftButton);
+    EXPECT_EQ(openerClicks, 0);
+
+    QDialog box;
+    QPushButton ok(&box);
+    box.setModal(true);
+    int okClicks = 0;
+    QObject::connect(&ok, &QPushButton::clicked, [&okClicks] { ++okClicks; });
+    box.show();
+    QTest::mouseClick(&ok, Qt::LeftButton);
+    EXPECT_EQ(okClicks, 1);
+
+    box.hide();
+    QTest::mouseClick(&openerButton, Qt::LeftButton);
+    EXPECT_EQ(openerClicks, 0);
 }
 
 } // namespace
