@@ -1,5 +1,7 @@
 #include "import/database_step.h"
 
+#include "core/leftover_files.h"
+
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/log_schema.h"
@@ -54,7 +56,8 @@ QString DatabasePathUnder(const QString &dataLocation) {
     return JoinFolder(dataLocation, QStringLiteral("TQ6200.mdb"));
 }
 
-LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation) {
+LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
+                                const QString &appFolder) {
     const QString dataFolder = JoinFolder(dataLocation, QStringLiteral("Data"));
     const QString databasePath = DatabasePathUnder(dataLocation);
     const auto result = [&](DatabaseLock::State state, const QString &message = {},
@@ -92,6 +95,9 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation)
     default:
         return failed(systemErrorReason(lock.SystemError()), lock.ErrorText());
     }
+
+    // What a killed run left goes before anything is written.
+    RemoveLeftoverFiles(appFolder, databasePath, dataFolder);
 
     // The steps on the database share one connection: a database that another program
     // holds is waited for once, and the first step that fails ends them.

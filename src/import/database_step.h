@@ -35,13 +35,16 @@ QString DatabasePathUnder(const QString &dataLocation);
 
 // The database step of the start-up, run after the settings file is read: names the data
 // folder and the database under `dataLocation`, makes the data folder (one level:
-// dataLocation must exist), takes the lock file beside the database with lock, creates the
+// dataLocation must exist), takes the lock file beside the database with lock, removes what a
+// killed run left in `appFolder`, beside the database and below the data folder
+// (RemoveLeftoverFiles), creates the
 // database when it is missing or empty, checks that it can be read (CheckReadable), then
 // finishes or undoes a deletion that was interrupted (RecoverDeletions). The database is made only
 // under the lock, so a refused copy touches nothing. Anything that cannot be made is Failed (never
 // a run without a lock); the lock is released again when the database cannot be made. The steps on
 // the database share one connection, so a database that another program holds is waited for once,
 // and the first that fails ends them (databaseProblem). Never throws.
-LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation);
+LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
+                                const QString &appFolder = {});
 
 } // namespace tq

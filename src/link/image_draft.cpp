@@ -17,11 +17,12 @@ namespace {
                   error.systemError());
 }
 
-// A file that cannot be opened, with the errno of its opening.
-[[noreturn]] void cannotOpen(const QFile &file) {
+// A file that cannot be opened or read (`verb`), with the errno of the failed call.
+[[noreturn]] void cannot(const char *verb, const QFile &file) {
     const int error = errno;
     throw TqError(ErrorKind::File,
-                  QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString()),
+                  QStringLiteral("Cannot %1 %2: %3")
+                      .arg(QLatin1String(verb), file.fileName(), file.errorString()),
                   error);
 }
 
@@ -40,11 +41,15 @@ ImageDraft::~ImageDraft() {
 void ImageDraft::copyImage() {
     QFile image(m_image);
     if (!image.open(QIODevice::ReadOnly))
-        cannotOpen(image);
+        cannot("open", image);
     const QByteArray bytes = image.readAll();
+    // A read cut short would give the draft holes where the blocks this download skips
+    // keep the last image's bytes.
+    if (image.error() != QFileDevice::NoError || bytes.size() != image.size())
+        cannot("read", image);
     QFile draft(m_draft);
     if (!draft.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        cannotOpen(draft);
+        cannot("open", draft);
     try {
         // Through the descriptor, so a full disk keeps its errno.
         WriteAllTo(draft.handle(), bytes);

@@ -6,7 +6,6 @@
 // leaves the rest for the next run, which skips what is stored already.
 
 #include "core/instrument/clsInstrument.h"
-#include "core/leftover_files.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/settings_file.h"
@@ -62,12 +61,11 @@ int main(int argc, char **argv) {
         return notStarted(refusal);
 
     tq::DatabaseLock lock;
-    const tq::LockDatabaseResult locked = tq::LockDatabase(lock, g.DataLocation);
+    const tq::LockDatabaseResult locked = tq::LockDatabase(lock, g.DataLocation, g.AppFolder);
     g.DataFolder = locked.dataFolder;
     g.DatabasePath = locked.databasePath;
     if (locked.state != tq::DatabaseLock::State::Locked)
         return notStarted(locked.message, locked.detail);
-    tq::RemoveLeftoverFiles(g.AppFolder, g.DatabasePath, g.DataFolder);
     if (locked.databaseProblemMessage != 0)
         return notStarted(locked.databaseProblem, locked.detail);
 

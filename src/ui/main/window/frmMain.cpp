@@ -1,7 +1,6 @@
 #include "ui/main/window/frmMain.h"
 
 #include "core/errors.h"
-#include "core/leftover_files.h"
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/program_title.h"
@@ -95,7 +94,6 @@ frmMain::LoadResult frmMain::Form_Load() {
     guarded([this] { applySizeValues(); });
     if (!lockDatabase())
         return LoadResult::EndProgram;
-    RemoveLeftoverFiles(g.AppFolder, g.DatabasePath, g.DataFolder);
     guarded([this] { m_downloadPage->showAutoLoadSettings(); });
     guarded([this] { showDisplaySettings(); });
     guarded([this] { applyDisplayFont(); });
@@ -116,7 +114,7 @@ frmMain::LoadResult frmMain::Form_Load() {
 // The database step: without the lock the program does not run.
 bool frmMain::lockDatabase() {
     ProgramState &g = Globals();
-    const LockDatabaseResult result = LockDatabase(m_lock, g.DataLocation);
+    const LockDatabaseResult result = LockDatabase(m_lock, g.DataLocation, g.AppFolder);
     g.DataFolder = result.dataFolder;
     g.DatabasePath = result.databasePath;
     switch (result.state) {
