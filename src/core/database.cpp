@@ -661,10 +661,10 @@ void Transaction::commit() {
         m_open = false;
         return;
     }
-    connection.commitStaged(m_firstStagedFile, [this] {
-        if (!m_db.connection().commit())
-            throwDatabase(QStringLiteral("Cannot commit the transaction"), QStringLiteral("Commit"),
-                          m_db.connection().lastError());
+    // As a statement, not through the driver's commit, which keeps only the text of a
+    // failure: the result code tells the fault (a full disk, a busy database).
+    connection.commitStaged(m_firstStagedFile, [&connection] {
+        StatementUse use(connection.executed(QStringLiteral("Commit"), {}));
     });
     m_open = false;
 }

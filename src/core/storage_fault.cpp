@@ -4,7 +4,6 @@
 #include "core/messages.h"
 
 #include <cerrno>
-#include <sqlite3.h>
 #include <utility>
 
 namespace tq {
@@ -26,25 +25,11 @@ DatabaseFault faultOfSystemError(int error) {
     }
 }
 
-// The driver keeps only the text of a failed COMMIT, not its result code (a full disk met
-// while the commit writes its log comes without one). SQLite's own text of each result
-// code that names a fault tells the fault then.
-DatabaseFault faultOfDriverText(const QString &text) {
-    static constexpr int kCodes[] = {SQLITE_BUSY,   SQLITE_LOCKED,   SQLITE_READONLY,
-                                     SQLITE_FULL,   SQLITE_IOERR,    SQLITE_CORRUPT,
-                                     SQLITE_NOTADB, SQLITE_CANTOPEN, SQLITE_PERM};
-    for (const int code : kCodes)
-        if (text.contains(QLatin1String(sqlite3_errstr(code))))
-            return FaultOfSqliteCode(QString::number(code));
-    return DatabaseFault::Other;
-}
-
 } // namespace
 
 DatabaseFault FaultOf(const std::exception &error) {
     if (const auto *database = dynamic_cast<const DatabaseError *>(&error))
-        return database->fault() != DatabaseFault::Other ? database->fault()
-                                                         : faultOfDriverText(database->message());
+        return database->fault();
     if (const auto *failure = dynamic_cast<const TqError *>(&error))
         return faultOfSystemError(failure->systemError());
     return DatabaseFault::Other;

@@ -29,7 +29,7 @@ public:
     void EndDoc() override {
         PainterSurface::EndDoc();
         if (m_printer->printerState() == QPrinter::Error)
-            throw TqError(ErrorKind::File, failure());
+            throw failure();
     }
     void Abort() override {
         if (painting())
@@ -38,9 +38,9 @@ public:
     }
 
 protected:
-    QString failure() override {
-        return QStringLiteral("The printer %1 did not take the document")
-            .arg(m_printer->printerName());
+    TqError failure() override {
+        return TqError(ErrorKind::File, QStringLiteral("The printer %1 did not take the document")
+                                            .arg(m_printer->printerName()));
     }
 
 private:
@@ -61,16 +61,11 @@ public:
     }
     void EndDoc() override {
         PainterSurface::EndDoc();
-        if (!m_file->flush() || m_file->error() != QFileDevice::NoError) {
-            const QString reason = failure();
-            Abort();
-            throw TqError(ErrorKind::File, reason);
-        }
         try {
             m_file->commit();
         } catch (const TqError &error) {
             Abort();
-            throw TqError(ErrorKind::File, QStringLiteral("%1: %2").arg(m_target, error.message()));
+            throw named(error);
         }
         m_done = true;
     }
@@ -81,11 +76,15 @@ public:
     }
 
 protected:
-    QString failure() override {
-        return QStringLiteral("%1: %2").arg(m_target, FileFailure(*m_file));
-    }
+    TqError failure() override { return named(FileDeviceError(*m_file)); }
 
 private:
+    // The file's failure, naming the user's file and keeping the system's errno.
+    TqError named(const TqError &error) const {
+        return TqError(ErrorKind::File, QStringLiteral("%1: %2").arg(m_target, error.message()),
+                       error.systemError());
+    }
+
     SaveFile *m_file;
     QString m_target;
     bool m_done = false;
@@ -175,7 +174,7 @@ void PainterSurface::drawLine(double x1, double y1, double x2, double y2) {
 
 void PainterSurface::newPage() {
     if (!m_device->newPage())
-        throw TqError(ErrorKind::File, failure());
+        throw failure();
     applyScale();
     m_painter.setFont(m_font);
 }
@@ -192,7 +191,7 @@ void PainterSurface::DrawGraph(uclVtmGraph &graph) {
 
 void PainterSurface::EndDoc() {
     if (!m_painter.end())
-        throw TqError(ErrorKind::File, failure());
+        throw failure();
 }
 
 void PainterSurface::Abort() {
@@ -214,7 +213,8 @@ std::unique_ptr<PrintSurface> OpenPdfFile(const QString &target, const QString &
     try {
         file = std::make_unique<SaveFile>(target);
     } catch (const TqError &error) {
-        throw TqError(ErrorKind::File, QStringLiteral("%1: %2").arg(target, error.message()));
+        throw TqError(ErrorKind::File, QStringLiteral("%1: %2").arg(target, error.message()),
+                      error.systemError());
     }
     auto writer = std::make_unique<QPdfWriter>(file.get());
     writer->setTitle(document);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/errors.h"
+
 #include "print/print_surface.h"
 
 #include <QFont>
@@ -31,8 +33,9 @@ protected:
     // output then goes after the device). Throws TqError(File) when it cannot start.
     PainterSurface(std::unique_ptr<QPagedPaintDevice> device, std::unique_ptr<QIODevice> output,
                    const QString &name);
-    // Why the device refused a page or the document, for the failure's message.
-    virtual QString failure() = 0;
+    // Why the device refused a page or the document, with the system's errno where a file
+    // refused it.
+    virtual TqError failure() = 0;
     bool painting() const { return m_painter.isActive(); }
     void endPainting() { m_painter.end(); }
 

@@ -178,7 +178,8 @@ TEST_F(PrintPdfTest, WhatIsNotThereEndsThePrintout) {
 }
 
 // A folder cannot be the PDF: 30102 at once, without asking whether to replace it. A full
-// disk is named in the system's words, and leaves the old file and no temporary one.
+// disk is told in words, the system's own in the serial log, and leaves the old file and no
+// temporary one.
 TEST_F(PrintPdfTest, AFolderOrAFullDiskFailsWithItsReason) {
     dialogs.pdf = path(QStringLiteral("folder.pdf"));
     ASSERT_TRUE(QDir().mkdir(dialogs.pdf));
@@ -195,8 +196,10 @@ TEST_F(PrintPdfTest, AFolderOrAFullDiskFailsWithItsReason) {
         EXPECT_EQ(print.GoPrinter(list->request), PrintOutcome::Failed);
     }
     EXPECT_EQ(dialogs.ids(), (QList<int>{5307, 30102}));
-    EXPECT_TRUE(dialogs.shown[1].text.endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))))
+    EXPECT_TRUE(dialogs.shown[1].text.endsWith(LoadMessage(30015)))
         << dialogs.shown[1].text.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(test::readFile(path(QStringLiteral("SerialLog.log"))))
+                    .contains(QString::fromLocal8Bit(std::strerror(EFBIG))));
     EXPECT_EQ(test::readFile(dialogs.pdf), QByteArray("OLD"));
     EXPECT_EQ(files(), QStringList{QStringLiteral("old.pdf")});
 }

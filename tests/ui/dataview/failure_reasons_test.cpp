@@ -232,8 +232,7 @@ TEST_F(FailureReasonsTest, AnImageFileOnAFullDiskSaysTheDiskIsFull) {
     EXPECT_FALSE(serialLog().contains(QStringLiteral("Unknown error")));
 }
 
-// A commit that meets a full disk: the driver keeps no result code for it, only its text.
-// Told as the full disk it is, never as a refusal.
+// A commit that meets a full disk is told as the full disk it is, never as a refusal.
 TEST_F(FailureReasonsTest, ACommitOnAFullDiskIsAFullDisk) {
     const QString mountPoint = path(QStringLiteral("small"));
     QDir().mkpath(mountPoint);
