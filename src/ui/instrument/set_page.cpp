@@ -355,9 +355,11 @@ void SetPage::cmdOption_Click(SetCommand command) {
     if (command == SetCommand::Update) {
         if (!checkBeforeUpdate() || !askUpdate())
             return;
-        m_hooks.runOnLink([this] {
-            runUpload([this] { return uploadSettings(); }, AnyChangeFlag(m_instrument));
-        });
+        // While another run holds the link nothing is sent, and what was typed stays.
+        if (!m_hooks.runOnLink([this] {
+                runUpload([this] { return uploadSettings(); }, AnyChangeFlag(m_instrument));
+            }))
+            return;
         // The page shows what the detector now holds, not what was typed; this refill
         // flags no station ID for the next Update.
         const bool stationFlag = m_instrument.Change_StationID();

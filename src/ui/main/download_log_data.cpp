@@ -149,8 +149,12 @@ bool DownloadCommands::DownloadLogData() {
 }
 
 void DownloadCommands::cmdInportDat_Click() {
+    // A run of its own: a detector that connects meanwhile is served after it.
+    if (!begin(State::Importing))
+        return;
     const auto hourglass = m_hooks.hourglass();
     ImportDumpFile(*this, m_linkInstrument);
+    finish(State::Idle);
 }
 
 } // namespace tq
