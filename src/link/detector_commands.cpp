@@ -13,10 +13,6 @@ constexpr qint32 kZeroConfirmTicks = 10;
 constexpr qint32 kPowerOffTicks = 50;
 constexpr qint64 kDefaultConfirmSeconds = 5;
 
-QString now() {
-    return Date::now().generalDate();
-}
-
 bool statusCharIsZero(const QString &text, qint16 index) {
     return index >= 0 && index <= 4 && index < text.size() && text.at(index) == '0';
 }
@@ -65,7 +61,7 @@ bool uclPvif::ZeroCal(const QString &GasFlag) {
     m_operationOk = true;
     m_cancel = false;
     if (exchange(LinkStatus::WritePending, QStringLiteral("SZ,W,") + GasFlag) != LinkStatus::Done) {
-        SetSerialLog(LoadMessage(5516, {now()}));
+        SetSerialLog(LoadMessage(5516, {SerialLogNow()}));
         return false;
     }
     return confirmLoop(
@@ -86,7 +82,7 @@ bool uclPvif::SpanCal(const QString &GasFlag) {
     m_operationOk = true;
     if (exchange(LinkStatus::WritePending, QStringLiteral("S1,W,") + GasFlag) == LinkStatus::Done)
         return true;
-    SetSerialLog(LoadMessage(5516, {now()}));
+    SetSerialLog(LoadMessage(5516, {SerialLogNow()}));
     return false;
 }
 

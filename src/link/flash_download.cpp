@@ -8,7 +8,6 @@
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -28,16 +27,6 @@ QString hex6(qint32 value) {
 // The general date of now. The dump writes it on every block, between a block's last byte
 // and the next request: the text is made once a second, and only then is the local time
 // read (which looks at the time-zone file each time).
-QString now() {
-    thread_local qint64 second = -1;
-    thread_local QString text;
-    if (const qint64 current = QDateTime::currentSecsSinceEpoch(); current != second) {
-        second = current;
-        text = Date::now().generalDate();
-    }
-    return text;
-}
-
 } // namespace
 
 void uclPvif::createImage(const QString &path) {
@@ -71,7 +60,7 @@ void uclPvif::readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachB
     do {
         readBlock(block);
         if (logEachBlock)
-            SetSerialLog(LoadMessage(5570, {now()}));
+            SetSerialLog(LoadMessage(5570, {SerialLogNow()}));
         if (m_status == LinkStatus::Failed || m_cancel)
             break;
         if (recsize != 0) {
@@ -118,7 +107,7 @@ bool uclPvif::downloadImage(const QString &FilePath, bool fresh,
             m_infrared->setImagePath(draft.path());
     }
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    SetSerialLog(LoadMessage(5569, {now()}));
+    SetSerialLog(LoadMessage(5569, {SerialLogNow()}));
     m_operationOk = true;
     m_cancel = false;
     m_binDumpPath = draft.path();
@@ -248,26 +237,26 @@ bool uclPvif::fastBlockPlan(Date &start) {
 }
 
 bool uclPvif::ReadBinDump(LogCollection *collection, const QString &FilePath) {
-    SetSerialLog(LoadMessage(5569, {now()}));
+    SetSerialLog(LoadMessage(5569, {SerialLogNow()}));
     bool read = false;
     // The collection lives for one import only, so no reference to it is kept.
     if (collection)
         read = collection->ReadBinaryLog(FilePath);
-    SetSerialLog(LoadMessage(5570, {now()}));
+    SetSerialLog(LoadMessage(5570, {SerialLogNow()}));
     return read;
 }
 
 // --- Dump list ------------------------------------------------------------------------
 
 bool uclPvif::GetRomDump2(const QString &FileNames) {
-    SetSerialLog(LoadMessage(5569, {now()}));
+    SetSerialLog(LoadMessage(5569, {SerialLogNow()}));
     const Date start = Date::now();
     m_dumpList = std::make_unique<QFile>(FileNames);
     if (!m_dumpList->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_dumpList.reset();
         throw TqError(ErrorKind::File, QStringLiteral("Cannot write %1").arg(FileNames));
     }
-    m_dumpList->write(DumpListHeader(now()).toUtf8());
+    m_dumpList->write(DumpListHeader(SerialLogNow()).toUtf8());
     m_context.DumpPage = DumpListPage{};
 
     m_operationOk = true;

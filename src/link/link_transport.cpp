@@ -22,10 +22,6 @@ bool neverResent(const QByteArray &frame) {
     return false;
 }
 
-QString now() {
-    return Date::now().generalDate();
-}
-
 // Writes all `size` bytes at `offset` of the file open on `descriptor`.
 bool writeAt(int descriptor, qint64 offset, const char *bytes, qint64 size) {
     while (size > 0) {
@@ -67,7 +63,7 @@ void uclPvif::onSerialEvent(CommEvent code) {
                 continue;
             if (code == CommEvent::SendOverflow && m_context.LinkState == LinkStateCode::Polling)
                 return;
-            SetSerialLog(LoadMessage(error.message, {now()}));
+            SetSerialLog(LoadMessage(error.message, {SerialLogNow()}));
             // Any line error but a break fails the exchange; none reports it done.
             if (code != CommEvent::Break)
                 setStatus(LinkStatus::Failed);
@@ -171,7 +167,7 @@ void uclPvif::onInfraredEvent(CommEvent code) {
     if (code == CommEvent::InfraredConnect) {
         if (m_context.LinkState != LinkStateCode::NoLink)
             return;
-        SetSerialLog(LoadMessage(5550, {now()}));
+        SetSerialLog(LoadMessage(5550, {SerialLogNow()}));
         m_retryCounter = 0;
         m_receiveBuffer.clear();
         m_tickCount = 0;
@@ -181,7 +177,7 @@ void uclPvif::onInfraredEvent(CommEvent code) {
     setStatus(LinkStatus::Failed);
     const int error = m_infrared->lastError();
     if (code == CommEvent::InfraredSocketError) {
-        SetSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(now()).arg(error));
+        SetSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(SerialLogNow()).arg(error));
         emit IrDAError(static_cast<qint16>(error));
         // The detector went away with the port: the link is down until it is back.
         if (!m_infrared->isOpen()) {
@@ -190,7 +186,7 @@ void uclPvif::onInfraredEvent(CommEvent code) {
         }
     } else {
         SetSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)")
-                         .arg(now())
+                         .arg(SerialLogNow())
                          .arg(CommEventNumber(code))
                          .arg(error));
     }

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "link/dump_list.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTime>
 
@@ -71,6 +72,16 @@ SerialLogHold::~SerialLogHold() {
 void FlushSerialLog() {
     if (QFile *file = heldLog().file.get())
         file->flush();
+}
+
+QString SerialLogNow() {
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    if (const qint64 current = QDateTime::currentSecsSinceEpoch(); current != second) {
+        second = current;
+        text = Date::now().generalDate();
+    }
+    return text;
 }
 
 QString DatedLogLine(int id, const Date &now) {

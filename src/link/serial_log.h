@@ -27,6 +27,10 @@ public:
 };
 void FlushSerialLog();
 
+// The current moment as a serial-log line gives it ("General Date"), made at most once a
+// second: a flash dump asks for it once or twice per block.
+QString SerialLogNow();
+
 // A serial-log line of message `id` with the date `now` ("General Date") as its first
 // parameter.
 QString DatedLogLine(int id, const Date &now);
