@@ -454,8 +454,6 @@ TEST(Scrambling, EveryByteComesBackAndNeverNeedsQuotes) {
     EXPECT_EQ(tq::UnscrambleText(tq::UnscrambleText(stored)), all);
 }
 
-} // namespace
-
 // A font size the chooser would not give (none a person chose, or one that empties every
 // caption) is refused as a size that is no number is: the default is used and written back,
 // and the rest of the line is kept.
@@ -497,3 +495,5 @@ TEST_F(SettingsFileTest, StoredUnderlineIsWrittenBackUnchanged) {
         EXPECT_EQ(keyLine("Font"), line);
     }
 }
+
+} // namespace

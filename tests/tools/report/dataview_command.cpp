@@ -1,6 +1,5 @@
 #include "dataview_command.h"
 
-#include "core/program_state.h"
 #include "data_view_dump.h"
 #include "report_session.h"
 #include "ui/dataview/data_view_page.h"

@@ -7,7 +7,6 @@
 #include "widgets/flex_grid.h"
 
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <set>
 
@@ -74,17 +73,9 @@ TEST_F(DataButtonTest, CalibrationHistoriesAloneShowToo) {
 TEST_F(DataButtonTest, TheChosenFolderIsListedAgainAfterADownload) {
     foldersAfterDownload(test::FullImage());
     DataPage &page = window->dataPage();
-    QString folder;
-    for (const LogTreeNode &node : page.tree().nodes())
-        if (node.letter == QLatin1String("I"))
-            folder = node.key;
-    QTreeWidgetItem *node = nullptr;
-    for (QTreeWidgetItemIterator it(page.tvwLog); *it && !node; ++it)
-        if (DataPage::keyOf(*it) == folder)
-            node = *it;
-    ASSERT_NE(node, nullptr);
-    page.tvwLog->setCurrentItem(node);
-    page.tvwLog_NodeClick(node);
+    clickTypeFolder(LogType::IntervalTrend);
+    ASSERT_NE(page.tvwLog->currentItem(), nullptr);
+    const QString folder = DataPage::keyOf(page.tvwLog->currentItem());
     const QString first = DataPage::keyOf(page.lvwLog->topLevelItem(0));
     ASSERT_FALSE(first.isEmpty());
 
