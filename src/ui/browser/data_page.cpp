@@ -241,9 +241,7 @@ void DataPage::showListedNodeAgain() {
         return;
     }
     lvwLog->setCurrentItem(row);
-    const QString key = keyOf(row);
-    guarded(30003, [&] { ShowLogSummary(key); });
-    selectStoredLog(key);
+    summarize(keyOf(row));
 }
 
 void DataPage::emptyList() {
@@ -427,6 +425,10 @@ void DataPage::emptyFolderSummary() {
     setButtons(false);
 }
 
+void DataPage::summarize(const QString &key) {
+    guarded(30003, [&] { ShowLogSummary(key); });
+}
+
 void DataPage::ShowLogSummary(const QString &key) {
     // A newly chosen entry shows from its first row, its name and identifiers; the same
     // entry summarized again keeps its place.
@@ -473,9 +475,7 @@ void DataPage::tvwLog_NodeClick(QTreeWidgetItem *node) {
     QTreeWidgetItem *first = lvwLog->topLevelItem(0);
     if (!first)
         return;
-    const QString firstKey = keyOf(first);
-    guarded(30003, [&] { ShowLogSummary(firstKey); });
-    selectStoredLog(firstKey);
+    summarize(keyOf(first));
 }
 
 void DataPage::lvwLog_MouseDown(Qt::MouseButton button, const QPoint &pos) {
@@ -487,7 +487,7 @@ void DataPage::lvwLog_MouseDown(Qt::MouseButton button, const QPoint &pos) {
         m_lastHitKey = key;
         return;
     }
-    guarded(30003, [&] { ShowLogSummary(key); });
+    summarize(key);
     lvwLog->setCurrentItem(item);
     openPopup(key, lvwLog->viewport()->mapToGlobal(pos));
 }
@@ -495,9 +495,7 @@ void DataPage::lvwLog_MouseDown(Qt::MouseButton button, const QPoint &pos) {
 void DataPage::lvwLog_ItemClick(QTreeWidgetItem *item) {
     if (!item)
         return;
-    const QString key = keyOf(item);
-    guarded(30003, [&] { ShowLogSummary(key); });
-    selectStoredLog(key);
+    summarize(keyOf(item));
 }
 
 void DataPage::chkLog_Click(LogGrouping) {

@@ -119,6 +119,8 @@ private:
     // summarized entry kept while it is still listed, else the first; with that node gone
     // the list and summary are emptied, so that tree, list and summary stay in step.
     void showListedNodeAgain();
+    // Summarizes and selects the entry of a key; a failure is told in box 30003.
+    void summarize(const QString &key);
     // An empty list, the empty-folder summary and no log selected.
     void emptyList();
     // The item of `view` with `key`, or none.
