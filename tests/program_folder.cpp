@@ -1,5 +1,6 @@
 #include "program_folder.h"
 
+#include "core/database.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
 
@@ -27,6 +28,13 @@ void UseProgramFolder(const QString &folder) {
 NewProgramFolder::NewProgramFolder() {
     UseProgramFolder(m_dir.path());
     CreateLogDatabase(Globals().DatabasePath);
+}
+
+qint64 FirstStoredSeqNo(const QString &databasePath, LogType type) {
+    return Database(databasePath)
+        .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = ?"),
+                {LogTypeCode(type)})
+        .toLongLong();
 }
 
 } // namespace tq::test

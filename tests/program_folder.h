@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/log_schema.h"
 #include "core/store_context.h"
 
 #include <QString>
@@ -15,6 +16,9 @@ StoreContext StoreIn(const QString &folder);
 // and database there, the trend files in its Data folder (made), the condensed view and the
 // raw-data export off. No database is made.
 void UseProgramFolder(const QString &folder);
+
+// The SeqNo of the first log of `type` stored in the database at databasePath; 0 for none.
+qint64 FirstStoredSeqNo(const QString &databasePath, LogType type);
 
 // A temporary program folder of its own with a fresh log database, the program pointed at
 // it.

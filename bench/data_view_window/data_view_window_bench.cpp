@@ -6,7 +6,6 @@
 // and reopened, as the program keeps it.
 
 #include "bench_support.h"
-#include "core/database.h"
 #include "core/instrument/clsInstrument.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
@@ -102,11 +101,7 @@ struct Fixture {
                  .EveryImportSucceeded())
             return;
         // X1's alarm trend, the first stored; the page's trend search names it so.
-        request.seqNo =
-            tq::Database(g.DatabasePath)
-                .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = ?"),
-                        {tq::LogTypeCode(tq::LogType::AlarmTrend)})
-                .toLongLong();
+        request.seqNo = tq::test::FirstStoredSeqNo(g.DatabasePath, tq::LogType::AlarmTrend);
         // Loaded once, so that ready() can see the trend.
         window = std::make_unique<tq::frmIntermittence>();
         window->Form_Load(request, openingIn(BrowseView::Table));

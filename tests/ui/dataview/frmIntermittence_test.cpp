@@ -1,4 +1,3 @@
-#include "core/database.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
@@ -31,10 +30,7 @@ protected:
 TEST_F(IntermittenceWindowTest, ShowsTheAlarmTrendHandedOverAndReturnCloses) {
     ProgramState &g = Globals();
     DataViewRequest request;
-    request.seqNo = Database(g.DatabasePath)
-                        .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = ?"),
-                                {LogTypeCode(LogType::AlarmTrend)})
-                        .toLongLong();
+    request.seqNo = test::FirstStoredSeqNo(g.DatabasePath, LogType::AlarmTrend);
     frmIntermittence window;
     EXPECT_EQ(window.parent(), nullptr);
     // Return closes the modal window once it is up.

@@ -1,9 +1,9 @@
 // The heading rows of the window's grids stay shown through what the user does to the
 // pages around them: a dialog over the Set page, a click into its alarm grid, leaving and
 // coming back to the Data View page, and the data view window opened over it.
-#include "core/database.h"
 #include "download_fixture.h"
 #include "import/import_pipeline.h"
+#include "program_folder.h"
 #include "ui/browser/data_page.h"
 #include "ui/dataview/data_view_page.h"
 #include "ui/dataview/frmIntermittence.h"
@@ -137,10 +137,7 @@ TEST_F(DataViewGridHeadingsTest, StayAfterReturnAndViewDataAgain) {
 TEST_F(DataViewGridHeadingsTest, StayAfterTheDataViewWindowCloses) {
     viewFirstLogOf(LogType::IntervalTrend);
     DataViewRequest request;
-    request.seqNo = Database(Globals().DatabasePath)
-                        .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = ?"),
-                                {LogTypeCode(LogType::AlarmTrend)})
-                        .toLongLong();
+    request.seqNo = test::FirstStoredSeqNo(Globals().DatabasePath, LogType::AlarmTrend);
     whenShown<frmIntermittence>([](frmIntermittence &dataView) {
         for (const FlexGrid *grid : {dataView.vfgSummary, dataView.vfgBrowse})
             expectHeadingsShown(*grid, "data view window");

@@ -4,11 +4,11 @@
 // text is cut, the heading rows of every grid are shown, no two buttons side by side touch,
 // and the Data page's Instrument button is never covered. With a 12-point display font the same
 // holds for the log pages and windows, and no frame's title on any page is covered.
-#include "core/database.h"
 #include "core/messages.h"
 #include "import/import_pipeline.h"
 #include "main_window_fixture.h"
 #include "print/frmSetPrinter.h"
+#include "program_folder.h"
 #include "ui/browser/data_page.h"
 #include "ui/common/caption_button.h"
 #include "ui/common/frmPassword.h"
@@ -407,10 +407,7 @@ TEST_P(ScreenFitTest, EveryDialog) {
 
 TEST_P(ScreenFitTest, TheDataViewWindowInBothViews) {
     DataViewRequest request;
-    request.seqNo = Database(Globals().DatabasePath)
-                        .scalar(QStringLiteral("Select Min(SeqNo) From Log_head Where Types = ?"),
-                                {LogTypeCode(LogType::AlarmTrend)})
-                        .toLongLong();
+    request.seqNo = test::FirstStoredSeqNo(Globals().DatabasePath, LogType::AlarmTrend);
     ASSERT_GT(request.seqNo, 0);
     for (bool graph : {false, true}) {
         frmIntermittence dataView;
