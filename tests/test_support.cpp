@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -73,6 +75,16 @@ QString LogsWithoutDetails(const QString &database) {
                                  "Where d.RelNo = h.SeqNo)) Or "
                                  "(Types = 11 And Not Exists (Select 1 From SnapShot d "
                                  "Where d.RelNo = h.SeqNo))"));
+}
+
+QProcessEnvironment DiskFaults(const QString &folder, long fullDiskAfter) {
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LD_PRELOAD"), QDir(QCoreApplication::applicationDirPath())
+                                                 .filePath(QStringLiteral("libtq_disk_faults.so")));
+    env.insert(QStringLiteral("TQ_FAULT_FOLDER"), QDir(folder).canonicalPath());
+    if (fullDiskAfter >= 0)
+        env.insert(QStringLiteral("TQ_FULL_DISK_AFTER"), QString::number(fullDiskAfter));
+    return env;
 }
 
 bool japaneseLocale() {

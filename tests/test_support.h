@@ -3,6 +3,7 @@
 #include "fixture_images.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,6 +43,12 @@ private:
     bool m_previousUnlimited = true;
     void (*m_previousHandler)(int) = nullptr;
 };
+
+// The environment that makes a program started with it (added to its own) fail the disk
+// below `folder`: libtq_disk_faults.so beside the tests preloaded, every write there from the
+// `fullDiskAfter`-th on failing with ENOSPC when that is 0 or more. The library's other
+// faults (TQ_KILL_AFTER_RENAMES, TQ_KILL_AFTER_WRITES) are added by the caller.
+QProcessEnvironment DiskFaults(const QString &folder, long fullDiskAfter = -1);
 
 // True when the test process runs with a Japanese locale (LC_ALL pinned by the test run).
 bool japaneseLocale();

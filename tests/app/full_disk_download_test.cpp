@@ -93,12 +93,8 @@ TEST_F(FullDiskDownloadTest, TheScreenSaysWhatIsStoredAndTheDetectorKeepsItsLogs
 
     QDir().mkpath(store());
     CreateLogDatabase(database());
-    QProcessEnvironment faults;
-    faults.insert(QStringLiteral("LD_PRELOAD"),
-                  QFileInfo(QStringLiteral(TQ6200_PROGRAM)).dir().filePath("libtq_disk_faults.so"));
-    faults.insert(QStringLiteral("TQ_FAULT_FOLDER"), QDir(store()).canonicalPath());
     // About half-way through the import's writes.
-    faults.insert(QStringLiteral("TQ_FULL_DISK_AFTER"), QStringLiteral("900"));
+    const QProcessEnvironment faults = test::DiskFaults(store(), 900);
     const QStringList events = runAutomaticMode(image, faults);
 
     EXPECT_TRUE(events.contains(QStringLiteral("power off")));

@@ -14,7 +14,6 @@
 #include "core/messages.h"
 #include "logs/trend/trend_file.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -78,11 +77,6 @@ QSet<QString> trendFilesNamed(const QString &folder) {
     return files;
 }
 
-QString faultLibrary() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("libtq_disk_faults.so"));
-}
-
 class DiskFaultTest : public test::TempFolderTest {
 protected:
     static void SetUpTestSuite() {
@@ -116,27 +110,13 @@ protected:
     static long countWrites(const QString &folder, const QString &image) {
         prepare(folder, image);
         const QString count = QDir(folder).filePath(QStringLiteral("writes"));
-        QProcessEnvironment env = fullDisk(folder);
+        QProcessEnvironment env = test::DiskFaults(folder);
         env.insert(QStringLiteral("TQ_FULL_DISK_COUNT"), count);
         const test::ToolRun run = test::RunImportTool(folder, {}, env);
         EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const long writes = test::readFile(count).trimmed().toLong();
         QFile::remove(count);
         return writes;
-    }
-
-    // The preloaded faults for the files below folder: the writes after `after` fail.
-    static QProcessEnvironment fullDisk(const QString &folder, long after = -1) {
-        QProcessEnvironment env = faults(folder);
-        if (after >= 0)
-            env.insert(QStringLiteral("TQ_FULL_DISK_AFTER"), QString::number(after));
-        return env;
-    }
-    static QProcessEnvironment faults(const QString &folder) {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("LD_PRELOAD"), faultLibrary());
-        env.insert(QStringLiteral("TQ_FAULT_FOLDER"), QDir(folder).canonicalPath());
-        return env;
     }
 
     // A fresh program folder with the image.
@@ -207,7 +187,7 @@ TEST_F(DiskFaultTest, AFullDiskAtEveryMomentThePrintedOutcomeIsWhatWasStored) {
         // The disk fills after the opening (the lock file) and a share of the import.
         const long after = s_openingWrites + long(share * double(s_writes - s_openingWrites));
         const QString folder = programFolder(QStringLiteral("at%1").arg(after));
-        const test::ToolRun run = test::RunImportTool(folder, {}, fullDisk(folder, after));
+        const test::ToolRun run = test::RunImportTool(folder, {}, test::DiskFaults(folder, after));
         expectStoredAsPrinted(
             folder, run, QStringLiteral("after %1 of %2 writes").arg(after).arg(s_writes), [] {});
     }
@@ -260,7 +240,7 @@ TEST_F(DiskFaultTest, AKillWhileTrendFilesArePlacedLeavesNoOrphan) {
     for (const long renames : {1L, 2L, 100L, 257L, 258L, 259L, 267L}) {
         SCOPED_TRACE(renames);
         const QString folder = programFolder(QStringLiteral("kill%1").arg(renames));
-        QProcessEnvironment env = faults(folder);
+        QProcessEnvironment env = test::DiskFaults(folder);
         env.insert(QStringLiteral("TQ_KILL_AFTER_RENAMES"), QString::number(renames));
         const test::ToolRun killed = test::RunImportTool(folder, {}, env);
         ASSERT_EQ(killed.exitCode, -1) << "not killed";

@@ -6,7 +6,6 @@
 #include "import/database_step.h"
 #include "import/lock_file.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,11 +147,7 @@ TEST_P(UnmadeDataLocationTest, Message301SaysWhy) {
     QProcessEnvironment environment;
     if (c.fullDiskAfter >= 0) {
         // The disk fills for the tool alone.
-        environment.insert(QStringLiteral("LD_PRELOAD"),
-                           QDir(QCoreApplication::applicationDirPath())
-                               .filePath(QStringLiteral("libtq_disk_faults.so")));
-        environment.insert(QStringLiteral("TQ_FAULT_FOLDER"), QDir(dir.path()).canonicalPath());
-        environment.insert(QStringLiteral("TQ_FULL_DISK_AFTER"), QString::number(c.fullDiskAfter));
+        environment = test::DiskFaults(dir.path(), c.fullDiskAfter);
     } else {
         DatabaseLock lock;
         const LockDatabaseResult result = LockDatabase(lock, dataLocation);

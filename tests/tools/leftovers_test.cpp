@@ -98,9 +98,7 @@ TEST_F(LeftoverTest, AKilledWriteLeavesNoNamedTemporary) {
                 QStringLiteral(".") + kind.target + QStringLiteral(".tq-writing");
             if (kill.existing)
                 test::writeFile(target, "old");
-            QProcessEnvironment env;
-            env.insert(QStringLiteral("LD_PRELOAD"), binary("libtq_disk_faults.so"));
-            env.insert(QStringLiteral("TQ_FAULT_FOLDER"), QDir(folder).canonicalPath());
+            QProcessEnvironment env = test::DiskFaults(folder);
             env.insert(QString::fromLatin1(kill.variable),
                        QString::number(kill.count > 0 ? kill.count : kind.partWay));
             ASSERT_EQ(run(folder, kind.program, kind.arguments(folder), env), -1) << "not killed";
