@@ -74,38 +74,6 @@ TEST_F(LockDatabaseTest, TheDatabaseStepFinishesAnInterruptedDeletion) {
     EXPECT_FALSE(exists(QStringLiteral("TQ6200.DEL")));
 }
 
-struct UnmadeCase {
-    const char *name;
-    const char *dataLocation; // below the temporary folder
-    const char *dataFile;     // a plain file made there first, or nullptr
-    friend void PrintTo(const UnmadeCase &c, std::ostream *os) { *os << c.name; }
-};
-
-class LockDatabaseUnmadeTest : public LockDatabaseTest,
-                               public ::testing::WithParamInterface<UnmadeCase> {};
-
-TEST_P(LockDatabaseUnmadeTest, FailsWithMessage301AndNoLock) {
-    const UnmadeCase &c = GetParam();
-    const QString dataLocation = path(QString::fromUtf8(c.dataLocation));
-    if (c.dataFile)
-        test::writeFile(path(QString::fromUtf8(c.dataFile)), "not a folder");
-    DatabaseLock lock;
-    const LockDatabaseResult result = LockDatabase(lock, dataLocation);
-    EXPECT_EQ(result.state, State::Failed);
-    EXPECT_TRUE(result.message.startsWith(LoadMessage(301, {dataLocation}) + "\r\n"));
-    EXPECT_FALSE(result.detail.isEmpty());
-    EXPECT_FALSE(lock.isLocked());
-    EXPECT_FALSE(QFileInfo::exists(JoinFolder(dataLocation, QStringLiteral("TQ6200.LCK"))));
-    EXPECT_EQ(result.databasePath, JoinFolder(dataLocation, QStringLiteral("TQ6200.mdb")));
-    EXPECT_FALSE(QFileInfo::exists(result.databasePath));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, LockDatabaseUnmadeTest,
-                         ::testing::Values(UnmadeCase{"MissingDataLocation", "no/such/folder",
-                                                      nullptr},
-                                           UnmadeCase{"DataIsAFile", "", "Data"}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
 TEST_F(LockDatabaseTest, DatabaseThatCannotBeMadeReleasesTheLock) {
     LockDatabaseResult result;
     DatabaseLock lock;

@@ -153,7 +153,10 @@ TEST_P(UnmadeDataLocationTest, Message301SaysWhy) {
         const LockDatabaseResult result = LockDatabase(lock, dataLocation);
         EXPECT_EQ(result.state, State::Failed);
         EXPECT_EQ(result.message, message);
+        EXPECT_FALSE(result.detail.isEmpty());
         EXPECT_FALSE(lock.isLocked());
+        EXPECT_EQ(result.databasePath, JoinFolder(dataLocation, QStringLiteral("TQ6200.mdb")));
+        EXPECT_FALSE(QFileInfo::exists(result.databasePath));
     }
 
     test::writeFile(path(QStringLiteral("TQ6200.ini")),
