@@ -2,9 +2,9 @@
 // its own.
 #include "ui/main/window/command_enables.h"
 
-#include <gtest/gtest.h>
+#include "command_sets.h"
 
-#include <set>
+#include <gtest/gtest.h>
 
 namespace tq {
 namespace {
@@ -12,19 +12,10 @@ namespace {
 using Offer = DownloadCommands::Offer;
 using State = DownloadCommands::State;
 using Status = DownloadCommands::Status;
-using Commands = std::set<DownCommand>;
-
-const Commands kFirst{DownCommand::CompleteDownload, DownCommand::InstrumentInformation,
-                      DownCommand::PowerOff};
-const Commands kEvery = [] {
-    const auto all = AllIndices<DownCommand>();
-    return Commands(all.begin(), all.end());
-}();
-const Commands kEveryButClear = [] {
-    Commands commands = kEvery;
-    commands.erase(DownCommand::ClearLoggerData);
-    return commands;
-}();
+using test::Commands;
+using test::kAllButClearCommands;
+using test::kAllCommands;
+using test::kFirstCommands;
 
 // What the window shows enabled.
 struct Shown {
@@ -77,14 +68,17 @@ TEST(CommandEnablesTest, EveryEnableFollowsTheStatusAndTheHolds) {
 
     const EnableCase cases[] = {
         {"no detector", {}, {}, {}},
-        {"a connection served", Connected(State::Idle, Offer::FirstCommands), {}, {kFirst}},
+        {"a connection served", Connected(State::Idle, Offer::FirstCommands), {}, {kFirstCommands}},
         {"the detector read",
          Connected(State::Idle, Offer::EveryCommand, true),
          {},
-         {.download = kEvery, .writing = true}},
-        {"logs left unstored", logsUnstored, {}, {.download = kEveryButClear, .writing = true}},
-        {"a failed run", Connected(State::Failed, Offer::EveryCommand), {}, {kEvery}},
-        {"a canceled run", Connected(State::Canceled, Offer::FirstCommands), {}, {kFirst}},
+         {.download = kAllCommands, .writing = true}},
+        {"logs left unstored",
+         logsUnstored,
+         {},
+         {.download = kAllButClearCommands, .writing = true}},
+        {"a failed run", Connected(State::Failed, Offer::EveryCommand), {}, {kAllCommands}},
+        {"a canceled run", Connected(State::Canceled, Offer::FirstCommands), {}, {kFirstCommands}},
         {"the connection gone without a report", lostSilently, {}, {}},
         {"a lost line", {.offer = Offer::FirstCommands}, {}, {}},
         {"a command reading",
@@ -107,7 +101,7 @@ TEST(CommandEnablesTest, EveryEnableFollowsTheStatusAndTheHolds) {
         {"the Data page rebuilding its tree",
          Connected(State::Idle, Offer::FirstCommands),
          {.menu = true},
-         {.download = kFirst,
+         {.download = kFirstCommands,
           .setMenu = false,
           .exitMenu = false,
           .dataMenu = false,

@@ -297,8 +297,7 @@ TEST_F(DownloadCommandsTest, ClearLoggerDataWaitsForADownloadThatStoredEveryLog)
                                           "select raise(abort, 'refused'); end;")
                          : QStringLiteral("drop trigger refuse;"));
     };
-    test::Commands allButClear = kAllCommands;
-    allButClear.erase(DownCommand::ClearLoggerData);
+    const test::Commands &allButClear = test::kAllButClearCommands;
     refuseStores(true);
     press(DownCommand::CompleteDownload);
     EXPECT_FALSE(window->downloadCommands().LastDownloadImportedAll());

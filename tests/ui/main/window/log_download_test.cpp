@@ -29,9 +29,7 @@ TEST_F(LogDownloadTest, AFamilyThatFailsIsToldAndTheNextImportsRun) {
     EXPECT_FALSE(window->downloadCommands().LastDownloadImportedAll());
     // The image itself arrived: the download commands are there, but for Clear Logger Data
     // while the detector holds the only copy of a log.
-    test::Commands allButClear = test::kAllCommands;
-    allButClear.erase(DownCommand::ClearLoggerData);
-    EXPECT_EQ(downloadCommands(), allButClear);
+    EXPECT_EQ(downloadCommands(), test::kAllButClearCommands);
     EXPECT_EQ(window->Upload().Form(), nullptr);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "command_sets.h"
 #include "core/program_state.h"
 #include "import/import_pipeline.h"
 #include "scripted_dialogs.h"
@@ -40,17 +41,6 @@ inline void PrintTo(DownCommand command, std::ostream *out) {
 } // namespace tq
 
 namespace tq::test {
-
-// The download commands that can be used.
-using Commands = std::set<DownCommand>;
-inline const Commands kNoCommands;
-// What a connection offers before the detector was read.
-inline const Commands kFirstCommands{DownCommand::CompleteDownload,
-                                     DownCommand::InstrumentInformation, DownCommand::PowerOff};
-inline const Commands kAllCommands = [] {
-    const auto all = AllIndices<DownCommand>();
-    return Commands(all.begin(), all.end());
-}();
 
 // The lines of the communication log with the color each starts in.
 inline std::vector<std::pair<QString, QColor>> logLines(const CommLog *log) {
