@@ -336,7 +336,11 @@ void frmMain::ResetAfterPowerOff() {
 }
 
 bool frmMain::Form_QueryUnload() {
-    const bool refused = !m_controls.cmdInst[MenuButton::Exit]->isEnabled();
+    // A run that holds the link or stores logs is never cut off: the lock and the settings
+    // would go while its nested wait or its batch is still open. A termination signal
+    // cancels the run instead (closeWhenIdle).
+    const bool refused =
+        !m_controls.cmdInst[MenuButton::Exit]->isEnabled() || m_commands->Running();
     const BoxAnswer answer = ShowMessage(
         {5373, LoadMessage(5373), ProgramBoxTitle(), BoxIcon::Question, BoxButtons::YesNo});
     if (answer != BoxAnswer::Yes || refused)

@@ -99,6 +99,21 @@ TEST_F(MainWindowTest, CloseWhileExitIsDisabledIsRefusedWhateverTheAnswer) {
     EXPECT_FALSE(QFileInfo::exists(SettingsFilePath()));
 }
 
+// Closing in the middle of a run (a download's wait, an import's batch) would release the
+// lock under it: refused whatever the answer, and the run goes on.
+TEST_F(MainWindowTest, CloseWhileARunHoldsTheLinkIsRefused) {
+    load();
+    dialogs.answers = {BoxAnswer::Yes};
+    ASSERT_TRUE(window->downloadCommands().runOnLink([this] {
+        window->close();
+        settle();
+    }));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dialogs.ids(), QList<int>{5373});
+    EXPECT_TRUE(window->databaseLock().isLocked());
+    EXPECT_FALSE(QFileInfo::exists(SettingsFilePath()));
+}
+
 TEST_F(MainWindowTest, ExitWritesTheSettingsAndReleasesTheLock) {
     load();
     window->resize(1000, 700);
