@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStorageInfo>
+#include <QThread>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -90,6 +92,26 @@ void SmallDisk::leaveRoom(qint64 room) const {
 
 void SmallDisk::removeFiller() const {
     QFile::remove(filler());
+}
+
+HeldDatabase::HeldDatabase(const QString &database, int seconds) {
+    const QString held = m_signs.filePath(QStringLiteral("held"));
+    m_process.start(QStringLiteral("sqlite3"),
+                    {database, QStringLiteral("BEGIN EXCLUSIVE;"),
+                     QStringLiteral("Update Log_head Set Names = Names;"),
+                     QStringLiteral(".shell touch '%1'").arg(held),
+                     QStringLiteral(".shell sleep %1").arg(seconds), QStringLiteral("COMMIT;")});
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!QFileInfo::exists(held) && waiting.elapsed() < 10000 &&
+           m_process.state() != QProcess::NotRunning)
+        QThread::msleep(10);
+    m_holding = QFileInfo::exists(held);
+}
+
+HeldDatabase::~HeldDatabase() {
+    m_process.kill();
+    m_process.waitForFinished(5000);
 }
 
 QString Sqlite(const QString &database, const QString &sql) {

@@ -3,6 +3,7 @@
 #include "fixture_images.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,23 @@ private:
     QString filler() const;
     QString m_folder;
     bool m_mounted = false;
+};
+
+// Another program, sqlite3, holding `database` for `seconds` or until it goes: a write under
+// an exclusive lock, which keeps readers out as well as writers.
+class HeldDatabase {
+public:
+    HeldDatabase(const QString &database, int seconds);
+    ~HeldDatabase();
+    HeldDatabase(const HeldDatabase &) = delete;
+    HeldDatabase &operator=(const HeldDatabase &) = delete;
+    // Whether it took the database (it is given 10 s to).
+    bool holding() const { return m_holding; }
+
+private:
+    QTemporaryDir m_signs; // where it says that it holds: its output comes only at its end
+    QProcess m_process;
+    bool m_holding = false;
 };
 
 // True when the test process runs with a Japanese locale (LC_ALL pinned by the test run).
