@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <QStorageInfo>
+#include <QThread>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -55,6 +58,60 @@ FileSizeLimit::~FileSizeLimit() {
     limit.rlim_cur = m_previousUnlimited ? RLIM_INFINITY : static_cast<rlim_t>(m_previous);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_previousHandler);
+}
+
+SmallDisk::SmallDisk(const QString &folder, const QString &size) : m_folder(folder) {
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder});
+    m_mounted = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit &&
+                mount.exitCode() == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (m_mounted)
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+}
+
+QString SmallDisk::filler() const {
+    return QDir(m_folder).filePath(QStringLiteral("filler"));
+}
+
+void SmallDisk::leaveRoom(qint64 room) const {
+    removeFiller();
+    QFile file(filler());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    // In pages: a page not whole would take a page all the same.
+    const QByteArray page(4096, 'x');
+    for (qint64 left = QStorageInfo(m_folder).bytesAvailable() - room; left > 0;
+         left -= page.size())
+        if (file.write(page.constData(), qMin(left, qint64(page.size()))) <= 0)
+            break;
+}
+
+void SmallDisk::removeFiller() const {
+    QFile::remove(filler());
+}
+
+HeldDatabase::HeldDatabase(const QString &database, int seconds) {
+    const QString held = m_signs.filePath(QStringLiteral("held"));
+    m_process.start(QStringLiteral("sqlite3"),
+                    {database, QStringLiteral("BEGIN EXCLUSIVE;"),
+                     QStringLiteral("Update Log_head Set Names = Names;"),
+                     QStringLiteral(".shell touch '%1'").arg(held),
+                     QStringLiteral(".shell sleep %1").arg(seconds), QStringLiteral("COMMIT;")});
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!QFileInfo::exists(held) && waiting.elapsed() < 10000 &&
+           m_process.state() != QProcess::NotRunning)
+        QThread::msleep(10);
+    m_holding = QFileInfo::exists(held);
+}
+
+HeldDatabase::~HeldDatabase() {
+    m_process.kill();
+    m_process.waitForFinished(5000);
 }
 
 QString Sqlite(const QString &database, const QString &sql) {

@@ -3,6 +3,7 @@
 #include "fixture_images.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,45 @@ private:
 // `fullDiskAfter`-th on failing with ENOSPC when that is 0 or more. The library's other
 // faults (TQ_KILL_AFTER_RENAMES, TQ_KILL_AFTER_WRITES) are added by the caller.
 QProcessEnvironment DiskFaults(const QString &folder, long fullDiskAfter = -1);
+
+// A tmpfs of `size` (as mount takes it: "1m", "512k") mounted on the existing `folder` while
+// it lives, so that it fills for real. Mounting needs root (CI runs as root): a test skips
+// where mounted() is false.
+class SmallDisk {
+public:
+    SmallDisk(const QString &folder, const QString &size);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+    // Fills the disk with a file of its own ("filler" in the folder), which replaces the one
+    // of an earlier call, until `room` bytes are left.
+    void leaveRoom(qint64 room) const;
+    // The room taken back: that file removed.
+    void removeFiller() const;
+
+private:
+    QString filler() const;
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+// Another program, sqlite3, holding `database` for `seconds` or until it goes: a write under
+// an exclusive lock, which keeps readers out as well as writers.
+class HeldDatabase {
+public:
+    HeldDatabase(const QString &database, int seconds);
+    ~HeldDatabase();
+    HeldDatabase(const HeldDatabase &) = delete;
+    HeldDatabase &operator=(const HeldDatabase &) = delete;
+    // Whether it took the database (it is given 10 s to).
+    bool holding() const { return m_holding; }
+
+private:
+    QTemporaryDir m_signs; // where it says that it holds: its output comes only at its end
+    QProcess m_process;
+    bool m_holding = false;
+};
 
 // True when the test process runs with a Japanese locale (LC_ALL pinned by the test run).
 bool japaneseLocale();

@@ -3,11 +3,15 @@
 #include "core/clsToken.h"
 #include "core/errors.h"
 #include "core/gas_format.h"
+#include "core/messages.h"
 #include "core/program_state.h"
 #include "core/safe_file.h"
+#include "core/storage_fault.h"
 #include "core/text_codec.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 
@@ -537,7 +541,16 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
-    WriteFileAtomically(SettingsFilePath(), settingsText(Globals()).toUtf8());
+    const QString path = SettingsFilePath();
+    try {
+        WriteFileAtomically(path, settingsText(Globals()).toUtf8());
+    } catch (const TqError &error) {
+        throw WordedError(ErrorKind::File,
+                          LoadMessage(kSettingsNotSavedMessage,
+                                      {QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                                       FileWriteFailureReason(error)}),
+                          error.message(), error.systemError());
+    }
 }
 
 QString ScrambleText(const QString &text) {

@@ -14,8 +14,13 @@ QString SettingsFilePath();
 // the lines after it are still read.
 void LoadSettings();
 
+// The message that a failed SaveSettings carries: the file and why, in words.
+inline constexpr int kSettingsNotSavedMessage = 30050;
+
 // Writes the file under a temporary name and moves it over the old one, so a failed
-// write keeps the old file. Throws TqError(File) on failure.
+// write keeps the old file. Throws a WordedError(File) on failure: message
+// kSettingsNotSavedMessage in the active language, the errno of the cause kept, and what
+// the system said as its detail.
 void SaveSettings();
 
 // The reversible scrambling of the program password (applied twice in the file).

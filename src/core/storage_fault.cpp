@@ -66,6 +66,31 @@ QString StorageFailureReason(const std::exception &error, int otherMessage) {
     }
 }
 
+QString FileWriteFailureReason(const std::exception &error) {
+    const auto *failure = dynamic_cast<const TqError *>(&error);
+    const int systemError = failure ? failure->systemError() : 0;
+    switch (faultOfSystemError(systemError)) {
+    case DatabaseFault::Full:
+        return LoadMessage(30015);
+    case DatabaseFault::InputOutput:
+        return LoadMessage(30051);
+    case DatabaseFault::ReadOnly: // the file system: the folder's, not the file's
+        return LoadMessage(30042);
+    default:
+        break;
+    }
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+        return LoadMessage(30041);
+    case EACCES:
+    case EPERM:
+        return LoadMessage(30042);
+    default:
+        return LoadMessage(30052);
+    }
+}
+
 QString FailureDetail(const std::exception &error) {
     if (const auto *worded = dynamic_cast<const WordedError *>(&error))
         return worded->detail();

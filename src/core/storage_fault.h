@@ -25,12 +25,19 @@ bool IsStorageFault(const std::exception &error);
 // failure its own text.
 QString StorageFailureReason(const std::exception &error, int otherMessage);
 
+// Why a file of the program's own (not the database) could not be written, in words a
+// person can act on, in the active language: a full disk (30015), an input/output error
+// (30051), a read-only file system or no right to write (30042), a missing folder (30041);
+// for any other cause that the file could not be written (30052).
+QString FileWriteFailureReason(const std::exception &error);
+
 // A failure whose message is already in words of the message table, which also keeps what
 // the program found (a column, a value) for the serial log.
 class WordedError : public TqError {
 public:
-    WordedError(ErrorKind kind, const QString &words, const QString &detail)
-        : TqError(kind, words), m_detail(detail) {}
+    // systemError: the errno behind it, as TqError keeps it, so FaultOf still tells it.
+    WordedError(ErrorKind kind, const QString &words, const QString &detail, int systemError = 0)
+        : TqError(kind, words, systemError), m_detail(detail) {}
     const QString &detail() const { return m_detail; }
 
 private:

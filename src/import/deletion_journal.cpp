@@ -3,11 +3,14 @@
 #include "core/errors.h"
 #include "core/messages.h"
 #include "core/safe_file.h"
+#include "core/storage_fault.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +36,16 @@ void syncFolderOf(const QString &path) {
 
 [[noreturn]] void failed(int message, const QString &path, const QString &reason) {
     throw TqError(ErrorKind::File, LoadMessage(message, {QDir::toNativeSeparators(path), reason}));
+}
+
+// A journal that cannot be written, told in words with its cause kept, so that a full disk
+// is told as the full disk it is wherever the deletion meets it; what the system said is
+// kept for the serial log.
+[[noreturn]] void notWritten(const QString &path, const TqError &error) {
+    throw WordedError(
+        ErrorKind::File,
+        LoadMessage(30020, {QDir::toNativeSeparators(path), FileWriteFailureReason(error)}),
+        path + QStringLiteral(": ") + error.message(), error.systemError());
 }
 
 } // namespace
@@ -66,9 +79,12 @@ DeletionJournal ReadDeletionJournal(const QString &path) {
 
 void WriteDeletionJournal(const QString &path, const DeletionJournal &journal) {
     if (journal.isEmpty()) {
-        QFile file(path);
-        if (!file.remove() && (QFileInfo(path).exists() || QFileInfo(path).isSymLink()))
-            failed(30020, path, file.errorString());
+        if (::unlink(QFile::encodeName(path).constData()) != 0) {
+            const int error = errno;
+            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+                notWritten(path, TqError(ErrorKind::File,
+                                         QString::fromLocal8Bit(std::strerror(error)), error));
+        }
         return;
     }
     QStringList lines{kFirstLine};
@@ -78,12 +94,10 @@ void WriteDeletionJournal(const QString &path, const DeletionJournal &journal) {
         lines << kFile + file;
     try {
         WriteWholeFile(path, [&](QIODevice &device) {
-            const QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
-            if (device.write(bytes) != bytes.size())
-                throw TqError(ErrorKind::File, device.errorString());
+            WriteAll(device, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
         });
     } catch (const TqError &error) {
-        failed(30020, path, error.message());
+        notWritten(path, error);
     }
     syncFolderOf(path);
 }

@@ -28,7 +28,8 @@ DeletionJournal ReadDeletionJournal(const QString &path);
 
 // Writes the journal whole (a temporary file renamed over the old one, synced with its
 // folder, so it is on disk before any row is deleted), or removes the file when the journal
-// is empty. Throws TqError(File) when it cannot.
+// is empty. Throws TqError(File) when it cannot: message 30020 naming the file and the reason
+// in words, with the errno of the cause kept (FaultOf tells a full disk as Full).
 void WriteDeletionJournal(const QString &path, const DeletionJournal &journal);
 
 } // namespace tq

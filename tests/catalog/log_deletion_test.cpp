@@ -2,6 +2,7 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/messages.h"
+#include "core/storage_fault.h"
 #include "deletion_fixture.h"
 #include "import/deletion_journal.h"
 #include "import/deletion_recovery.h"
@@ -117,27 +118,68 @@ TEST_F(LogDeletionTest, ScopesAndTheirQuestions) {
 }
 
 // The journal is on disk before any row goes: where it cannot be written (a full disk) or
-// an earlier one cannot be read, nothing goes, and the box says which.
+// an earlier one cannot be read, nothing goes, and the box says why: a full disk as the full
+// disk it is, in words, as when the database itself meets it.
 TEST_F(LogDeletionTest, AJournalThatCannotBeWrittenOrReadDeletesNothing) {
-    const auto reasonOf = [&](int message) {
-        return LoadMessage(message, {QDir::toNativeSeparators(journal()), QStringLiteral("~")})
-            .section(QLatin1Char('~'), 0, 0);
-    };
-    const auto expectNothingDeleted = [&](int message) {
+    const auto expectNothingDeleted = [&](const std::function<bool(const QString &)> &told) {
         for (const QString key : {"A1234 S", "3 K", "0 #"}) {
             SCOPED_TRACE(key.toStdString());
             const QString reason = reasonNothingDeleted([&] {
                 test::FileSizeLimit full(16); // not even the journal's first line
                 remove(key);
             });
-            EXPECT_TRUE(reason.startsWith(reasonOf(message))) << reason.toStdString();
+            EXPECT_TRUE(told(reason)) << reason.toStdString();
         }
     };
-    expectNothingDeleted(30020);
+    expectNothingDeleted([](const QString &reason) { return reason == LoadMessage(30015); });
     EXPECT_FALSE(QFileInfo::exists(journal()));
     // A folder in its place cannot be read.
     QDir().mkpath(journal());
-    expectNothingDeleted(30023);
+    const QString unread =
+        LoadMessage(30023, {QDir::toNativeSeparators(journal()), QStringLiteral("~")})
+            .section(QLatin1Char('~'), 0, 0);
+    expectNothingDeleted([&](const QString &reason) { return reason.startsWith(unread); });
+}
+
+// The journal's own failures name it and say why in words, with the cause kept for the
+// box of the deletion: a full disk, a missing folder, a folder where the file would go.
+TEST_F(LogDeletionTest, AJournalThatCannotBeWrittenSaysWhyInWords) {
+    struct Case {
+        const char *name;
+        QString path;
+        std::function<void()> write;
+        int reason;
+        DatabaseFault fault;
+    };
+    const DeletionJournal some{false, {QStringLiteral("09/05/gone.Dat")}};
+    const QString missing = path(QStringLiteral("missing/TQ6200.DEL"));
+    const QString folder = path(QStringLiteral("folder.DEL"));
+    QDir().mkpath(folder + QStringLiteral("/inside"));
+    const Case cases[] = {
+        {"full disk", journal(),
+         [&] {
+             test::FileSizeLimit full(16);
+             WriteDeletionJournal(journal(), some);
+         },
+         30015, DatabaseFault::Full},
+        {"missing folder", missing, [&] { WriteDeletionJournal(missing, some); }, 30041,
+         DatabaseFault::Other},
+        {"a folder in its place", folder, [&] { WriteDeletionJournal(folder, some); }, 30052,
+         DatabaseFault::Other},
+        {"a folder in its place, emptied", folder, [&] { WriteDeletionJournal(folder, {}); }, 30052,
+         DatabaseFault::Other},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.write();
+            ADD_FAILURE() << "the journal was written";
+        } catch (const TqError &error) {
+            EXPECT_EQ(error.message(), LoadMessage(30020, {QDir::toNativeSeparators(c.path),
+                                                           LoadMessage(c.reason)}));
+            EXPECT_EQ(FaultOf(error), c.fault);
+        }
+    }
 }
 
 // A statement that fails once the journal is written: the rows roll back and the journal

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <functional>
+
 using tq::Globals;
 using tq::LoadSettings;
 using tq::SaveSettings;
@@ -413,7 +415,24 @@ TEST_F(SettingsFileTest, AFileThatIsNotUtf8IsReadInTheDetectorCodePage) {
         EXPECT_FALSE(Globals().FactoryRecordSuffix.isEmpty());
 }
 
-// A write that fails keeps the old file whole and leaves no temporary file behind.
+// The words a failed SaveSettings carries: the file and the reason, never the system's text.
+QString notSavedWords(int reason) {
+    return tq::LoadMessage(
+        tq::kSettingsNotSavedMessage,
+        {QDir::toNativeSeparators(tq::SettingsFilePath()), tq::LoadMessage(reason)});
+}
+
+QString failureOf(const std::function<void()> &work) {
+    try {
+        work();
+    } catch (const tq::TqError &error) {
+        return error.message();
+    }
+    return QStringLiteral("(no failure)");
+}
+
+// A write that fails keeps the old file whole, leaves no temporary file behind and says
+// why in words.
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
     SaveSettings();
     const QByteArray before = tq::test::readFile(tq::SettingsFilePath());
@@ -422,7 +441,7 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
     Globals().CommRetry = 9;
     {
         tq::test::FileSizeLimit limit(100);
-        EXPECT_THROW(SaveSettings(), tq::TqError);
+        EXPECT_EQ(failureOf(SaveSettings), notSavedWords(30015));
     }
     EXPECT_EQ(tq::test::readFile(tq::SettingsFilePath()), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"TQ6200.ini"});
@@ -430,7 +449,7 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
 
 TEST_F(SettingsFileTest, WriteIntoAMissingFolderFails) {
     Globals().AppFolder = dir.filePath("missing");
-    EXPECT_THROW(SaveSettings(), tq::TqError);
+    EXPECT_EQ(failureOf(SaveSettings), notSavedWords(30041));
 }
 
 TEST(Scrambling, KnownVectors) {

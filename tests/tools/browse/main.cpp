@@ -20,7 +20,8 @@
 // Every command ends with "selection TYPE SEQ" and "buttons DETAIL INSTRUMENT". "-6200"
 // and "-DEBUG" work as on the program's command line. Message boxes go to stderr (id, tab,
 // text) and take their default button. Exit status 0 done, 1 failed (a box was shown or
-// the key names no node), 2 could not start.
+// the key names no node), 2 could not start (a database the start-up could not read, held
+// by another program or damaged, among the reasons).
 
 #include "app/command_switches.h"
 #include "catalog/node_kind.h"
@@ -65,6 +66,8 @@ class StderrDialogs : public tq::Dialogs {
 public:
     tq::BoxAnswer ShowMessage(const tq::MessageBoxRequest &request) override {
         tq::tool::WriteBoxLine(request);
+        if (tq::tool::TellsUnreadableDatabase(request))
+            unreadableDatabase = request.text;
         ++shown;
         if (request.buttons == tq::BoxButtons::Ok)
             ++told;
@@ -76,10 +79,14 @@ public:
 
     int shown = 0;
     int told = 0; // boxes that only tell
+    // The start-up's box saying the database cannot be read now; empty when none came.
+    QString unreadableDatabase;
 };
 
 int notStarted(const QString &why) {
-    QTextStream(stderr) << "tq6200-browse: " << why << Qt::endl;
+    // One line, as every line of the tool on stderr.
+    QTextStream(stderr) << "tq6200-browse: " << QString(why).replace(QStringLiteral("\r\n"), " ")
+                        << Qt::endl;
     return kExitNotStarted;
 }
 
@@ -316,6 +323,10 @@ int main(int argc, char **argv) {
     if (window.Form_Load() != tq::frmMain::LoadResult::Loaded)
         return notStarted(QStringLiteral("the program could not start in %1")
                               .arg(QDir::toNativeSeparators(QDir::currentPath())));
+    // Told once, in words, by the start-up's box: the page is not filled to wait for the
+    // database a second time.
+    if (!dialogs.unreadableDatabase.isEmpty())
+        return notStarted(dialogs.unreadableDatabase);
     window.show();
     QCoreApplication::processEvents();
     window.cmdInst_Click(tq::MenuButton::Data);

@@ -22,11 +22,13 @@
 //                   above, or a screenshot (--shot); then its Return
 // Exit status 0 written (no box but the overwrite question), 1 the command failed (a box
 // such as 30101 or 30102, or no file), 2 could not start (bad arguments, no database, the
-// lock held, no log SEQNO, an option the page leaves disabled, an entry not offered).
+// lock held, a database another program holds or that is damaged, no log SEQNO, an option
+// the page leaves disabled, an entry not offered), with the reason in words on stderr.
 
 #include "catalog/node_kind.h"
 #include "core/database.h"
 #include "core/program_state.h"
+#include "core/storage_fault.h"
 #include "data_view_dump.h"
 #include "dataview_command.h"
 #include "import/termination_signals.h"
@@ -234,9 +236,17 @@ int main(int argc, char **argv) {
                                       o.filter.value_or(1));
     if (const std::optional<int> failed = session.Start(o.debug))
         return *failed;
-    if (command == QLatin1String("print-lastcal"))
-        return printLastCal(session, o.view.value_or(0));
-    if (dataView)
-        return tq::report::RunDataView(session, {seqNo, o.graph, o.noSummary, o.size, *o.action});
-    return reportLog(session, seqNo, o, command == QLatin1String("export"));
+    // What the window's pages leave to their caller (the log's lookup and summary, the
+    // opening of the data view window) fails before the command could begin: a database
+    // that another program took meanwhile.
+    try {
+        if (command == QLatin1String("print-lastcal"))
+            return printLastCal(session, o.view.value_or(0));
+        if (dataView)
+            return tq::report::RunDataView(session,
+                                           {seqNo, o.graph, o.noSummary, o.size, *o.action});
+        return reportLog(session, seqNo, o, command == QLatin1String("export"));
+    } catch (const std::exception &e) {
+        return NotStarted(tq::StorageFailureReason(e, 30029));
+    }
 }

@@ -1,12 +1,15 @@
 // tq6200-report out of process over logs changed by hand, one fault each: a trend file gone
 // or damaged, a Null or a value beyond its field in a stored row, a full disk, a folder as
 // the target. Each export and printout fails (exit 1, its box naming the cause) and writes
-// nothing: the old file at the target stays, no temporary file is left, the lock goes.
+// nothing: the old file at the target stays, no temporary file is left, the lock goes. A
+// database that another program holds ends every command before it begins (exit 2).
 #include "core/database.h"
+#include "core/messages.h"
 #include "logs/trend/trend_file.h"
 #include "report_tool_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cerrno>
@@ -210,6 +213,43 @@ TEST_F(ReportFaultTest, AFolderAsThePdfFailsWithoutTheOverwriteQuestion) {
     EXPECT_TRUE(failed.errors.contains(QStringLiteral("30102\t"))) << failed.errors.toStdString();
     EXPECT_FALSE(failed.errors.contains(QStringLiteral("5307\t")));
     EXPECT_TRUE(QDir(path(QStringLiteral("folder.pdf"))).isEmpty());
+}
+
+// Another program holds the database, readers kept out, for 12 s: each command waits for it
+// once, at the start-up, then cannot start (exit 2) and says why in words on stderr; none
+// aborts, none writes its file.
+TEST_F(ReportFaultTest, ADatabaseHeldByAnotherProgramEndsEveryCommandOnceInWords) {
+    const QString alarm = QString::number(seqOf(2));
+    const QString database = path(QStringLiteral("TQ6200.mdb"));
+    const QString said =
+        QStringLiteral("tq6200-report: ") +
+        LoadMessage(30027, {QDir::toNativeSeparators(database), LoadMessage(30013)});
+    struct Case {
+        QStringList arguments;
+        QString target;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("export"), alarm, path(QStringLiteral("held.csv"))}, "held.csv"},
+        {{QStringLiteral("print"), alarm, path(QStringLiteral("held.pdf"))}, "held.pdf"},
+        {{QStringLiteral("print-lastcal"), path(QStringLiteral("lastcal.pdf"))}, "lastcal.pdf"},
+        {{QStringLiteral("dataview"), alarm, QStringLiteral("--export"),
+          path(QStringLiteral("view.csv"))},
+         "view.csv"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const test::HeldDatabase held(database, 12);
+        ASSERT_TRUE(held.holding());
+        QElapsedTimer clock;
+        clock.start();
+        const ToolRun run = report(c.arguments);
+        // The busy timeout of 5 s, once.
+        EXPECT_LT(clock.elapsed(), 9000);
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 2) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(said)) << run.errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path(c.target)));
+    }
 }
 
 } // namespace

@@ -27,12 +27,16 @@ constexpr int kOverwriteQuestion = 5307;
 } // namespace
 
 int NotStarted(const QString &why) {
-    QTextStream(stderr) << "tq6200-report: " << why << Qt::endl;
+    // One line, as every line of the tool on stderr.
+    QTextStream(stderr) << "tq6200-report: " << QString(why).replace(QStringLiteral("\r\n"), " ")
+                        << Qt::endl;
     return kExitNotStarted;
 }
 
 BoxAnswer ReportDialogs::ShowMessage(const MessageBoxRequest &request) {
     tool::WriteBoxLine(request);
+    if (tool::TellsUnreadableDatabase(request))
+        unreadableDatabase = request.text;
     if (request.messageId == kOverwriteQuestion)
         return BoxAnswer::Yes;
     ++others;
@@ -86,6 +90,9 @@ std::optional<int> ReportSession::Start(bool debug) {
         std::make_unique<test::FakeSerialPort>(), std::make_unique<test::FakeInfraredPort>()));
     if (m_window->Form_Load() != frmMain::LoadResult::Loaded)
         return NotStarted(QStringLiteral("the program could not start"));
+    // Told once, in words, by the start-up's box; no command waits for it again.
+    if (!dialogs.unreadableDatabase.isEmpty())
+        return NotStarted(dialogs.unreadableDatabase);
     Globals().DebugMode = debug;
     m_window->show();
     QCoreApplication::processEvents();

@@ -38,6 +38,8 @@ public:
     QString file;
     int entry = 1;
     int others = 0; // boxes but the overwrite question
+    // The start-up's box saying the database cannot be read now; empty when none came.
+    QString unreadableDatabase;
 };
 
 // No system printer: the choice answers the "PDF file" entry, the last of the list.
@@ -69,7 +71,8 @@ public:
     ReportSession &operator=(const ReportSession &) = delete;
 
     // The window loaded and shown, debug mode as given; otherwise the exit status of a
-    // command that could not start (no database, the lock held).
+    // command that could not start (no database, the lock held, a database the start-up
+    // could not read: held by another program or damaged).
     std::optional<int> Start(bool debug);
     frmMain &window() { return *m_window; }
     const QString &target() const { return dialogs.file; }

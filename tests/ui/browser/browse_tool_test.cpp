@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -189,6 +190,29 @@ TEST_F(BrowseToolTest, DeleteAsksThePasswordThenDeletes) {
         run("tq6200-browse", {QStringLiteral("delete"), QStringLiteral("x M"), password}).exitCode,
         1);
     EXPECT_EQ(run("tq6200-browse", {QStringLiteral("delete"), QStringLiteral("0 #")}).exitCode, 2);
+}
+
+// Another program holds the database, readers kept out, for 12 s: the tool waits for it
+// once, at the start-up, which says so in one box in words, and cannot start; the Data page
+// is not filled to wait a second time.
+TEST_F(BrowseToolTest, ADatabaseHeldByAnotherProgramIsWaitedForAndToldOnce) {
+    ASSERT_TRUE(QFile::copy(test::BuildImage(QStringLiteral("data_view")),
+                            path(QStringLiteral("TQ6200.DAT"))));
+    ASSERT_EQ(run("tq6200-import", {}).exitCode, 0);
+    const QString database = path(QStringLiteral("TQ6200.mdb"));
+    const test::HeldDatabase held(database, 12);
+    ASSERT_TRUE(held.holding());
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun tree = run("tq6200-browse", {QStringLiteral("tree")});
+    EXPECT_LT(clock.elapsed(), 9000); // the busy timeout of 5 s, once
+    EXPECT_EQ(tree.exitCode, 2);
+    QStringList boxes = tree.errors.split(QLatin1Char('\n'));
+    boxes.removeIf([](const QString &line) { return !line.contains(QLatin1Char('\t')); });
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("30027\t") +
+                                 LoadMessage(30027, {QDir::toNativeSeparators(database),
+                                                     LoadMessage(30013)})})
+        << tree.errors.toStdString();
 }
 
 } // namespace

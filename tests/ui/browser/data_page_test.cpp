@@ -7,6 +7,7 @@
 #include "widgets/twips.h"
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
@@ -259,6 +260,28 @@ TEST_F(DataPageTest, ARebuiltTreeKeepsTheListInStep) {
     EXPECT_TRUE(listKeys().isEmpty());
     EXPECT_EQ(selection.SelectedSeqNo, 0);
     EXPECT_FALSE(buttons());
+}
+
+// Another program holds the database, readers kept out, when the page is filled anew (the
+// Data button after a download): one wait of the busy timeout, one box that says so, and the
+// old tree's list emptied.
+TEST_F(DataPageTest, ADatabaseHeldByAnotherProgramIsWaitedForAndToldOnce) {
+    store({.names = "B", .seqNo = 8});
+    build();
+    page->tvwLog_NodeClick(node("05/09 I"));
+    ASSERT_EQ(listKeys(), QStringList{"8 G"});
+    page->setLogTreeStale(true);
+    const test::HeldDatabase held(databasePath(), 12);
+    ASSERT_TRUE(held.holding());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(page->BuildLogTree());
+    page->RefreshLogPage();
+    EXPECT_LT(clock.elapsed(), 9000);
+    EXPECT_EQ(dialogs.ids(), QList<int>{30001});
+    EXPECT_EQ(dialogs.shown.front().text, LoadMessage(30001, {LoadMessage(30013)}));
+    EXPECT_TRUE(listKeys().isEmpty());
+    EXPECT_TRUE(page->LogTreeStale());
 }
 
 TEST_F(DataPageTest, GroupingBoxesRebuildAndReportAFailure) {

@@ -358,7 +358,7 @@ void frmMain::Form_Unload() {
     try {
         SaveDisplaySettings();
     } catch (const TqError &e) {
-        tell(0, e.message(), LoadMessage(5001), BoxIcon::Warning);
+        tell(kSettingsNotSavedMessage, e.message(), LoadMessage(5001), BoxIcon::Warning);
     }
     m_lock.Release();
 }

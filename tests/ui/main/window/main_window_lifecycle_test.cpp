@@ -142,7 +142,13 @@ TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheLockIsSti
     window->close();
     settle();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(dialogs.ids(), (QList<int>{5373, 0}));
+    EXPECT_EQ(dialogs.ids(), (QList<int>{5373, kSettingsNotSavedMessage}));
+    // In words, never the system's text.
+    EXPECT_EQ(dialogs.shown[1].text,
+              LoadMessage(
+                  kSettingsNotSavedMessage,
+                  {QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("TQ6200.ini"))),
+                   LoadMessage(30052)}));
     EXPECT_FALSE(QFileInfo::exists(lockFile(dir.path())));
     window->close(); // a second close tells nothing more
     EXPECT_EQ(dialogs.shown.size(), 2);
