@@ -80,7 +80,8 @@ void DownloadCommands::RunAutoMode() {
     } else if (link.BodyPowerOff()) {
         afterPowerOff();
     } else {
-        addLine(LoadMessage(5408), kLogRed);
+        powerOffRefused();
+        m_servedStillOn = true;
         ok = false;
     }
     if (ok) {

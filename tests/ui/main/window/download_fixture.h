@@ -71,6 +71,16 @@ protected:
         return *window;
     }
 
+    // The symbolic link for Setup::link, where a replug happens.
+    QString link() const { return path(QStringLiteral("ttyTQ6200")); }
+    // Pulled out: the device goes, and its link with it.
+    void unplug() {
+        ASSERT_TRUE(QFile::remove(link()));
+        sim->kill();
+        ASSERT_TRUE(waitFor([this] { return !window->uclPV7130().Connected(); }));
+        settle();
+    }
+
     static bool waitFor(const std::function<bool()> &done, int ms = 20000) {
         const QDeadlineTimer deadline(ms);
         while (!done() && !deadline.hasExpired())
@@ -84,9 +94,9 @@ protected:
         return logLines(window->downloadPage().rtbLog);
     }
     bool screenHas(int message, const QColor &color) const {
-        const std::pair<QString, QColor> line{LoadMessage(message).trimmed(), color};
-        for (const auto &[text, color] : screenLines())
-            if (text.trimmed() == line.first && color == color)
+        const QString wanted = LoadMessage(message).trimmed();
+        for (const auto &[text, shownIn] : screenLines())
+            if (text.trimmed() == wanted && shownIn == color)
                 return true;
         return false;
     }
