@@ -140,6 +140,9 @@ bool uclPvif::DefaultInstrument() {
 }
 
 bool uclPvif::BodyPowerOff() {
+    // A stop of what ran before (a canceled download) does not stop the power-off that
+    // follows it, nor make its answer read as refused.
+    m_cancel = false;
     SetSerialLog(LoadMessage(5506));
     const bool accepted =
         exchange(LinkStatus::WritePending, QStringLiteral("RO,W,")) == LinkStatus::Done;

@@ -226,6 +226,7 @@ TEST_P(LinkAgainstSimulator, ZeroCalibrationReportsTheStatus) {
 struct PowerOffCase {
     const char *name;
     QStringList options;
+    bool canceledBefore; // the exchange before it was canceled
     bool accepted;
     // The detector is still on and on the line: the link polls it and it answers.
     bool answersAgain;
@@ -235,15 +236,21 @@ struct PowerOffCase {
 // its port open, and the link's next poll reaches it.
 TEST_P(LinkAgainstSimulator, PowerOffEndsTheConnection) {
     const PowerOffCase cases[] = {
-        {"acknowledged", {}, true, false},
-        {"ignored", {QStringLiteral("--ignore-power-off")}, false, true},
-        {"cable pulled", {QStringLiteral("--pull-cable-after"), QStringLiteral("1")}, false, false},
+        {"acknowledged", {}, false, true, false},
+        {"acknowledged after a cancel", {}, true, true, false},
+        {"ignored", {QStringLiteral("--ignore-power-off")}, false, false, true},
+        {"cable pulled",
+         {QStringLiteral("--pull-cable-after"), QStringLiteral("1")},
+         false,
+         false,
+         false},
     };
     for (const PowerOffCase &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(connectTo(c.options));
         QSignalSpy connections(link.get(), &uclPvif::OnConnect);
         fastTicks();
+        link->setCancel(c.canceledBefore);
         EXPECT_EQ(link->BodyPowerOff(), c.accepted);
         EXPECT_FALSE(link->Connected());
         EXPECT_EQ(link->Status(), LinkStatus::Reset);
