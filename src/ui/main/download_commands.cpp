@@ -12,11 +12,21 @@
 #include "ui/main/download_support.h"
 #include "widgets/dialogs.h"
 
+#include <utility>
+
 namespace tq {
 
 DownloadCommands::DownloadCommands(uclPvif &link, clsInstrument &linkInstrument, Hooks hooks,
                                    QObject *parent)
     : QObject(parent), m_link(link), m_linkInstrument(linkInstrument), m_hooks(std::move(hooks)) {
+    // Every line reaches the page through these hooks, the imports' too: an automatic run
+    // notes its red lines on the way.
+    m_showLine =
+        std::exchange(m_hooks.addCommLogLine, [this](const QString &text, const QColor &color) {
+            if (m_automatic && color == kLogRed)
+                m_runFailures << text;
+            m_showLine(text, color);
+        });
     connectLinkEvents();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -215,6 +216,10 @@ private:
     // is not served again until it has left the line (its modem lines went off, the
     // converter was removed, or it stopped answering the connect polls).
     bool m_servedStillOn = false;
+    // The page's line writer; the hooks' one also keeps the red lines of an automatic run,
+    // its failures and their reasons, for the reset after its power-off.
+    std::function<void(const QString &text, const QColor &color)> m_showLine;
+    QStringList m_runFailures;
 };
 
 } // namespace tq

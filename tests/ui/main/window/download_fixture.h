@@ -29,6 +29,8 @@ struct DownloadSetup {
     // When set, the symbolic link to the simulator's terminal that the window opens, so that
     // another simulator started on it stands for another detector plugged in.
     QString link{};
+    // More lines of the settings file.
+    QByteArray settings{};
 };
 
 // The main window connected to the detector simulator on a pseudo-terminal.
@@ -56,7 +58,8 @@ protected:
         // Short waits, so a dropped block or a confirm costs little, yet a loaded machine
         // still connects.
         writeSettings("Timeout\t2\r\nRetry\t3\r\nDelay\t1\r\nAuto Load Mode\t" +
-                      truth(setup.autoLoad) + "\t" + truth(setup.autoRemove) + "\r\n");
+                      truth(setup.autoLoad) + "\t" + truth(setup.autoRemove) + "\r\n" +
+                      setup.settings);
         window = makeWindow();
         EXPECT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
         window->show();
