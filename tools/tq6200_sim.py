@@ -29,6 +29,8 @@ Commands:
                                        the status of "SZ,C" in the settings
   "S1,W," + flags                      the status of "S1,W" in the settings
   "RO,W,"                              ACK, then no further answers
+                                       (--ignore-power-off: no answer, and
+                                       the detector stays on)
   "EP,R," + four hex digits            the 512 raw bytes of that flash block
   "EF,R,"                              the dump list: frames "EF,R,<total>,
                                        <n>,<bytes>,<hex>" of 128 bytes each,
@@ -410,6 +412,8 @@ class Detector:
             self.committed = copy.deepcopy(self.settings)
             self.counts["commits"] += 1
             self.reply_control(code, ACK, read_at)
+        elif code == "RO,W" and self.args.ignore_power_off:
+            self.log.line("-- power off ignored")
         elif code == "RO,W":
             self.event("power off")
             self.powered_off = True
@@ -744,6 +748,8 @@ def parse_args(argv):
                         help="pace bytes at N baud, 8N1 (N/10 bytes per second)")
     faults.add_argument("--refuse-settings", action="store_true",
                         help="answer NAK to every settings write and clock setting")
+    faults.add_argument("--ignore-power-off", action="store_true",
+                        help="never answer \"RO,W,\" and stay on, answering everything else")
     faults.add_argument("--pull-cable-after", type=int, metavar="N",
                         help="hang up when frame N+1 arrives from the program")
     args = p.parse_args(argv)

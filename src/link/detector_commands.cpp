@@ -140,18 +140,30 @@ bool uclPvif::DefaultInstrument() {
 }
 
 bool uclPvif::BodyPowerOff() {
+    // A stop of what ran before (a canceled download) does not stop the power-off that
+    // follows it, nor make its answer read as refused.
+    m_cancel = false;
     SetSerialLog(LoadMessage(5506));
     const bool accepted =
         exchange(LinkStatus::WritePending, QStringLiteral("RO,W,")) == LinkStatus::Done;
-    m_serial->setOpen(false);
-    m_infrared->setOpen(false);
+    // A detector that did not take the command may still be on: its port stays open.
+    if (accepted) {
+        m_serial->setOpen(false);
+        m_infrared->setOpen(false);
+    }
+    // Time for the detector to switch off, also one whose answer was lost.
     waitTicks(kPowerOffTicks);
     m_context.LinkState = LinkStateCode::NoLink;
     setStatus(LinkStatus::Reset);
+    if (!accepted) {
+        pollLineAgain();
+        SetSerialLog(LoadMessage(30326));
+        return false;
+    }
     if (!m_serialComm)
         m_infrared->setOpen(true);
     SetSerialLog(LoadMessage(5507));
-    return accepted;
+    return true;
 }
 
 } // namespace tq

@@ -108,6 +108,22 @@ void uclPvif::onSerialLineEvent(CommEvent) {
     m_context.LinkState = LinkStateCode::Polling;
 }
 
+// The connection ended without a line event (a power-off the detector did not take): the
+// line is polled again as when it came up, as long as its port is open and, for the serial
+// converter, a modem line still shows a detector.
+void uclPvif::pollLineAgain() {
+    m_context.LinkState = LinkStateCode::NoLink;
+    const bool lineUp =
+        infraredInUse()
+            ? m_infrared->isOpen()
+            : m_serial->isOpen() && (m_serial->modemLines() & (ModemLine::Cts | ModemLine::Dsr));
+    if (!lineUp)
+        return;
+    m_retryCounter = 0;
+    m_tickCount = 0;
+    m_context.LinkState = LinkStateCode::Polling;
+}
+
 // The bytes of a flash block go to their place in the image file, never past the block's
 // end; an image that cannot be written fails the block.
 void uclPvif::writeBlockBytes(const QByteArray &bytes) {

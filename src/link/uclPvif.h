@@ -58,6 +58,11 @@ public:
     bool BodyDataClear();
     bool PowerDataClear();
     bool DefaultInstrument();
+    // Switches the detector off; true when it took the command. A Cancel left from what ran
+    // before does not stop it. The connection ends either way. A detector switched off leaves the
+    // serial port closed for the host to open again (the infrared port is opened again here, to
+    // report the next detector); one that did not take the command may still be on: its port stays
+    // open and its line is polled again, so it answers as a new connection.
     bool BodyPowerOff();
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
@@ -150,6 +155,7 @@ private:
     void onSerialEvent(CommEvent code);
     void onInfraredEvent(CommEvent code);
     void onSerialLineEvent(CommEvent code);
+    void pollLineAgain();
     void writeBlockBytes(const QByteArray &bytes);
     void runFrameLoop();
     void requestAgain();

@@ -14,6 +14,8 @@ public:
     static void densityTick(uclPvif &link) { link.tmrDenst_Timer(); }
     // The 100 ms tick every millisecond, so waits on ticks pass quickly.
     static void fastTicks(uclPvif &link) { link.m_timer.setInterval(1); }
+    // Back to the link's own 100 ms tick.
+    static void normalTicks(uclPvif &link) { link.m_timer.setInterval(100); }
     static LinkStateCode linkState(const uclPvif &link) { return link.m_context.LinkState; }
     static QByteArray receiveBuffer(const uclPvif &link) { return link.m_receiveBuffer; }
     static ReplyContext &context(uclPvif &link) { return link.m_context; }

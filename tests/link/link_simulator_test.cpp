@@ -1,6 +1,7 @@
 // The link control against the detector simulator, through a real pseudo-terminal, on the
 // serial port and on the infrared port.
 #include "core/instrument/clsInstrument.h"
+#include "core/messages.h"
 #include "link/dump_list.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
@@ -222,19 +223,54 @@ TEST_P(LinkAgainstSimulator, ZeroCalibrationReportsTheStatus) {
     EXPECT_EQ(sim->commands().mid(1).count(QStringLiteral("SZ,C,")), 3);
 }
 
-TEST_P(LinkAgainstSimulator, PowersOff) {
-    ASSERT_NO_FATAL_FAILURE(connectTo());
-    fastTicks();
-    EXPECT_TRUE(link->BodyPowerOff());
-    EXPECT_FALSE(link->Connected());
-    EXPECT_EQ(link->Status(), LinkStatus::Reset);
-    EXPECT_TRUE(sim->state().value("powered_off").toBool());
-}
+struct PowerOffCase {
+    const char *name;
+    QStringList options;
+    bool canceledBefore; // the exchange before it was canceled
+    bool accepted;
+    // The detector is still on and on the line: the link polls it and it answers.
+    bool answersAgain;
+};
 
-TEST_P(LinkAgainstSimulator, PowerOffUnansweredReportsFailure) {
-    ASSERT_NO_FATAL_FAILURE(connectTo({"--pull-cable-after", "1"}, 1, 1));
-    fastTicks();
-    EXPECT_FALSE(link->BodyPowerOff());
+// The connection ends with every power-off. A detector that did not take the command keeps
+// its port open, and the link's next poll reaches it.
+TEST_P(LinkAgainstSimulator, PowerOffEndsTheConnection) {
+    const PowerOffCase cases[] = {
+        {"acknowledged", {}, false, true, false},
+        {"acknowledged after a cancel", {}, true, true, false},
+        {"ignored", {QStringLiteral("--ignore-power-off")}, false, false, true},
+        {"cable pulled",
+         {QStringLiteral("--pull-cable-after"), QStringLiteral("1")},
+         false,
+         false,
+         false},
+    };
+    for (const PowerOffCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(connectTo(c.options));
+        QSignalSpy connections(link.get(), &uclPvif::OnConnect);
+        fastTicks();
+        link->setCancel(c.canceledBefore);
+        EXPECT_EQ(link->BodyPowerOff(), c.accepted);
+        EXPECT_FALSE(link->Connected());
+        EXPECT_EQ(link->Status(), LinkStatus::Reset);
+        const QString log = serialLog();
+        EXPECT_EQ(log.contains(LoadMessage(5507)), c.accepted);
+        EXPECT_EQ(log.contains(LoadMessage(30326)), !c.accepted);
+        EXPECT_EQ(sim->state().value("powered_off").toBool(), c.accepted);
+        if (c.answersAgain) {
+            EXPECT_TRUE(link->PortOpen());
+            uclPvifProbe::normalTicks(*link);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return link->Connected(); }, 5000));
+            EXPECT_EQ(connections.count(), 1);
+            const QStringList commands = sim->commands();
+            EXPECT_EQ(commands.mid(commands.lastIndexOf(QStringLiteral("RO,W,"))).last(),
+                      QStringLiteral("RC,R,"));
+        }
+        link.reset();
+        sim.reset();
+        QFile::remove(SerialLogPath(dir.path()));
+    }
 }
 
 TEST_P(LinkAgainstSimulator, FastDumpOfAnErasedImageReadsOnlyThePlannedBlocks) {

@@ -483,6 +483,16 @@ class FaultsTest(unittest.TestCase):
             with open(out, "rb") as f:
                 self.assertEqual(f.read(), image)
 
+    def test_ignore_power_off_leaves_the_detector_on(self):
+        with Sim("--ignore-power-off") as sim:
+            sim.send(b"RO,W,")
+            self.assertEqual(sim.read(timeout=QUIET), b"")
+            self.assertEqual(sim.ask(b"RC,R,"), b"RC,R,TQ-6200")
+            state = sim.state()
+            self.assertFalse(state["powered_off"])
+            self.assertEqual(state["events"], [])
+            self.assertEqual(state["commands"], ["RO,W,", "RC,R,"])
+
     def test_pull_cable_hangs_up_and_ends(self):
         with Sim("--pull-cable-after", "1") as sim:
             sim.ask(b"RC,R,")

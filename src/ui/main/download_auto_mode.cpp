@@ -45,6 +45,7 @@ void DownloadCommands::RunAutoMode() {
         return;
     ProgramState &g = Globals();
     uclPvif &link = m_link;
+    m_runFailures.clear();
     m_hooks.showProgress(BusyState::AutomaticMode, QString());
     addLine(LoadMessage(5401), kLogAutoStart);
     link.AddLog(DatedLogLine(5501, Now()));
@@ -70,17 +71,29 @@ void DownloadCommands::RunAutoMode() {
         }
     }
     const bool canceled = m_hooks.progressCanceled();
-    if (canceled)
+    if (canceled) {
         ok = false;
+        // The user's stop is one of the run's reasons; a download stopped says nothing of its
+        // own, so it is told here unless a step told it.
+        if (!m_runFailures.contains(LoadMessage(5462)))
+            addLine(LoadMessage(5462), kLogRed);
+    }
     // Switched off in every case, also after a cancel, unless the program is closing.
     setState(State::PoweringOff);
     WaitTwoSeconds();
     if (m_hooks.closingOnSignal()) {
         ok = false;
     } else if (link.BodyPowerOff()) {
+        // The reset empties the log: a failed run keeps its failures and their reasons on
+        // it, until the next detector's run ends.
+        const QStringList failures = m_runFailures;
         afterPowerOff();
+        if (!ok)
+            for (const QString &failure : failures)
+                m_showLine(failure, kLogRed);
     } else {
-        addLine(LoadMessage(5408), kLogRed);
+        powerOffRefused();
+        m_servedStillOn = true;
         ok = false;
     }
     if (ok) {

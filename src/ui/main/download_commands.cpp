@@ -12,11 +12,21 @@
 #include "ui/main/download_support.h"
 #include "widgets/dialogs.h"
 
+#include <utility>
+
 namespace tq {
 
 DownloadCommands::DownloadCommands(uclPvif &link, clsInstrument &linkInstrument, Hooks hooks,
                                    QObject *parent)
     : QObject(parent), m_link(link), m_linkInstrument(linkInstrument), m_hooks(std::move(hooks)) {
+    // Every line reaches the page through these hooks, the imports' too: an automatic run
+    // notes its red lines on the way.
+    m_showLine =
+        std::exchange(m_hooks.addCommLogLine, [this](const QString &text, const QColor &color) {
+            if (m_automatic && color == kLogRed)
+                m_runFailures << text;
+            m_showLine(text, color);
+        });
     connectLinkEvents();
 }
 
@@ -43,7 +53,7 @@ bool DownloadCommands::begin(State state, bool automatic) {
     if (Running())
         return false;
     m_automatic = automatic;
-    m_lineLostDuringRun = false;
+    m_connectionEndedDuringRun = false;
     m_connectionWaiting = false;
     setState(state);
     return true;
@@ -105,12 +115,21 @@ void DownloadCommands::checkClock() {
 // cannot be written is told in the log and does not end the program.
 void DownloadCommands::afterPowerOff() {
     m_offer = Offer::Nothing;
+    m_servedStillOn = false;
     try {
         m_hooks.resetAfterPowerOff();
     } catch (const TqError &e) {
         addLine(e.message(), kLogRed);
     }
     forgetDetectorValues();
+}
+
+// The detector may still be on: the log says so, and it is served again as a new
+// connection once it answers the link's polls.
+void DownloadCommands::powerOffRefused() {
+    addLine(LoadMessage(5408), kLogRed);
+    addLine(LoadMessage(30327), kLogRed);
+    showConnectionEnded();
 }
 
 void DownloadCommands::cmdDown_Click(DownCommand command) {
@@ -240,7 +259,7 @@ DownloadCommands::State DownloadCommands::powerOff(bool &asked) {
     if (ok)
         afterPowerOff();
     else
-        addLine(LoadMessage(5408), kLogRed);
+        powerOffRefused();
     return ok ? State::Idle : State::Failed;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -138,8 +139,11 @@ public:
     void uclPV7130_OnConnect();
     void uclPV7130_Disconnected();
     void uclPV7130_ConnectRetry(qint16 retryCount);
-    // InstMessage, InterMessage and AlarmMessage: the link's text into the log.
+    // InstMessage and InterMessage: the link's text into the log.
     void uclPV7130_Message(const QString &messageString);
+    // The connect polls went unanswered: the link's text into the log, and the detector has
+    // left the line.
+    void uclPV7130_AlarmMessage(const QString &messageString);
     void uclPV7130_DumpMessage(const QString &messageString);
     void uclPV7130_IrDAError(qint16 errorNumber);
     // The serial converter unplugged, and plugged in again.
@@ -175,6 +179,11 @@ private:
     // The clock warning when the detector's clock is more than a day off.
     void checkClock();
     void afterPowerOff();
+    // The detector did not take the power-off: the link polls its line again.
+    void powerOffRefused();
+    // The connection ended: nothing is offered until the next one, whose detector is read
+    // anew. A connection reported during a run is served when it has ended.
+    void showConnectionEnded();
     // How a run that ended ok (or not) finished: a Cancel in the progress window counts as
     // canceled.
     State outcome(bool ok) const;
@@ -200,9 +209,17 @@ private:
     // The detector values go when the running command ends.
     bool m_forgetWhenIdle = false;
     bool m_portErrorShown = false;
-    // The line went down during the run, and a detector answered again after that.
-    bool m_lineLostDuringRun = false;
+    // The connection ended during the run, and a detector answered again after that.
+    bool m_connectionEndedDuringRun = false;
     bool m_connectionWaiting = false;
+    // The automatic mode served the detector on the line and could not switch it off: it
+    // is not served again until it has left the line (its modem lines went off, the
+    // converter was removed, or it stopped answering the connect polls).
+    bool m_servedStillOn = false;
+    // The page's line writer; the hooks' one also keeps the red lines of an automatic run,
+    // its failures and their reasons, for the reset after its power-off.
+    std::function<void(const QString &text, const QColor &color)> m_showLine;
+    QStringList m_runFailures;
 };
 
 } // namespace tq

@@ -24,8 +24,9 @@ void DownloadCommands::connectLinkEvents() {
     connect(link, &uclPvif::OnConnect, this, &DownloadCommands::uclPV7130_OnConnect);
     connect(link, &uclPvif::Disconnected, this, &DownloadCommands::uclPV7130_Disconnected);
     connect(link, &uclPvif::ConnectRetry, this, &DownloadCommands::uclPV7130_ConnectRetry);
-    for (auto signal : {&uclPvif::InstMessage, &uclPvif::InterMessage, &uclPvif::AlarmMessage})
+    for (auto signal : {&uclPvif::InstMessage, &uclPvif::InterMessage})
         connect(link, signal, this, &DownloadCommands::uclPV7130_Message);
+    connect(link, &uclPvif::AlarmMessage, this, &DownloadCommands::uclPV7130_AlarmMessage);
     connect(link, &uclPvif::DumpMessage, this, &DownloadCommands::uclPV7130_DumpMessage);
     connect(link, &uclPvif::IrDAError, this, &DownloadCommands::uclPV7130_IrDAError);
     connect(link, &uclPvif::ConverterRemoved, this, &DownloadCommands::uclPV7130_ConverterRemoved);
@@ -41,10 +42,10 @@ void DownloadCommands::uclPV7130_OnConnect() {
     if (!m_link.Connected())
         return;
     // The link raises the event again while a nested wait of a running command or of the
-    // automatic mode yields: that connection is already being served, unless the line was
-    // lost meanwhile, and then the new one is served when the run has ended.
+    // automatic mode yields: that connection is already being served, unless it ended
+    // meanwhile, and then the new one is served when the run has ended.
     if (Running()) {
-        m_connectionWaiting = m_lineLostDuringRun;
+        m_connectionWaiting = m_connectionEndedDuringRun;
         return;
     }
     // Whatever answers now may be another detector, or the same one changed meanwhile: it
@@ -56,16 +57,26 @@ void DownloadCommands::uclPV7130_OnConnect() {
     addLine(LoadMessage(5432), kLogBlue);
     m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
     m_hooks.setLamp(Lamp::Connect, kLampOnColors);
-    if (automatic)
+    if (!automatic)
+        return;
+    // A detector that the automatic mode could not switch off answers again: it was served.
+    if (m_servedStillOn)
+        addLine(LoadMessage(30328), kLogRed);
+    else
         RunAutoMode();
+}
+
+void DownloadCommands::uclPV7130_Disconnected() {
+    m_servedStillOn = false;
+    showConnectionEnded();
 }
 
 // The lost connection offers nothing any more; only the next one offers commands again.
 // The values read belong to the connection that ended, so the Set page's commands that
 // write go off too.
-void DownloadCommands::uclPV7130_Disconnected() {
+void DownloadCommands::showConnectionEnded() {
     if (Running())
-        m_lineLostDuringRun = true;
+        m_connectionEndedDuringRun = true;
     m_hooks.setLamp(Lamp::SerialPort, m_link.ConverterPresent() ? kLampOnColors : kLampOffColors);
     m_hooks.setLamp(Lamp::Connect, kLampOffColors);
     m_offer = Offer::Nothing;
@@ -87,6 +98,11 @@ void DownloadCommands::uclPV7130_ConnectRetry(qint16 retryCount) {
 
 void DownloadCommands::uclPV7130_Message(const QString &messageString) {
     addLine(messageString, kLinkTextBlue);
+}
+
+void DownloadCommands::uclPV7130_AlarmMessage(const QString &messageString) {
+    m_servedStillOn = false;
+    uclPV7130_Message(messageString);
 }
 
 void DownloadCommands::uclPV7130_DumpMessage(const QString &messageString) {

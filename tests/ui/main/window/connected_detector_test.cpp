@@ -42,8 +42,6 @@ void PrintTo(const ReplugCase &c, std::ostream *os) {
 class ConnectedDetectorTest : public DownloadWindowTest,
                               public ::testing::WithParamInterface<ReplugCase> {
 protected:
-    QString link() const { return path(QStringLiteral("ttyTQ6200")); }
-
     // The simulator's settings with `detector`'s identity, interval and levels.
     QString settingsOf(const Detector &detector) {
         QFile file(Simulator::settingsFile());
@@ -66,13 +64,6 @@ protected:
         return out;
     }
 
-    // Pulled out: the device goes, and its link with it.
-    void unplug() {
-        ASSERT_TRUE(QFile::remove(link()));
-        sim->kill();
-        ASSERT_TRUE(waitFor([this] { return !window->uclPV7130().Connected(); }));
-        settle();
-    }
     void plugIn(const Detector &detector) {
         sim = std::make_unique<Simulator>(
             QStringList{QStringLiteral("--settings"), settingsOf(detector),

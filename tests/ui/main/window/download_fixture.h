@@ -29,6 +29,8 @@ struct DownloadSetup {
     // When set, the symbolic link to the simulator's terminal that the window opens, so that
     // another simulator started on it stands for another detector plugged in.
     QString link{};
+    // More lines of the settings file.
+    QByteArray settings{};
 };
 
 // The main window connected to the detector simulator on a pseudo-terminal.
@@ -56,7 +58,8 @@ protected:
         // Short waits, so a dropped block or a confirm costs little, yet a loaded machine
         // still connects.
         writeSettings("Timeout\t2\r\nRetry\t3\r\nDelay\t1\r\nAuto Load Mode\t" +
-                      truth(setup.autoLoad) + "\t" + truth(setup.autoRemove) + "\r\n");
+                      truth(setup.autoLoad) + "\t" + truth(setup.autoRemove) + "\r\n" +
+                      setup.settings);
         window = makeWindow();
         EXPECT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
         window->show();
@@ -69,6 +72,16 @@ protected:
         EXPECT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
         settle();
         return *window;
+    }
+
+    // The symbolic link for Setup::link, where a replug happens.
+    QString link() const { return path(QStringLiteral("ttyTQ6200")); }
+    // Pulled out: the device goes, and its link with it.
+    void unplug() {
+        ASSERT_TRUE(QFile::remove(link()));
+        sim->kill();
+        ASSERT_TRUE(waitFor([this] { return !window->uclPV7130().Connected(); }));
+        settle();
     }
 
     static bool waitFor(const std::function<bool()> &done, int ms = 20000) {
@@ -84,9 +97,9 @@ protected:
         return logLines(window->downloadPage().rtbLog);
     }
     bool screenHas(int message, const QColor &color) const {
-        const std::pair<QString, QColor> line{LoadMessage(message).trimmed(), color};
-        for (const auto &[text, color] : screenLines())
-            if (text.trimmed() == line.first && color == color)
+        const QString wanted = LoadMessage(message).trimmed();
+        for (const auto &[text, shownIn] : screenLines())
+            if (text.trimmed() == wanted && shownIn == color)
                 return true;
         return false;
     }
