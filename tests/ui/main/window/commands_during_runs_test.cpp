@@ -1,0 +1,147 @@
+// What the user can do while a run holds the link, against the detector simulator: the
+// commands that write to the detector are not offered and a click that still arrives is
+// refused in words.
+#include "download_fixture.h"
+
+#include "core/program_state.h"
+
+#include <QTimer>
+
+namespace tq::test {
+namespace {
+
+// Message boxes that run `whileOpen` before they answer, as the event loop of a box does
+// while the person reads it.
+class OpenBoxDialogs : public ScriptedDialogs {
+public:
+    std::function<void(int messageId)> whileOpen;
+    BoxAnswer ShowMessage(const MessageBoxRequest &request) override {
+        if (whileOpen)
+            whileOpen(request.messageId);
+        return ScriptedDialogs::ShowMessage(request);
+    }
+};
+
+class CommandsDuringRunsTest : public DownloadWindowTest {
+protected:
+    // How often the simulator received a command beginning with `prefix`.
+    qsizetype sent(const char *prefix) const {
+        qsizetype count = 0;
+        for (const QString &command : sim->commands())
+            count += command.startsWith(QLatin1String(prefix)) ? 1 : 0;
+        return count;
+    }
+    bool waitForAutomaticModeEnd() {
+        return waitFor([this] { return screenHasText(5410) || screenHasText(5411); }, 60000);
+    }
+
+    bool m_probed = false;
+};
+
+enum class Run { CompleteDownload, AutomaticMode, Update };
+
+struct RunCase {
+    const char *name;
+    Run run;
+};
+
+// Whatever holds the link, nothing that writes to the detector is offered; a click that
+// arrives before the enables caught up asks nothing, says why and sends nothing.
+TEST_F(CommandsDuringRunsTest, NothingWritesToTheDetectorWhileARunHoldsTheLink) {
+    const RunCase cases[] = {{"complete download", Run::CompleteDownload},
+                             {"automatic mode", Run::AutomaticMode},
+                             {"update", Run::Update}};
+    for (const RunCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_probed = false;
+        dialogs.shown.clear();
+        Setup setup;
+        setup.autoLoad = c.run == Run::AutomaticMode;
+        start(setup);
+        if (c.run != Run::AutomaticMode) {
+            ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
+            settle();
+        }
+        // Once the run holds the link and has read the detector, inside its wait.
+        bool probed = false;
+        QObject::connect(&window->uclPV7130(), &uclPvif::StsTransmit, window.get(), [&] {
+            if (m_probed || !window->downloadCommands().Running() ||
+                !window->LinkInstrument().CommFlags())
+                return;
+            m_probed = true;
+            QTimer::singleShot(0, window.get(), [&] {
+                const qsizetype boxesBefore = dialogs.shown.size();
+                EXPECT_TRUE(writingSetCommands().empty());
+                EXPECT_EQ(downloadCommands(), kNoCommands);
+                window->setPage().cmdOption_Click(SetCommand::Update);
+                window->setPage().cmdOption_Click(SetCommand::DateTimeSet);
+                window->downloadCommands().cmdDown_Click(DownCommand::PowerOff);
+                const QList<int> ids = dialogs.ids().mid(boxesBefore);
+                EXPECT_EQ(ids, (QList<int>{30330, 30330}));
+                for (const MessageBoxRequest &box : dialogs.shown.mid(boxesBefore))
+                    EXPECT_EQ(box.title, LoadMessage(5310));
+                EXPECT_TRUE(screenHas(30330, kLogRed));
+                probed = true;
+            });
+        });
+        switch (c.run) {
+        case Run::CompleteDownload:
+            press(DownCommand::CompleteDownload);
+            EXPECT_EQ(serialLogCount(5555), 1);
+            break;
+        case Run::AutomaticMode:
+            ASSERT_TRUE(waitForAutomaticModeEnd());
+            break;
+        case Run::Update:
+            m_probed = true; // not while the detector is read
+            press(DownCommand::InstrumentInformation);
+            m_probed = false;
+            window->LinkInstrument().setUserID(QStringLiteral("U9"));
+            window->setPage().cmdOption_Click(SetCommand::Update);
+            EXPECT_EQ(dialogs.ids().first(), 5309);
+            EXPECT_EQ(dialogs.ids().last(), 5311);
+            break;
+        }
+        EXPECT_TRUE(probed);
+        EXPECT_FALSE(dialogs.ids().contains(5347)) << "no question for a refused command";
+        EXPECT_EQ(sent("HC,W,"), 0);
+        EXPECT_EQ(sent("DW,W,"), c.run == Run::Update ? 1 : 0);
+        EXPECT_EQ(sent("RO,W,"), c.run == Run::AutomaticMode ? 1 : 0);
+        window.reset();
+        sim.reset();
+    }
+}
+
+struct LostDuringQuestionCase {
+    const char *name;
+    SetCommand command;
+};
+
+// The detector goes while "Update Ready?" is open: Yes sends nothing and says why.
+TEST_F(CommandsDuringRunsTest, ADetectorLostWhileTheQuestionIsOpenIsSentNothing) {
+    const LostDuringQuestionCase cases[] = {{"update", SetCommand::Update},
+                                            {"date/time set", SetCommand::DateTimeSet}};
+    for (const LostDuringQuestionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenBoxDialogs boxes;
+        connect();
+        press(DownCommand::InstrumentInformation);
+        window->LinkInstrument().setUserID(QStringLiteral("U9"));
+        boxes.whileOpen = [this](int id) {
+            if (id != 5309)
+                return;
+            sim->kill();
+            EXPECT_TRUE(waitFor([this] { return !window->uclPV7130().Connected(); }));
+        };
+        window->setPage().cmdOption_Click(c.command);
+        EXPECT_EQ(boxes.ids(), (QList<int>{5309, 30331}));
+        EXPECT_EQ(boxes.shown.last().title, LoadMessage(5310));
+        EXPECT_FALSE(screenHasText(5428)) << "no upload began";
+        EXPECT_FALSE(screenHasText(30301));
+        window.reset();
+        sim.reset();
+    }
+}
+
+} // namespace
+} // namespace tq::test
