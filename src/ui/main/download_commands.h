@@ -78,8 +78,9 @@ public:
         std::function<bool()> progressCanceled;
         // The window: the hourglass while the returned token lives, the pages refreshed
         // after the detector was read, the set-up after a power-off (throws TqError when the
-        // settings cannot be written), the log tree marked for a rebuild, and whether a
-        // termination signal is closing the program.
+        // settings cannot be written), the log tree marked for a rebuild, and whether the
+        // program closes once the run has returned (a termination signal, or End ? answered
+        // Yes during the run): the run then sends the detector nothing more.
         std::function<std::shared_ptr<void>()> hourglass;
         std::function<void()> refreshInstrumentPages;
         // The pages show the instrument's values as not current: nothing read from a

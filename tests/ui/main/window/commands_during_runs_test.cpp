@@ -1,10 +1,12 @@
 // What the user can do while a run holds the link, against the detector simulator: the
 // commands that write to the detector are not offered and a click that still arrives is
-// refused in words.
+// refused in words; Exit ends the run or lets it go on.
 #include "download_fixture.h"
 
 #include "core/program_state.h"
+#include "core/settings_file.h"
 
+#include <QEventLoop>
 #include <QTimer>
 
 namespace tq::test {
@@ -24,6 +26,17 @@ public:
 
 class CommandsDuringRunsTest : public DownloadWindowTest {
 protected:
+    // Runs `probe` once, inside the nested wait of the run, at the first flash block the
+    // link asks for.
+    void atFirstBlock(const std::function<void()> &probe) {
+        QObject::connect(&window->uclPV7130(), &uclPvif::DumpMessage, window.get(),
+                         [this, probe](const QString &text) {
+                             if (m_probed || !text.startsWith(QStringLiteral("Get FLASH Image ")))
+                                 return;
+                             m_probed = true;
+                             QTimer::singleShot(0, window.get(), probe);
+                         });
+    }
     // How often the simulator received a command beginning with `prefix`.
     qsizetype sent(const char *prefix) const {
         qsizetype count = 0;
@@ -140,6 +153,71 @@ TEST_F(CommandsDuringRunsTest, ADetectorLostWhileTheQuestionIsOpenIsSentNothing)
         EXPECT_FALSE(screenHasText(30301));
         window.reset();
         sim.reset();
+    }
+}
+
+struct ExitCase {
+    const char *name;
+    bool automatic;
+    BoxAnswer answer;
+};
+
+// Exit during a download asks "End ?" once. The dump waits while the question is open
+// (longer here than the link's time-out) and goes on whole after No; Yes cancels the run,
+// which sends the detector nothing more, and the window closes once the run has returned,
+// the settings written and the lock released.
+TEST_F(CommandsDuringRunsTest, ExitDuringADownloadEndsItOrLetsItGoOn) {
+    const ExitCase cases[] = {
+        {"complete download, no", false, BoxAnswer::No},
+        {"complete download, yes", false, BoxAnswer::Yes},
+        {"automatic mode with data removal, yes", true, BoxAnswer::Yes},
+    };
+    for (const ExitCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_probed = false;
+        OpenBoxDialogs boxes;
+        boxes.answers = {c.answer};
+        boxes.whileOpen = [](int id) {
+            if (id != 5373)
+                return;
+            QEventLoop box;
+            QTimer::singleShot(2500, &box, &QEventLoop::quit);
+            box.exec();
+        };
+        Setup setup;
+        setup.autoLoad = c.automatic;
+        setup.autoRemove = c.automatic;
+        start(setup);
+        bool exitOffered = false;
+        atFirstBlock([&] {
+            QPushButton *exit = window->controls().cmdInst[MenuButton::Exit];
+            exitOffered = exit->isEnabled();
+            exit->click();
+            EXPECT_TRUE(window->isVisible()) << "not while the run is on the stack";
+        });
+        if (c.automatic) {
+            ASSERT_TRUE(waitForAutomaticModeEnd());
+        } else {
+            ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
+            settle();
+            press(DownCommand::CompleteDownload);
+        }
+        const bool closes = c.answer == BoxAnswer::Yes;
+        EXPECT_TRUE(exitOffered);
+        EXPECT_EQ(boxes.ids(), QList<int>{5373});
+        EXPECT_TRUE(waitFor([this, closes] { return window->isVisible() != closes; }, 5000));
+        EXPECT_EQ(window->databaseLock().isLocked(), !closes);
+        EXPECT_EQ(readFile(SettingsFilePath()).contains("Execute Count"), closes);
+        EXPECT_EQ(serialLog().contains(LoadMessage(30333)), closes);
+        // Downloaded whole and stored after No; after Yes nothing stored, nothing cleared,
+        // nothing switched off.
+        EXPECT_EQ(storedTypes().empty(), closes);
+        EXPECT_EQ(sent("XC,W,"), 0);
+        EXPECT_EQ(sent("RO,W,"), 0);
+        window.reset();
+        sim.reset();
+        QFile::remove(Globals().DatabasePath);
+        QFile::remove(path(QStringLiteral("SerialLog.log")));
     }
 }
 
