@@ -1,12 +1,16 @@
 // What the user can do while a run holds the link, against the detector simulator: the
 // commands that write to the detector are not offered and a click that still arrives is
-// refused in words; Exit ends the run or lets it go on.
+// refused in words; Exit ends the run or lets it go on; an export keeps out of the
+// download's progress window.
 #include "download_fixture.h"
 
 #include "core/program_state.h"
 #include "core/settings_file.h"
+#include "ui/dataview/data_view_page.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace tq::test {
@@ -219,6 +223,61 @@ TEST_F(CommandsDuringRunsTest, ExitDuringADownloadEndsItOrLetsItGoOn) {
         QFile::remove(Globals().DatabasePath);
         QFile::remove(path(QStringLiteral("SerialLog.log")));
     }
+}
+
+// A table export started on the Data View page during a dump shows a progress window of its
+// own: the download keeps its window, its progress text and its Cancel, which still cancels.
+TEST_F(CommandsDuringRunsTest, AnExportDuringADumpLeavesTheDownloadItsProgressWindow) {
+    connect();
+    storeDataViewLogs();
+    window->cmdInst_Click(MenuButton::Data);
+    clickTypeFolder(LogType::AlarmTrend);
+    window->dataPage().cmdDetail->click();
+    const QString exported = path(QStringLiteral("alarm.csv"));
+    dialogs.chosen = {exported, 1};
+    const std::string storedBefore = storedTypes();
+
+    // The export at the first block; at the block after it, the download's Cancel.
+    QPointer<frmUpload> download;
+    QString lastBlock;
+    int blocks = 0;
+    bool cancelOffered = false;
+    const auto exportNow = [&] {
+        download = window->Upload().Form();
+        ASSERT_NE(download, nullptr);
+        window->dataViewPage().cmdBrowse[BrowseCommand::Export]->click();
+        EXPECT_TRUE(QFileInfo::exists(exported));
+    };
+    const auto cancelNow = [&] {
+        ASSERT_NE(download, nullptr);
+        EXPECT_EQ(window->Upload().Form(), download.data());
+        EXPECT_EQ(download->windowTitle(), LoadMessage(6056));
+        EXPECT_TRUE(download->isVisible());
+        // The block just read shows, at the progress window's own pace.
+        EXPECT_TRUE(
+            waitFor([&] { return download && download->lblUpload()->text() == lastBlock; }, 2000));
+        ASSERT_NE(download, nullptr);
+        QPushButton *cancel = download->cmdUpload();
+        cancelOffered = cancel->isVisible() && cancel->isEnabled();
+        cancel->click();
+    };
+    QObject::connect(&window->uclPV7130(), &uclPvif::DumpMessage, window.get(),
+                     [&](const QString &text) {
+                         if (!text.startsWith(QStringLiteral("Get FLASH Image ")))
+                             return;
+                         lastBlock = text;
+                         ++blocks;
+                         if (blocks == 1)
+                             QTimer::singleShot(0, window.get(), exportNow);
+                         else if (blocks == 2)
+                             QTimer::singleShot(0, window.get(), cancelNow);
+                     });
+    press(DownCommand::CompleteDownload);
+    EXPECT_TRUE(cancelOffered);
+    EXPECT_EQ(window->downloadCommands().state(), DownloadCommands::State::Canceled);
+    EXPECT_EQ(storedTypes(), storedBefore) << "the canceled download stored nothing";
+    EXPECT_EQ(window->Upload().Form(), nullptr);
+    EXPECT_EQ(dialogs.ids(), QList<int>{}) << "no failure told";
 }
 
 } // namespace
