@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
+#include "ui/instrument/detector_values.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
@@ -347,15 +348,35 @@ bool SetPage::uploadSettings() {
     return ok;
 }
 
+bool SetPage::writingAllowed() {
+    int refusal = 0;
+    if (m_hooks.linkHeld())
+        refusal = 30330;
+    else if (!DetectorValuesCurrent(m_link, m_instrument))
+        refusal = 30331;
+    if (refusal == 0)
+        return true;
+    ShowMessage(
+        {refusal, LoadMessage(refusal), LoadMessage(5310), BoxIcon::Warning, BoxButtons::Ok});
+    return false;
+}
+
 void SetPage::cmdOption_Click(SetCommand command) {
-    // A value still being typed is judged first; a refused one stops the command.
     const bool writes = command == SetCommand::Update || command == SetCommand::DateTimeSet;
-    if (writes && !finishGridEdit())
+    if (!writes)
+        return;
+    // A click that arrived before the commands' enables caught up with a run, or with a
+    // detector lost, is refused before anything is asked. A value still being typed is
+    // judged next; a refused one stops the command.
+    if (!writingAllowed() || !finishGridEdit())
+        return;
+    if (command == SetCommand::Update && !checkBeforeUpdate())
+        return;
+    // While the question was open the link kept reporting: the detector may have gone, or
+    // another one answered, and then it is sent nothing.
+    if (!askUpdate() || !writingAllowed())
         return;
     if (command == SetCommand::Update) {
-        if (!checkBeforeUpdate() || !askUpdate())
-            return;
-        // While another run holds the link nothing is sent, and what was typed stays.
         if (!m_hooks.runOnLink([this] {
                 runUpload([this] { return uploadSettings(); }, AnyChangeFlag(m_instrument));
             }))
@@ -365,9 +386,7 @@ void SetPage::cmdOption_Click(SetCommand command) {
         const bool stationFlag = m_instrument.Change_StationID();
         ShowSettings();
         m_instrument.setChange_StationID(stationFlag);
-    } else if (command == SetCommand::DateTimeSet) {
-        if (!askUpdate())
-            return;
+    } else {
         m_hooks.runOnLink([this] {
             runUpload(
                 [this] {

@@ -81,6 +81,8 @@ public:
         // Runs a link operation with the window's other commands blocked; false, running
         // nothing, while another operation holds the link.
         std::function<bool(const std::function<void()> &)> runOnLink;
+        // True while another operation (a download, the automatic mode) holds the link.
+        std::function<bool()> linkHeld;
         // The progress window of an upload: shown (true) or unloaded (false).
         std::function<void(bool)> showProgress;
         // A gas slot's trend color was chosen (a settings-file color value).
@@ -165,6 +167,10 @@ private:
     void fillBlankGrid();
     void selectQuietly(QComboBox *box, int index);
     bool checkBeforeUpdate();
+    // Whether a command that writes to the detector may run now: no other operation holds
+    // the link, and the page shows the values of the detector connected now. When not, a
+    // box says why.
+    bool writingAllowed();
     // The Yes/No question of both writing commands.
     bool askUpdate();
     // The upload lines around a write, and its outcome in the log and a box.

@@ -49,9 +49,14 @@ void DownloadCommands::setState(State state) {
 }
 
 bool DownloadCommands::begin(State state, bool automatic) {
-    // A nested wait of a running command or of the automatic mode can deliver a click.
-    if (Running())
+    // A nested wait of a running command or of the automatic mode can deliver a click
+    // before the commands' enables caught up: the user is told why nothing happens. The
+    // automatic mode is refused only for the connection it is already serving.
+    if (Running()) {
+        if (!automatic)
+            addLine(LoadMessage(30330), kLogRed);
         return false;
+    }
     m_automatic = automatic;
     m_connectionEndedDuringRun = false;
     m_connectionWaiting = false;

@@ -79,8 +79,9 @@ public:
         std::function<bool()> progressCanceled;
         // The window: the hourglass while the returned token lives, the pages refreshed
         // after the detector was read, the set-up after a power-off (throws TqError when the
-        // settings cannot be written), the log tree marked for a rebuild, and whether a
-        // termination signal is closing the program.
+        // settings cannot be written), the log tree marked for a rebuild, and whether the
+        // program closes once the run has returned (a termination signal, or End ? answered
+        // Yes during the run): the run then sends the detector nothing more.
         std::function<std::shared_ptr<void>()> hourglass;
         std::function<void()> refreshInstrumentPages;
         // The pages show the instrument's values as not current: nothing read from a
@@ -110,7 +111,7 @@ public:
     // Ends a complete download that the user canceled.
     void AbortCompleteDownload();
     // Runs a Set page command on the link as a run of its own, which holds the other
-    // commands off; false while another operation holds the link.
+    // commands off; false, told in the log, while another operation holds the link.
     bool runOnLink(const std::function<void()> &operation);
 
     // Downloads the flash image into the dump file and, when it arrived whole, runs the
@@ -187,7 +188,8 @@ private:
     // How a run that ended ok (or not) finished: a Cancel in the progress window counts as
     // canceled.
     State outcome(bool ok) const;
-    // A run starts in `state`; false, starting nothing, while another run holds the link.
+    // A run starts in `state`; false, starting nothing, while another run holds the link,
+    // which the log tells unless the automatic mode was to start.
     bool begin(State state, bool automatic = false);
     // A run ended in `state`; a connection that arrived during it is served next.
     void finish(State state);

@@ -29,7 +29,8 @@ constexpr ControlArray<Offer, DownCommand> kOfferNeeded{Offer::FirstCommands, Of
 //   Data page holds every menu button off while it rebuilds its tree, the Data button
 //   itself while it fills its page.
 // - Update, Date/Time Set and Calibration write to the detector: only its values read on
-//   the connection up now allow them, whatever runs.
+//   the connection up now allow them, and only while no run holds the link. Their question
+//   would stall the run's wait as long as it is open, and the link would then refuse them.
 // - The automatic-mode boxes are off while any run holds the link; a lost line leaves them
 //   usable.
 CommandEnables EnablesOf(const DownloadCommands::Status &status, const WindowHolds &holds) {
@@ -47,7 +48,7 @@ CommandEnables EnablesOf(const DownloadCommands::Status &status, const WindowHol
     enables.menu[MenuButton::Set] = !holds.menu && !commandRunning;
     enables.menu[MenuButton::Exit] =
         !holds.menu && !(commandRunning && status.state == State::PoweringOff);
-    enables.writing = status.valuesCurrent;
+    enables.writing = status.valuesCurrent && !running;
     enables.autoLoadBoxes = !running;
     return enables;
 }

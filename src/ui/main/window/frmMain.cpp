@@ -74,8 +74,8 @@ frmMain::frmMain(std::unique_ptr<uclPvif> link, QWidget *parent)
             &DownloadCommands::cmdInportDat_Click);
     m_tmrInter.setInterval(100);
     connect(&m_tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
-    m_signalClose.setInterval(50);
-    connect(&m_signalClose, &QTimer::timeout, this, &frmMain::closeWhenIdle);
+    m_runEndWait.setInterval(50);
+    connect(&m_runEndWait, &QTimer::timeout, this, &frmMain::closeWhenIdle);
     createInstrumentPages();
     connectLinkEvents();
     showHolds();
@@ -336,15 +336,27 @@ void frmMain::ResetAfterPowerOff() {
 }
 
 bool frmMain::Form_QueryUnload() {
-    // A run that holds the link or stores logs is never cut off: the lock and the settings
-    // would go while its nested wait or its batch is still open. A termination signal
-    // cancels the run instead (closeWhenIdle).
-    const bool refused =
-        !m_controls.cmdInst[MenuButton::Exit]->isEnabled() || m_commands->Running();
+    // Exit is off while the user's power-off switches the detector off (and the window is
+    // set up again after it) or the Data page rebuilds its tree: nothing to ask.
+    if (!m_controls.cmdInst[MenuButton::Exit]->isEnabled()) {
+        tell(30332, LoadMessage(30332), ProgramBoxTitle(), BoxIcon::Warning);
+        return false;
+    }
+    // Already closing once the run has returned: that answer stands.
+    if (m_closing)
+        return false;
     const BoxAnswer answer = ShowMessage(
         {5373, LoadMessage(5373), ProgramBoxTitle(), BoxIcon::Question, BoxButtons::YesNo});
-    if (answer != BoxAnswer::Yes || refused)
+    if (answer != BoxAnswer::Yes)
         return false;
+    // A run that holds the link or stores logs is never cut off: the lock and the settings
+    // would go while its nested wait or its batch is still open. It is ended as a
+    // termination signal ends it, and the window closes once it has returned. Read after
+    // the question: a run may have begun or ended while it was open.
+    if (m_commands->Running()) {
+        closeAfterRun();
+        return false;
+    }
     m_tmrInter.stop();
     return true;
 }
@@ -367,18 +379,28 @@ void frmMain::CloseOnSignal() {
     if (m_unloaded)
         return;
     m_closingOnSignal = true;
-    m_signalClose.start();
+    closeAfterRun();
+}
+
+void frmMain::closeAfterRun() {
+    if (!m_closing && m_commands->Running()) {
+        const QString line = LoadMessage(30333);
+        AddCommLogLine(line, kLogRed);
+        m_link->AddLog(line);
+    }
+    m_closing = true;
+    m_runEndWait.start();
     closeWhenIdle();
 }
 
-bool frmMain::ClosingOnSignal() const {
-    return m_closingOnSignal || TerminationSignals::Requested();
+bool frmMain::Closing() const {
+    return m_closing || TerminationSignals::Requested();
 }
 
 void frmMain::closeWhenIdle() {
     // A command waits in an event loop of its own: stop it and let it return first. A new
     // exchange clears the link's Cancel, so it is set again on every look.
-    if (QThread::currentThread()->loopLevel() > 1) {
+    if (m_commands->Running() || QThread::currentThread()->loopLevel() > 1) {
         m_link->setCancel(true);
         if (frmUpload *form = m_upload.Form())
             form->setCanceled(true);
@@ -386,11 +408,14 @@ void frmMain::closeWhenIdle() {
             dialog->close();
         return;
     }
-    m_signalClose.stop();
+    m_runEndWait.stop();
     m_tmrInter.stop();
     Form_Unload();
     close();
-    QCoreApplication::exit(0);
+    // A signal ends the program whatever windows are left; the user's close ends it as Exit
+    // does, with the last window.
+    if (m_closingOnSignal)
+        QCoreApplication::exit(0);
 }
 
 void frmMain::tmrInter_Timer() {

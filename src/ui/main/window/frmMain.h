@@ -107,9 +107,10 @@ private:
     // The first activation shows the Download page and writes the standby line to the
     // serial log; every activation lays the window out.
     void Form_Activate();
-    // True once a termination signal asked the window to close: commands start no further
-    // step, and no detector command (clear, power-off) follows.
-    bool ClosingOnSignal() const;
+    // True once the window is to close when the run has returned (a termination signal, or
+    // End ? answered Yes during a run): commands start no further step, and no detector
+    // command (clear, power-off) follows.
+    bool Closing() const;
     // Chooses serial mode (one USB serial converter found) or infrared mode for the link
     // control and opens its port; true in serial mode.
     bool OpenUsbPort();
@@ -137,11 +138,15 @@ private:
     void SetCaptions();
     void initWindowDefaults();
     void prepareSerialLog();
-    // True when the close may go ahead.
+    // True when the close may go ahead. Asks End ? unless Exit is off (then the refusal is
+    // told at once); Yes during a run ends the run and closes once it has returned.
     bool Form_QueryUnload();
     void Form_Unload();
     void tmrInter_Timer();
-    // CloseOnSignal's part that waits until no command is running any more.
+    // The run is ended as a termination signal ends it (told in the logs) and the window
+    // closes once it has returned; at once when none runs.
+    void closeAfterRun();
+    // closeAfterRun's part that waits until no command is running any more.
     void closeWhenIdle();
     void showPage(Page page);
     void createInstrumentPages();
@@ -156,6 +161,9 @@ private:
     std::unique_ptr<frmIntermittence> m_dataViewWindow;
     std::unique_ptr<uclPvif> m_link;
     ProgressWindow m_upload;
+    // The progress window of a table export: a window of its own, so that a download
+    // running meanwhile keeps m_upload, its progress text and its Cancel.
+    ProgressWindow m_exportUpload;
     clsInstrument m_linkInstrument;
     // After the link, the progress window and the instrument, which it uses to its end.
     std::unique_ptr<DownloadCommands> m_commands;
@@ -167,10 +175,11 @@ private:
     DatabaseLock m_lock;
     WindowHolds m_holds;
     QTimer m_tmrInter;
-    QTimer m_signalClose; // looks again while a command still runs after a signal
+    QTimer m_runEndWait; // looks again while a command still runs after a close
     bool m_firstActivate = true;
     bool m_unloaded = false;
-    bool m_closingOnSignal = false;
+    bool m_closing = false;         // closes once the run has returned
+    bool m_closingOnSignal = false; // and ends the program then
     bool m_inLayout = false;
 };
 

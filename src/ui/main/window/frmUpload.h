@@ -57,10 +57,12 @@ private:
     bool m_canceled = false;
 };
 
-// The program's one progress window: made on first use, shown modeless, unloaded at the
+// A progress window of the main window: made on first use, shown modeless, unloaded at the
 // end of the operation. Its Canceled flag keeps its value after the window is gone, until
 // the window is made again. A window already open keeps its look: an operation that runs
-// inside another (the logger download of a complete download) shows the outer one's.
+// inside another (the logger download of a complete download) shows the outer one's. The
+// operations on the link share one; a table export has one of its own, so that it never
+// takes a download's.
 class ProgressWindow : public QObject {
     Q_OBJECT
 public:

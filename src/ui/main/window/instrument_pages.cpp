@@ -24,6 +24,7 @@ void frmMain::createInstrumentPages() {
             [this](const std::function<void()> &operation) {
                 return m_commands->runOnLink(operation);
             },
+            [this] { return m_commands->Running(); },
             [this](bool show) { showUploadProgress(show); },
             [this](int slot, qint32 color) { SetTrendColor(slot, color); }});
 }

@@ -31,9 +31,9 @@ void frmMain::createBrowserPages() {
                           [this](const DataViewRequest &request) { ShowDataViewWindow(request); },
                           [this](bool writing) {
                               if (writing)
-                                  m_upload.Show(BusyState::WritingExport);
+                                  m_exportUpload.Show(BusyState::WritingExport);
                               else
-                                  m_upload.Unload();
+                                  m_exportUpload.Unload();
                           }});
     m_dataPage = new DataPage(m_controls.fraMenu[Page::Data], m_selection,
                               {[this] { Form_Resize(); },

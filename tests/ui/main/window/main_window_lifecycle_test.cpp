@@ -86,32 +86,56 @@ TEST_F(MainWindowTest, ExitAnsweredNoKeepsTheWindowAndItsTimer) {
     EXPECT_GE(window->downloadCommands().TickCount(), 2);
 }
 
-TEST_F(MainWindowTest, CloseWhileExitIsDisabledIsRefusedWhateverTheAnswer) {
+// While Exit is off (the user's power-off switching the detector off) a close asks nothing
+// it would then ignore: it is refused at once, in words.
+TEST_F(MainWindowTest, CloseWhileExitIsOffIsRefusedAtOnceInWords) {
     load();
     window->controls().cmdInst[MenuButton::Exit]->setEnabled(false);
-    for (BoxAnswer answer : {BoxAnswer::Yes, BoxAnswer::No}) {
-        dialogs.answers = {answer};
-        window->close();
-        settle();
-        EXPECT_TRUE(window->isVisible());
-    }
-    EXPECT_EQ(dialogs.ids(), (QList<int>{5373, 5373}));
+    window->close();
+    settle();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs.ids(), QList<int>{30332});
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("TQ-6200"));
+    EXPECT_TRUE(window->databaseLock().isLocked());
     EXPECT_FALSE(QFileInfo::exists(SettingsFilePath()));
 }
 
-// Closing in the middle of a run (a download's wait, an import's batch) would release the
-// lock under it: refused whatever the answer, and the run goes on.
-TEST_F(MainWindowTest, CloseWhileARunHoldsTheLinkIsRefused) {
-    load();
-    dialogs.answers = {BoxAnswer::Yes};
-    ASSERT_TRUE(window->downloadCommands().runOnLink([this] {
-        window->close();
-        settle();
-    }));
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(dialogs.ids(), QList<int>{5373});
-    EXPECT_TRUE(window->databaseLock().isLocked());
-    EXPECT_FALSE(QFileInfo::exists(SettingsFilePath()));
+struct CloseDuringRunCase {
+    const char *name;
+    BoxAnswer answer;
+    bool closes;
+};
+
+// A close in the middle of a run (a download's wait, an import's batch) never cuts it off:
+// the lock and the settings stay while it runs. Yes ends the run and closes the window once
+// it has returned, saying so; No lets it go on.
+TEST_F(MainWindowTest, CloseDuringARunWaitsForItsEnd) {
+    const CloseDuringRunCase cases[] = {{"yes", BoxAnswer::Yes, true},
+                                        {"no", BoxAnswer::No, false}};
+    for (const CloseDuringRunCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        dialogs.shown.clear();
+        dialogs.answers = {c.answer};
+        bool closedDuringRun = true;
+        ASSERT_TRUE(window->downloadCommands().runOnLink([&] {
+            window->close();
+            settle(120);
+            closedDuringRun = !window->isVisible() || !window->databaseLock().isLocked();
+        }));
+        EXPECT_FALSE(closedDuringRun);
+        settle(120);
+        EXPECT_EQ(dialogs.ids(), QList<int>{5373});
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        EXPECT_EQ(window->databaseLock().isLocked(), !c.closes);
+        EXPECT_EQ(QFileInfo::exists(SettingsFilePath()), c.closes);
+        EXPECT_EQ(test::logLines(window->downloadPage().rtbLog).size(), c.closes ? 1u : 0u);
+        if (c.closes) {
+            EXPECT_EQ(test::logLines(window->downloadPage().rtbLog)[0].first, LoadMessage(30333));
+        }
+        window.reset();
+        QFile::remove(SettingsFilePath());
+    }
 }
 
 TEST_F(MainWindowTest, ExitWritesTheSettingsAndReleasesTheLock) {

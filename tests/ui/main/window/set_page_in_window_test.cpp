@@ -223,10 +223,11 @@ TEST_F(SetPageTest, AFailedWriteIsToldAndKeepsItsFlagsWhileConnected) {
         EXPECT_EQ(writingSetCommands().empty(), c.lineLost);
 
         // The same for the clock: the offset stays, as the detector did not take the time.
+        // With the line lost and seen, the click is refused before anything is asked.
         link.setSysDateOffset(Date(2.0));
         dialogs.shown.clear();
         page().cmdOption_Click(SetCommand::DateTimeSet);
-        EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30301}));
+        EXPECT_EQ(dialogs.ids(), (c.lineLost ? QList<int>{30331} : QList<int>{5309, 30301}));
         EXPECT_EQ(link.SysDateOffset(), Date(2.0));
         window.reset();
         sim.reset();
