@@ -1,9 +1,32 @@
 #include "fixture_images.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 
 namespace tq::test {
+
+namespace {
+
+QJsonValue withSerial(const QJsonValue &value, const QString &serial) {
+    if (value.isArray()) {
+        QJsonArray items;
+        for (const QJsonValue &item : value.toArray())
+            items.append(withSerial(item, serial));
+        return items;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        it.value() = it.key() == QLatin1String("serial") ? QJsonValue(serial)
+                                                         : withSerial(it.value(), serial);
+    return object;
+}
+
+} // namespace
 
 QString ToolsFolder() {
     // Named by the build: a compiler cache may make __FILE__ relative to the build folder,
@@ -13,6 +36,13 @@ QString ToolsFolder() {
 
 QString ImageFixture(const QString &name) {
     return QDir(ToolsFolder()).filePath(QStringLiteral("fixtures/") + name);
+}
+
+QJsonObject FixtureWithSerial(const QString &name, const QString &serial) {
+    QFile file(ImageFixture(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return withSerial(QJsonDocument::fromJson(file.readAll()).object(), serial).toObject();
 }
 
 bool RunImageBuilder(const QString &description, const QString &image, QString *errors) {

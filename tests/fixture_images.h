@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 namespace tq::test {
@@ -10,6 +11,10 @@ QString ToolsFolder();
 
 // The path of a description of the image builder in tools/fixtures/ ("events_basic.json").
 QString ImageFixture(const QString &name);
+
+// The description of a fixture ("full_capacity.json") with every "serial" in it, at any
+// depth, set to serial: the same logs of another detector. Empty when it cannot be read.
+QJsonObject FixtureWithSerial(const QString &name, const QString &serial);
 
 // Builds the flash image `image` from the description file `description` with the image
 // builder. True when it succeeded; otherwise false, with what the builder said in `errors`.

@@ -5,15 +5,13 @@
 // deletion that every opening of the program folder makes. Every timed deletion starts from
 // a fresh copy of the fixture where it must.
 
+#include "bench_support.h"
 #include "catalog/log_deletion.h"
 #include "catalog/log_tree.h"
 #include "core/database.h"
 #include "import/deletion_recovery.h"
 #include "stored_logs_at_size.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -30,19 +28,6 @@ QString folderOf(int i) {
     return tq::test::MonthFolderOf(i, kFolders);
 }
 
-void copyFolder(const QString &from, const QString &to) {
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QFileInfo &entry :
-         source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir())
-            copyFolder(entry.filePath(), target);
-        else
-            QFile::copy(entry.filePath(), target);
-    }
-}
-
 // The fixture built once; copies of it for the deletions.
 class Fixture {
 public:
@@ -55,7 +40,7 @@ public:
     // A fresh copy; its database and data folder.
     void reset() {
         m_work = std::make_unique<QTemporaryDir>();
-        copyFolder(m_template.path(), m_work->path());
+        tq::bench::CopyFolder(m_template.path(), m_work->path());
     }
     QString database() const { return m_work->filePath(QStringLiteral("TQ6200.mdb")); }
     QString data() const { return m_work->filePath(QStringLiteral("Data")); }

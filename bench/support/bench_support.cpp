@@ -1,7 +1,9 @@
 #include "bench_support.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -15,6 +17,18 @@ QString WriteDescription(const QJsonObject &description, const QString &path) {
     if (file.open(QIODevice::WriteOnly))
         file.write(QJsonDocument(description).toJson());
     return path;
+}
+
+void CopyFolder(const QString &from, const QString &to) {
+    QDir().mkpath(to);
+    for (const QFileInfo &entry :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir())
+            CopyFolder(entry.filePath(), target);
+        else
+            QFile::copy(entry.filePath(), target);
+    }
 }
 
 double PeakMemoryMB() {

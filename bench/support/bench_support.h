@@ -11,6 +11,9 @@ namespace tq::bench {
 // Writes a description object to a file and gives its path.
 QString WriteDescription(const QJsonObject &description, const QString &path);
 
+// Copies a folder with everything in it (made when missing).
+void CopyFolder(const QString &from, const QString &to);
+
 // The largest resident size this process has had so far, in MB (for one benchmark, run it
 // alone with --benchmark_filter).
 double PeakMemoryMB();

@@ -13,9 +13,27 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
+
 namespace tq {
 
 namespace {
+
+// The types of log that have a trend file.
+constexpr std::array kTrendTypes{LogType::IntervalTrend, LogType::AlarmTrend,
+                                 LogType::BarHoleTrend};
+
+// Whether a stored Types value is one of them.
+bool hasTrendFile(const QVariant &types) {
+    bool number = false;
+    const qint64 code = types.toLongLong(&number);
+    return number && std::any_of(kTrendTypes.cbegin(), kTrendTypes.cend(),
+                                 [code](LogType type) { return LogTypeCode(type) == code; });
+}
+
+// The ending of every trend file's name (TrendFilePath).
+const QString kTrendExtension = QStringLiteral(".Dat");
 
 constexpr QDir::Filters kEveryEntry =
     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -64,18 +82,35 @@ private:
 };
 
 // The trend files that stored logs refer to, as paths under the data folder (cleaned, as
-// TrendFilePath makes them from a head row). Read month folder by month folder as they are
-// asked for, or every head at once.
+// TrendFilePath makes them from a head row). A path asked about is looked up by its own
+// name, so that it costs the same in a database of any size; what leads to any of them is
+// known by reading every head at once.
 class StoredTrendFiles {
 public:
     StoredTrendFiles(Database &db, const QString &data) : m_db(db), m_data(data) {}
 
-    // Whether a stored log refers to the file at path.
+    // Whether a stored log refers to the file at path. The heads that can make it are read
+    // on the names' index, in the ranges of names that namesOf gives, whatever else the
+    // database holds; the paths and the types decide (a list of types in the statement
+    // would make SQLite build a table at each run). Names that are Null or blobs (rows of
+    // another program) are read once beside them.
     bool refersTo(const QString &path) {
-        const QString folder = QFileInfo(path).path();
-        if (!m_all && !m_folders.contains(folder))
-            readFolder(folder);
-        return m_files.contains(path);
+        if (m_all)
+            return m_files.contains(path);
+        if (const auto known = m_known.constFind(path); known != m_known.cend())
+            return *known;
+        m_known.insert(path, false);
+        if (!path.endsWith(kTrendExtension))
+            return false;
+        if (!m_nullAndBlobNamesRead) {
+            m_nullAndBlobNamesRead = true;
+            mark(m_db.query(QStringLiteral("Select Types, FolderID, Names From Log_head Where "
+                                           "Names Is Null Or Names >= x''")));
+        }
+        const QVariantList bounds = namesOf(
+            path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).chopped(kTrendExtension.size()));
+        mark(m_db.query(rangesSql(bounds.size() / 2), bounds));
+        return m_known.value(path);
     }
     // Whether path is a stored log's file, or a folder or a link on the way to one.
     bool leadsTo(const QString &path) {
@@ -84,35 +119,60 @@ public:
     }
 
 private:
-    void readFolder(const QString &folder) {
-        m_folders.insert(folder);
-        const QStringList parts = folder.mid(m_data.size() + 1).split(QLatin1Char('/'));
-        // A month folder "yy/mm" holds the files of FolderIDs "mm/yy". The names in paths have
-        // "_" for characters that cannot be in a name, and Like takes "_" for any character,
-        // so this finds at least every log of the folder; the paths decide. A folder of
-        // another form can only come from an odd FolderID: every head is read then.
-        if (!folder.startsWith(m_data + QLatin1Char('/')) || parts.size() != 2) {
-            readAll();
-            return;
+    // The ranges of names, as bounds from and below (compared as the names' index orders
+    // them, ASCII letters folded), that hold every name whose trend file is called `file`.
+    // A file's name has "_" where the log's name holds "_" or a character that cannot be in
+    // a file name ("/", "\\", "*", a control character, the dots of a name of only dots:
+    // TrendFileName), so such a name is `file` itself, or begins as it does up to one of its
+    // "_" and holds one of those characters there: one up to "\\" (with some others that no
+    // name of the program's has there), or U+007F to U+009F.
+    static QVariantList namesOf(const QString &file) {
+        QVariantList bounds{file, file + QChar(1)};
+        for (qsizetype at = file.indexOf(u'_'); at >= 0; at = file.indexOf(u'_', at + 1)) {
+            const QString before = file.left(at);
+            bounds << before << before + u']' << before + QChar(0x7F) << before + QChar(0xA0);
         }
-        read(QStringLiteral("And (typeof(FolderID) <> 'text' Or (substr(FolderID, 1, 2) Like ? "
-                            "And substr(FolderID, -2) Like ?))"),
-             {parts[1], parts[0]});
+        return bounds;
+    }
+    // The statement that reads the heads whose names lie in one of `count` ranges, given as
+    // bounds; made once for each count.
+    static QString rangesSql(qsizetype count) {
+        static QHash<qsizetype, QString> statements;
+        QString &sql = statements[count];
+        if (sql.isEmpty()) {
+            QStringList ranges;
+            for (qsizetype i = 0; i < count; ++i)
+                ranges << QStringLiteral("(?, ?)");
+            sql = QStringLiteral("With Bounds(Low, High) As (Values %1) Select Types, FolderID, "
+                                 "Names From Bounds Cross Join Log_head On Names >= Low And "
+                                 "Names < High")
+                      .arg(ranges.join(QStringLiteral(", ")));
+        }
+        return sql;
+    }
+    // Marks the paths asked about that the rows of trend logs make.
+    void mark(const QList<DbRow> &rows) {
+        for (const DbRow &row : rows) {
+            if (!hasTrendFile(row.value(QStringLiteral("Types"))))
+                continue;
+            const auto known = m_known.find(pathOf(row));
+            if (known != m_known.end())
+                *known = true;
+        }
+    }
+    QString pathOf(const DbRow &row) const {
+        return QDir::cleanPath(TrendFilePath(m_data, row.text(QStringLiteral("FolderID")),
+                                             row.text(QStringLiteral("Names"))));
     }
     void readAll() {
         if (m_all)
             return;
         m_all = true;
-        read({}, {});
-    }
-    void read(const QString &condition, const QVariantList &params) {
         const QList<DbRow> rows =
-            m_db.query(QStringLiteral("Select FolderID, Names From Log_head Where Types In (%1) %2")
-                           .arg(TrendLogTypesSql(), condition),
-                       params);
+            m_db.query(QStringLiteral("Select FolderID, Names From Log_head Where Types In (%1)")
+                           .arg(TrendLogTypesSql()));
         for (const DbRow &row : rows) {
-            const QString path = QDir::cleanPath(TrendFilePath(
-                m_data, row.text(QStringLiteral("FolderID")), row.text(QStringLiteral("Names"))));
+            const QString path = pathOf(row);
             m_files.insert(path);
             for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash > m_data.size();
                  slash = path.lastIndexOf(QLatin1Char('/'), slash - 1))
@@ -123,9 +183,10 @@ private:
     Database &m_db;
     QString m_data;
     bool m_all = false;
-    QSet<QString> m_folders; // month folders read
-    QSet<QString> m_files;
-    QSet<QString> m_ways; // folders that hold a stored log's file, below the data folder
+    bool m_nullAndBlobNamesRead = false;
+    QHash<QString, bool> m_known; // paths looked up: whether a stored log refers to them
+    QSet<QString> m_files;        // once every head is read
+    QSet<QString> m_ways;         // folders that hold a stored log's file, below the data folder
 };
 
 // Empties a folder of everything no stored log needs: files and links go (a link is never
@@ -254,10 +315,12 @@ QStringList finish(const QString &journalPath, const QString &data, bool mayEmpt
 } // namespace
 
 const QString &TrendLogTypesSql() {
-    static const QString types = QStringLiteral("%1, %2, %3")
-                                     .arg(LogTypeCode(LogType::IntervalTrend))
-                                     .arg(LogTypeCode(LogType::AlarmTrend))
-                                     .arg(LogTypeCode(LogType::BarHoleTrend));
+    static const QString types = [] {
+        QStringList codes;
+        for (const LogType type : kTrendTypes)
+            codes << QString::number(LogTypeCode(type));
+        return codes.join(QStringLiteral(", "));
+    }();
     return types;
 }
 

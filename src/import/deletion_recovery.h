@@ -24,8 +24,10 @@ QString TrendFileEntry(const QString &dataFolder, const QString &folderId, const
 // whole-folder entry, everything in the data folder that no stored log needs goes the same
 // way (links removed, never followed), when dataFolder is the Data folder beside the
 // database. The journal then names only what could not be removed, and goes when that is
-// nothing. Returns the files left: not removed, or outside. Throws TqError when the
-// database or the journal cannot be read; nothing is removed then.
+// nothing. Each file named is looked up by its own name, so the cost follows the journal,
+// not the database (a whole-folder entry reads every head). Returns the files left: not
+// removed, or outside. Throws TqError when the database or the journal cannot be read;
+// nothing is removed then.
 QStringList FinishDeletion(Database &db, const QString &databasePath, const QString &dataFolder);
 
 // What every opening of the program folder runs, under the database lock once the database

@@ -85,6 +85,88 @@ INSTANTIATE_TEST_SUITE_P(
         ScopeCase{"EveryLog", "0 #", {}, true}),
     [](const ::testing::TestParamInfo<ScopeCase> &info) { return std::string(info.param.name); });
 
+// A deleted log's file goes unless another stored log still makes the same path: whichever
+// detector, name or folder the logs beside it in its month have, the files of the others
+// stay, and so does a file that a log of another name or folder makes too.
+struct NeighborCase {
+    const char *name;
+    std::vector<HeadRow> logs; // stored beside the fixture's
+    const char *key;           // the log deleted
+    std::set<qint64> gone;
+};
+
+class LogDeletionNeighborTest : public LogDeletionTest,
+                                public ::testing::WithParamInterface<NeighborCase> {};
+
+TEST_P(LogDeletionNeighborTest, OnlyTheFileNoStoredLogMakesGoes) {
+    const NeighborCase &c = GetParam();
+    for (const HeadRow &log : c.logs)
+        add(log);
+    const DeletionOutcome outcome = remove(QString::fromUtf8(c.key));
+    EXPECT_TRUE(outcome.leftFiles.isEmpty()) << outcome.leftFiles.join(' ').toStdString();
+    expectGone(c.gone);
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+}
+
+// Two detectors' logs of one start, and a name that a Like of the first would match.
+const std::vector<HeadRow> kOneStart = {
+    {.names = "iv01102030_A1234", .seqNo = 20},
+    {.serial = "B5678", .names = "iv01102030_B5678", .seqNo = 21},
+    {.serial = "B5678", .names = "iv01102030xA1234", .seqNo = 22},
+};
+
+// Names that hold Like's own characters; the backslash's file has a "_" for it.
+const std::vector<HeadRow> kLikeCharacters = {
+    {.names = "50%", .seqNo = 20},
+    {.names = "50\\x", .seqNo = 21},
+    {.names = "50xx", .seqNo = 22},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Neighbors, LogDeletionNeighborTest,
+    ::testing::Values(
+        NeighborCase{"OneDetectorsLogAmongAnothersOfTheSameStart", kOneStart, "20 G", {20}},
+        NeighborCase{"ALogWhoseNameALikeOfAnotherMatches", kOneStart, "22 G", {22}},
+        NeighborCase{"AFileThatALogWithAStarMakesToo",
+                     {{.names = "SZ*1", .seqNo = 20}, {.names = "SZ/1", .seqNo = 21}},
+                     "21 G",
+                     {21}},
+        NeighborCase{"ANameBeginningWithACharacterItsFileHasAsAnUnderscore",
+                     {{.names = "*A", .seqNo = 20}, {.names = "/A", .seqNo = 21}},
+                     "21 G",
+                     {21}},
+        NeighborCase{"AFileThatALogOfAnotherFolderMakesToo",
+                     {{.folder = "5/09", .names = "Z", .seqNo = 20},
+                      {.folder = "5*09", .names = "Z", .seqNo = 21}},
+                     "20 G",
+                     {20}},
+        NeighborCase{"AFileThatALogWithoutANameMakesToo",
+                     {{.names = QVariant(), .seqNo = 20}, {.names = "", .seqNo = 21}},
+                     "21 G",
+                     {21}},
+        NeighborCase{"AFileThatALogNamedByABlobMakesToo",
+                     {{.names = QByteArray("BL"), .seqNo = 20}, {.names = "BL", .seqNo = 21}},
+                     "21 G",
+                     {21}},
+        NeighborCase{
+            "AFileThatALogWithAControlCharacterMakesToo",
+            {{.names = QStringLiteral("C\u0085D"), .seqNo = 20}, {.names = "C_D", .seqNo = 21}},
+            "21 G",
+            {21}},
+        NeighborCase{"AFileThatALogNamedOnlyByDotsMakesToo",
+                     {{.names = "..", .seqNo = 20}, {.names = "*_", .seqNo = 21}},
+                     "21 G",
+                     {21}},
+        NeighborCase{"ALogBesideOneWhoseNameDiffersInCaseOnly",
+                     {{.names = "Lc", .seqNo = 20}, {.names = "LC", .seqNo = 21}},
+                     "20 G",
+                     {20}},
+        NeighborCase{"ANameWithAPercent", kLikeCharacters, "20 G", {20}},
+        NeighborCase{"ANameWithABackslash", kLikeCharacters, "21 G", {21}}),
+    [](const ::testing::TestParamInfo<NeighborCase> &info) {
+        return std::string(info.param.name);
+    });
+
 TEST_F(LogDeletionTest, ScopesAndTheirQuestions) {
     struct Case {
         QString key;

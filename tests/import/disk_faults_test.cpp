@@ -9,6 +9,7 @@
 //   next opening removes the files no log names, and the next import stores the logs under
 //   their own names, as a clean import does.
 #include "download_test_support.h"
+#include "fixture_images.h"
 
 #include "core/log_schema.h"
 #include "core/messages.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -255,6 +257,38 @@ TEST_F(DiskFaultTest, AKillWhileTrendFilesArePlacedLeavesNoOrphan) {
         const test::ToolRun again = test::RunImportTool(folder);
         EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
         EXPECT_EQ(test::StoredIn(folder), test::StoredIn(s_reference->path()));
+    }
+}
+
+// Another detector's logs of the same months and starts stored first, under names that sort
+// before the import's own: a kill while the import's trend files are placed leaves the other
+// detector's files, the next opening removes only the import's orphans, and the next import
+// completes what both clean imports store.
+TEST_F(DiskFaultTest, AKillBesideAnotherDetectorsLogsOfTheSameStartsRemovesOnlyItsOrphans) {
+    const QString other = test::BuildImage(QString::fromUtf8(
+        QJsonDocument(test::FixtureWithSerial(QStringLiteral("full_capacity.json"),
+                                              QStringLiteral("TQ62-0000")))
+            .toJson()));
+    const QString both = programFolder(QStringLiteral("both"));
+    ASSERT_EQ(test::RunImportTool(both, {other}).exitCode, 0);
+    ASSERT_EQ(test::RunImportTool(both).exitCode, 0);
+    for (const long renames : {100L, 259L}) {
+        SCOPED_TRACE(renames);
+        const QString folder = programFolder(QStringLiteral("beside%1").arg(renames));
+        ASSERT_EQ(test::RunImportTool(folder, {other}).exitCode, 0);
+        QProcessEnvironment env = test::DiskFaults(folder);
+        env.insert(QStringLiteral("TQ_KILL_AFTER_RENAMES"), QString::number(renames));
+        ASSERT_EQ(test::RunImportTool(folder, {}, env).exitCode, -1) << "not killed";
+
+        QFile::copy(*s_erased, QDir(folder).filePath(QStringLiteral("erased.bin")));
+        const test::ToolRun opened = test::RunImportTool(folder, {QStringLiteral("erased.bin")});
+        EXPECT_EQ(opened.exitCode, 0) << opened.errors.toStdString();
+        EXPECT_EQ(trendFilesOn(folder), trendFilesNamed(folder));
+        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("TQ6200.DEL"))));
+
+        const test::ToolRun again = test::RunImportTool(folder);
+        EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
+        EXPECT_EQ(test::StoredIn(folder), test::StoredIn(both));
     }
 }
 
