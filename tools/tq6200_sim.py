@@ -50,6 +50,10 @@ to keep dumps fast) and on exit.
 Log (--log): one line per frame, "RX" from the program, "TX" to it, control
 characters shown as [STX], [ETX], [EOT], [ACK], [NAK], [ETB], [SUB], [CR] ...;
 flash blocks as "TX block 0040 (512 bytes)"; "--" lines for everything else.
+Turnaround log (--turnaround): for every flash block request that follows a
+flash block, one line with the microseconds from the moment the last byte of
+that block left to the moment the request was read: what the other side takes
+between a block and its next request, the simulator's own pacing left out.
 
 Standard library only.
 """
@@ -204,6 +208,7 @@ class Line:
         self.chunk = chunk
         self.delay = delay_ms / 1000.0
         self.free_at = 0.0
+        self.sent_at = 0.0  # when the last byte of the last answer left
 
     def send(self, data, request_read_at):
         # Timed from the moment the request was read, so the simulator's own
@@ -228,6 +233,7 @@ class Line:
                 self.write(data[pos:pos + self.chunk])
         else:
             self.write(data)
+        self.sent_at = time.monotonic()
 
     def write(self, data):
         while data:
@@ -250,8 +256,10 @@ def sleep_until(target, spin=PART_SPIN):
 
 
 class Detector:
-    def __init__(self, args, settings, image, line, log, save):
+    def __init__(self, args, settings, image, line, log, save, turnaround):
         self.args = args
+        self.turnaround = turnaround  # a file, or None
+        self.block_sent = False  # the last answer was a flash block
         self.save = save  # writes the observable state
         self.dirty = False
         self.settings = settings
@@ -306,7 +314,7 @@ class Detector:
         self.transmit("TX " + visible(frame), frame, read_at)
         return terminator == EOT
 
-    def transmit(self, note, data, read_at):
+    def transmit(self, note, data, read_at, block=False):
         # The state is saved before the answer leaves, so whoever reads the
         # answer finds the state that goes with it.
         if self.dirty:
@@ -314,6 +322,7 @@ class Detector:
             self.dirty = False
         self.log.line(note)
         self.line.send(data, read_at)
+        self.block_sent = block
 
     def reply(self, code, data, read_at):
         self.send_frame(self.encode(code) + b"," + data, read_at)
@@ -503,6 +512,9 @@ class Detector:
             self.send_nak(b"EP,R", read_at)
             return
         block = int(data, 16)
+        if self.turnaround and self.block_sent:
+            self.turnaround.write("%d\n" % round((read_at - self.line.sent_at) * 1e6))
+            self.turnaround.flush()
         if block in self.args.drop_block:
             self.log.line("-- block %04X dropped" % block)
             return
@@ -516,7 +528,8 @@ class Detector:
         if block in self.args.long_block:
             payload += LONG_BLOCK_EXTRA
         self.counts["blocks_sent"] += 1
-        self.transmit("TX block %04X (%d bytes)" % (block, len(payload)), payload, read_at)
+        self.transmit("TX block %04X (%d bytes)" % (block, len(payload)), payload, read_at,
+                      block=True)
 
     def start_dump(self, read_at):
         size = self.args.dump_bytes
@@ -597,9 +610,10 @@ class Simulator:
         if args.link:
             replace_link(self.device, args.link)
             self.linked = True
+        self.turnaround = open(args.turnaround, "a") if args.turnaround else None
         self.detector = Detector(args, settings, image,
                                  Line(self.master, args.baud, args.chunk, args.delay), self.log,
-                                 self.write_state)
+                                 self.write_state, self.turnaround)
 
     def run(self):
         print(self.device, flush=True)
@@ -679,6 +693,8 @@ class Simulator:
             except OSError:
                 pass
         self.write_state()
+        if self.turnaround:
+            self.turnaround.close()
         self.log.line("-- simulator stopped")
         self.log.close()
 
@@ -713,6 +729,9 @@ def parse_args(argv):
                    help="JSON file: command code -> reply fields (default: sim_settings.json)")
     p.add_argument("--image", help="flash image of %d bytes (default: erased)" % IMAGE_SIZE)
     p.add_argument("--log", help="append every frame in both directions to this file")
+    p.add_argument("--turnaround", metavar="FILE",
+                   help="append the microseconds from each flash block's last byte to the "
+                   "request for the next block to this file")
     p.add_argument("--state-out", help="write the detector's state as JSON to this file")
     p.add_argument("--codepage", default="cp1252",
                    help="code page of the detector's texts (cp1252 or shift_jis)")

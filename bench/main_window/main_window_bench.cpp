@@ -4,11 +4,13 @@
 //   main_window_bench auto [BAUD]       the automatic mode on a full image against the
 //                                       detector simulator (paced at BAUD when given), step
 //                                       by step from the communication log's lines
-//   main_window_bench dump [BAUD]       the complete flash dump through the window, by
+//   main_window_bench dump [BAUD [RUNS]]
+//                                       the complete flash dump through the window, by
 //                                       Complete Download and by the automatic mode, beside
 //                                       the reference client on the same simulator; paced
 //                                       at BAUD in both of the simulator's styles (parts of
-//                                       a millisecond's bytes, 64-byte pieces)
+//                                       a millisecond's bytes, 64-byte pieces); RUNS times
+//                                       each, with the smallest, median and largest ratio
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "link/simulator.h"
@@ -130,10 +132,12 @@ int main(int argc, char **argv) {
         return startup(argc, argv);
     if (mode == QLatin1String("auto"))
         return automaticMode(argc, argv, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
-    if (mode == QLatin1String("dump")) {
+    bool runsRead = true;
+    const int runs = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt(&runsRead) : 1;
+    if (mode == QLatin1String("dump") && runsRead && runs > 0) {
         QApplication app(argc, argv);
-        return tq::bench::WindowDump(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+        return tq::bench::WindowDump(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(), runs);
     }
-    std::fprintf(stderr, "usage: main_window_bench startup | auto [BAUD] | dump [BAUD]\n");
+    std::fprintf(stderr, "usage: main_window_bench startup | auto [BAUD] | dump [BAUD [RUNS]]\n");
     return 2;
 }

@@ -8,14 +8,20 @@
 #include "window_bench_folder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <numeric>
+#include <vector>
 
 namespace tq::bench {
 
@@ -75,12 +81,39 @@ bool automaticMode(frmMain &window) {
 const Way kWays[] = {{"Complete Download", kCompleteRead, completeDownload},
                      {"automatic mode", kCompleteRead + kAutomaticMode, automaticMode}};
 
+// Microseconds from a block's last byte to the request for the next block, as the
+// simulator saw them: what the reader adds to the line's own time.
+struct Turnaround {
+    double median = 0;
+    double mean = 0;
+};
+
+Turnaround turnaroundOf(const std::vector<double> &values) {
+    if (values.empty())
+        return {};
+    return {SpreadOf(values).median,
+            std::accumulate(values.begin(), values.end(), 0.0) / double(values.size())};
+}
+
+// The turnarounds the simulator has written to `file`, one a line.
+std::vector<double> turnaroundsIn(const QString &file) {
+    QFile log(file);
+    std::vector<double> values;
+    if (!log.open(QIODevice::ReadOnly))
+        return values;
+    while (!log.atEnd())
+        values.push_back(log.readLine().trimmed().toDouble());
+    return values;
+}
+
 struct Outcome {
     double client = -1;
     double window = 0;
     std::size_t blocks = 0;
     double cpuPerBlock = 0; // microseconds
     Spread spread;
+    Turnaround clientTurnaround;
+    Turnaround windowTurnaround;
 };
 
 // One way on a simulator of its own: the client's dump first, while the window has not
@@ -90,7 +123,9 @@ bool measure(const Way &way, const QStringList &simulatorOptions, Outcome &outco
     const QString image = FullImage(folder.path());
     if (image.isEmpty())
         return false;
-    Simulator simulator(QStringList{QStringLiteral("--image"), image, QStringLiteral("--persist")} +
+    const QString turnarounds = folder.filePath(QStringLiteral("turnaround.txt"));
+    Simulator simulator(QStringList{QStringLiteral("--image"), image, QStringLiteral("--persist"),
+                                    QStringLiteral("--turnaround"), turnarounds} +
                             simulatorOptions,
                         Simulator::State::NotKept);
     if (simulator.device().isEmpty())
@@ -98,8 +133,12 @@ bool measure(const Way &way, const QStringList &simulatorOptions, Outcome &outco
     outcome.client = Simulator::ReferenceDumpSeconds(simulator.device());
     if (outcome.client < 0)
         return false;
+    const std::vector<double> ofClient = turnaroundsIn(turnarounds);
+    outcome.clientTurnaround = turnaroundOf(ofClient);
     qputenv("TQ6200_SERIAL_PORT", simulator.device().toLocal8Bit());
     qputenv("TQ6200_MESSAGE_LOG", folder.filePath(QStringLiteral("boxes.log")).toLocal8Bit());
+    // The programs of the next run start in a folder that is still there.
+    const auto back = qScopeGuard([previous = QDir::currentPath()] { QDir::setCurrent(previous); });
     EnterFreshFolder(folder, way.settings);
     frmMain window;
     const BlockTimes times(window.uclPV7130());
@@ -112,6 +151,9 @@ bool measure(const Way &way, const QStringList &simulatorOptions, Outcome &outco
     outcome.blocks = times.blocks();
     outcome.cpuPerBlock = times.cpuMicrosecondsPerBlock();
     outcome.spread = SpreadOf(times.blockMilliseconds());
+    const std::vector<double> all = turnaroundsIn(turnarounds);
+    outcome.windowTurnaround =
+        turnaroundOf({all.begin() + qMin(ofClient.size(), all.size()), all.end()});
     return outcome.blocks == kBlocks;
 }
 
@@ -133,22 +175,47 @@ QList<Pacing> pacingsAt(const QString &baud) {
 
 } // namespace
 
-int WindowDump(const QString &baud) {
+int WindowDump(const QString &baud, int runs) {
     int status = 0;
     for (const Pacing &pacing : pacingsAt(baud)) {
         std::printf("%s\n", qPrintable(pacing.name));
-        std::printf("%-18s %9s %9s %6s %6s %10s  %s\n", "", "client s", "window s", "ratio",
-                    "blocks", "cpu us/blk", "block ms min / median / p90 / max");
-        for (const Way &way : kWays) {
-            Outcome o;
-            const bool ok = measure(way, pacing.options, o);
-            std::printf("%-18s %9.3f %9.3f %6.3f %6zu %10.1f  %.2f / %.2f / %.2f / %.2f%s\n",
-                        way.name, o.client, o.window, o.client > 0 ? o.window / o.client : 0.0,
-                        o.blocks, o.cpuPerBlock, o.spread.min, o.spread.median, o.spread.p90,
-                        o.spread.max, ok ? "" : "  (failed)");
-            std::fflush(stdout);
-            if (!ok)
-                status = 1;
+        std::printf("%-18s %9s %9s %6s %6s %10s %15s %15s  %s\n", "", "client s", "window s",
+                    "ratio", "blocks", "cpu us/blk", "turn. med. us", "turn. mean us",
+                    "block ms min / median / p90 / max");
+        std::printf("%-18s %60s %15s\n", "", "client / window", "client / window");
+        std::vector<double> ratios[std::size(kWays)];
+        std::vector<double> meanTurnarounds[std::size(kWays)][2]; // the client's, the window's
+        // The ways take turns, so a change in the machine's load meets both.
+        for (int run = 0; run < runs; ++run) {
+            for (std::size_t way = 0; way < std::size(kWays); ++way) {
+                Outcome o;
+                const bool ok = measure(kWays[way], pacing.options, o);
+                const double ratio = o.client > 0 ? o.window / o.client : 0.0;
+                std::printf("%-18s %9.3f %9.3f %6.3f %6zu %10.1f %6.0f / %6.0f %6.0f / %6.0f  "
+                            "%.2f / %.2f / %.2f / %.2f%s\n",
+                            kWays[way].name, o.client, o.window, ratio, o.blocks, o.cpuPerBlock,
+                            o.clientTurnaround.median, o.windowTurnaround.median,
+                            o.clientTurnaround.mean, o.windowTurnaround.mean, o.spread.min,
+                            o.spread.median, o.spread.p90, o.spread.max, ok ? "" : "  (failed)");
+                std::fflush(stdout);
+                if (!ok) {
+                    status = 1;
+                    continue;
+                }
+                ratios[way].push_back(ratio);
+                meanTurnarounds[way][0].push_back(o.clientTurnaround.mean);
+                meanTurnarounds[way][1].push_back(o.windowTurnaround.mean);
+            }
+        }
+        if (runs < 2)
+            continue;
+        for (std::size_t way = 0; way < std::size(kWays); ++way) {
+            const Spread spread = SpreadOf(ratios[way]);
+            std::printf("%-18s %zu runs: ratio min / median / max %.3f / %.3f / %.3f; "
+                        "median of the mean turnarounds, us: client %.0f, window %.0f\n",
+                        kWays[way].name, ratios[way].size(), spread.min, spread.median, spread.max,
+                        SpreadOf(meanTurnarounds[way][0]).median,
+                        SpreadOf(meanTurnarounds[way][1]).median);
         }
     }
     return status;

@@ -24,9 +24,6 @@ QString hex6(qint32 value) {
     return QStringLiteral("%1").arg(value, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-// The general date of now. The dump writes it on every block, between a block's last byte
-// and the next request: the text is made once a second, and only then is the local time
-// read (which looks at the time-zone file each time).
 } // namespace
 
 void uclPvif::createImage(const QString &path) {
@@ -39,12 +36,17 @@ void uclPvif::createImage(const QString &path) {
         throw TqError(ErrorKind::File, QStringLiteral("Cannot write %1").arg(path));
 }
 
-bool uclPvif::readBlock(qint16 block) {
+bool uclPvif::readBlock(qint16 block, const std::function<void()> &sent) {
     m_blockAddress = block * kBlockBytes;
     m_blockCount = 0;
     m_infrared->setReceiveSize(kBlockBytes);
+    // Raw bytes go to the image file and never wait: they are handled as they are read.
+    // Text replies may run handlers that wait, so theirs are posted again afterwards.
+    m_serial->setReceiveAtOnce(true);
+    const auto posted = qScopeGuard([this] { m_serial->setReceiveAtOnce(false); });
     const LinkStatus status =
-        exchange(LinkStatus::BlockPending, QStringLiteral("EP,R,") + Hex4(block), {}, true);
+        exchange(LinkStatus::BlockPending, QStringLiteral("EP,R,") + Hex4(block), {}, true, sent);
+    // Before the block counts: a Cancel raised on this message fails it.
     emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(block));
     const bool read = status == LinkStatus::Done && !m_cancel;
     if (!read)
@@ -53,14 +55,24 @@ bool uclPvif::readBlock(qint16 block) {
 }
 
 // Blocks sb to eb (sb always), ending early on a failed block or Cancel; with `recsize`
-// also after three blocks in a row that hold an empty record or no data.
+// also after three blocks in a row that hold an empty record or no data. With `logEachBlock`
+// a block's serial-log line (which reads the clock and writes the log) waits until the next
+// block's request has left, so between a block's last byte and the next request lies only
+// what decides that request.
 void uclPvif::readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachBlock) {
+    bool unlogged = false;
+    const auto logRead = [&] {
+        if (unlogged)
+            SetSerialLog(LoadMessage(5570, {SerialLogNow()}));
+        unlogged = false;
+    };
     int emptyInRow = 0;
     qint16 block = sb;
     do {
-        readBlock(block);
-        if (logEachBlock)
-            SetSerialLog(LoadMessage(5570, {SerialLogNow()}));
+        readBlock(block, logRead);
+        // Also when no request could leave (no detector).
+        logRead();
+        unlogged = logEachBlock;
         if (m_status == LinkStatus::Failed || m_cancel)
             break;
         if (recsize != 0) {
@@ -70,6 +82,7 @@ void uclPvif::readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachB
         }
         ++block;
     } while (block <= eb);
+    logRead();
     // Text replies come in events of any size again.
     m_infrared->setReceiveSize(0);
     m_imageFile.reset();

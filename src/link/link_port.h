@@ -86,6 +86,11 @@ public:
     virtual int modemLines() const = 0;
     // Looks at the modem lines; a change is reported as a CtsChange or DsrChange event.
     virtual void pollLines() {}
+    // While on, a Receive event is raised from inside the read that brought the bytes, not
+    // from the event loop afterwards: a turn of the loop less per piece of a reply. Its
+    // handler must not wait in an event loop then, since no further Receive event comes
+    // until it returns. Off until set.
+    virtual void setReceiveAtOnce(bool on) { Q_UNUSED(on) }
 };
 
 // The infrared port: reports a detector coming into range, collects flash blocks whole and

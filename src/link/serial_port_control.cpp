@@ -204,6 +204,11 @@ int SerialPortControl::readLines() {
 }
 
 void SerialPortControl::onReadyRead() {
+    // A receive event still posted finds the bytes taken and raises nothing.
+    if (m_receiveAtOnce) {
+        emit commEvent(CommEvent::Receive);
+        return;
+    }
     if (m_receivePosted)
         return;
     m_receivePosted = true;

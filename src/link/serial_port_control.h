@@ -12,7 +12,8 @@ namespace tq {
 // device node removed or replaced) is closed and counts as both modem lines off; the link's
 // tick then looks for it, and once it is back it is opened again, which reports its lines
 // on. A port asked to open while its device is not there waits for it the same way. Receive events
-// are posted, so a handler that waits in a nested event loop still gets the data that follows.
+// are posted, so a handler that waits in a nested event loop still gets the data that follows;
+// while the link asks for them at once, they are raised as the bytes are read.
 class SerialPortControl : public SerialLinkPort {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     // Looks at the modem lines and whether the device is still there; a lost device is
     // looked for and opened again once it is back.
     void pollLines() override;
+    void setReceiveAtOnce(bool on) override { m_receiveAtOnce = on; }
 
 protected:
     void applyOptions() override;
@@ -50,6 +52,7 @@ private:
     bool m_hasModemLines = false;
     int m_lines = 0;
     bool m_receivePosted = false;
+    bool m_receiveAtOnce = false;
 };
 
 } // namespace tq

@@ -182,22 +182,30 @@ LinkPort &uclPvif::portInUse() const {
 }
 
 void uclPvif::DataSend(const QByteArray &Datas, bool InitFlag) {
+    transmit(Datas, InitFlag);
+    logSent(Datas);
+}
+
+void uclPvif::transmit(const QByteArray &frame, bool initFlag) {
     m_receiveBuffer.clear();
     if (infraredInUse()) {
         const int receiveSize = m_infrared->receiveSize();
         m_infrared->setReceiveSize(0);
-        m_infrared->write(Datas);
+        m_infrared->write(frame);
         m_infrared->setReceiveSize(receiveSize);
     } else {
-        m_serial->write(Datas);
+        m_serial->write(frame);
     }
     emit StsTransmit();
     m_replyReceived = false;
-    m_context.LastSentFrame = Datas;
+    m_context.LastSentFrame = frame;
     m_replyCountdown = m_timeoutTicks;
-    if (InitFlag)
+    if (initFlag)
         m_retryCounter = 0;
-    SetSerialLog(LoadMessage(5552, {ShowControlChars(Datas)}));
+}
+
+void uclPvif::logSent(const QByteArray &frame) const {
+    SetSerialLog(LoadMessage(5552, {ShowControlChars(frame)}));
 }
 
 // --- Waiting ----------------------------------------------------------------------------
@@ -223,14 +231,19 @@ void uclPvif::wake() {
 }
 
 LinkStatus uclPvif::exchange(LinkStatus pending, const QString &command,
-                             const std::function<void()> &whileWaiting, bool untilCancel) {
+                             const std::function<void()> &whileWaiting, bool untilCancel,
+                             const std::function<void()> &sent) {
     if (!Connected()) {
         SetSerialLog(QStringLiteral("<<< Not connected: %1 >>>").arg(command));
         setStatus(LinkStatus::Failed);
         return m_status;
     }
     setStatus(pending);
-    DataSend(MakeFrame(command), true);
+    const QByteArray frame = MakeFrame(command);
+    transmit(frame, true);
+    if (sent)
+        sent();
+    logSent(frame);
     waitUntil([&] {
         if (whileWaiting)
             whileWaiting();

@@ -156,6 +156,10 @@ private:
     void onInfraredEvent(CommEvent code);
     void onSerialLineEvent(CommEvent code);
     void pollLineAgain();
+    // DataSend in two steps: the frame leaves and the exchange's fields are set; then the
+    // frame's serial-log line.
+    void transmit(const QByteArray &frame, bool initFlag);
+    void logSent(const QByteArray &frame) const;
     void writeBlockBytes(const QByteArray &bytes);
     void runFrameLoop();
     void requestAgain();
@@ -171,9 +175,12 @@ private:
     void wake();
     // Sends `command` framed with Status `pending` and yields while Status keeps it; fails
     // at once when no detector is connected. Returns the Status it ended with.
-    // With `untilCancel` the wait also ends when Cancel is set.
+    // With `untilCancel` the wait also ends when Cancel is set. `sent` runs the moment the
+    // frame has left, before its serial-log line: what is left of the exchange before is
+    // done while the detector answers, and its log lines keep their place.
     LinkStatus exchange(LinkStatus pending, const QString &command,
-                        const std::function<void()> &whileWaiting = {}, bool untilCancel = false);
+                        const std::function<void()> &whileWaiting = {}, bool untilCancel = false,
+                        const std::function<void()> &sent = {});
 
     // Settings transfer.
     bool readExchange(const QString &command, void (uclPvif::*relay)(const QString &));
@@ -182,7 +189,8 @@ private:
     void SendAndWait(bool &ok, const QString &command, bool &written);
 
     // Flash image.
-    bool readBlock(qint16 block);
+    // Asks for `block` and waits for it, `sent` as for exchange; false when it was not read.
+    bool readBlock(qint16 block, const std::function<void()> &sent);
     void readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachBlock);
     bool rangeResult();
     void createImage(const QString &path);

@@ -50,7 +50,9 @@ private:
 class FakeSerialPort : public FakePortBase<SerialLinkPort> {
 public:
     int lines = 0;
+    bool atOnce = false; // Receive events asked for at once
     int modemLines() const override { return lines; }
+    void setReceiveAtOnce(bool on) override { atOnce = on; }
     void setLines(int value) {
         lines = value;
         emit commEvent(CommEvent::CtsChange);

@@ -90,7 +90,40 @@ TEST_F(FlashDownload, AnUnfinishedDownloadKeepsTheLastImage) {
         EXPECT_TRUE(readFile(image) == last) << c.name;
         EXPECT_EQ(link.BinDumpPath(), image) << c.name;
         EXPECT_FALSE(QFile::exists(image + ".part")) << c.name;
+        // Text replies that follow may run handlers that wait: they are posted again.
+        EXPECT_FALSE(serial->atOnce) << c.name;
     }
+}
+
+// Between a block's last byte and the next request lies nothing but what decides that
+// request: the block's progress message comes before it (a Cancel on it still stops the
+// dump), its serial-log line after it, and the log keeps its order, each request's line
+// before the line of its block.
+TEST_F(FlashDownload, TheNextRequestLeavesBeforeTheBlockIsLogged) {
+    QStringList events;
+    serial->onWrite = [this, &events](const QByteArray &frame) {
+        events << QStringLiteral("request ") + QString::fromLatin1(frame.mid(10, 4)) +
+                      (serial->atOnce ? QStringLiteral(", taken at once") : QString());
+        serial->reply(QByteArray(512, 'b'));
+    };
+    QObject::connect(&link, &uclPvif::DumpMessage, [&events](const QString &text) {
+        if (text.startsWith(QLatin1String("Get FLASH Image ")))
+            events << text;
+    });
+    ASSERT_TRUE(link.GetBinDump(image, 10, 12));
+    EXPECT_EQ(events, QStringList({"request 000A, taken at once", "Get FLASH Image 000A",
+                                   "request 000B, taken at once", "Get FLASH Image 000B",
+                                   "request 000C, taken at once", "Get FLASH Image 000C"}));
+    EXPECT_FALSE(serial->atOnce);
+    QStringList logged;
+    for (const QString &line : serialLog().split(QStringLiteral("\r\n"))) {
+        if (line.contains(QLatin1String("EP,R,")))
+            logged << line.mid(line.indexOf(QLatin1String("EP,R,")) + 5, 4);
+        else if (line.contains(QLatin1String("Download Finished")))
+            logged << QStringLiteral("block read");
+    }
+    EXPECT_EQ(logged,
+              QStringList({"000A", "block read", "000B", "block read", "000C", "block read"}));
 }
 
 TEST_F(FlashDownload, WholeRangeStartsFromAFreshImage) {

@@ -336,16 +336,38 @@ TEST_P(LinkAgainstSimulator, FastDumpReadsEveryHalfOfAnEventAreaThatHoldsRecords
     }
 }
 
-TEST_P(LinkAgainstSimulator, CompleteDumpEqualsTheImage) {
+// The blocks read hold the detector's bytes, however they are handed over; a fresh image
+// holds erased bytes beyond them, whatever file was there before.
+TEST_P(LinkAgainstSimulator, DumpEqualsTheImage) {
+    struct Case {
+        const char *name;
+        QStringList options;
+        qint16 lastBlock;
+        QByteArray before; // the image file before the dump; none when empty
+    };
+    const Case cases[] = {
+        {"every block, one too long", {"--long-block", "5"}, 1023, "an older image"},
+        // As a USB converter passes them on at the line rate.
+        {"64-byte pieces", {"--baud", "921600", "--chunk", "64"}, 127, {}},
+    };
     const QByteArray original = randomImage();
     const QString source = path(QStringLiteral("source.bin"));
     writeFile(source, original);
-    ASSERT_NO_FATAL_FAILURE(connectTo({"--image", source, "--long-block", "5"}));
     const QString image = path(QStringLiteral("TQ6200.DAT"));
-    writeFile(image, "an older image");
-    ASSERT_TRUE(link->GetBinDump(image, 0, 1023));
-    EXPECT_TRUE(readFile(image) == original);
-    EXPECT_FALSE(QFile::exists(image + ".part"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(connectTo(QStringList{"--image", source} + c.options));
+        QFile::remove(image);
+        if (!c.before.isEmpty())
+            writeFile(image, c.before);
+        ASSERT_TRUE(link->GetBinDump(image, 0, c.lastBlock));
+        const qsizetype read = (c.lastBlock + 1) * 512;
+        EXPECT_TRUE(readFile(image) ==
+                    original.left(read) + QByteArray(original.size() - read, char(0xFF)));
+        EXPECT_FALSE(QFile::exists(image + ".part"));
+        link.reset();
+        sim.reset();
+    }
 }
 
 TEST_P(LinkAgainstSimulator, DumpListIsWritten) {

@@ -471,6 +471,34 @@ class FaultsTest(unittest.TestCase):
         self.assertGreaterEqual(elapsed, 512 / 1920.0 - 0.005)
         self.assertLess(elapsed, 0.6)
 
+    def test_paced_pieces_leave_as_their_last_byte_arrives(self):
+        with Sim("--baud", "9600", "--chunk", "64") as sim:  # a piece every 67 ms
+            start = time.monotonic()
+            sim.send(b"EP,R,0000")
+            first = sim.read(timeout=1.0, count=1)
+            self.assertEqual(len(first), 64)
+            self.assertEqual(len(first + sim.read(448)), 512)
+            elapsed = time.monotonic() - start
+        self.assertGreaterEqual(elapsed, 512 / 960.0 - 0.005)
+
+    def test_turnaround_of_each_block_request_that_follows_a_block(self):
+        with tempfile.TemporaryDirectory(prefix="L2sim") as d:
+            log = os.path.join(d, "turnaround.txt")
+            with Sim("--turnaround", log) as sim:
+                sim.send(b"EP,R,0000")  # follows nothing
+                self.assertEqual(len(sim.read(512)), 512)
+                sim.ask(b"RC,R,")
+                sim.send(b"EP,R,0001")  # follows a text answer
+                self.assertEqual(len(sim.read(512)), 512)
+                time.sleep(0.05)
+                sim.send(b"EP,R,0002")
+                self.assertEqual(len(sim.read(512)), 512)
+            with open(log) as f:
+                turnarounds = [int(line) for line in f]
+        self.assertEqual(len(turnarounds), 1)
+        self.assertGreaterEqual(turnarounds[0], 50000)
+        self.assertLess(turnarounds[0], 5000000)
+
     def test_reference_client_reads_every_block_and_times_the_dump(self):
         image = random_image()
         client = os.path.join(os.path.dirname(SIM), "tq6200_dump_client.py")
