@@ -50,7 +50,8 @@ constexpr bool HasTrendGraph(LogType type) {
 // Creates the log database at path when no file of that name exists, or builds its tables
 // in a zero-length file there (it holds nothing); any other existing file is left as it is. The
 // database is built under a temporary name beside it and moved into place only when every table
-// exists, so a failure leaves no file behind. Failures throw TqError (File when the file cannot be
+// exists, so a failure leaves no file behind; a kill leaves the temporary file, which the next
+// opening removes (RemoveLeftoverFiles). Failures throw TqError (File when the file cannot be
 // made, Database when a table cannot be). An existing file gains the indexes it lacks
 // (AddLogIndexes); one that cannot is left as it is.
 void CreateLogDatabase(const QString &path);
