@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "core/messages.h"
 
+#include <QDir>
+
 #include <cerrno>
 #include <utility>
 
@@ -64,6 +66,10 @@ QString StorageFailureReason(const std::exception &error, int otherMessage) {
     default:
         return ErrorText(error);
     }
+}
+
+QString UnusableDatabaseWords(const QString &path, const std::exception &error) {
+    return LoadMessage(30040, {QDir::toNativeSeparators(path), StorageFailureReason(error, 30018)});
 }
 
 QString FailureDetail(const std::exception &error) {

@@ -25,6 +25,10 @@ bool IsStorageFault(const std::exception &error);
 // failure its own text.
 QString StorageFailureReason(const std::exception &error, int otherMessage);
 
+// Message 30040 for the database at path that cannot be used because of `error`: naming the
+// file and why (StorageFailureReason), and that it is left as it is until someone mends it.
+QString UnusableDatabaseWords(const QString &path, const std::exception &error);
+
 // A failure whose message is already in words of the message table, which also keeps what
 // the program found (a column, a value) for the serial log.
 class WordedError : public TqError {
