@@ -281,7 +281,7 @@ bool DbRow::requiredBoolean(const QString &name) const {
 // before the next statement runs.
 class Database::Connection {
 public:
-    explicit Connection(const QString &path);
+    Connection(const QString &path, Access access);
     ~Connection() { close(); }
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -308,7 +308,7 @@ public:
     std::optional<DatabaseError> batchEndedBy;
 
 private:
-    void open(const QString &path);
+    void open(const QString &path, Access access);
     void close() noexcept;
 
     // A prepared statement and the number of values it takes, known from its first run (the
@@ -326,22 +326,25 @@ private:
     QString m_name = nextConnectionName();
 };
 
-Database::Connection::Connection(const QString &path) {
+Database::Connection::Connection(const QString &path, Access access) {
     try {
-        open(path);
+        open(path, access);
     } catch (...) {
         close();
         throw;
     }
 }
 
-void Database::Connection::open(const QString &path) {
+void Database::Connection::open(const QString &path, Access access) {
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     if (!db.isValid())
         throw TqError(ErrorKind::Database, QStringLiteral("The SQLite driver is not available"));
-    // As a URI with mode=rw, SQLite refuses a missing file instead of creating an empty one.
+    // As a URI with mode=rw or ro, SQLite refuses a missing file instead of creating an empty
+    // one.
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded) + (access == Access::ReadOnly
+                                                               ? QStringLiteral("?mode=ro")
+                                                               : QStringLiteral("?mode=rw")));
     db.setConnectOptions(
         QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open())
@@ -351,16 +354,6 @@ void Database::Connection::open(const QString &path) {
     // SQLite reads the file only when it needs to; reading the schema now tells a database
     // from any other file at the open.
     firstValue(QStringLiteral("Select Count(*) From sqlite_master"));
-    // A rollback journal, never a write-ahead log: the log's index lives in shared memory,
-    // which computers that share a data folder over a network do not share, and which cannot
-    // be made on a full disk, where every stored log would vanish from view. A database an
-    // earlier version left in WAL mode is switched back here (its log is written into the
-    // file first). On a local disk a write-ahead log buys nothing measurable here: a whole
-    // download stores as fast; the rollback journal costs a few more syncs per download.
-    if (firstValue(QStringLiteral("PRAGMA journal_mode"))
-            .toString()
-            .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        firstValue(QStringLiteral("PRAGMA journal_mode=DELETE"));
 }
 
 Database::Connection::Statement &Database::Connection::statement(const QString &sql) {
@@ -469,11 +462,11 @@ QHash<QString, std::weak_ptr<Database::Connection>> &Database::sessions() {
     return open;
 }
 
-Database::Database(const QString &path) {
-    if (!sessions().isEmpty())
+Database::Database(const QString &path, Access access) {
+    if (access == Access::ReadWrite && !sessions().isEmpty())
         m_connection = sessions().value(QFileInfo(path).absoluteFilePath()).lock();
     if (!m_connection)
-        m_connection = std::make_shared<Connection>(path);
+        m_connection = std::make_shared<Connection>(path, access);
 }
 
 Database::~Database() = default;
@@ -530,6 +523,17 @@ DatabaseSession::DatabaseSession(const QString &path) : m_db(path), m_path(path)
         // A committed batch is on disk when its commit returns: nothing then depends on the
         // detector's copy, even where writing the rows through to the file fails later.
         m_db.execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        // A rollback journal, never a write-ahead log: the log's index lives in shared
+        // memory, which computers that share a data folder over a network do not share, and
+        // which cannot be made on a full disk, where every stored log would vanish from view.
+        // A database an earlier version left in WAL mode is switched back here (its log is
+        // written into the file first). On a local disk a write-ahead log buys nothing
+        // measurable here: a whole download stores as fast; the rollback journal costs a few
+        // more syncs per download.
+        if (m_db.scalar(QStringLiteral("PRAGMA journal_mode"))
+                .toString()
+                .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+            m_db.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
 }
 
@@ -575,26 +579,6 @@ void DatabaseSession::RollbackBatch() noexcept {
 bool DatabaseSession::BatchIntact() const {
     Database::Connection &connection = *m_db.m_connection;
     return connection.batchOpen && !connection.batchEndedBy && connection.inTransaction();
-}
-
-void DatabaseSession::CheckReadable() {
-    // A file cut short keeps a header that counts more pages than it holds: SQLite would
-    // only fail at the first read of a missing page, perhaps long after the opening.
-    const qint64 length = m_db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
-                          m_db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-    const qint64 size = QFileInfo(m_path).size();
-    if (size < length)
-        throw DatabaseError(DatabaseFault::Corrupt,
-                            QStringLiteral("The database %1 holds %2 bytes of the %3 its header "
-                                           "counts")
-                                .arg(m_path)
-                                .arg(size)
-                                .arg(length));
-    // The first and the last rows of each table: their pages are read by every listing and
-    // every store.
-    for (const QString &table : LogTableNames())
-        for (const char *edge : {"Min", "Max"})
-            m_db.scalar(QStringLiteral("Select %1(SeqNo) From %2").arg(QLatin1String(edge), table));
 }
 
 void DatabaseSession::setPlacementJournal(std::shared_ptr<PlacementJournal> journal) {

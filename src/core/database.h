@@ -101,8 +101,14 @@ inline QVariant DateParam(const Date &date) {
 // Busy; nothing else is retried.
 class Database {
 public:
+    enum class Access {
+        ReadWrite,
+        // Never writes the file, nor undoes a commit that a killed process left unfinished
+        // (such a file fails as ReadOnly); never shares a session's connection.
+        ReadOnly,
+    };
     // Opens the file at path. A missing file is an error: it is never created here.
-    explicit Database(const QString &path);
+    explicit Database(const QString &path, Access access = Access::ReadWrite);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -143,7 +149,9 @@ public:
     virtual void settled() noexcept = 0;
 };
 
-// Keeps a database open while many short operations run on it (an import). Every Database
+// Keeps a database open while many short operations run on it (an import). A database left
+// in WAL mode by an earlier version is switched to a rollback journal when the session opens
+// it, so open one only on a database judged sound (JudgeLogDatabase). Every Database
 // of the same file opened in this thread while the session lasts shares the session's
 // connection, so a store of one log opens nothing and reads no schema; as they share it,
 // only one of them can hold a transaction at a time.
@@ -176,11 +184,6 @@ public:
     // on some failures: a full disk, an input/output error): its stores are lost and
     // nothing more can be stored in it.
     bool BatchIntact() const;
-    // Reads what every use of the database reads first (the file's length as its header
-    // counts it, the first and the last row of every log table), a cost that does not grow
-    // with the database. Throws DatabaseError: Corrupt for a file cut short or damaged there,
-    // and the fault of whatever else fails. Damage elsewhere shows where it is read.
-    void CheckReadable();
     // Where the batch's commits name their files before placing them; none by default.
     void setPlacementJournal(std::shared_ptr<PlacementJournal> journal);
 

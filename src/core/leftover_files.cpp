@@ -38,8 +38,14 @@ void RemoveLeftoverFiles(const QString &appFolder, const QString &databasePath,
     removeMatching(appFolder, QStringLiteral("TQ6200\\.DAT\\.part|") +
                                   temporaryOf(QStringLiteral("TQ6200\\.ini")) + QLatin1Char('|') +
                                   transient);
-    if (!databasePath.isEmpty())
-        removeMatching(QFileInfo(databasePath).path(), transient);
+    if (!databasePath.isEmpty()) {
+        // A new database is built under its own name, a dot, a number in hex and ".tmp",
+        // with SQLite's journal beside it.
+        const QFileInfo database(databasePath);
+        const QString newDatabase = QRegularExpression::escape(database.fileName()) +
+                                    QStringLiteral("\\.[0-9a-f]{1,16}\\.tmp(-journal)?");
+        removeMatching(database.path(), transient + QLatin1Char('|') + newDatabase);
+    }
     removeMatching(dataFolder, temporaryOf(QStringLiteral(".+\\.Dat")), true);
 }
 

@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/log_tables.h"
+#include "core/storage_fault.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 
@@ -106,6 +108,44 @@ void buildDatabase(const QString &path) {
                       QStringLiteral("Cannot move the new database into place as %1").arg(path));
 }
 
+// Reads, through a connection that never writes, what every use of the database reads first.
+void judgeWithoutWriting(const QString &path) {
+    Database db(path, Database::Access::ReadOnly);
+    // A file cut short keeps a header that counts more pages than it holds: SQLite would only
+    // fail at the first read of a missing page, perhaps long after the opening. In WAL mode the
+    // pages past the file's end may still be in its log, which is written into the file when
+    // the database is switched to a rollback journal.
+    const bool writeAheadLog = db.scalar(QStringLiteral("PRAGMA journal_mode"))
+                                   .toString()
+                                   .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    if (!writeAheadLog) {
+        const qint64 length = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
+                              db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 size = QFileInfo(path).size();
+        if (size < length)
+            throw DatabaseError(DatabaseFault::Corrupt,
+                                QStringLiteral("The database %1 holds %2 bytes of the %3 its "
+                                               "header counts")
+                                    .arg(path)
+                                    .arg(size)
+                                    .arg(length));
+    }
+    // Every log table is there (names match in any letter case)...
+    QSet<QString> tables;
+    for (const DbRow &row :
+         db.query(QStringLiteral("Select name From sqlite_master Where type = 'table'")))
+        tables.insert(row.text(QStringLiteral("name")).toLower());
+    for (const QString &table : LogTableNames())
+        if (!tables.contains(table.toLower()))
+            throw DatabaseError(DatabaseFault::Corrupt,
+                                QStringLiteral("The database %1 has no table %2").arg(path, table));
+    // ...and its first and last rows can be read: their pages are read by every listing and
+    // every store.
+    for (const QString &table : LogTableNames())
+        for (const char *edge : {"Min", "Max"})
+            db.scalar(QStringLiteral("Select %1(SeqNo) From %2").arg(QLatin1String(edge), table));
+}
+
 void yieldFor(int ms) {
     if (!QCoreApplication::instance()) {
         QThread::msleep(ms);
@@ -133,11 +173,37 @@ void CreateLogDatabase(const QString &path) {
     else if (file.isFile() && file.size() == 0)
         buildTables(path); // a zero-length file holds nothing: it becomes the new database
     WaitForFile(path);
-    // The indexes only make lookups fast: a file that cannot take them is still opened, and
-    // its own failure shows where it is used.
+}
+
+void JudgeLogDatabase(const QString &path) {
+    const QFileInfo file(path);
+    if (!file.exists())
+        throw DatabaseError(DatabaseFault::CannotOpen,
+                            QStringLiteral("The database %1 does not exist").arg(path));
+    if (!file.isFile())
+        throw UnusableDatabaseError(DatabaseFault::CannotOpen,
+                                    QStringLiteral("The database %1 is not a file").arg(path));
     try {
-        AddLogIndexes(path);
-    } catch (const TqError &) {
+        try {
+            judgeWithoutWriting(path);
+        } catch (const DatabaseError &e) {
+            // A connection that may not write fails as ReadOnly where a commit must first be
+            // rolled back from the journal beside the file.
+            if (e.fault() != DatabaseFault::ReadOnly ||
+                !QFileInfo::exists(path + QStringLiteral("-journal")))
+                throw;
+            {
+                // Its open reads the schema, which rolls the commit back.
+                const Database undo(path);
+            }
+            judgeWithoutWriting(path);
+        }
+    } catch (const DatabaseError &e) {
+        if (e.fault() == DatabaseFault::Busy)
+            throw;
+        throw UnusableDatabaseError(e.fault(), e.message());
+    } catch (const TqError &e) {
+        throw UnusableDatabaseError(FaultOf(e), e.message());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/database.h"
+
 #include <QString>
 
 #include <array>
@@ -50,13 +52,32 @@ constexpr bool HasTrendGraph(LogType type) {
 // Creates the log database at path when no file of that name exists, or builds its tables
 // in a zero-length file there (it holds nothing); any other existing file is left as it is. The
 // database is built under a temporary name beside it and moved into place only when every table
-// exists, so a failure leaves no file behind. Failures throw TqError (File when the file cannot be
-// made, Database when a table cannot be). An existing file gains the indexes it lacks
-// (AddLogIndexes); one that cannot is left as it is.
+// exists, so a failure leaves no file behind; a kill leaves the temporary file, which the next
+// opening removes (RemoveLeftoverFiles). Failures throw TqError (File when the file cannot be
+// made, Database when a table cannot be).
 void CreateLogDatabase(const QString &path);
 
-// Adds the indexes that a database made by an earlier version lacks; one that has them
-// all is left as it is. Throws TqError(Database) when the database cannot be read.
+// A database that cannot be used until someone mends it (damaged, cut short, without a log
+// table, no database at all, unreadable): its fault says why, its message what SQLite said.
+class UnusableDatabaseError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// Judges, writing nothing, whether the existing database at path can be used: it opens as an
+// SQLite database, its file is as long as its header counts, every log table is there and the
+// first and the last row of each can be read, a cost that does not grow with the database.
+// Damage elsewhere shows where it is read. Only a commit that a killed process left
+// unfinished is undone first (SQLite's own rollback of its journal), as any reader of the file
+// must. Throws UnusableDatabaseError when it cannot be used (Corrupt when it is damaged, cut
+// short, lacks a log table or is no database), DatabaseError(Busy) when another program held
+// it longer than the busy timeout, which passes, and DatabaseError(CannotOpen) when there is no
+// file at path.
+void JudgeLogDatabase(const QString &path);
+
+// Adds the indexes that a database made by an earlier version lacks; one that has them all
+// is left as it is. Only for a database judged sound (JudgeLogDatabase). Throws
+// TqError(Database) when the database cannot take them.
 void AddLogIndexes(const QString &path);
 
 // Waits, yielding to the event loop, until a file of path can be seen; throws

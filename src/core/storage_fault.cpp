@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "core/messages.h"
 
+#include <QDir>
+
 #include <cerrno>
 #include <utility>
 
@@ -89,6 +91,10 @@ QString FileWriteFailureReason(const std::exception &error) {
     default:
         return LoadMessage(30052);
     }
+}
+
+QString UnusableDatabaseWords(const QString &path, const std::exception &error) {
+    return LoadMessage(30040, {QDir::toNativeSeparators(path), StorageFailureReason(error, 30018)});
 }
 
 QString FailureDetail(const std::exception &error) {

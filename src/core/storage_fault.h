@@ -31,6 +31,10 @@ QString StorageFailureReason(const std::exception &error, int otherMessage);
 // for any other cause that the file could not be written (30052).
 QString FileWriteFailureReason(const std::exception &error);
 
+// Message 30040 for the database at path that cannot be used because of `error`: naming the
+// file and why (StorageFailureReason), and that it is left as it is until someone mends it.
+QString UnusableDatabaseWords(const QString &path, const std::exception &error);
+
 // A failure whose message is already in words of the message table, which also keeps what
 // the program found (a column, a value) for the serial log.
 class WordedError : public TqError {

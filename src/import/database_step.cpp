@@ -15,7 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <sys/stat.h>
 
 namespace tq {
@@ -99,37 +98,44 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
     // What a killed run left goes before anything is written.
     RemoveLeftoverFiles(appFolder, databasePath, dataFolder);
 
-    // The steps on the database share one connection: a database that another program
-    // holds is waited for once, and the first step that fails ends them.
     LockDatabaseResult locked = result(DatabaseLock::State::Locked);
-    std::optional<DatabaseSession> session;
     const auto stopped = [&](const std::exception &e) {
         // Another program's hold passes; any other fault stays until someone mends the file,
         // which is never replaced or removed here.
-        locked.databaseProblemMessage = FaultOf(e) == DatabaseFault::Busy ? 30027 : 30040;
-        locked.databaseProblem =
-            LoadMessage(locked.databaseProblemMessage,
-                        {QDir::toNativeSeparators(databasePath), StorageFailureReason(e, 30018)});
+        const bool busy = FaultOf(e) == DatabaseFault::Busy;
+        locked.databaseProblemMessage = busy ? 30027 : 30040;
+        locked.databaseProblem = busy ? LoadMessage(30027, {QDir::toNativeSeparators(databasePath),
+                                                            StorageFailureReason(e, 30018)})
+                                      : UnusableDatabaseWords(databasePath, e);
         locked.detail = ErrorText(e);
     };
-    try {
-        if (QFileInfo::exists(databasePath))
-            session.emplace(databasePath);
-    } catch (const std::exception &e) {
-        stopped(e);
-        return locked;
+    // A database that is there is judged before anything is written to it, so one that
+    // cannot be used stays as it is, its journal or its write-ahead log too.
+    const QFileInfo existing(databasePath);
+    if (existing.exists() && !(existing.isFile() && existing.size() == 0)) {
+        try {
+            JudgeLogDatabase(databasePath);
+        } catch (const std::exception &e) {
+            stopped(e);
+            return locked;
+        }
     }
     try {
         CreateLogDatabase(databasePath);
     } catch (const TqError &e) {
-        session.reset();
         lock.Release();
         return failed(databaseFaultReason(FaultOf(e)), e.message());
     }
     try {
-        if (!session)
-            session.emplace(databasePath);
-        session->CheckReadable();
+        // The steps on the database share one connection, which switches a database that an
+        // earlier version left in WAL mode to a rollback journal.
+        const DatabaseSession session(databasePath);
+        // The indexes only make lookups fast: a database that cannot take them now (a full
+        // disk) is still used.
+        try {
+            AddLogIndexes(databasePath);
+        } catch (const TqError &) {
+        }
         // A deletion or an import that was interrupted is finished or undone before anything
         // reads the logs. What cannot be settled now stays named in its journal for the next
         // opening.

@@ -20,9 +20,9 @@ struct LockDatabaseResult {
     QString databasePath;
     // Locked, but the database could not be opened for the opening's own steps: message
     // 30027 when another program holds it, 30040 when it cannot be used until it is mended
-    // (damaged, cut short, no database, unreadable), naming it and the reason in words
-    // (detail has the driver's text); 0 and empty when it could. Nothing after the failing
-    // step ran.
+    // (damaged, cut short, without a log table, no database, unreadable), naming it and the
+    // reason in words (detail has the driver's text); 0 and empty when it could. Nothing after
+    // the failing step ran.
     int databaseProblemMessage = 0;
     QString databaseProblem;
 };
@@ -37,13 +37,15 @@ QString DatabasePathUnder(const QString &dataLocation);
 // folder and the database under `dataLocation`, makes the data folder (one level:
 // dataLocation must exist), takes the lock file beside the database with lock, removes what a
 // killed run left in `appFolder`, beside the database and below the data folder
-// (RemoveLeftoverFiles), creates the
-// database when it is missing or empty, checks that it can be read (CheckReadable), then
-// finishes or undoes a deletion that was interrupted (RecoverDeletions). The database is made only
-// under the lock, so a refused copy touches nothing. Anything that cannot be made is Failed (never
-// a run without a lock); the lock is released again when the database cannot be made. The steps on
-// the database share one connection, so a database that another program holds is waited for once,
-// and the first that fails ends them (databaseProblem). Never throws.
+// (RemoveLeftoverFiles), judges an existing database without writing to it (JudgeLogDatabase),
+// creates the database when it is missing or empty, brings one of an earlier version up to
+// date (a rollback journal, the indexes), then finishes or undoes a deletion that was
+// interrupted (RecoverDeletions). A database that cannot be used is left as it is, with its
+// journal or write-ahead log, and nothing after the judgement runs (databaseProblem). The
+// database is made only under the lock, so a refused copy touches nothing. Anything that cannot
+// be made is Failed (never a run without a lock); the lock is released again when the database
+// cannot be made. The steps on the database share one connection, and the first that fails
+// ends them (databaseProblem). Never throws.
 LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
                                 const QString &appFolder = {});
 

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/storage_fault.h"
 #include "import/placement_journal.h"
@@ -51,13 +52,18 @@ public:
         : m_run(run), m_instrument(instrument), m_store(store), m_reader(reader),
           m_observer(observer) {}
 
-    // Opens the database for the run; false (storing stopped) when it cannot be.
+    // Opens the database for the run; false (storing stopped) when it cannot be. A database
+    // that cannot be used stops it in the opening's words, and nothing is written to it.
     bool open() {
         try {
+            JudgeLogDatabase(m_store.DatabasePath);
             m_session.emplace(m_store.DatabasePath);
             m_session->setPlacementJournal(
                 std::make_shared<TrendFileJournal>(m_store.DatabasePath, m_store.DataFolder));
             return true;
+        } catch (const UnusableDatabaseError &e) {
+            stopStoring({UnusableDatabaseWords(m_store.DatabasePath, e), ErrorText(e)});
+            return false;
         } catch (const std::exception &e) {
             m_session.reset();
             stopStoring(storeStopOf(e));

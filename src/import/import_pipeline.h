@@ -73,8 +73,8 @@ struct ImportRun {
     // not finished (the logs they stored stay stored).
     bool stopped = false;
     // Why storing stopped, in words of the message table (a busy database, a full disk,
-    // ...); empty when it did not. The import it stopped in and those after it stored
-    // nothing; those before it are stored.
+    // message 30040 for a database that cannot be used, ...); empty when it did not. The import it
+    // stopped in and those after it stored nothing; those before it are stored.
     QString storeFailure;
     // What the database or the file system said, for the serial log.
     QString storeFailureDetail;
@@ -99,7 +99,9 @@ QString CheckImageFile(const QString &imagePath);
 // import's other logs are still stored. A failure of the storage itself (the database busy
 // beyond its timeout, read-only, damaged; the disk full or failing) or a commit that fails
 // stops storing: that import's batch is rolled back, the imports after it do not run, and
-// each is reported failed (notStored), with the reason in storeFailure.
+// each is reported failed (notStored), with the reason in storeFailure. The database is
+// judged before the first import (JudgeLogDatabase): one that cannot be used stops storing
+// there, and nothing is read from the image or written to the database.
 // The observer may stop the run between two logs; what the import stored so far is then
 // committed. Only the observer's own exceptions pass out.
 ImportRun RunImports(const QString &imagePath, const std::shared_ptr<clsInstrument> &instrument,

@@ -21,8 +21,7 @@ struct StartCase {
     friend void PrintTo(const StartCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class DamagedDatabaseStartTest : public test::ProgramProcessTest,
-                                 public ::testing::WithParamInterface<StartCase> {
+class DamagedDatabaseProgramTest : public test::ProgramProcessTest {
 protected:
     QString database() const { return path(QStringLiteral("work/TQ6200.mdb")); }
     void makeDatabase(const StartCase &c) const {
@@ -39,6 +38,9 @@ protected:
                QLatin1Char('\n');
     }
 };
+
+class DamagedDatabaseStartTest : public DamagedDatabaseProgramTest,
+                                 public ::testing::WithParamInterface<StartCase> {};
 
 // A new database cut to half its length.
 QByteArray cutShort() {
@@ -85,12 +87,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseStartTest,
                                            StartCase{"Folder", QByteArray(), 30018}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The automatic mode with "Automatic Data Removal" on a database that cannot store: the
-// logs are downloaded, but the detector keeps them and is switched off uncleared.
-using DamagedDatabaseAutomaticTest = DamagedDatabaseStartTest;
+// A new database without its log head table.
+QByteArray withoutLogHead() {
+    static const QByteArray bytes = [] {
+        QTemporaryDir folder;
+        const QString made = folder.filePath(QStringLiteral("TQ6200.mdb"));
+        CreateLogDatabase(made);
+        test::Sqlite(made, QStringLiteral("Drop Table Log_head"));
+        return test::readFile(made);
+    }();
+    return bytes;
+}
 
-TEST_F(DamagedDatabaseAutomaticTest, TheDetectorIsNotCleared) {
-    const QByteArray damaged = cutShort();
+struct AutomaticCase {
+    const char *name;
+    QByteArray (*content)();
+    friend void PrintTo(const AutomaticCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DamagedDatabaseAutomaticTest : public DamagedDatabaseProgramTest,
+                                     public ::testing::WithParamInterface<AutomaticCase> {};
+
+// The automatic mode with "Automatic Data Removal" on a database that cannot be used: the
+// logs are downloaded, but storing stops once, in the opening's words, without a line of SQL
+// in the serial log; nothing is written to the file (neither the logs nor the detector's
+// last calibration), and the detector keeps its logs and is switched off uncleared.
+TEST_P(DamagedDatabaseAutomaticTest, StoresNothingAndTheDetectorIsNotCleared) {
+    const QByteArray damaged = GetParam().content();
     test::writeFile(database(), damaged);
     test::Simulator simulator(
         {QStringLiteral("--image"), test::BuildImage(QStringLiteral("events_basic"))});
@@ -107,10 +130,21 @@ TEST_F(DamagedDatabaseAutomaticTest, TheDetectorIsNotCleared) {
         },
         10000));
     EXPECT_EQ(messages(QStringLiteral("messages.log")), expected(30017));
-    // The failed imports give the opening's words for why.
-    EXPECT_TRUE(serialLogs().contains(LoadMessage(30017))) << serialLogs().toStdString();
+    const QString log = serialLogs();
+    const QString words =
+        LoadMessage(30040, {QDir::toNativeSeparators(database()), LoadMessage(30017)});
+    EXPECT_EQ(log.count(LoadMessage(30025, {words})), 1) << log.toStdString();
+    EXPECT_EQ(log.count(LoadMessage(30025).section(QStringLiteral("\r\n"), 0, 0)), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("Insert Into"), Qt::CaseInsensitive))
+        << log.toStdString();
     EXPECT_EQ(test::readFile(database()), damaged);
+    EXPECT_FALSE(QFileInfo::exists(database() + QStringLiteral("-journal")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseAutomaticTest,
+                         ::testing::Values(AutomaticCase{"CutShort", cutShort},
+                                           AutomaticCase{"WithoutLogHead", withoutLogHead}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tq

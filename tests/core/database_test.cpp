@@ -128,7 +128,7 @@ TEST_F(DatabaseTest, OpensAFileWhoseNameHoldsUriCharacters) {
 }
 
 // A committed batch is in the database file at once, so a copy of that file alone holds it;
-// a database left in WAL mode is switched to a rollback journal when it is opened.
+// a database left in WAL mode is switched to a rollback journal when a session opens it.
 TEST_F(DatabaseTest, ACommittedBatchIsPartOfTheFileAtOnce) {
     {
         Database db(dbPath);

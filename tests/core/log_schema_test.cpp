@@ -230,7 +230,7 @@ TEST_F(LogSchemaTest, TheLookupsOfTheStoresSearchAnIndex) {
 TEST_F(LogSchemaTest, ADatabaseOfAnEarlierVersionGainsTheIndexesItLacks) {
     CreateLogDatabase(dbPath);
     Database(dbPath).execute(QStringLiteral("Drop Index LogHeadTypesFolder"));
-    CreateLogDatabase(dbPath);
+    AddLogIndexes(dbPath);
     EXPECT_EQ(Database(dbPath)
                   .scalar(QStringLiteral("Select Count(*) From sqlite_master Where type = 'index' "
                                          "And name = 'LogHeadTypesFolder'"))

@@ -308,16 +308,37 @@ INSTANTIATE_TEST_SUITE_P(
         StorageStopCase{"CommitCannotPlaceAFile", Plan().logs(3).unplaceableAt(2), 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A database that cannot be opened stores nothing: every import is reported failed without
-// reading anything, for one reason.
-TEST_F(PipelineRulesTest, ADatabaseThatCannotBeOpenedStoresNothing) {
-    store.DatabasePath = path(QStringLiteral("missing.mdb"));
-    const ImportRun result = run({Plan().logs(2), Plan().logs(1)});
-    EXPECT_TRUE(journal.stores.isEmpty());
-    ASSERT_EQ(result.outcomes.size(), 2);
-    for (const ImportOutcome &outcome : result.outcomes)
-        EXPECT_TRUE(outcome.notStored && outcome.result == ImportResult::Failed);
-    EXPECT_EQ(result.storeFailure, LoadMessage(30018));
+// A database that cannot be opened, or cannot be used (here: it lacks a log table), stores
+// nothing: every import is reported failed without reading anything, for one reason, and
+// nothing is written to the file.
+TEST_F(PipelineRulesTest, ADatabaseThatCannotBeOpenedOrUsedStoresNothing) {
+    const QString unusable = path(QStringLiteral("unusable.mdb"));
+    CreateLogDatabase(unusable);
+    Database(unusable).execute(QStringLiteral("Drop Table Alarm_Event"));
+    const struct {
+        const char *what;
+        QString database;
+        QString why;
+    } cases[] = {
+        {"missing", path(QStringLiteral("missing.mdb")), LoadMessage(30018)},
+        {"without a log table", unusable,
+         LoadMessage(30040, {QDir::toNativeSeparators(unusable), LoadMessage(30017)})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        store.DatabasePath = c.database;
+        const QByteArray before =
+            QFileInfo::exists(c.database) ? test::readFile(c.database) : QByteArray();
+        const ImportRun result = run({Plan().logs(2), Plan().logs(1)});
+        EXPECT_TRUE(journal.stores.isEmpty());
+        ASSERT_EQ(result.outcomes.size(), 2);
+        for (const ImportOutcome &outcome : result.outcomes)
+            EXPECT_TRUE(outcome.notStored && outcome.result == ImportResult::Failed);
+        EXPECT_EQ(result.storeFailure, c.why);
+        EXPECT_FALSE(result.storeFailureDetail.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(c.database) ? test::readFile(c.database) : QByteArray(),
+                  before);
+    }
 }
 
 // Asks to stop once `after` stores were tried.
@@ -506,8 +527,11 @@ TEST_F(PipelineTest, FailedFamiliesKeepTheirEarlierLogsAndTheOthersStillRun) {
     EXPECT_FALSE(run.EveryImportSucceeded());
 }
 
+// A store the database refuses (here: every new log head) fails its family alone, log by log.
 TEST_F(PipelineTest, StoreFailureFailsItsFamiliesOnly) {
-    Database(store.DatabasePath).execute(QStringLiteral("Drop Table Log_Head"));
+    Database(store.DatabasePath)
+        .execute(QStringLiteral("Create Trigger refuse Before Insert On Log_Head Begin "
+                                "Select Raise(Abort, 'refused'); End"));
     const ImportRun run = import(image(QStringLiteral("events_basic")));
     ASSERT_EQ(run.outcomes.size(), 7);
     EXPECT_EQ(run.outcomes[0].result, ImportResult::NoData); // interval trend

@@ -2,6 +2,8 @@
 // that is damaged: the user is told why in the active language, and no file is replaced.
 #include "download_test_support.h"
 
+#include "core/database.h"
+#include "core/log_tables.h"
 #include "core/messages.h"
 #include "import/database_step.h"
 #include "import/lock_file.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcessEnvironment>
 
 #include <functional>
@@ -49,8 +52,55 @@ std::function<void(const QString &)> cut(const std::function<qint64(qint64)> &of
     };
 }
 
+// The full database with what `sql` changed in it.
+std::function<void(const QString &)> changed(const QString &sql) {
+    return [sql](const QString &target) {
+        QFile::copy(fullDatabase(), target);
+        test::Sqlite(target, sql);
+    };
+}
+
+// The full database without its indexes, as an earlier version made it, the last page cut
+// away.
+void cutWithoutIndexes(const QString &target) {
+    QFile::copy(fullDatabase(), target);
+    for (const QString &index :
+         test::Sqlite(target, QStringLiteral("Select name From sqlite_master Where type = "
+                                             "'index' And sql Is Not Null"))
+             .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        test::Sqlite(target, QStringLiteral("Drop Index ") + index);
+    QByteArray bytes = test::readFile(target);
+    bytes.chop(4096);
+    test::writeFile(target, bytes);
+}
+
+// A database that an earlier version left in WAL mode, its tables still only in its log;
+// that log torn in the middle when `torn`.
+std::function<void(const QString &)> writeAheadLog(bool torn) {
+    return [torn](const QString &target) {
+        QTemporaryDir folder;
+        const QString made = folder.filePath(QStringLiteral("made.mdb"));
+        test::writeFile(made, {});
+        Database db(made);
+        db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+        db.execute(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        {
+            Transaction transaction(db);
+            for (const QString &statement : LogTableStatements())
+                db.execute(statement);
+            transaction.commit();
+        }
+        QFile::copy(made, target);
+        QByteArray log = test::readFile(made + QStringLiteral("-wal"));
+        if (torn)
+            log.truncate(log.size() / 2);
+        test::writeFile(target + QStringLiteral("-wal"), log);
+    };
+}
+
 const DamageCase kDamage[] = {
     {"Empty", cut([](qint64) { return 0; }), 0},
+    {"WriteAheadLog", writeAheadLog(false), 0},
     {"HundredBytes", cut([](qint64) { return 100; }), 30017},
     {"OnePage", cut([](qint64) { return 4096; }), 30017},
     {"AQuarter", cut([](qint64 size) { return size / 4; }), 30017},
@@ -59,31 +109,53 @@ const DamageCase kDamage[] = {
     {"TextFile",
      [](const QString &target) { test::writeFile(target, "UserID,StationID\r\nA,B\r\n"); }, 30017},
     {"Folder", [](const QString &target) { QDir().mkpath(target); }, 30018},
+    {"WithoutTheLogTable", changed(QStringLiteral("Drop Table Log_head")), 30017},
+    {"WithoutAnotherLogTable", changed(QStringLiteral("Drop Table Power_Event")), 30017},
+    {"CutWithoutIndexes", cutWithoutIndexes, 30017},
+    {"TornWriteAheadLog", writeAheadLog(true), 30017},
 };
 
 class DamagedDatabaseTest : public test::TempFolderTest,
                             public ::testing::WithParamInterface<DamageCase> {
 protected:
     QString database() const { return path(QStringLiteral("TQ6200.mdb")); }
-    // The damage made, and what the file held then.
-    QByteArray damage() {
+    // The database file, its rollback journal and its write-ahead log: what each holds, by
+    // name; a folder holds nothing.
+    QMap<QString, QByteArray> files() const {
+        QMap<QString, QByteArray> held;
+        for (const QString &suffix :
+             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")})
+            if (const QFileInfo file(database() + suffix); file.exists())
+                held.insert(file.fileName(),
+                            file.isFile() ? test::readFile(file.filePath()) : QByteArray());
+        return held;
+    }
+    // The damage made, and what the files held then.
+    QMap<QString, QByteArray> damage() {
         GetParam().make(database());
-        return QFileInfo(database()).isFile() ? test::readFile(database()) : QByteArray();
+        return files();
     }
     QString expected() const {
         return LoadMessage(30040,
                            {QDir::toNativeSeparators(database()), LoadMessage(GetParam().reason)});
     }
-    void expectUntouched(const QByteArray &before) const {
-        if (QFileInfo(database()).isFile())
-            EXPECT_EQ(test::readFile(database()), before);
-        else
-            EXPECT_TRUE(QFileInfo(database()).isDir());
+    void expectUntouched(const QMap<QString, QByteArray> &before) const {
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(QFileInfo(database()).isDir(), GetParam().reason == 30018);
+    }
+    // A database that opens is brought up to date: a rollback journal, every index.
+    void expectUpToDate() const {
+        EXPECT_EQ(test::Sqlite(database(), QStringLiteral("PRAGMA journal_mode")),
+                  QStringLiteral("delete"));
+        EXPECT_EQ(files().keys(), QStringList{QStringLiteral("TQ6200.mdb")});
+        EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From sqlite_master "
+                                                          "Where name = 'LogHeadTypesFolder'")),
+                  QStringLiteral("1"));
     }
 };
 
 TEST_P(DamagedDatabaseTest, TheDatabaseStepSaysSoAndLeavesTheFile) {
-    const QByteArray before = damage();
+    const QMap<QString, QByteArray> before = damage();
     DatabaseLock lock;
     const LockDatabaseResult result = LockDatabase(lock, dir.path());
     EXPECT_EQ(result.state, State::Locked);
@@ -91,6 +163,7 @@ TEST_P(DamagedDatabaseTest, TheDatabaseStepSaysSoAndLeavesTheFile) {
         EXPECT_EQ(result.databaseProblemMessage, 0) << result.detail.toStdString();
         EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")),
                   QStringLiteral("0"));
+        expectUpToDate();
         return;
     }
     EXPECT_EQ(result.databaseProblemMessage, 30040) << result.detail.toStdString();
@@ -99,7 +172,7 @@ TEST_P(DamagedDatabaseTest, TheDatabaseStepSaysSoAndLeavesTheFile) {
 }
 
 TEST_P(DamagedDatabaseTest, TheImportToolSaysSoStoresNothingAndLeavesTheFile) {
-    const QByteArray before = damage();
+    const QMap<QString, QByteArray> before = damage();
     test::CopyFixtureImage(QStringLiteral("events_basic"), path(QStringLiteral("TQ6200.DAT")));
     const test::ToolRun run = test::RunImportTool(dir.path());
     if (GetParam().reason == 0) {
@@ -119,6 +192,36 @@ TEST_P(DamagedDatabaseTest, TheImportToolSaysSoStoresNothingAndLeavesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseTest, ::testing::ValuesIn(kDamage),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A commit that a killed run left unfinished, some of its pages written into the file and
+// the journal that undoes them beside it: the opening undoes it, as any reader of the file
+// must, and then judges and opens the database as it was before.
+using UnfinishedCommitTest = test::TempFolderTest;
+
+TEST_F(UnfinishedCommitTest, IsUndoneAndTheDatabaseOpens) {
+    const QString database = path(QStringLiteral("TQ6200.mdb"));
+    {
+        QTemporaryDir folder;
+        const QString made = folder.filePath(QStringLiteral("made.mdb"));
+        QFile::copy(fullDatabase(), made);
+        Database db(made);
+        db.execute(QStringLiteral("PRAGMA cache_size=2")); // the commit spills into the file
+        Transaction transaction(db);
+        db.execute(QStringLiteral("Delete From Interval_Event"));
+        db.execute(QStringLiteral("Delete From Log_head"));
+        // What a kill now leaves.
+        QFile::copy(made, database);
+        QFile::copy(made + QStringLiteral("-journal"), database + QStringLiteral("-journal"));
+    }
+    ASSERT_NE(test::readFile(database), test::readFile(fullDatabase()));
+
+    DatabaseLock lock;
+    const LockDatabaseResult result = LockDatabase(lock, dir.path());
+    EXPECT_EQ(result.databaseProblemMessage, 0) << result.detail.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("-journal")));
+    const QString count = QStringLiteral("Select Count(*) From Log_Head");
+    EXPECT_EQ(test::Sqlite(database, count), test::Sqlite(fullDatabase(), count));
+}
 
 // A data location where nothing can be made: message 301 names it, and the reason follows,
 // from the database step and on the import tool's standard error.

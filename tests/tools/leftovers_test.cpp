@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <cstring>
 #include <functional>
@@ -128,11 +129,24 @@ TEST_F(LeftoverTest, AKilledWriteLeavesNoNamedTemporary) {
 TEST_F(LeftoverTest, TheOpeningRemovesTheProgramsOwnLeftovers) {
     const QString image = test::BuildImage(QStringLiteral("erased"));
     QFile::copy(image, path(QStringLiteral("erased.bin")));
-    const QStringList ours{"TQ6200.DAT.part", "TQ6200.ini.a1B2c3", ".TQ6200.ini.tq-writing",
-                           ".out.csv.tq-writing", "Data/26/03/CO_1.Dat.Xy12Z9"};
-    const QStringList others{"erased.bin",          "TQ6200.ini", "out.csv",
-                             "TQ6200.ini.bak",      "other.part", "Data/26/03/CO_1.Dat",
-                             "Data/26/03/notes.txt"};
+    const QStringList ours{"TQ6200.DAT.part",
+                           "TQ6200.ini.a1B2c3",
+                           ".TQ6200.ini.tq-writing",
+                           ".out.csv.tq-writing",
+                           "Data/26/03/CO_1.Dat.Xy12Z9",
+                           "TQ6200.mdb.9c0ffee1d2a3b4c5.tmp",
+                           "TQ6200.mdb.9c0ffee1d2a3b4c5.tmp-journal"};
+    const QStringList others{"erased.bin",
+                             "TQ6200.ini",
+                             "out.csv",
+                             "TQ6200.ini.bak",
+                             "other.part",
+                             "Data/26/03/CO_1.Dat",
+                             "Data/26/03/notes.txt",
+                             "TQ6200.mdb.tmp",
+                             "TQ6200.mdb.old.tmp",
+                             "TQ6200.mdb.9c0ffee.tmp.bak",
+                             "other.mdb.9c0ffee.tmp"};
     for (const QStringList &names : {ours, others})
         for (const QString &name : names) {
             QDir().mkpath(QFileInfo(path(name)).path());
@@ -144,6 +158,38 @@ TEST_F(LeftoverTest, TheOpeningRemovesTheProgramsOwnLeftovers) {
         EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
     for (const QString &name : others)
         EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString();
+}
+
+// A kill at any write while a new database is made leaves it under its temporary name, with
+// SQLite's journal, or nothing at all; the next opening removes it and makes the database.
+TEST_F(LeftoverTest, TheNextOpeningRemovesADatabaseWhoseMakingWasKilled) {
+    const QString image = test::BuildImage(QStringLiteral("erased"));
+    const QRegularExpression temporary(
+        QStringLiteral("^TQ6200\\.mdb\\.[0-9a-f]+\\.tmp(-journal)?$"));
+    QStringList seen; // the temporary files that some kill left, in a folder of their own
+    for (int writes = 1;; ++writes) {
+        const QString folder = path(QString::number(writes));
+        SCOPED_TRACE(folder.toStdString());
+        QDir().mkpath(folder);
+        const QString database = QDir(folder).filePath(QStringLiteral("TQ6200.mdb"));
+        QProcessEnvironment env = test::DiskFaults(folder);
+        env.insert(QStringLiteral("TQ_KILL_AFTER_WRITES"), QString::number(writes));
+        // Past the making of the database, the kill finds it in place or does not come.
+        if (run(folder, "tq6200-import", {image}, env) != -1 || QFileInfo::exists(database))
+            break;
+        const QStringList left = filesIn(folder).filter(temporary);
+        if (!left.isEmpty())
+            seen << left.join(QLatin1Char(' '));
+
+        ASSERT_EQ(run(folder, "tq6200-import", {image}), 0);
+        EXPECT_EQ(filesIn(folder).filter(temporary), QStringList());
+        EXPECT_EQ(test::Sqlite(database, QStringLiteral("Select Count(*) From Log_head")),
+                  QStringLiteral("0"));
+    }
+    // The kills landed inside the making, some while its journal was there.
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_FALSE(seen.filter(QStringLiteral("-journal")).isEmpty())
+        << seen.join(QLatin1String(", ")).toStdString();
 }
 
 } // namespace

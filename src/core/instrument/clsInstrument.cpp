@@ -5,6 +5,7 @@
 #include "core/gas_format.h"
 #include "core/id_helpers.h"
 #include "core/instrument/gas_info_field.h"
+#include "core/log_schema.h"
 
 #include <QFileInfo>
 
@@ -400,6 +401,7 @@ bool clsInstrument::LoadDatabase(const QString &databasePath, qint64 SeqNo) {
 bool clsInstrument::HistoryUpdate(const QString &databasePath) {
     if (!QFileInfo::exists(databasePath))
         return false;
+    JudgeLogDatabase(databasePath);
     const QString station = BlankToDashes(StationID(), IdFieldKind::Station);
     const QString user = BlankToDashes(UserID(), IdFieldKind::User);
     const QString serial = BlankToDashes(SerialNo(), IdFieldKind::Serial);

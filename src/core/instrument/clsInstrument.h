@@ -262,7 +262,8 @@ public:
     bool LoadDatabase(const QString &databasePath, qint64 SeqNo);
     // Replaces this detector's row in cLatestHist (one per station, user and serial number)
     // by its latest calibration, in one transaction. Nothing happens without a database
-    // file. Always False; failures throw TqError.
+    // file, and nothing is written to one that cannot be used (UnusableDatabaseError, see
+    // JudgeLogDatabase). Always False; failures throw TqError.
     bool HistoryUpdate(const QString &databasePath);
 
 private:

@@ -4,8 +4,10 @@
 
 #include "core/errors.h"
 #include "core/instrument/clsInstrument.h"
+#include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "core/storage_fault.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
 #include "ui/instrument/detector_values.h"
@@ -297,12 +299,19 @@ bool DownloadCommands::DownloadInstrument() {
     }
     m_linkInstrument.setCommFlags(true);
     if (m_link.GetLatestHistory(&m_linkInstrument)) {
+        const QString &database = Globals().DatabasePath;
         try {
-            m_linkInstrument.HistoryUpdate(Globals().DatabasePath);
-        } catch (const TqError &e) {
-            // The settings were read; only the stored latest calibration is missing.
-            addLine(e.message(), kLogRed);
-            m_link.AddLog(e.message());
+            m_linkInstrument.HistoryUpdate(database);
+        } catch (const std::exception &e) {
+            // The settings were read; only the stored latest calibration is missing. The
+            // screen says why in words, as the opening did for a database that cannot be
+            // used; the serial log also keeps what the database said.
+            const QString why = dynamic_cast<const UnusableDatabaseError *>(&e)
+                                    ? UnusableDatabaseWords(database, e)
+                                    : LoadMessage(30045, {StorageFailureReason(e, 30046)});
+            addLine(why, kLogRed);
+            m_link.AddLog(why);
+            m_link.AddLog(FailureDetail(e));
         }
     }
     // After the latest calibration, so the pages show the values just read.
