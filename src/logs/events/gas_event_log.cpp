@@ -115,7 +115,7 @@ bool GasEventLog::SetData(const QByteArray &vData, qint32 &st) {
     ByteAt(vData, st + kRecordSize - 1); // the whole record must be in the block
     GasEventEntry &e = writableEntry(index);
     e.GasNo = static_cast<qint16>(ByteAt(vData, st) - kGasNumberBase);
-    e.Events = StatusNumberToCode(QString::number(ByteAt(vData, st + 1)));
+    e.Events = StatusNumberCode(ByteAt(vData, st + 1));
     e.Dates = m_header.Dates;
     ++m_dataCount;
     st += kRecordSize;
