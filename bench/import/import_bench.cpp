@@ -6,6 +6,13 @@
 // In process the allocator and the file cache are warmed by the iterations before: first_ms
 // is the first import of a benchmark, and BM_ToolFresh times what a user meets, the import
 // tool as a process of its own on a fresh folder (start-up and database creation included).
+//
+// BM_ToolAgainstFloor sets that against what no import can beat: import_floor, SQLite alone
+// inserting the rows of a full-capacity import in one synced transaction into a new
+// database of the same schema. Each iteration runs the floor, then the tool (fresh: on a new
+// folder; again: on a folder that holds the image already), and takes the ratio of the pair,
+// so that a machine whose speed drifts moves both; wall_ and cpu_ counters give the ratios'
+// min, median and max over the iterations (cpu: user + system of the process).
 
 #include "bench_support.h"
 #include "core/instrument/clsInstrument.h"
@@ -29,7 +36,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -112,6 +125,86 @@ void BM_ToolFresh(benchmark::State &state, Description description) {
     }
 }
 
+// One run of a program to its end: its wall and processor seconds.
+struct ProcessTimes {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double childCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs a program of the build's bin folder in `folder`; nullopt when it failed.
+std::optional<ProcessTimes> runTimed(const QString &name, const QStringList &args,
+                                     const QString &folder) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    const double cpuBefore = childCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(name), args);
+    const bool ok = process.waitForFinished(120000) &&
+                    process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    if (!ok)
+        return std::nullopt;
+    return ProcessTimes{wall.count(), childCpuSeconds() - cpuBefore};
+}
+
+// Min, median and max of the ratios as counters named prefix_min, ...
+void ratioCounters(benchmark::State &state, const char *prefix, std::vector<double> ratios) {
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const std::string name(prefix);
+    state.counters[name + "_min"] = ratios.front();
+    state.counters[name + "_median"] = ratios[ratios.size() / 2];
+    state.counters[name + "_max"] = ratios.back();
+}
+
+enum class ToolRun { Fresh, Again };
+
+void BM_ToolAgainstFloor(benchmark::State &state, ToolRun kind) {
+    const ProgramFolder source(fullCapacity);
+    // A folder that the tool imported the image into: the floor's rows, and the re-import.
+    QTemporaryDir imported;
+    QFile::copy(source.image(), imported.filePath(QStringLiteral("TQ6200.DAT")));
+    const QString rows = imported.filePath(QStringLiteral("rows.bin"));
+    if (!runTimed(QStringLiteral("tq6200-import"), {}, imported.path()) ||
+        !runTimed(QStringLiteral("import_floor"),
+                  {QStringLiteral("--rows"), QStringLiteral("TQ6200.mdb"), rows},
+                  imported.path())) {
+        state.SkipWithError("the rows of the floor could not be made");
+        return;
+    }
+    std::vector<double> wallRatios;
+    std::vector<double> cpuRatios;
+    for (auto _ : state) {
+        QTemporaryDir floorFolder;
+        QTemporaryDir freshFolder;
+        QFile::copy(source.image(), freshFolder.filePath(QStringLiteral("TQ6200.DAT")));
+        const std::optional<ProcessTimes> floor =
+            runTimed(QStringLiteral("import_floor"), {rows, QStringLiteral("floor.mdb")},
+                     floorFolder.path());
+        const std::optional<ProcessTimes> tool =
+            runTimed(QStringLiteral("tq6200-import"), {},
+                     kind == ToolRun::Fresh ? freshFolder.path() : imported.path());
+        if (!floor || !tool) {
+            state.SkipWithError("the floor or the import tool failed");
+            return;
+        }
+        state.SetIterationTime(tool->wall);
+        wallRatios.push_back(tool->wall / floor->wall);
+        cpuRatios.push_back(tool->cpu / floor->cpu);
+    }
+    ratioCounters(state, "wall", wallRatios);
+    ratioCounters(state, "cpu", cpuRatios);
+}
+
 void BM_ImportAgain(benchmark::State &state, Description description) {
     const ProgramFolder folder(description);
     folder.freshDatabase();
@@ -133,6 +226,14 @@ BENCHMARK_CAPTURE(BM_ToolFresh, full_capacity, fullCapacity)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+BENCHMARK_CAPTURE(BM_ToolAgainstFloor, fresh, ToolRun::Fresh)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
+BENCHMARK_CAPTURE(BM_ToolAgainstFloor, again, ToolRun::Again)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
 BENCHMARK_CAPTURE(BM_ImportFresh, full_rings, fullRings)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

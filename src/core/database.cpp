@@ -7,8 +7,6 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUrl>
 
 #include <algorithm>
@@ -16,7 +14,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -35,6 +32,16 @@ constexpr int kBusyTimeoutMs = 5000;
 [[noreturn]] void throwDatabase(const QString &what, const QString &sql, const QSqlError &error) {
     throw DatabaseError(FaultOfSqliteCode(error.nativeErrorCode()),
                         QStringLiteral("%1: %2 [%3]").arg(what, error.text(), sql));
+}
+
+// A failure of SQLite on a statement, told in the words the Qt driver used for it: SQLite's
+// message, then what failed (`stage`).
+[[noreturn]] void throwSqlite(const QString &what, const char *stage, sqlite3 *db, int code,
+                              const QString &sql) {
+    const QString text =
+        QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(' ') + QLatin1String(stage);
+    throw DatabaseError(FaultOfSqliteCode(QString::number(code)),
+                        QStringLiteral("%1: %2 [%3]").arg(what, text, sql));
 }
 
 // Makes the staged files durable: one sync of each file system they are on, which costs
@@ -63,38 +70,94 @@ QString nextConnectionName() {
     return QStringLiteral("tq6200-db-%1").arg(++counter);
 }
 
-// A date's "yyyy-MM-dd hh:mm:ss" text, written straight from its fields: an import binds
-// tens of thousands of dates. A date outside years 1-9999 has no text form that reads back;
-// it is refused rather than stored as text that no later read can take for a date.
-QString sqlDateText(const Date &date, const QString &sql) {
+// Writes `digits` decimal digits of value, zero-padded, and moves `at` past them.
+void putDigits(char *&at, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+        at[i] = char('0' + value % 10);
+    at += digits;
+}
+
+// A date's "yyyy-MM-dd hh:mm:ss" text (19 characters, in `text`), written straight from its
+// fields: an import binds tens of thousands of dates. False, with nothing written, for a
+// date outside years 1-9999, which has no text form that reads back.
+bool sqlDateText(const Date &date, char (&text)[19]) {
     const QDate day = date.date();
     const QTime time = date.time();
     if (!date.isValid() || day.year() < 1 || day.year() > 9999)
-        throw TqError(
-            ErrorKind::Database,
-            QStringLiteral("The date %1 cannot be stored [%2]").arg(date.toSqlText(), sql));
-    char text[32];
-    const int size =
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(),
-                      day.day(), time.hour(), time.minute(), time.second());
-    return QString::fromLatin1(text, size);
+        return false;
+    char *at = text;
+    const auto field = [&at](int value, int digits, char after) {
+        putDigits(at, value, digits);
+        if (after)
+            *at++ = after;
+    };
+    field(day.year(), 4, '-');
+    field(day.month(), 2, '-');
+    field(day.day(), 2, ' ');
+    field(time.hour(), 2, ':');
+    field(time.minute(), 2, ':');
+    field(time.second(), 2, 0);
+    return true;
 }
 
-// The value that is handed to the driver for one parameter.
-QVariant bindable(const QVariant &value, const QString &sql) {
+// A date that has no stored form is refused rather than stored as text that no later read
+// can take for a date.
+[[noreturn]] void throwUnstorableDate(const Date &date, const QString &sql) {
+    throw TqError(ErrorKind::Database,
+                  QStringLiteral("The date %1 cannot be stored [%2]").arg(date.toSqlText(), sql));
+}
+
+// Whether the value is bound as Null: an empty QVariant or a null byte array.
+bool isNullValue(const QVariant &value) {
+    if (value.isNull())
+        return true;
+    return value.metaType() == QMetaType::fromType<QByteArray>() &&
+           static_cast<const QByteArray *>(value.constData())->isNull();
+}
+
+// A text as the statement's parameter `index`; `copied` when the text does not outlive
+// the binding.
+int bindText(sqlite3_stmt *statement, int index, const QString &text, bool copied) {
+    // constData() of a null text is an empty one: a null pointer would bind Null.
+    return sqlite3_bind_text16(statement, index, text.constData(),
+                               int(text.size() * qsizetype(sizeof(QChar))),
+                               copied ? SQLITE_TRANSIENT : SQLITE_STATIC);
+}
+
+// Binds one value as the statement's parameter `index` (from 1), as the class comment of
+// Database tells; the value must outlive the statement's run. Returns SQLite's result code.
+int bindValue(sqlite3_stmt *statement, int index, const QVariant &value, const QString &sql) {
     const QMetaType type = value.metaType();
     if (type == QMetaType::fromType<Date>()) {
-        return sqlDateText(value.value<Date>(), sql);
+        char text[19];
+        if (!sqlDateText(*static_cast<const Date *>(value.constData()), text))
+            throwUnstorableDate(*static_cast<const Date *>(value.constData()), sql);
+        return sqlite3_bind_text(statement, index, text, sizeof text, SQLITE_TRANSIENT);
     }
+    // A text value is stored as text, even when it is empty or null (also a Null read back),
+    // so that "Where UserID=?" finds it again.
+    if (type == QMetaType::fromType<QString>())
+        return bindText(statement, index, *static_cast<const QString *>(value.constData()), false);
+    if (isNullValue(value))
+        return sqlite3_bind_null(statement, index);
     switch (type.id()) {
     case QMetaType::Float:
-        return SingleToDouble(value.toFloat());
+        return sqlite3_bind_double(statement, index, SingleToDouble(value.toFloat()));
     case QMetaType::Bool:
-        return qint64(value.toBool() ? 1 : 0);
-    case QMetaType::QString:
-        // The driver binds a null QString as Null; a text value is stored as text, even
-        // when it is empty, so that "Where UserID=?" finds it again.
-        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
+        return sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
+    case QMetaType::QByteArray: {
+        const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
+        return sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()),
+                                 SQLITE_STATIC);
+    }
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
     case QMetaType::QDateTime:
     case QMetaType::QDate:
     case QMetaType::QTime:
@@ -105,32 +168,74 @@ QVariant bindable(const QVariant &value, const QString &sql) {
         break;
     }
     if (type.flags() & QMetaType::IsEnumeration)
-        return value.toLongLong();
-    return value;
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    return bindText(statement, index, value.toString(), true);
 }
 
-// A statement of the connection's cache while its result is read; reset when the reading
-// ends, however it ends, so that it holds no read lock and is ready for its next run.
-class StatementUse {
-public:
-    explicit StatementUse(QSqlQuery &query) : m_query(query) {}
-    ~StatementUse() { m_query.finish(); }
-    StatementUse(const StatementUse &) = delete;
-    StatementUse &operator=(const StatementUse &) = delete;
-    QSqlQuery &query() { return m_query; }
-
-private:
-    QSqlQuery &m_query;
+// A prepared statement of a connection's cache, finalized when the last holder lets go.
+struct PreparedStatement {
+    explicit PreparedStatement(sqlite3_stmt *prepared) : handle(prepared) {}
+    ~PreparedStatement() { sqlite3_finalize(handle); }
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+    sqlite3_stmt *handle;
 };
 
-// next() answers false both at the end and on a failure; only the failure throws.
-bool nextRow(QSqlQuery &query, const QString &sql) {
-    if (query.next())
-        return true;
-    if (query.lastError().type() != QSqlError::NoError)
-        throwDatabase(QStringLiteral("Reading the result failed"), sql, query.lastError());
-    return false;
-}
+// A statement of the connection's cache while it runs: bound and stepped to its first row.
+// It is reset when the run ends, however it ends, so that it holds no read lock and is
+// ready for its next run.
+class StatementRun {
+public:
+    StatementRun(sqlite3 *db, std::shared_ptr<PreparedStatement> statement, const QString &sql,
+                 bool atRow)
+        : m_db(db), m_kept(std::move(statement)), m_statement(m_kept->handle), m_sql(sql),
+          m_atRow(atRow) {}
+    ~StatementRun() { sqlite3_reset(m_statement); }
+    StatementRun(const StatementRun &) = delete;
+    StatementRun &operator=(const StatementRun &) = delete;
+
+    // Whether a row is at hand (the run has not passed its last).
+    bool atRow() const { return m_atRow; }
+    // Steps to the next row; a failure throws.
+    void next() {
+        const int result = sqlite3_step(m_statement);
+        m_atRow = result == SQLITE_ROW;
+        if (!m_atRow && result != SQLITE_DONE)
+            throwSqlite(QStringLiteral("Reading the result failed"), "Unable to fetch row", m_db,
+                        result, m_sql);
+    }
+    int columns() const { return sqlite3_column_count(m_statement); }
+    QString name(int column) const {
+        return QString::fromUtf16(
+                   static_cast<const char16_t *>(sqlite3_column_name16(m_statement, column)))
+            .remove(QLatin1Char('"'));
+    }
+    // The value of a column of the row at hand: an integer as qint64, a real as double, a
+    // text as QString, a blob as QByteArray, Null as a null QString.
+    QVariant value(int column) const {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return qint64(sqlite3_column_int64(m_statement, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_statement, column);
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                              sqlite3_column_bytes(m_statement, column));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        default:
+            return QString(static_cast<const QChar *>(sqlite3_column_text16(m_statement, column)),
+                           sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
+        }
+    }
+
+private:
+    sqlite3 *m_db;
+    std::shared_ptr<PreparedStatement> m_kept; // a cache cleared meanwhile finalizes nothing
+    sqlite3_stmt *m_statement;
+    QString m_sql;
+    bool m_atRow;
+};
 
 } // namespace
 
@@ -161,6 +266,13 @@ DatabaseFault FaultOfSqliteCode(const QString &nativeErrorCode) {
     }
 }
 
+QString SqlDateText(const Date &date) {
+    char text[19];
+    if (!sqlDateText(date, text))
+        throwUnstorableDate(date, QString());
+    return QString::fromLatin1(text, sizeof text);
+}
+
 double SingleToDouble(float value) {
     if (!std::isfinite(value))
         return value;
@@ -179,7 +291,11 @@ DbRow::DbRow(QStringList names, QVariantList values)
 
 QVariant DbRow::value(const QString &name) const {
     for (qsizetype i = 0; i < m_names.size(); ++i) {
-        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+        // Names of another length never match, and most readers spell a name as the result
+        // does: most columns are passed over without comparing letters' cases.
+        const QString &column = m_names.at(i);
+        if (column.size() == name.size() &&
+            (column == name || column.compare(name, Qt::CaseInsensitive) == 0))
             return m_values.at(i);
     }
     throw TqError(ErrorKind::Database, QStringLiteral("The result has no column %1").arg(name));
@@ -286,8 +402,9 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Runs sql with params bound; the statement is the caller's until its StatementUse goes.
-    QSqlQuery &executed(const QString &sql, const QVariantList &params);
+    // Runs sql with params bound, to its first row; the statement is the caller's until the
+    // run goes. sql and params must outlive the run.
+    StatementRun executed(const QString &sql, const QVariantList &params);
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant firstValue(const QString &sql, const QVariantList &params = {});
     // Makes the staged files from `first` on durable, names them in the placement journal,
@@ -300,8 +417,9 @@ public:
     void requireBatch();
 
     QSqlDatabase db;
-    bool batchOpen = false; // a session's batch holds the stores' savepoints
-    bool storeOpen = false; // a Transaction holds a savepoint of the batch
+    sqlite3 *handle = nullptr; // the driver's SQLite connection, which statements run on
+    bool batchOpen = false;    // a session's batch holds the stores' savepoints
+    bool storeOpen = false;    // a Transaction holds a savepoint of the batch
     std::vector<std::shared_ptr<StagedFile>> stagedFiles;
     std::shared_ptr<PlacementJournal> journal;
     // The failure after which the database had ended the batch by itself.
@@ -311,18 +429,12 @@ private:
     void open(const QString &path, Access access);
     void close() noexcept;
 
-    // A prepared statement and the number of values it takes, known from its first run (the
-    // driver keeps the values of the last run, so a run with fewer would take old ones).
-    struct Statement {
-        QSqlQuery query;
-        qsizetype values = -1;
-    };
-    Statement &statement(const QString &sql);
+    const std::shared_ptr<PreparedStatement> &statement(const QString &sql);
 
     // Enough for every statement of the program; SQL texts built for a count of rows can
     // only fill it up to a bound, after which it starts again.
     static constexpr qsizetype kMaxStatements = 256;
-    QHash<QString, std::shared_ptr<Statement>> m_statements;
+    QHash<QString, std::shared_ptr<PreparedStatement>> m_statements;
     QString m_name = nextConnectionName();
 };
 
@@ -351,54 +463,75 @@ void Database::Connection::open(const QString &path, Access access) {
         throw DatabaseError(
             FaultOfSqliteCode(db.lastError().nativeErrorCode()),
             QStringLiteral("Cannot open the database %1: %2").arg(path, db.lastError().text()));
+    const QVariant driverHandle = db.driver()->handle();
+    if (driverHandle.isValid() && qstrcmp(driverHandle.typeName(), "sqlite3*") == 0)
+        handle = *static_cast<sqlite3 *const *>(driverHandle.constData());
+    if (!handle)
+        throw TqError(ErrorKind::Database,
+                      QStringLiteral("The SQLite driver gives no connection for %1").arg(path));
     // SQLite reads the file only when it needs to; reading the schema now tells a database
     // from any other file at the open.
     firstValue(QStringLiteral("Select Count(*) From sqlite_master"));
 }
 
-Database::Connection::Statement &Database::Connection::statement(const QString &sql) {
+const std::shared_ptr<PreparedStatement> &Database::Connection::statement(const QString &sql) {
     if (const auto found = m_statements.constFind(sql); found != m_statements.cend())
-        return **found;
-    auto prepared = std::make_shared<Statement>(Statement{QSqlQuery(db)});
-    prepared->query.setForwardOnly(true);
-    if (!prepared->query.prepare(sql))
-        throwDatabase(QStringLiteral("Cannot prepare the statement"), sql,
-                      prepared->query.lastError());
+        return *found;
+    sqlite3_stmt *prepared = nullptr;
+    const void *tail = nullptr;
+    const int result =
+        sqlite3_prepare16_v3(handle, sql.constData(), int(sql.size() * qsizetype(sizeof(QChar))),
+                             SQLITE_PREPARE_PERSISTENT, &prepared, &tail);
+    auto kept = std::make_shared<PreparedStatement>(prepared);
+    if (result != SQLITE_OK)
+        throwSqlite(QStringLiteral("Cannot prepare the statement"), "Unable to execute statement",
+                    handle, result, sql);
+    // One statement a text: what follows the first would never run.
+    const qsizetype used = static_cast<const QChar *>(tail) - sql.constData();
+    if (!prepared || !QStringView(sql).mid(used).trimmed().isEmpty())
+        throw DatabaseError(
+            DatabaseFault::Other,
+            QStringLiteral("Cannot prepare the statement: it is not one statement [%1]").arg(sql));
     if (m_statements.size() >= kMaxStatements)
         m_statements.clear();
-    return *m_statements.insert(sql, std::move(prepared)).value();
+    return *m_statements.insert(sql, std::move(kept));
 }
 
-QSqlQuery &Database::Connection::executed(const QString &sql, const QVariantList &params) {
-    Statement &statement = this->statement(sql);
-    QSqlQuery &query = statement.query;
-    if (statement.values >= 0 && params.size() != statement.values)
+StatementRun Database::Connection::executed(const QString &sql, const QVariantList &params) {
+    std::shared_ptr<PreparedStatement> prepared = this->statement(sql);
+    sqlite3_stmt *statement = prepared->handle;
+    if (params.size() != sqlite3_bind_parameter_count(statement))
         throw TqError(ErrorKind::Database,
                       QStringLiteral("The statement takes %1 values, not %2 [%3]")
-                          .arg(statement.values)
+                          .arg(sqlite3_bind_parameter_count(statement))
                           .arg(params.size())
                           .arg(sql));
+    int result = SQLITE_OK;
     try {
-        for (qsizetype i = 0; i < params.size(); ++i)
-            query.bindValue(int(i), bindable(params[i], sql));
-        if (!query.exec())
-            throwDatabase(QStringLiteral("The statement failed"), sql, query.lastError());
+        for (qsizetype i = 0; i < params.size() && result == SQLITE_OK; ++i)
+            result = bindValue(statement, int(i) + 1, params[i], sql);
+        if (result != SQLITE_OK)
+            throwSqlite(QStringLiteral("The statement failed"), "Unable to bind parameters", handle,
+                        result, sql);
+        result = sqlite3_step(statement);
+        if (result != SQLITE_ROW && result != SQLITE_DONE)
+            throwSqlite(QStringLiteral("The statement failed"), "Unable to fetch row", handle,
+                        result, sql);
     } catch (const DatabaseError &error) {
-        query.finish();
+        sqlite3_reset(statement);
         if (batchOpen && !batchEndedBy && !inTransaction())
             batchEndedBy = error;
         throw;
     } catch (...) {
-        query.finish();
+        sqlite3_reset(statement);
         throw;
     }
-    statement.values = params.size();
-    return query;
+    return StatementRun(handle, std::move(prepared), sql, result == SQLITE_ROW);
 }
 
 QVariant Database::Connection::firstValue(const QString &sql, const QVariantList &params) {
-    StatementUse use(executed(sql, params));
-    return nextRow(use.query(), sql) ? use.query().value(0) : QVariant();
+    const StatementRun run = executed(sql, params);
+    return run.atRow() ? run.value(0) : QVariant();
 }
 
 void Database::Connection::commitStaged(std::size_t first, const std::function<void()> &commit) {
@@ -434,11 +567,7 @@ void Database::Connection::commitStaged(std::size_t first, const std::function<v
 }
 
 bool Database::Connection::inTransaction() {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-    return connection && sqlite3_get_autocommit(connection) == 0;
+    return handle && sqlite3_get_autocommit(handle) == 0;
 }
 
 void Database::Connection::requireBatch() {
@@ -452,6 +581,7 @@ void Database::Connection::requireBatch() {
 void Database::Connection::close() noexcept {
     // A statement must not outlive its connection.
     m_statements.clear();
+    handle = nullptr;
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -476,22 +606,20 @@ QSqlDatabase &Database::connection() {
 }
 
 void Database::execute(const QString &sql, const QVariantList &params) {
-    StatementUse use(m_connection->executed(sql, params));
+    const StatementRun run = m_connection->executed(sql, params);
 }
 
 QList<DbRow> Database::query(const QString &sql, const QVariantList &params) {
-    StatementUse use(m_connection->executed(sql, params));
-    QSqlQuery &query = use.query();
-    const QSqlRecord record = query.record();
+    StatementRun run = m_connection->executed(sql, params);
     QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names.append(record.fieldName(i));
+    for (int i = 0; i < run.columns(); ++i)
+        names.append(run.name(i));
     QList<DbRow> rows;
-    while (nextRow(query, sql)) {
+    for (; run.atRow(); run.next()) {
         QVariantList values;
         values.reserve(names.size());
         for (int i = 0; i < names.size(); ++i)
-            values.append(query.value(i));
+            values.append(run.value(i));
         rows.append(DbRow(names, std::move(values)));
     }
     return rows;
@@ -550,7 +678,7 @@ void DatabaseSession::BeginBatch() {
     if (connection.batchOpen)
         throw TqError(ErrorKind::Database, QStringLiteral("A batch is already open"));
     connection.batchEndedBy.reset();
-    StatementUse use(connection.executed(QStringLiteral("Begin Immediate"), {}));
+    const StatementRun use = connection.executed(QStringLiteral("Begin Immediate"), {});
     connection.batchOpen = true;
 }
 
@@ -562,7 +690,7 @@ void DatabaseSession::CommitBatch() {
     connection.batchOpen = false;
     connection.commitStaged(0, [&connection] {
         connection.requireBatch();
-        StatementUse use(connection.executed(QStringLiteral("Commit"), {}));
+        const StatementRun use = connection.executed(QStringLiteral("Commit"), {});
     });
 }
 
@@ -599,14 +727,14 @@ Transaction::Transaction(Database &db, Lock lock) : m_db(db) {
         // would commit it: a store after the batch ended would be kept alone, cut off from
         // the stores before it.
         connection.requireBatch();
-        StatementUse use(connection.executed(QStringLiteral("Savepoint Store"), {}));
+        const StatementRun use = connection.executed(QStringLiteral("Savepoint Store"), {});
         connection.storeOpen = true;
         m_savepoint = true;
         return;
     }
     // The driver begins deferred transactions only; commit and rollback are the same.
     if (lock == Lock::Immediate) {
-        StatementUse use(m_db.m_connection->executed(QStringLiteral("Begin Immediate"), {}));
+        const StatementRun use = m_db.m_connection->executed(QStringLiteral("Begin Immediate"), {});
         return;
     }
     if (!m_db.connection().transaction())
@@ -629,8 +757,8 @@ Transaction::~Transaction() {
     if (!connection.inTransaction())
         return;
     try {
-        StatementUse undo(connection.executed(QStringLiteral("Rollback To Store"), {}));
-        StatementUse end(connection.executed(QStringLiteral("Release Store"), {}));
+        const StatementRun undo = connection.executed(QStringLiteral("Rollback To Store"), {});
+        const StatementRun end = connection.executed(QStringLiteral("Release Store"), {});
     } catch (const TqError &) {
         // A savepoint that cannot be rolled back leaves its batch to fail at its commit.
     }
@@ -640,7 +768,7 @@ void Transaction::commit() {
     Database::Connection &connection = *m_db.m_connection;
     if (m_savepoint) {
         connection.requireBatch();
-        StatementUse use(connection.executed(QStringLiteral("Release Store"), {}));
+        const StatementRun use = connection.executed(QStringLiteral("Release Store"), {});
         connection.storeOpen = false;
         m_open = false;
         return;
@@ -648,7 +776,7 @@ void Transaction::commit() {
     // As a statement, not through the driver's commit, which keeps only the text of a
     // failure: the result code tells the fault (a full disk, a busy database).
     connection.commitStaged(m_firstStagedFile, [&connection] {
-        StatementUse use(connection.executed(QStringLiteral("Commit"), {}));
+        const StatementRun use = connection.executed(QStringLiteral("Commit"), {});
     });
     m_open = false;
 }

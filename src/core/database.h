@@ -80,6 +80,10 @@ private:
     DatabaseFault m_fault;
 };
 
+// The text a date is stored as and compared by, "yyyy-MM-dd hh:mm:ss", as a bound date
+// gives it. Throws TqError(Database) for a date outside years 1-9999, which has none.
+QString SqlDateText(const Date &date);
+
 // A date as a bound parameter.
 inline QVariant DateParam(const Date &date) {
     return QVariant::fromValue(date);

@@ -225,9 +225,12 @@ qint16 StatusNumberToCode(const QString &text) {
     const std::optional<double> number = ParseNumber(text);
     if (!number)
         return 0;
-    const qint16 status = RoundToWhole<qint16>(*number);
+    return StatusNumberCode(RoundToWhole<qint16>(*number));
+}
+
+qint16 StatusNumberCode(qint16 number) {
     for (const ReadingCodeInfo &info : kReadingCodes) {
-        if (info.statusNumber != kNoStatusNumber && info.statusNumber == status)
+        if (info.statusNumber != kNoStatusNumber && info.statusNumber == number)
             return CodeValue(info.code);
     }
     return CodeValue(RC::NoValue);

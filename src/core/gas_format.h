@@ -103,6 +103,9 @@ QString StatusCodeText(qint32 code);
 // Reading code of a detector status number given as decimal text; 0 for a text that is
 // not a number, -101 for an unknown number. Throws TqError(Overflow) outside 16 bits.
 qint16 StatusNumberToCode(const QString &text);
+// Reading code of a detector status number: what StatusNumberToCode gives for its decimal
+// text, for the decoders that hold the number itself (a status byte of the flash image).
+qint16 StatusNumberCode(qint16 number);
 // Reading code of a snapshot's alarm flag byte.
 qint16 AlarmBitsToCode(qint16 flags);
 // A number text as its value; otherwise the reading code of a level word.

@@ -158,6 +158,27 @@ TEST(GasFormat, StatusNumberToCode) {
     expectOverflow([] { StatusNumberToCode(QStringLiteral("32768")); });
 }
 
+// The decoders hand a status byte over as its number, no longer as its decimal text: both
+// roads give the code of the status table for every 16-bit number.
+TEST(GasFormat, StatusNumberCodeEqualsTheTextRoad) {
+    struct Run {
+        qint16 firstNumber, lastNumber, firstCode;
+    };
+    const std::vector<Run> table = {
+        {0, 5, -102}, {6, 10, -193}, {16, 23, -130}, {32, 41, -150}, {48, 58, -170}};
+    const auto expected = [&](qint32 number) -> qint16 {
+        for (const Run &run : table) {
+            if (number >= run.firstNumber && number <= run.lastNumber)
+                return qint16(run.firstCode - (number - run.firstNumber));
+        }
+        return -101;
+    };
+    for (qint32 number = -32768; number <= 32767; ++number) {
+        ASSERT_EQ(StatusNumberCode(qint16(number)), expected(number)) << number;
+        ASSERT_EQ(StatusNumberToCode(QString::number(number)), expected(number)) << number;
+    }
+}
+
 TEST(GasFormat, AlarmBitsToCode) {
     const std::vector<std::pair<qint16, qint16>> cases = {
         {0x0A, -105}, {0x04, -101}, {255, -101},  {0x00, -101}, {0x18, -105},

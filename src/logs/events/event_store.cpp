@@ -1,5 +1,6 @@
 #include "logs/events/event_store.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
@@ -53,32 +54,54 @@ StoredHead StoreEventHead(Database &db, const EventHead &head) {
 void ForEachDetailRowAt(Database &db, const QString &table, const QString &columns, qint64 head,
                         const QList<Date> &times,
                         const std::function<void(const Date &, const DbRow &)> &found) {
-    const QString sql =
-        QStringLiteral("Select %1 From %2 Where RelNo = ? And Dates = ?").arg(columns, table);
-    QSet<qint64> asked;
+    QSet<qint64> seen;
+    QList<Date> distinct;
     for (const Date &time : times) {
-        if (asked.contains(time.totalSeconds()))
+        if (seen.contains(time.totalSeconds()))
             continue;
-        asked.insert(time.totalSeconds());
-        for (const DbRow &row : db.query(sql, {head, QVariant::fromValue(time)}))
-            found(time, row);
+        seen.insert(time.totalSeconds());
+        distinct.append(time);
+    }
+    // The entries of a log mostly share one time, which one query asks. More times are asked
+    // many a query, in statements of two sizes only (the last time repeated to fill one), and
+    // each row then tells its time by the text it is stored as.
+    const QString one =
+        QStringLiteral("Select %1 From %2 Where RelNo = ? And Dates = ?").arg(columns, table);
+    for (qsizetype first = 0; first < distinct.size();) {
+        const qsizetype left = distinct.size() - first;
+        if (left == 1) {
+            for (const DbRow &row : db.query(one, {head, DateParam(distinct[first])}))
+                found(distinct[first], row);
+            break;
+        }
+        const qsizetype size = left <= 8 ? 8 : 64;
+        QVariantList params{head};
+        QHash<QString, Date> byText;
+        for (qsizetype i = 0; i < size; ++i) {
+            const Date &time = distinct[qMin(first + i, distinct.size() - 1)];
+            params.append(DateParam(time));
+            byText.insert(SqlDateText(time), time);
+        }
+        first += qMin(size, left);
+        const QString many =
+            QStringLiteral("Select Dates As FoundAt, %1 From %2 Where RelNo = ? And Dates In (%3)")
+                .arg(columns, table, QStringList(size, QStringLiteral("?")).join(','));
+        for (const DbRow &row : db.query(many, params)) {
+            const auto time = byText.constFind(row.text(QStringLiteral("FoundAt")));
+            if (time != byText.cend())
+                found(*time, row);
+        }
     }
 }
 
 void InsertRows(Database &db, const QString &table, const QStringList &columns,
                 const QList<QVariantList> &rows) {
-    // Well below SQLite's limit of bound values in one statement.
-    constexpr qsizetype kRowsPerStatement = 100;
-    const QString oneRow = QStringLiteral("(") + QStringList(columns.size(), "?").join(',') + ')';
-    for (qsizetype first = 0; first < rows.size(); first += kRowsPerStatement) {
-        const qsizetype count = qMin(kRowsPerStatement, rows.size() - first);
-        QVariantList values;
-        for (qsizetype i = first; i < first + count; ++i)
-            values += rows[i];
-        db.execute(QStringLiteral("Insert Into %1 (%2) Values %3")
-                       .arg(table, columns.join(','), QStringList(count, oneRow).join(',')),
-                   values);
-    }
+    // One prepared statement a row: binding a row costs less than making a statement's text.
+    const QString sql = QStringLiteral("Insert Into %1 (%2) Values (%3)")
+                            .arg(table, columns.join(','),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(','));
+    for (const QVariantList &row : rows)
+        db.execute(sql, row);
 }
 
 } // namespace tq

@@ -6,6 +6,8 @@
 #include "logs/events/text_line_fields.h"
 #include "logs/trend/flash_image.h"
 
+#include <QHash>
+
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -115,7 +117,7 @@ bool GasEventLog::SetData(const QByteArray &vData, qint32 &st) {
     ByteAt(vData, st + kRecordSize - 1); // the whole record must be in the block
     GasEventEntry &e = writableEntry(index);
     e.GasNo = static_cast<qint16>(ByteAt(vData, st) - kGasNumberBase);
-    e.Events = StatusNumberToCode(QString::number(ByteAt(vData, st + 1)));
+    e.Events = StatusNumberCode(ByteAt(vData, st + 1));
     e.Dates = m_header.Dates;
     ++m_dataCount;
     st += kRecordSize;
@@ -164,12 +166,15 @@ void GasEventLog::Update() {
 
     qint64 key = db.nextKey(m_kind.detailTable);
     QList<QVariantList> rows;
+    QHash<qint16, QString> headings; // a log's entries name a few gases many times
     for (qint32 i = 0; i < count; ++i) {
         const GasEventEntry &e = entryAt(i);
         if (checkDuplicates && !present.insert({e.Dates.totalSeconds(), e.GasNo, e.Events}).second)
             continue;
-        rows.append({key++, stored.key, e.GasNo, gasHeading(e.GasNo), e.Events,
-                     QVariant::fromValue(e.Dates)});
+        auto heading = headings.constFind(e.GasNo);
+        if (heading == headings.cend())
+            heading = headings.insert(e.GasNo, gasHeading(e.GasNo));
+        rows.append({key++, stored.key, e.GasNo, *heading, e.Events, QVariant::fromValue(e.Dates)});
     }
     InsertRows(db, m_kind.detailTable,
                {"SeqNo", "RelNo", "GasNo", "GasName", "Alarm_Type", "Dates"}, rows);

@@ -90,7 +90,7 @@ void clsInterval::decodeRecord(const QByteArray &vData, qint32 at) {
         }
         return;
     }
-    const qint16 code = StatusNumberToCode(QString::number(ByteAt(vData, at + 3)));
+    const qint16 code = StatusNumberCode(ByteAt(vData, at + 3));
     if (slot == kBodySlot)
         slot = 0;
     if (slot >= kSampleSlots)
