@@ -150,8 +150,9 @@ void DownloadPage::fitCaptions() {
 }
 
 void DownloadPage::showStartState() {
-    for (Lamp lamp : AllIndices<Lamp>())
-        SetLamp(lamp, lamp == Lamp::SerialPort ? kLampOnColors : kLampOffColors);
+    // The port lamp is the port's: opening the port paints it.
+    for (Lamp lamp : {Lamp::Connect, Lamp::Spare1, Lamp::Spare2})
+        SetLamp(lamp, kLampOffColors);
     rtbLog->clear();
     for (Lamp spare : {Lamp::Spare1, Lamp::Spare2})
         shpStatus[spare]->setVisible(false);

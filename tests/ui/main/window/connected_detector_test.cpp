@@ -194,6 +194,35 @@ TEST_P(ConnectedDetectorTest, ShownAndWrittenToOnlyOnceReadOnThisConnection) {
     EXPECT_EQ(committed("A1,R"), plugged.warning.rightJustified(5));
 }
 
+// A converter not plugged in at start: the port lamp is off, without a word; plugged in, its
+// port opens by itself, the lamp goes on and the detector connects.
+class AbsentConverterTest : public DownloadWindowTest {};
+
+TEST_F(AbsentConverterTest, ThePortLampIsOffUntilTheConverterIsPluggedIn) {
+    const QString link = path(QStringLiteral("ttyTQ6200"));
+    qputenv("TQ6200_SERIAL_PORT", link.toUtf8());
+    writeSettings("Timeout\t2\r\nRetry\t3\r\n");
+    window = makeWindow();
+    ASSERT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
+    window->show();
+    settle(300);
+    const auto lamp = [this](Lamp which) {
+        return window->downloadPage().shpStatus[which]->colors().fill;
+    };
+    EXPECT_EQ(lamp(Lamp::SerialPort), kLampOffColors.fill);
+    EXPECT_EQ(lamp(Lamp::Connect), kLampOffColors.fill);
+    EXPECT_TRUE(screenLines().empty());
+
+    sim = std::make_unique<Simulator>(
+        QStringList{QStringLiteral("--link"), link, QStringLiteral("--image"), FullImage()});
+    ASSERT_FALSE(sim->device().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return window->uclPV7130().Connected(); }, 30000));
+    EXPECT_EQ(lamp(Lamp::SerialPort), kLampOnColors.fill);
+    EXPECT_EQ(lamp(Lamp::Connect), kLampOnColors.fill);
+    EXPECT_FALSE(screenHas(30325, kLogRed));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Replugs, ConnectedDetectorTest,
                          ::testing::Values(ReplugCase{"AnotherDetector",
                                                       {"6200B7654321", "TANK YARD A",
