@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
+#include "ui/instrument/detector_values.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
@@ -272,16 +273,20 @@ void SetPage::tmrInter_Timer() {
     const Date now = Now();
     QLabel *pcClock = lblOption[SetLabel::PcClock];
     QLabel *detectorClock = lblOption[SetLabel::DetectorClock];
-    if (m_link.Status() == LinkStatus::Reset) {
-        pcClock->setText(now.generalDate());
+    // The detector's clock is known only from a read on the connection that is up: before
+    // it, and once the link went away, its place stays empty rather than show the PC's.
+    const bool detectorRead = DetectorValuesCurrent(m_link, m_instrument);
+    if (!detectorRead)
         detectorClock->clear();
-        return;
+    if (m_link.Status() != LinkStatus::Reset) {
+        // Once a second, and at once when the detector's clock has just become known.
+        if (now.totalSeconds() == m_clockTag && (!detectorRead || !detectorClock->text().isEmpty()))
+            return;
+        m_clockTag = now.totalSeconds();
     }
-    if (now.totalSeconds() == m_clockTag)
-        return;
-    m_clockTag = now.totalSeconds();
     pcClock->setText(now.generalDate());
-    detectorClock->setText(now.addDays(-m_instrument.SysDateOffset().days()).generalDate());
+    if (detectorRead)
+        detectorClock->setText(now.addDays(-m_instrument.SysDateOffset().days()).generalDate());
 }
 
 // --- Commands -------------------------------------------------------------------------------

@@ -109,7 +109,8 @@ public:
     // Filling changes no setting, except that a read detector's station ID found in its list
     // is stored again. Which commands can be used is the window's to say (EnablesOf).
     void ShowSettings();
-    // The clocks, on every tick of the window's 100 ms timer.
+    // The clocks, on every tick of the window's 100 ms timer: the PC's, and the detector's
+    // only while it holds a read of the detector connected now.
     void tmrInter_Timer();
     void cmbStation_Click(int index);
     void cmbInterval_Click(int index);

@@ -121,8 +121,15 @@ protected:
     static std::string join(const QStringList &texts) {
         return texts.join(QStringLiteral(" | ")).toStdString();
     }
-    // Nothing read from a detector shows: the pages show their layout without one.
+    // The Set page's detector clock as the window's next tick shows it.
+    QString detectorClock() const {
+        window->setPage().tmrInter_Timer();
+        return window->setPage().lblOption[SetLabel::DetectorClock]->text();
+    }
+    // Nothing read from a detector shows: the pages show their layout without one, and no
+    // detector clock.
     void expectNothingShown() const {
+        EXPECT_TRUE(detectorClock().isEmpty()) << detectorClock().toStdString();
         const QStringList texts = detectorTexts();
         for (const QString &value :
              {kFirstDetector.serialNo, kFirstDetector.stationId, kFirstDetector.userId})
@@ -148,6 +155,7 @@ TEST_P(ConnectedDetectorTest, ShownAndWrittenToOnlyOnceReadOnThisConnection) {
     ASSERT_NO_FATAL_FAILURE(readDetector());
     ASSERT_EQ(join(detectorTexts()), join(textsOf(kFirstDetector)));
     ASSERT_EQ(writingSetCommands().size(), 3u);
+    EXPECT_FALSE(detectorClock().isEmpty());
 
     // While the converter is out its lamp is off and the log says why; nothing of the
     // detector read before stays on the pages.
@@ -177,6 +185,7 @@ TEST_P(ConnectedDetectorTest, ShownAndWrittenToOnlyOnceReadOnThisConnection) {
     ASSERT_NO_FATAL_FAILURE(readDetector());
     EXPECT_EQ(join(detectorTexts()), join(textsOf(plugged)));
     ASSERT_EQ(writingSetCommands().size(), 3u);
+    EXPECT_FALSE(detectorClock().isEmpty());
     QLineEdit *user = window->setPage().txtOption[IdBox::UserId];
     user->clear();
     QTest::keyClicks(user, QStringLiteral("NEW CREW"));
