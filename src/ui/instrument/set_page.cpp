@@ -393,6 +393,7 @@ void SetPage::cmdOptionDisp_Click(DisplayButton clicked) {
         const QFont font = CurrentDialogs().ChooseFont(button->font());
         button->setFont(font);
         button->setText(FontCaption(font));
+        fitDisplayButtons();
         Globals().DisplayFont = FontSettingsOf(font, Globals().DisplayFont);
     } else if (clicked == DisplayButton::GraphColorSlot0) {
         const QColor color =

@@ -94,7 +94,8 @@ public:
     // the settings frame with the commands below it, or the calibration frame in its place.
     void layOut(double pw, double ph, const QString &languageCode);
     // Widens the caption column of the settings frame to its captions in the current font,
-    // moving the value column beside them and growing the frame to match.
+    // moving the value column beside them, every row as high as it needs, and the frames'
+    // middle parts growing to match.
     void fitCaptions();
     // The settings frame shown and the calibration frame hidden, as at start-up.
     void showSettingsFrame();
@@ -147,6 +148,9 @@ public:
 
 private:
     void buildControls();
+    // The display-option buttons as high as their captions need (the Font button's in the
+    // font it names), in the middle of their frame.
+    void fitDisplayButtons();
     void showTrendColor(const QColor &color);
     // Ends an open edit of the alarm grid as Return would; false when it was refused.
     bool finishGridEdit();
