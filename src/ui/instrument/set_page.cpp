@@ -391,6 +391,15 @@ void SetPage::cmdOptionDisp_Click(DisplayButton clicked) {
     QPushButton *button = cmdOptionDisp[clicked];
     if (clicked == DisplayButton::Font) {
         const QFont font = CurrentDialogs().ChooseFont(button->font());
+        // A size at which the window would cut captions is refused, and nothing changes.
+        if (!FontSizeAccepted(font.pointSizeF())) {
+            const auto points = [](double size) { return QString::number(size, 'g', 7); };
+            ShowMessage({30340,
+                         LoadMessage(30340, {points(font.pointSizeF()), points(kSmallestFontSize),
+                                             points(kLargestFontSize)}),
+                         LoadMessage(5202), BoxIcon::Critical, BoxButtons::Ok});
+            return;
+        }
         button->setFont(font);
         button->setText(FontCaption(font));
         fitDisplayButtons();

@@ -119,6 +119,8 @@ public:
     // letters upper case, the length limited, the whole text stored.
     void txtOption_Change(IdBox id);
     void cmdOption_Click(SetCommand command);
+    // The Font button takes the chosen font unless its size is outside the accepted range,
+    // which is refused in words (30340).
     void cmdOptionDisp_Click(DisplayButton button);
 
     // Grid editing.

@@ -1,6 +1,8 @@
 #include "ui/instrument/set_page.h"
 
 #include "core/instrument/clsInstrument.h"
+#include "core/messages.h"
+#include "core/program_state.h"
 #include "link/link_probe.h"
 #include "link/uclPvif.h"
 #include "ui/main/window/scripted_dialogs.h"
@@ -117,6 +119,46 @@ TEST_F(SetPageAloneTest, ValuesMoveRightOfTheWidestCaption) {
         EXPECT_GT(value->x(), caption->geometry().right()) << value->objectName().toStdString();
     EXPECT_GE(caption->width(), caption->sizeHint().width());
     expectInside(page->fraOptionCenter1, values);
+}
+
+// A font from the chooser is taken only at a size the window shows in full; another size is
+// refused in words (30340), and the button and the program's font stay as they were.
+TEST_F(SetPageAloneTest, TheFontButtonTakesOnlySizesTheWindowShowsInFull) {
+    struct Chooser : test::ScriptedDialogs {
+        double size = 0;
+        QFont ChooseFont(const QFont &preset) override {
+            QFont font = preset;
+            font.setPointSizeF(size);
+            return font;
+        }
+    } chooser;
+    QPushButton *button = page->cmdOptionDisp[DisplayButton::Font];
+    const struct {
+        double size;
+        bool taken;
+    } cases[] = {{12, true}, {12.5, false}, {72, false}, {1, true}, {9.5, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        chooser.shown.clear();
+        chooser.size = c.size;
+        const QString caption = button->text();
+        const float stored = Globals().DisplayFont.Size;
+        page->cmdOptionDisp_Click(DisplayButton::Font);
+        if (c.taken) {
+            EXPECT_TRUE(chooser.shown.isEmpty());
+            EXPECT_EQ(button->font().pointSizeF(), c.size);
+            EXPECT_TRUE(button->text().endsWith(QStringLiteral("(%1)").arg(c.size)));
+            EXPECT_EQ(Globals().DisplayFont.Size, float(c.size));
+            continue;
+        }
+        ASSERT_EQ(chooser.ids(), QList<int>{30340});
+        EXPECT_EQ(chooser.shown[0].text,
+                  LoadMessage(
+                      30340, {QString::number(c.size), QStringLiteral("1"), QStringLiteral("12")}));
+        EXPECT_EQ(chooser.shown[0].title, LoadMessage(5202));
+        EXPECT_EQ(button->text(), caption);
+        EXPECT_EQ(Globals().DisplayFont.Size, stored);
+    }
 }
 
 // The PC clock runs on every tick while the link is reset, else it is refreshed once a

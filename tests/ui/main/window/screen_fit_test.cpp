@@ -432,10 +432,10 @@ TEST_P(ScreenFitTest, TheDataViewWindowInBothViews) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFitTest,
                          ::testing::Values(ScreenSize{776, 550}, ScreenSize{1280, 800},
-                                           ScreenSize{776, 550, 12},
-                                           ScreenSize{776, 550, 12, true},
-                                           ScreenSize{1280, 800, 12},
-                                           ScreenSize{1280, 800, 12, true}),
+                                           ScreenSize{776, 550, kLargestFontSize},
+                                           ScreenSize{776, 550, kLargestFontSize, true},
+                                           ScreenSize{1280, 800, kLargestFontSize},
+                                           ScreenSize{1280, 800, kLargestFontSize, true}),
                          [](const auto &info) {
                              std::string name = std::to_string(info.param.width) + "x" +
                                                 std::to_string(info.param.height);
