@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/messages.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -40,7 +41,8 @@ std::vector<Level> levelsOf(const TreeGrouping &grouping) {
     return levels;
 }
 
-// Letter case as the schema ignores it (SQLite's NOCASE folds ASCII letters only).
+// Letter case as the schema ignores it (SQLite's NOCASE folds ASCII letters only): the
+// spellings of one value.
 QString foldCase(const QString &text) {
     QString folded = text;
     for (QChar &c : folded)
@@ -49,24 +51,50 @@ QString foldCase(const QString &text) {
     return folded;
 }
 
-// Folders "mm/yy" sort by year, then month; anything else after them, by its text.
-QString sortKey(const Level &level, const QString &text) {
-    if (level.kind == IdFieldKind::Folder) {
+// The order of a level's values in the tree, which the list's ascending order follows:
+// folders "mm/yy" by year, then month, before any other folder; every other value by the
+// collation of the program's language (Japanese orders kana by their reading, whatever
+// their width or kind), letter case aside, and by its characters where the collation sees
+// no difference.
+class NodeOrder {
+public:
+    NodeOrder()
+        : m_collator(LoadMessage(101) == QLatin1String("JP")
+                         ? QLocale(QLocale::Japanese, QLocale::Japan)
+                         : QLocale(QLocale::English, QLocale::UnitedStates)) {
+        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+    bool less(const Level &level, const QString &a, const QString &b) const {
+        if (level.kind == IdFieldKind::Folder) {
+            const std::optional<int> monthA = yearMonth(a);
+            const std::optional<int> monthB = yearMonth(b);
+            if (monthA || monthB)
+                return monthA && (!monthB || *monthA < *monthB);
+        }
+        const int order = m_collator.compare(a, b);
+        return order != 0 ? order < 0 : foldCase(a) < foldCase(b);
+    }
+
+private:
+    // Months since the year 2000 of a folder "mm/yy"; none for any other text.
+    static std::optional<int> yearMonth(const QString &text) {
         static const QRegularExpression monthYear(QStringLiteral("^(\\d\\d)/(\\d\\d)$"));
         const auto match = monthYear.match(text);
-        if (match.hasMatch())
-            return QLatin1Char('0') + match.captured(2) + match.captured(1);
-        return QLatin1Char('1') + foldCase(text);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(2).toInt() * 12 + match.captured(1).toInt();
     }
-    return foldCase(text);
-}
+
+    QCollator m_collator;
+};
 
 // The stored values of one grouping node and what lies below it.
 struct Group {
     QString label;
     QVariantList values;
     bool includesNull = false;
-    std::map<QString, Group> children; // by sort key
+    std::map<QString, Group> children; // by the value with its letter case folded
     std::set<LogType> types;           // of a folder node
 };
 
@@ -143,7 +171,7 @@ LogTree LogTree::Build(Database &db, const TreeGrouping &grouping, const QString
         for (const Level &level : levels) {
             const QVariant value = row.value(QLatin1String(level.column));
             const QString label = BlankToDashes(value.toString(), level.kind);
-            group = &group->children[sortKey(level, label)];
+            group = &group->children[foldCase(label)];
             addValue(*group, value, label);
         }
         // A number that names no kind gets no folder.
@@ -151,6 +179,7 @@ LogTree LogTree::Build(Database &db, const TreeGrouping &grouping, const QString
             group->types.insert(*type);
     }
 
+    const NodeOrder order;
     LogTree tree;
     tree.m_nodes.front().text = rootText;
     QSet<QString> used{tree.m_nodes.front().key};
@@ -164,7 +193,14 @@ LogTree LogTree::Build(Database &db, const TreeGrouping &grouping, const QString
     const auto addGroups = [&](const auto &self, int parent, const Group &group, std::size_t depth,
                                const QString &prefix) -> void {
         const Level &level = levels[depth];
-        for (const auto &[sort, child] : group.children) {
+        std::vector<const Group *> children;
+        for (const auto &entry : group.children)
+            children.push_back(&entry.second);
+        std::stable_sort(children.begin(), children.end(), [&](const Group *a, const Group *b) {
+            return order.less(level, a->label, b->label);
+        });
+        for (const Group *childGroup : children) {
+            const Group &child = *childGroup;
             LogTreeNode node;
             node.text = child.label;
             node.letter = QLatin1String(level.letter);

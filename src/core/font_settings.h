@@ -13,11 +13,26 @@ struct FontSettings {
     bool Underline = false;
 };
 
-// The sizes, in points, that the font chooser takes. A stored size outside them is none a
-// person chose: a huge one leaves every caption empty, the Font button among them.
+// The sizes, in points, that the font chooser and the settings file take: up to the largest
+// at which every caption of every page and dialog still shows whole in the window at its
+// smallest size, in English and in Japanese, upright and italic. A larger font cuts
+// captions and, far larger, leaves no command that can be reached.
 inline constexpr float kSmallestFontSize = 1;
-inline constexpr float kLargestFontSize = 512;
-// The size a settings file gives when its size is not one of those.
+inline constexpr float kLargestFontSize = 12;
+// The size a settings file gives when its size is no number or below the smallest.
 inline constexpr float kDefaultFontSize = 9;
+
+constexpr bool FontSizeAccepted(double points) {
+    return points >= kSmallestFontSize && points <= kLargestFontSize;
+}
+
+// The display font size that a settings file's size gives: a size above the largest becomes
+// the largest, the nearest to the large letters the person chose that the window can show;
+// one below the smallest (zero or less is no size at all) becomes the default.
+constexpr float StoredFontSize(double points) {
+    if (points > kLargestFontSize)
+        return kLargestFontSize;
+    return points >= kSmallestFontSize ? float(points) : kDefaultFontSize;
+}
 
 } // namespace tq

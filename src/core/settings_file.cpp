@@ -220,12 +220,8 @@ const std::vector<KeyRule> &readRules() {
          [](const LineValues &l, ProgramState &g) {
              FontSettings &f = g.DisplayFont;
              readText(l, 1, f.Name);
-             // A size the chooser would not give is refused like one that is no number,
-             // so the default is used and written back instead.
-             with(l.numberOr(2, kDefaultFontSize), [&](double v) {
-                 f.Size =
-                     v >= kSmallestFontSize && v <= kLargestFontSize ? float(v) : kDefaultFontSize;
-             });
+             // A size the window cannot show becomes one it can, and is written back so.
+             with(l.numberOr(2, kDefaultFontSize), [&](double v) { f.Size = StoredFontSize(v); });
              readTruth(l, 3, f.Bold);
              readTruth(l, 4, f.Italic);
              readTruth(l, 5, f.Underline);

@@ -99,7 +99,12 @@ bool uclPvif::PortOpen() const {
 }
 
 void uclPvif::setPortOpen(bool open) {
-    portInUse().setOpen(open);
+    LinkPort &port = portInUse();
+    port.setOpen(open);
+    // A converter whose device is not there is absent until its port opens, which then
+    // reports it found, as after a replug.
+    if (&port == m_serial.get())
+        m_converterPresent = port.isOpen();
 }
 
 bool uclPvif::DTREnable() const {

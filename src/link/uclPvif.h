@@ -109,8 +109,8 @@ public:
     bool GetAutoCalDensty(clsInstrument *iObj);
     bool DisConnect();
     bool Connected() const { return m_context.LinkState == LinkStateCode::Connected; }
-    // False from the moment the serial converter's device went away (unplugged) until it is
-    // back and open again.
+    // False while the serial converter's port is not open: its device was not there when
+    // the port was opened, or went away (unplugged); true again once it is back and open.
     bool ConverterPresent() const { return m_converterPresent; }
     bool TimerEnabled() const { return m_timer.isActive(); }
     void setTimerEnabled(bool on);

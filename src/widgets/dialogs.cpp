@@ -1,5 +1,6 @@
 #include "widgets/dialogs.h"
 
+#include "core/font_settings.h"
 #include "core/messages.h"
 #include "widgets/display_font.h"
 
@@ -10,6 +11,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -68,6 +71,15 @@ void hideFontEffects(QFontDialog &dialog) {
             group->setMinimumHeight(std::max(group->minimumHeight(), effectsHeight));
 }
 
+// The size box takes typed sizes in the range the program accepts only; a size chosen
+// from the list beside it is judged by the caller.
+void limitTypedSizes(QFontDialog &dialog) {
+    for (QLineEdit *edit : dialog.findChildren<QLineEdit *>())
+        if (qobject_cast<const QIntValidator *>(edit->validator()))
+            edit->setValidator(
+                new QIntValidator(int(kSmallestFontSize), int(kLargestFontSize), edit));
+}
+
 BoxAnswer defaultAnswer(BoxButtons buttons) {
     return buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
 }
@@ -123,6 +135,7 @@ QFont QtDialogs::ChooseFont(const QFont &preset) {
     QFontDialog dialog(preset, QApplication::activeWindow());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     hideFontEffects(dialog);
+    limitTypedSizes(dialog);
     return PlainDisplayFont(dialog.exec() == QDialog::Accepted ? dialog.selectedFont() : preset);
 }
 

@@ -51,8 +51,9 @@ public:
     // The chosen path alone.
     QString SaveFileName(const FileChoice &choice) { return ChooseSaveFile(choice).path; }
     virtual Date Now() = 0;
-    // The font and color choosers give the preset back when the person cancels. (The
-    // printer choice is the print library's own seam.)
+    // The font and color choosers give the preset back when the person cancels. The font
+    // chooser takes typed sizes only in the accepted range (font_settings.h), but its list
+    // offers others. (The printer choice is the print library's own seam.)
     virtual QFont ChooseFont(const QFont &preset) { return preset; }
     virtual QColor ChooseColor(const QColor &preset) { return preset; }
 };

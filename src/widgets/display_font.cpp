@@ -3,7 +3,11 @@
 #include "widgets/font_copy.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QWidget>
+
+#include <cmath>
 
 namespace tq {
 
@@ -18,12 +22,24 @@ QFont DisplayQFont(const FontSettings &settings) {
     return PlainDisplayFont(font);
 }
 
+int ItalicLean(const QFont &font) {
+    if (!font.italic())
+        return 0;
+    // About 12 degrees over the part of a letter below the baseline.
+    return int(std::ceil(QFontMetricsF(font).descent() * 0.21));
+}
+
 void ApplyDisplayFont(QWidget &window, const FontSettings &settings) {
     const QFont display = DisplayQFont(settings);
     for (QWidget *control : window.findChildren<QWidget *>()) {
         QFont font = control->font();
         CopyFont(font, display);
         control->setFont(font);
+        // A label's text starts at its edge, where the lean of italic letters would be cut.
+        if (auto *label = qobject_cast<QLabel *>(control)) {
+            const int lean = ItalicLean(font);
+            label->setIndent(lean > 0 ? lean : -1);
+        }
     }
 }
 

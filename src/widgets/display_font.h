@@ -14,8 +14,10 @@ namespace tq {
 QFont DisplayQFont(const FontSettings &settings);
 
 // Copies the settings' display font into every control of a window (what a window does
-// when it is loaded).
+// when it is loaded). Labels keep clear of their edge what an italic font leans out.
 void ApplyDisplayFont(QWidget &window, const FontSettings &settings);
+// How far, in pixels, an italic font's letters may lean out of their advance; 0 upright.
+int ItalicLean(const QFont &font);
 
 // Name, size, bold and italic of a font shown or chosen, as the settings file keeps them,
 // with the underline of `preset`: no window shows an underline and the chooser offers none,

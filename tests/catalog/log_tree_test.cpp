@@ -116,6 +116,21 @@ TEST_F(LogTreeTest, ShapesFollowBoxesOrdersAndPlaceholders) {
          {.serial = true},
          {"1|a0 S", "2|a005/09 M", "3|a005/09 I", "1|A1 S", "2|A112/09 M", "3|A112/09 I", "1|b2 S",
           "2|b201/10 M", "3|b201/10 I"}},
+        {"kana by their reading, whatever their width or kind, after letters",
+         {{.station = QStringLiteral("\u30A6")}, // katakana u
+          {.station = QStringLiteral("\u3044")}, // hiragana i
+          {.station = QStringLiteral("\uFF71")}, // half-width katakana a
+          {.station = "b"}},
+         {.station = true},
+         {"1|b T", "2|b05/09 M", "3|b05/09 I", QStringLiteral("1|\uFF71 T"),
+          QStringLiteral("2|\uFF7105/09 M"), QStringLiteral("3|\uFF7105/09 I"),
+          QStringLiteral("1|\u3044 T"), QStringLiteral("2|\u304405/09 M"),
+          QStringLiteral("3|\u304405/09 I"), QStringLiteral("1|\u30A6 T"),
+          QStringLiteral("2|\u30A605/09 M"), QStringLiteral("3|\u30A605/09 I")}},
+        {"folders other than months after them",
+         {{.folder = "*"}, {.folder = "05/09"}, {.folder = "12/08"}},
+         {},
+         {"1|12/08 M", "2|12/08 I", "1|05/09 M", "2|05/09 I", "1|* M", "2|* I"}},
         {"Null, empty, blank and stored dashes make one placeholder node each level",
          {{.serial = QVariant(),
            .station = QStringLiteral(""),

@@ -473,18 +473,18 @@ TEST(Scrambling, EveryByteComesBackAndNeverNeedsQuotes) {
     EXPECT_EQ(tq::UnscrambleText(tq::UnscrambleText(stored)), all);
 }
 
-// A font size the chooser would not give (none a person chose, or one that empties every
-// caption) is refused as a size that is no number is: the default is used and written back,
-// and the rest of the line is kept.
-TEST_F(SettingsFileTest, FontSizesOutsideTheChoosersAreRefused) {
+// A font size the window cannot show is replaced, and written back replaced, the rest of
+// the line kept: one above the largest by the largest, the nearest to what the person
+// chose; one that is no number, or below the smallest (no size at all), by the default.
+TEST_F(SettingsFileTest, FontSizesTheWindowCannotShowAreReplaced) {
     const struct {
         const char *size;
         float read;
         const char *written;
     } cases[] = {
-        {"1E+30", 9, "9"},       {"1E+39", 9, "9"}, {"513", 9, "9"},  {"-5", 9, "9"},
-        {"0", 9, "9"},           {"0.5", 9, "9"},   {"NaN", 9, "9"},  {"-Inf", 9, "9"},
-        {"x", 9, "9"},           {"1", 1, "1"},     {"12", 12, "12"}, {"512", 512, "512"},
+        {"1E+30", 12, "12"},     {"1E+39", 12, "12"}, {"512", 12, "12"}, {"12.5", 12, "12"},
+        {"-5", 9, "9"},          {"0", 9, "9"},       {"0.5", 9, "9"},   {"NaN", 9, "9"},
+        {"-Inf", 9, "9"},        {"x", 9, "9"},       {"1", 1, "1"},     {"12", 12, "12"},
         {"9.75", 9.75f, "9.75"},
     };
     for (const auto &c : cases) {

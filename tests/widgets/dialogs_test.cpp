@@ -97,9 +97,9 @@ int inkedPixels(QWidget &widget) {
 }
 
 // With the effects hidden, the chooser still shows its sample text, for presets of the
-// sizes the chooser offers, and takes exactly the sizes a settings file accepts.
+// sizes the program accepts, and takes typed sizes in exactly that range.
 TEST(FontChooserTest, ShowsItsSampleAndTakesTheStoredSizes) {
-    for (const qreal size : {1.0, 9.0, 9.75, 72.0}) {
+    for (const qreal size : {1.0, 9.0, 9.75, 12.0}) {
         SCOPED_TRACE(size);
         QFont preset = QApplication::font();
         preset.setPointSizeF(size);

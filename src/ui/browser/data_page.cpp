@@ -52,11 +52,6 @@ QTreeWidgetItem *makeItem(const QString &key, const QStringList &texts, const QS
     return item;
 }
 
-// Letter case ignored as the tree and the list compare names.
-QString folded(const QString &text) {
-    return text.toCaseFolded();
-}
-
 } // namespace
 
 DataPage::DataPage(QWidget *frame, LogSelection &selection, WindowHooks hooks)
@@ -386,12 +381,8 @@ void DataPage::selectFirstRow() {
 
 void DataPage::lvwLog_ColumnClick(int) {
     if (!m_sorted) {
-        // The rows are put in the list's own order: the name column, letter case ignored;
-        // logs come in it already.
-        std::stable_sort(m_listing.rows.begin(), m_listing.rows.end(),
-                         [](const LogListRow &a, const LogListRow &b) {
-                             return folded(a.columns.value(0)) < folded(b.columns.value(0));
-                         });
+        // The rows are in the list's ascending order already: a node's children in the
+        // tree's order, so that tree and list never show them in two orders.
         m_sorted = true;
         m_ascending = true;
     } else {
@@ -533,12 +524,14 @@ void DataPage::lvwLog_DblClick() {
         return;
     const QString letter = AfterLastBlank(key);
     if (IsGroupingLetter(letter) || KindOfFolder(letter)) {
-        // The folder opens in the list; the tree shows it without moving its selection.
-        // A key that names no node any more ends the double-click quietly.
+        // The folder opens in the list, and the tree shows it highlighted, so both show the
+        // same node. A key that names no node any more ends the double-click quietly.
         QTreeWidgetItem *node = itemOf(tvwLog, key);
         if (!node || !node->parent())
             return;
         node->parent()->setExpanded(true);
+        tvwLog->setCurrentItem(node);
+        tvwLog->scrollToItem(node);
         try {
             ShowLogList(key);
             if (QTreeWidgetItem *first = lvwLog->topLevelItem(0))

@@ -72,9 +72,13 @@ public:
     void tvwLog_NodeClick(QTreeWidgetItem *node);
     void lvwLog_MouseDown(Qt::MouseButton button, const QPoint &pos);
     void lvwLog_ItemClick(QTreeWidgetItem *item);
+    // The first click sorts the list ascending (a node's children stay in the tree's order),
+    // every further click reverses it.
     void lvwLog_ColumnClick(int column);
     void chkLog_Click(LogGrouping grouping);
-    // View Data, the Export Raw Data box, the list's double-click and Instrument.
+    // View Data, the Export Raw Data box, the list's double-click and Instrument. The
+    // double-click opens a folder row in the list and highlights its node in the tree, or
+    // views the selected log.
     void cmdDetail_Click();
     void chkRawData_Click();
     void lvwLog_DblClick();

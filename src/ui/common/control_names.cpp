@@ -2,6 +2,9 @@
 
 #include "widgets/layout_geometry.h"
 
+#include <QPushButton>
+#include <QStyle>
+
 #include <algorithm>
 
 namespace tq {
@@ -16,6 +19,13 @@ double FittedWidth(const QWidget *control) {
 
 double FittedHeight(const QWidget *control) {
     return std::max(H(control), double(PixelsToTwipsY(control->sizeHint().height())));
+}
+
+double CaptionWidth(const QPushButton *button) {
+    const int margins =
+        2 * (button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+             button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+    return PixelsToTwipsX(button->fontMetrics().horizontalAdvance(button->text()) + margins);
 }
 
 } // namespace tq

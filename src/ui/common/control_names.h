@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPushButton;
+
 namespace tq {
 
 // The objectName of element `index` of an indexed control array: the name, "_" and the
@@ -32,5 +34,8 @@ double FittedWidth(const QWidget *control);
 // A control's height in twips: at least its design height, and high enough for its caption
 // in its current font.
 double FittedHeight(const QWidget *control);
+// The width in twips that a push button's caption needs on one line with the button's
+// margins, without the smallest width the style gives every push button.
+double CaptionWidth(const QPushButton *button);
 
 } // namespace tq

@@ -75,20 +75,21 @@ void DataViewPage::layOut(double pw, double framePh, const QString &languageCode
     chkEvent->setVisible(table);
     chkOutline->setVisible(table);
 
-    place(tableOption, 120, 240, FittedWidth(tableOption));
-    place(graphOption, R(tableOption) + 120, 240, FittedWidth(graphOption));
-    place(chkEvent, R(graphOption) + 120, 240, FittedWidth(chkEvent));
-    place(chkOutline, R(chkEvent) + 120, 240, FittedWidth(chkOutline));
+    place(tableOption, 120, 240, FittedWidth(tableOption), FittedHeight(tableOption));
+    place(graphOption, R(tableOption) + 120, 240, FittedWidth(graphOption), H(tableOption));
+    place(chkEvent, R(graphOption) + 120, 240, FittedWidth(chkEvent), FittedHeight(chkEvent));
+    place(chkOutline, R(chkEvent) + 120, 240, FittedWidth(chkOutline), H(chkEvent));
+    const double top = placeCommands(pw, table ? R(chkOutline) : R(graphOption),
+                                     std::max(B(tableOption), table ? B(chkEvent) : 0));
     const bool summary = !vfgSummary->isHidden();
     if (summary) {
-        place(vfgSummary, 120, B(tableOption) + 120, pw - 240,
-              table || graph ? ph * 0.3 : ph * 0.8);
+        place(vfgSummary, 120, top + 120, pw - 240, table || graph ? ph * 0.3 : ph * 0.8);
         place(vfgBrowse, 120, B(vfgSummary) + 120, pw - 240, ph - B(vfgSummary) - 240);
         if (graph)
             place(vtmGraph, 120, T(vfgBrowse), W(vfgBrowse), ph - B(vfgSummary) - 920);
     } else {
-        place(vfgBrowse, 120, B(tableOption) + 120, pw - 240, ph - B(tableOption) - 240);
-        place(vtmGraph, 120, T(vfgBrowse), W(vfgBrowse), ph - B(tableOption) - 920);
+        place(vfgBrowse, 120, top + 120, pw - 240, ph - top - 240);
+        place(vtmGraph, 120, T(vfgBrowse), W(vfgBrowse), ph - top - 920);
     }
     // Boxes on the quarters of the page, each as wide as its caption (a gas name with its
     // range) up to the next shown box.
@@ -104,18 +105,39 @@ void DataViewPage::layOut(double pw, double framePh, const QString &languageCode
     place(lblTitle1, 120, secondRow, FittedWidth(lblTitle1), FittedHeight(lblTitle1));
     place(cmbBrowse, R(lblTitle1) + 240, secondRow);
     PlaceBoxRow(boxes(kSecondBoxRow), {quarters.begin() + 1, quarters.end()}, secondRow, pw, 120);
-    QPushButton *print = cmdBrowse[BrowseCommand::Print];
-    QPushButton *exporting = cmdBrowse[BrowseCommand::Export];
-    QPushButton *summaryButton = cmdBrowse[BrowseCommand::Summary];
-    QPushButton *back = cmdBrowse[BrowseCommand::Return];
-    place(back, R(vfgBrowse) - W(vfgBrowse) * 0.12, 240, W(vfgBrowse) * 0.12, H(chkEvent));
-    place(summaryButton, L(back) - W(back) - 240, 240, W(back), H(back));
-    place(exporting, L(summaryButton) - W(summaryButton) - kCommandGap, 240, W(summaryButton),
-          H(summaryButton));
-    place(print, L(exporting) - W(exporting) - kCommandGap, 240, W(exporting), H(exporting));
     ApplyColumnWidths(*vfgBrowse, LayoutGrid::Browse, languageCode);
     if (summary)
         ApplyColumnWidths(*vfgSummary, LayoutGrid::Summary, languageCode);
+}
+
+double DataViewPage::placeCommands(double pw, double optionsEnd, double optionsBottom) {
+    // Flush with the table's right edge: Return at the right, Summary 240 twips to its left,
+    // then Export and Print; each 12 % of the table's width, narrower where the options need
+    // the room, but never narrower than its longest caption. Where even that leaves no room,
+    // they take a row of their own below the options.
+    const double tableWidth = pw - 240;
+    const double gaps = 240 + 2 * kCommandGap;
+    double need = 0;
+    double height = H(chkEvent);
+    for (const QPushButton *command : cmdBrowse) {
+        if (command->isHidden())
+            continue;
+        need = std::max(need, CaptionWidth(command));
+        height = std::max(height, double(PixelsToTwipsY(command->sizeHint().height())));
+    }
+    const double room = (120 + tableWidth - (optionsEnd + 120) - gaps) / 4;
+    const bool beside = need <= room;
+    const double width = beside ? std::max(need, std::min(tableWidth * 0.12, room))
+                                : std::max(need, tableWidth * 0.12);
+    const double top = beside ? 240 : optionsBottom + 60;
+    QPushButton *back = cmdBrowse[BrowseCommand::Return];
+    QPushButton *summaryButton = cmdBrowse[BrowseCommand::Summary];
+    QPushButton *exporting = cmdBrowse[BrowseCommand::Export];
+    place(back, 120 + tableWidth - width, top, width, height);
+    place(summaryButton, L(back) - width - 240, top, width, height);
+    place(exporting, L(summaryButton) - width - kCommandGap, top, width, height);
+    place(cmdBrowse[BrowseCommand::Print], L(exporting) - width - kCommandGap, top, width, height);
+    return beside ? optionsBottom : B(back);
 }
 
 } // namespace tq

@@ -115,6 +115,10 @@ public:
     ControlArray<QPushButton *, BrowseCommand> cmdBrowse;
 
 private:
+    // Places the commands in the options' row, right of `optionsEnd` (twips), or where the
+    // options leave them no room, in a row of their own below `optionsBottom`; returns where
+    // what is shown of the log may start: below the options and the commands.
+    double placeCommands(double pw, double optionsEnd, double optionsBottom);
     enum class View { None, Table, Graph };
 
     void buildControls();

@@ -1,5 +1,7 @@
 #include "ui/dataview/data_view_window_layout.h"
 
+#include <algorithm>
+
 namespace tq {
 
 namespace {
@@ -50,7 +52,7 @@ DataViewGeometry LayOutDataViewWindow(const DataViewLayoutInput &in) {
     for (std::size_t i = 0; i < kSecondBoxRow.size(); ++i)
         g.chkBrowse[kSecondBoxRow[i]] = QPointF(columns[i + 1], secondRow);
 
-    const double w = 0.12 * g.vfgBrowse.width();
+    const double w = std::max(0.12 * g.vfgBrowse.width(), in.buttonCaptionWidth);
     const auto button = [&](double left) { return QRectF(left, optionTop, w, in.buttonHeight); };
     QRectF &back = g.cmdBrowse[BrowseCommand::Return];
     QRectF &summary = g.cmdBrowse[BrowseCommand::Summary];

@@ -29,6 +29,8 @@ struct DataViewLayoutInput {
     double optionHeight = kDataViewRowHeight;
     double zoomLabelWidth = kDataViewZoomLabelWidth;
     double buttonHeight = kDataViewRowHeight;
+    // The width the longest caption of the buttons needs: none is narrower.
+    double buttonCaptionWidth = 0;
     double boxHeight = kDataViewRowHeight;
     // How far the frame's caption reaches below the option row's design top: every row
     // moves down by it.
@@ -54,7 +56,7 @@ struct DataViewGeometry {
 // in it the option row, the summary (30 % of the frame's height, when shown), the record
 // table and the graph below it (the graph 680 shorter, leaving two rows of boxes under it)
 // and the buttons Print, Export, Summary and Return on the option row, ending at the
-// table's right edge, each 12 % of the table's width wide.
+// table's right edge, each 12 % of the table's width wide (or as its caption needs).
 DataViewGeometry LayOutDataViewWindow(const DataViewLayoutInput &input);
 
 } // namespace tq

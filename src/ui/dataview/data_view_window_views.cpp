@@ -103,6 +103,10 @@ void frmIntermittence::Form_Resize() {
     input.optionHeight = H(optBrowse[BrowseView::Table]);
     input.zoomLabelWidth = FittedWidth(lblTitle1);
     input.buttonHeight = H(chkEvent);
+    for (BrowseCommand command : AllIndices<BrowseCommand>())
+        if (command != BrowseCommand::Clipboard)
+            input.buttonCaptionWidth =
+                std::max(input.buttonCaptionWidth, CaptionWidth(cmdBrowse[command]));
     input.boxHeight = H(chkBrowse[GraphBox::Gas0]);
     input.captionOverhang = CaptionOverhang(*fraMenu, 240);
     const DataViewGeometry g = LayOutDataViewWindow(input);

@@ -4,6 +4,7 @@
 #include "core/instrument/station_file.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "ui/common/caption_button.h"
 #include "ui/instrument/page_colors.h"
 #include "widgets/dialogs.h"
 #include "widgets/display_font.h"
@@ -16,8 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
 
+#include <algorithm>
 #include <array>
 
 namespace tq {
@@ -110,20 +111,13 @@ using Text = clsInstrument::TextOption;
 constexpr std::array kCopiedTexts{Text::UserID,      Text::StationID, Text::SerialNo,
                                   Text::DummySerial, Text::SpecType,  Text::UserPassword2};
 
-// A caption too wide for its button breaks at its first blanks, as the file buttons' captions
-// ("Export     csv file") are meant to read on two lines.
-void wrapCaption(QPushButton *b) {
-    const int room = b->width() - 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin);
-    if (b->fontMetrics().horizontalAdvance(b->text()) > room) {
-        const QString text = b->text().trimmed();
-        const qsizetype blank = text.indexOf(QLatin1Char(' '));
-        if (blank > 0)
-            b->setText(text.left(blank) + QLatin1Char('\n') + text.mid(blank).trimmed());
-    }
+// What the blank count's label shows for a name starting with `blanks` blanks.
+QString leftSpaceText(int blanks) {
+    return QStringLiteral("(Left space %1)").arg(blanks);
 }
 
 QPushButton *button(QWidget *parent, const char *name) {
-    auto *b = new QPushButton(parent);
+    auto *b = new CaptionButton(parent);
     b->setObjectName(QLatin1String(name));
     // Enter belongs to the station grid's editor; no button takes it.
     b->setAutoDefault(false);
@@ -187,18 +181,10 @@ frmFsDialog::frmFsDialog(QWidget *parent) : QDialog(parent) {
     m_vfgDatas->setObjectName(QStringLiteral("vfgDatas"));
     m_vfgDatas->setVisible(false);
 
-    place(m_label3, 1560, 480, 3015, 315);
-    place(m_vfgStation, 1560, 780, 3015, 5235);
-    place(m_cmdStationExport, 4800, 4800, 1095, 555);
-    place(m_cmdStationImport, 4800, 5460, 1095, 555);
-    place(m_cmdOK, 240, 6480, 1572, 492);
-    place(m_cmdCancel, 2040, 6480, 1572, 492);
-    place(m_lblSpaceCount, 4800, 6480, 1575, 255);
     place(m_vfgDatas, 4080, 1440, 2295, 2955);
     // The display font into every control, as every window of the program takes it.
     ApplyDisplayFont(*this, Globals().DisplayFont);
-    wrapCaption(m_cmdStationExport);
-    wrapCaption(m_cmdStationImport);
+    layOutControls();
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmFsDialog::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmFsDialog::cmdCancel_Click);
@@ -210,6 +196,42 @@ frmFsDialog::frmFsDialog(QWidget *parent) : QDialog(parent) {
     connect(m_vfgStation, &FlexGrid::GotFocus, this, &frmFsDialog::currentCellChanged);
     connect(m_vfgStation, &FlexGrid::RowColChange, this, &frmFsDialog::currentCellChanged);
     connect(m_vfgStation, &FlexGrid::LostFocus, m_lblSpaceCount, &QLabel::clear);
+}
+
+void frmFsDialog::layOutControls() {
+    // A button as its design size, or wider for its longest word and higher for its
+    // wrapped caption.
+    const auto button = [](QPushButton *b, double left, double top, double width, double height) {
+        width = std::max(width, double(PixelsToTwipsX(b->minimumSizeHint().width())));
+        place(b, left, top, width);
+        place(b, left, top, width,
+              std::max(height, double(PixelsToTwipsY(b->heightForWidth(b->width())))));
+    };
+    const auto textHeight = [](const QWidget *control, double design) {
+        return std::max(design, double(PixelsToTwipsY(control->sizeHint().height())));
+    };
+    place(m_label3, 1560, 480, 3015, textHeight(m_label3, 315));
+    // The grid moves down by what the caption above it grew.
+    place(m_vfgStation, 1560, 780 + H(m_label3) - 315, 3015, 5235);
+    button(m_cmdStationExport, 4800, 4800, 1095, 555);
+    button(m_cmdStationImport, 4800, std::max(5460.0, B(m_cmdStationExport) + 105), 1095, 555);
+    const double bottomRow = std::max({6480.0, B(m_vfgStation) + 465, B(m_cmdStationImport) + 120});
+    button(m_cmdOK, 240, bottomRow, 1572, 492);
+    button(m_cmdCancel, std::max(2040.0, R(m_cmdOK) + 228), bottomRow, 1572, 492);
+    // As wide as the most blanks a station name can start with need.
+    const int widest =
+        m_lblSpaceCount->fontMetrics().horizontalAdvance(leftSpaceText(kStationNameLength)) +
+        std::max(m_lblSpaceCount->indent(), 0) + 2;
+    place(m_lblSpaceCount, std::max(4800.0, R(m_cmdCancel) + 240), bottomRow,
+          PixelsToTwipsX(widest), textHeight(m_lblSpaceCount, 255));
+    double right = 6285;
+    double bottom = 7110;
+    for (const QWidget *control : std::initializer_list<const QWidget *>{
+             m_cmdStationExport, m_cmdStationImport, m_lblSpaceCount, m_cmdCancel}) {
+        right = std::max(right, R(control) + 120);
+        bottom = std::max(bottom, B(control) + 138);
+    }
+    setFixedSize(TwipsToPixelsX(right), TwipsToPixelsY(bottom));
 }
 
 void frmFsDialog::showEvent(QShowEvent *event) {
@@ -402,7 +424,7 @@ void frmFsDialog::showLeftSpace(const QString &text) {
     int blanks = 0;
     while (blanks < text.size() && text[blanks] == QLatin1Char(' '))
         ++blanks;
-    m_lblSpaceCount->setText(QStringLiteral("(Left space %1)").arg(blanks));
+    m_lblSpaceCount->setText(leftSpaceText(blanks));
 }
 
 void frmFsDialog::vfgStation_KeyPressEdit(int, int, int &key) {

@@ -47,6 +47,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The controls at their design places, each as large as its caption needs in the
+    // display font, the dialog large enough for them.
+    void layOutControls();
     void Form_Activate();
     void ShowSettingRows();
     void StoreSettingRows();

@@ -28,6 +28,9 @@ namespace {
 constexpr qint16 kSlot = 0;
 const QString kDashes = QStringLiteral("-----");
 
+// The height of the labels' column, in twips.
+constexpr double kCenterHeight = 3015;
+
 // The labels in one column, caption and value alternating.
 constexpr std::array<std::pair<InstLabel, Design>, 10> kLabelDesigns{{
     {InstLabel::SerialNoCaption, {2370, 225, 0, 60}},
@@ -82,20 +85,29 @@ InstrumentInfoPage::InstrumentInfoPage(QGroupBox *frame, const clsInstrument &li
 
 void InstrumentInfoPage::buildControls() {
     fraInst = MakeDesigned<QGroupBox>(this, QStringLiteral("fraInst"));
-    fraInstCeneter = MakeDesigned<QWidget>(fraInst, QStringLiteral("fraInstCeneter"), {2415, 3015});
+    fraInstCeneter =
+        MakeDesigned<QWidget>(fraInst, QStringLiteral("fraInstCeneter"), {2415, kCenterHeight});
     for (const auto &[label, design] : kLabelDesigns)
         lblInst[label] =
             MakeDesigned<QLabel>(fraInstCeneter, IndexedName("lblInst", int(label)), design);
     // One heading row each until the page is first filled.
     vfgInst = MakeDesigned<FlexGrid>(this, QStringLiteral("vfgInst"));
     vfgInst->SetCols(5);
+    // Headings too wide for a large font's columns break onto more lines rather than being
+    // cut.
+    vfgInst->SetWordWrap(true);
     vfgInstSensor = MakeDesigned<FlexGrid>(this, QStringLiteral("vfgInstSensor"));
     vfgInstSensor->SetCols(4);
 }
 
 void InstrumentInfoPage::layOut(double pw, double framePh, const QString &languageCode) {
     const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
-    place(fraInst, 120, 240, pw * 0.25, ph * 0.45);
+    // Wide and tall enough for the labels' column, which a large font makes larger than
+    // designed.
+    const double centerRoom = H(fraInstCeneter) + 2 * kLabelDesigns.front().second.top;
+    const double borders = PixelsToTwipsX(fraInst->width() - fraInst->contentsRect().width());
+    place(fraInst, 120, 240, std::max(pw * 0.25, W(fraInstCeneter) + borders),
+          std::max(ph * 0.45, centerRoom + CaptionOverhang(*fraInst, 0)));
     CenterUnderCaption(*fraInstCeneter, *fraInst, kLabelDesigns.front().second.top);
     place(vfgInst, R(fraInst) + 120, 360, pw - R(fraInst) - 240, H(fraInst) - 120);
     ApplyColumnWidths(*vfgInst, LayoutGrid::Inst, languageCode);
@@ -113,6 +125,10 @@ void InstrumentInfoPage::fitCaptions() {
     for (QLabel *label : lblInst)
         label->resize(width, label->height());
     fraInstCeneter->resize(std::max(fraInstCeneter->width(), width), fraInstCeneter->height());
+    std::vector<DesignedControl> rows;
+    for (const auto &[label, design] : kLabelDesigns)
+        rows.push_back({lblInst[label], design.top, design.height});
+    FitRowHeights(fraInstCeneter, kCenterHeight, rows);
 }
 
 InstrumentInfoPage::Source InstrumentInfoPage::ChooseSource(bool showingStoredData,

@@ -20,9 +20,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace tq {
 
 namespace {
+
+// The view options' design height, in twips.
+constexpr double kOptionHeight = 252;
 
 QColor colorOf(ListMark mark) {
     switch (mark) {
@@ -63,7 +68,7 @@ LatestCalPage::LatestCalPage(QGroupBox *frame, WindowHooks hooks)
 }
 
 void LatestCalPage::buildControls() {
-    MakeDesignedArray(optHistory, this, "optHistory", {1000, 252});
+    MakeDesignedArray(optHistory, this, "optHistory", {1000, kOptionHeight});
     // One heading row until the list is first filled.
     vfgHistory = MakeDesigned<FlexGrid>(this, QStringLiteral("vfgHistory"));
     vfgHistory->SetCols(6);
@@ -72,12 +77,21 @@ void LatestCalPage::buildControls() {
 
 void LatestCalPage::layOut(double pw, double framePh, const QString &languageCode) {
     const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
+    // The options share one size: a share of the page, or what the longest caption needs.
+    double width = pw / (double(optHistory.size()) + 1);
+    double height = kOptionHeight;
+    for (const QRadioButton *option : optHistory) {
+        width = std::max(width, double(PixelsToTwipsX(option->sizeHint().width())));
+        height = std::max(height, double(PixelsToTwipsY(option->sizeHint().height())));
+    }
     QRadioButton *first = optHistory[LatestCalView::NeedCalibration];
-    place(first, 60, 240, pw / (double(optHistory.size()) + 1));
+    place(first, 60, 240, width, height);
     PlaceBesideFirst(optHistory, 120);
     place(vfgHistory, 60, B(first) + 60, pw - 120, ph - B(first) - 120);
     ApplyColumnWidths(*vfgHistory, LayoutGrid::History, languageCode);
-    place(cmdLastCal, R(vfgHistory) - W(vfgHistory) * 0.142, 240, W(vfgHistory) * 0.142, H(first));
+    const double printWidth =
+        std::max(W(vfgHistory) * 0.142, double(PixelsToTwipsX(cmdLastCal->sizeHint().width())));
+    place(cmdLastCal, R(vfgHistory) - printWidth, 240, printWidth, H(first));
 }
 
 LatestCalView LatestCalPage::view() const {

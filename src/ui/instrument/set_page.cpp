@@ -273,16 +273,20 @@ void SetPage::tmrInter_Timer() {
     const Date now = Now();
     QLabel *pcClock = lblOption[SetLabel::PcClock];
     QLabel *detectorClock = lblOption[SetLabel::DetectorClock];
-    if (m_link.Status() == LinkStatus::Reset) {
-        pcClock->setText(now.generalDate());
+    // The detector's clock is known only from a read on the connection that is up: before
+    // it, and once the link went away, its place stays empty rather than show the PC's.
+    const bool detectorRead = DetectorValuesCurrent(m_link, m_instrument);
+    if (!detectorRead)
         detectorClock->clear();
-        return;
+    if (m_link.Status() != LinkStatus::Reset) {
+        // Once a second, and at once when the detector's clock has just become known.
+        if (now.totalSeconds() == m_clockTag && (!detectorRead || !detectorClock->text().isEmpty()))
+            return;
+        m_clockTag = now.totalSeconds();
     }
-    if (now.totalSeconds() == m_clockTag)
-        return;
-    m_clockTag = now.totalSeconds();
     pcClock->setText(now.generalDate());
-    detectorClock->setText(now.addDays(-m_instrument.SysDateOffset().days()).generalDate());
+    if (detectorRead)
+        detectorClock->setText(now.addDays(-m_instrument.SysDateOffset().days()).generalDate());
 }
 
 // --- Commands -------------------------------------------------------------------------------
@@ -405,8 +409,18 @@ void SetPage::cmdOptionDisp_Click(DisplayButton clicked) {
     QPushButton *button = cmdOptionDisp[clicked];
     if (clicked == DisplayButton::Font) {
         const QFont font = CurrentDialogs().ChooseFont(button->font());
+        // A size at which the window would cut captions is refused, and nothing changes.
+        if (!FontSizeAccepted(font.pointSizeF())) {
+            const auto points = [](double size) { return QString::number(size, 'g', 7); };
+            ShowMessage({30340,
+                         LoadMessage(30340, {points(font.pointSizeF()), points(kSmallestFontSize),
+                                             points(kLargestFontSize)}),
+                         LoadMessage(5202), BoxIcon::Critical, BoxButtons::Ok});
+            return;
+        }
         button->setFont(font);
         button->setText(FontCaption(font));
+        fitDisplayButtons();
         Globals().DisplayFont = FontSettingsOf(font, Globals().DisplayFont);
     } else if (clicked == DisplayButton::GraphColorSlot0) {
         const QColor color =

@@ -96,7 +96,8 @@ public:
     // the settings frame with the commands below it, or the calibration frame in its place.
     void layOut(double pw, double ph, const QString &languageCode);
     // Widens the caption column of the settings frame to its captions in the current font,
-    // moving the value column beside them and growing the frame to match.
+    // moving the value column beside them, every row as high as it needs, and the frames'
+    // middle parts growing to match.
     void fitCaptions();
     // The settings frame shown and the calibration frame hidden, as at start-up.
     void showSettingsFrame();
@@ -111,7 +112,8 @@ public:
     // Filling changes no setting, except that a read detector's station ID found in its list
     // is stored again. Which commands can be used is the window's to say (EnablesOf).
     void ShowSettings();
-    // The clocks, on every tick of the window's 100 ms timer.
+    // The clocks, on every tick of the window's 100 ms timer: the PC's, and the detector's
+    // only while it holds a read of the detector connected now.
     void tmrInter_Timer();
     void cmbStation_Click(int index);
     void cmbInterval_Click(int index);
@@ -119,6 +121,8 @@ public:
     // letters upper case, the length limited, the whole text stored.
     void txtOption_Change(IdBox id);
     void cmdOption_Click(SetCommand command);
+    // The Font button takes the chosen font unless its size is outside the accepted range,
+    // which is refused in words (30340).
     void cmdOptionDisp_Click(DisplayButton button);
 
     // Grid editing.
@@ -148,6 +152,9 @@ public:
 
 private:
     void buildControls();
+    // The display-option buttons as high as their captions need (the Font button's in the
+    // font it names), in the middle of their frame.
+    void fitDisplayButtons();
     void showTrendColor(const QColor &color);
     // Ends an open edit of the alarm grid as Return would; false when it was refused.
     bool finishGridEdit();

@@ -1,5 +1,6 @@
 // The Set page's controls: made in their design sizes and places, laid out in the page
 // frame, fitted to their captions, and the display settings they show.
+#include "core/date.h"
 #include "core/program_state.h"
 #include "ui/common/caption_columns.h"
 #include "ui/common/column_widths.h"
@@ -18,12 +19,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace tq {
 
 namespace {
 
 // Where the value column of the settings frame starts, in twips.
 constexpr double kValueLeft = 2280;
+// The design sizes of the frames' middle parts and of the display-option buttons, in twips.
+constexpr double kDisplayCenterWidth = 2055;
+constexpr double kDisplayCenterHeight = 3135;
+constexpr double kDisplayButtonWidth = 2052;
+constexpr double kDisplayButtonHeight = 252;
+constexpr double kSettingsCenterWidth = 5895;
+constexpr double kSettingsCenterHeight = 2595;
+// The commands' design height and the clocks' design width, in twips.
+constexpr double kCommandHeight = 372;
+constexpr double kClockWidth = 2535;
 
 // The display-option buttons in one column, each at its top.
 constexpr std::array<std::pair<DisplayButton, double>, 7> kDisplayButtonTops{{
@@ -43,11 +56,23 @@ constexpr std::array<std::pair<SetLabel, Design>, 9> kSetLabelDesigns{{
     {SetLabel::UserIdCaption, {2655, 255, 0, 720}},
     {SetLabel::PcClockCaption, {1695, 255, 0, 1920}},
     {SetLabel::DetectorClockCaption, {1695, 255, 0, 2280}},
-    {SetLabel::PcClock, {2535, 255, kValueLeft, 1920}},
-    {SetLabel::DetectorClock, {2535, 255, kValueLeft, 2280}},
+    {SetLabel::PcClock, {kClockWidth, 255, kValueLeft, 1920}},
+    {SetLabel::DetectorClock, {kClockWidth, 255, kValueLeft, 2280}},
     {SetLabel::IntervalCaption, {2670, 225, 0, 1080}},
     {SetLabel::IntermittenceCaption, {2595, 255, 0, 1500}},
 }};
+
+// The settings frame's entry fields in the value column.
+struct EntryDesign {
+    double top;
+    double width;
+    double height;
+};
+constexpr EntryDesign kIdBoxDesign{0, 3495, 330}; // one below the other, 360 apart
+constexpr double kIdBoxPitch = 360;
+constexpr EntryDesign kStationDesign{360, 3495, 345}; // in the place of the station ID box
+constexpr EntryDesign kIntervalDesign{1080, 1455, 345};
+constexpr EntryDesign kIntermittenceDesign{1455, 1455, 345};
 
 // A grid with one heading row, as the page leaves it until it fills it.
 FlexGrid *makeGrid(QWidget *parent, const char *name, int columns) {
@@ -60,33 +85,36 @@ FlexGrid *makeGrid(QWidget *parent, const char *name, int columns) {
 
 void SetPage::buildControls() {
     MakeDesignedArray(fraOption, this, "fraOption");
-    fraOptionCenter0 = MakeDesigned<QWidget>(fraOption[SetFrame::FontAndColor],
-                                             QStringLiteral("fraOptionCenter0"), {2055, 3135});
+    fraOptionCenter0 =
+        MakeDesigned<QWidget>(fraOption[SetFrame::FontAndColor], QStringLiteral("fraOptionCenter0"),
+                              {kDisplayCenterWidth, kDisplayCenterHeight});
     for (const auto &[button, top] : kDisplayButtonTops)
-        cmdOptionDisp[button] = MakeDesigned<CaptionButton>(
-            fraOptionCenter0, IndexedName("cmdOptionDisp", int(button)), {2052, 252, 0, top});
+        cmdOptionDisp[button] =
+            MakeDesigned<CaptionButton>(fraOptionCenter0, IndexedName("cmdOptionDisp", int(button)),
+                                        {kDisplayButtonWidth, kDisplayButtonHeight, 0, top});
 
-    fraOptionCenter1 = MakeDesigned<QWidget>(fraOption[SetFrame::Settings],
-                                             QStringLiteral("fraOptionCenter1"), {5895, 2595});
+    fraOptionCenter1 =
+        MakeDesigned<QWidget>(fraOption[SetFrame::Settings], QStringLiteral("fraOptionCenter1"),
+                              {kSettingsCenterWidth, kSettingsCenterHeight});
     QWidget *center = fraOptionCenter1;
     for (const auto &[label, design] : kSetLabelDesigns)
         lblOption[label] =
             MakeDesigned<QLabel>(center, IndexedName("lblOption", int(label)), design);
+    const auto entry = [center]<typename T>(T *&control, const QString &name,
+                                            const EntryDesign &d) {
+        control = MakeDesigned<T>(center, name, {d.width, d.height, kValueLeft, d.top});
+    };
     // The identifier boxes one below the other, at the captions' tops.
-    double top = 0;
     for (IdBox box : AllIndices<IdBox>()) {
-        txtOption[box] = MakeDesigned<QLineEdit>(center, IndexedName("txtOption", int(box)),
-                                                 {3495, 330, kValueLeft, top});
-        top += 360;
+        EntryDesign design = kIdBoxDesign;
+        design.top += kIdBoxPitch * int(box);
+        entry(txtOption[box], IndexedName("txtOption", int(box)), design);
     }
-    cmbStation =
-        MakeDesigned<QComboBox>(center, QStringLiteral("cmbStation"), {3495, 345, kValueLeft, 360});
-    cmbInterval = MakeDesigned<QComboBox>(center, QStringLiteral("cmbInterval"),
-                                          {1455, 345, kValueLeft, 1080});
-    cmbIntermittence = MakeDesigned<QComboBox>(center, QStringLiteral("cmbIntermittence"),
-                                               {1455, 345, kValueLeft, 1455});
+    entry(cmbStation, QStringLiteral("cmbStation"), kStationDesign);
+    entry(cmbInterval, QStringLiteral("cmbInterval"), kIntervalDesign);
+    entry(cmbIntermittence, QStringLiteral("cmbIntermittence"), kIntermittenceDesign);
 
-    MakeDesignedArray(cmdOption, this, "cmdOption", {1000, 372});
+    MakeDesignedArray(cmdOption, this, "cmdOption", {1000, kCommandHeight});
     QGroupBox *calibration = fraOption[SetFrame::Calibration];
     vfgCal = makeGrid(calibration, "vfgCal", 3);
     MakeDesignedArray(cmdCal, calibration, "cmdCal");
@@ -95,18 +123,38 @@ void SetPage::buildControls() {
 
 void SetPage::layOut(double pw, double framePh, const QString &languageCode) {
     const double ph = PlaceUnderCaption(*this, pw, framePh, 240);
+    // The font and color frame takes 30 % of the page, less where the settings frame beside
+    // it needs the room for its captions and boxes, but never less than its buttons need.
     QGroupBox *fontAndColor = fraOption[SetFrame::FontAndColor];
-    place(fontAndColor, 120, 240, pw * 0.3, ph * 0.7);
+    const double settingsNeed = W(fraOptionCenter1) + 240;
+    place(fontAndColor, 120, 240,
+          std::max(W(fraOptionCenter0) + 240, std::min(pw * 0.3, pw - 480 - settingsNeed)),
+          ph * 0.7);
     center(fraOptionCenter0, fontAndColor);
     const double right = pw - R(fontAndColor) - 360;
     // The settings frame and the commands below it take the height of the font and color
     // frame; the calibration frame in its place takes it alone.
     QGroupBox *settings = fraOption[SetFrame::Settings];
     if (!settings->isHidden()) {
-        QPushButton *update = cmdOption[SetCommand::Update];
-        place(settings, R(fontAndColor) + 120, 240, right, H(fontAndColor) - H(update) - 120);
-        place(update, L(settings), B(settings) + 120, W(settings) / 4.2);
-        PlaceBesideFirst(cmdOption, 120);
+        // The commands share one size: a fourth of the frame's width, or what the longest
+        // shown caption needs on one line.
+        double commandWidth = right / 4.2;
+        for (const QPushButton *command : cmdOption)
+            if (!command->isHidden())
+                commandWidth =
+                    std::max(commandWidth, double(PixelsToTwipsX(command->sizeHint().width())));
+        double commandHeight = kCommandHeight;
+        for (QPushButton *command : cmdOption) {
+            place(command, L(command), T(command), commandWidth);
+            commandHeight = std::max(
+                commandHeight, double(PixelsToTwipsY(command->heightForWidth(command->width()))));
+        }
+        place(settings, R(fontAndColor) + 120, 240, right, H(fontAndColor) - commandHeight - 120);
+        double left = L(settings);
+        for (QPushButton *command : cmdOption) {
+            place(command, left, B(settings) + 120, commandWidth, commandHeight);
+            left = R(command) + 120;
+        }
         center(fraOptionCenter1, settings);
     } else {
         QGroupBox *calibration = fraOption[SetFrame::Calibration];
@@ -132,6 +180,17 @@ void SetPage::fitCaptions() {
     const auto &o = lblOption;
     const auto &t = txtOption;
     using enum SetLabel;
+    // The clocks as wide as the longest date and time they show (two-digit month, day and
+    // hour, morning or afternoon).
+    for (QLabel *clock : {o[PcClock], o[DetectorClock]}) {
+        int width = TwipsToPixelsX(kClockWidth);
+        for (int hour : {10, 22}) {
+            const QString text = Date::fromParts(2000, 12, 28, hour, 58, 58).generalDate();
+            width = std::max(width, clock->fontMetrics().horizontalAdvance(text) +
+                                        std::max(clock->indent(), 0) + 2);
+        }
+        clock->resize(width, clock->height());
+    }
     FitCaptionColumns(fraOptionCenter1,
                       {o[SerialNoCaption], o[StationIdCaption], o[UserIdCaption],
                        o[IntervalCaption], o[IntermittenceCaption], o[PcClockCaption],
@@ -139,6 +198,26 @@ void SetPage::fitCaptions() {
                       {t[IdBox::SerialNo], t[IdBox::StationId], t[IdBox::UserId], cmbStation,
                        cmbInterval, cmbIntermittence, o[PcClock], o[DetectorClock]},
                       TwipsToPixelsX(kValueLeft));
+    std::vector<DesignedControl> settingsRows;
+    for (const auto &[label, design] : kSetLabelDesigns)
+        settingsRows.push_back({o[label], design.top, design.height});
+    for (IdBox box : AllIndices<IdBox>())
+        settingsRows.push_back(
+            {t[box], kIdBoxDesign.top + kIdBoxPitch * int(box), kIdBoxDesign.height});
+    for (const auto &[list, design] : {std::pair{cmbStation, kStationDesign},
+                                       {cmbInterval, kIntervalDesign},
+                                       {cmbIntermittence, kIntermittenceDesign}})
+        settingsRows.push_back({list, design.top, design.height});
+    FitRowHeights(fraOptionCenter1, kSettingsCenterHeight, settingsRows);
+    fitDisplayButtons();
+}
+
+void SetPage::fitDisplayButtons() {
+    std::vector<DesignedControl> rows;
+    for (const auto &[button, top] : kDisplayButtonTops)
+        rows.push_back({cmdOptionDisp[button], top, kDisplayButtonHeight});
+    FitRowHeights(fraOptionCenter0, kDisplayCenterHeight, rows);
+    center(fraOptionCenter0, fraOption[SetFrame::FontAndColor]);
 }
 
 void SetPage::showSettingsFrame() {

@@ -38,13 +38,21 @@ constexpr std::array<LampPlace, 4> kLampPlaces{{
 
 // Where the first of the identity rows stands in its frame's middle part, in twips.
 constexpr double kIdentityTop = 180;
+// The identity rows' pitch and heights, and the middle part's height, in twips.
+constexpr double kIdentityPitch = 240;
+constexpr double kIdentityCaptionHeight = 225;
+constexpr double kIdentityValueHeight = 255;
+constexpr double kIdentityFrameHeight = 975;
 
-// The connected detector's identity, a row each, 240 twips apart: its caption and the value.
+// The connected detector's identity, a row each: its caption and the value.
 constexpr std::array<std::pair<StatusLabel, StatusLabel>, 3> kIdentityRows{{
     {StatusLabel::SerialNoCaption, StatusLabel::SerialNo},
     {StatusLabel::StationIdCaption, StatusLabel::StationId},
     {StatusLabel::UserIdCaption, StatusLabel::UserId},
 }};
+
+// The lamp captions' design height, in twips.
+constexpr double kLampCaptionHeight = 252;
 
 // The status frame's height, in twips, with its lamps at the design top.
 constexpr double kStatusHeight = 612;
@@ -78,7 +86,7 @@ void DownloadPage::buildControls() {
     automatic->resize(automatic->width(), TwipsToPixelsY(1300));
     MakeDesignedArray(shpStatus, status, "shpStatus", {200, 200});
     for (const LampPlace &lamp : kLampPlaces)
-        makeStatusLabel(status, lamp.caption, {lamp.captionWidth, 252});
+        makeStatusLabel(status, lamp.caption, {lamp.captionWidth, kLampCaptionHeight});
     lblTitle0 = MakeDesigned<QLabel>(this, IndexedName("lblTitle", 0), {900, 225});
     rtbLog = MakeDesigned<CommLog>(this, QStringLiteral("rtbLog"));
     MakeDesignedArray(chkAutoLoad, automatic, "chkAutoLoad");
@@ -88,13 +96,13 @@ void DownloadPage::buildControls() {
     cmdInportDat->setText(QStringLiteral("LOCAL BIN.DAT IMPORT"));
 
     QGroupBox *instrument = fraDown[DownFrame::Instrument];
-    fraDown3Ceneter =
-        MakeDesigned<QWidget>(instrument, QStringLiteral("fraDown3Ceneter"), {5055, 975});
+    fraDown3Ceneter = MakeDesigned<QWidget>(instrument, QStringLiteral("fraDown3Ceneter"),
+                                            {5055, kIdentityFrameHeight});
     double top = kIdentityTop;
     for (const auto &[caption, value] : kIdentityRows) {
-        makeStatusLabel(fraDown3Ceneter, caption, {810, 225, 240, top});
-        makeStatusLabel(fraDown3Ceneter, value, {2415, 255, 2400, top});
-        top += 240;
+        makeStatusLabel(fraDown3Ceneter, caption, {810, kIdentityCaptionHeight, 240, top});
+        makeStatusLabel(fraDown3Ceneter, value, {2415, kIdentityValueHeight, 2400, top});
+        top += kIdentityPitch;
     }
     picOptionToTamar = MakeDesigned<QWidget>(instrument, QStringLiteral("picOptionToTamar"));
     txtSuffix = MakeDesigned<QLineEdit>(picOptionToTamar, QStringLiteral("txtSuffix"));
@@ -107,15 +115,30 @@ void DownloadPage::layOut(double pw, double framePh) {
     // status frame grows with its lamps, the other frames have room below their rows.
     QGroupBox *status = fraDown[DownFrame::Status];
     const double lampDrop = CaptionOverhang(*status, kFirstRowTop);
-    place(status, 120, 240, pw * 0.6, kStatusHeight + lampDrop);
+    place(status, 120, 240, pw * 0.6);
     const double statusWidth = W(status);
+    // A lamp stands at its share of the frame, or further right where the caption of the
+    // lamp before it needs the room; the frame grows with captions taller than designed.
+    double captionsEnd = 0;
+    double captionsBottom = 0;
     for (const LampPlace &lamp : kLampPlaces) {
         StatusLamp *shape = shpStatus[lamp.lamp];
-        place(shape, lamp.frameShare == 0 ? 120 : statusWidth * lamp.frameShare,
-              kFirstRowTop + lampDrop);
-        place(lblStatus[lamp.caption], R(shape) + 60, kFirstRowTop + lampDrop);
+        QLabel *caption = lblStatus[lamp.caption];
+        const double share = lamp.frameShare == 0 ? 120 : statusWidth * lamp.frameShare;
+        place(shape, std::max(share, captionsEnd + 120), kFirstRowTop + lampDrop);
+        const QSize need = caption->sizeHint();
+        place(caption, R(shape) + 60, kFirstRowTop + lampDrop,
+              std::max(lamp.captionWidth, double(PixelsToTwipsX(need.width()))),
+              std::max(kLampCaptionHeight, double(PixelsToTwipsY(need.height()))));
+        if (!caption->isHidden()) {
+            captionsEnd = R(caption);
+            captionsBottom = std::max(captionsBottom, B(caption));
+        }
     }
-    place(lblTitle0, 120, B(status) + 60, FittedWidth(lblTitle0));
+    const double belowCaptions = kStatusHeight - kFirstRowTop - kLampCaptionHeight;
+    place(status, 120, 240, pw * 0.6,
+          std::max(kStatusHeight + lampDrop, captionsBottom + belowCaptions));
+    place(lblTitle0, 120, B(status) + 60, FittedWidth(lblTitle0), FittedHeight(lblTitle0));
     place(rtbLog, 120, B(lblTitle0) + 120, pw * 0.6, ph * 0.55);
     QGroupBox *instrument = fraDown[DownFrame::Instrument];
     place(instrument, 120, B(rtbLog) + 120, pw * 0.6, ph - B(rtbLog) - 240);
@@ -147,11 +170,20 @@ void DownloadPage::fitCaptions() {
     using enum StatusLabel;
     FitCaptionColumns(fraDown3Ceneter, {l[SerialNoCaption], l[StationIdCaption], l[UserIdCaption]},
                       {l[SerialNo], l[StationId], l[UserId]}, TwipsToPixelsX(2400));
+    std::vector<DesignedControl> rows;
+    double top = kIdentityTop;
+    for (const auto &[caption, value] : kIdentityRows) {
+        rows.push_back({l[caption], top, kIdentityCaptionHeight});
+        rows.push_back({l[value], top, kIdentityValueHeight});
+        top += kIdentityPitch;
+    }
+    FitRowHeights(fraDown3Ceneter, kIdentityFrameHeight, rows);
 }
 
 void DownloadPage::showStartState() {
-    for (Lamp lamp : AllIndices<Lamp>())
-        SetLamp(lamp, lamp == Lamp::SerialPort ? kLampOnColors : kLampOffColors);
+    // The port lamp is the port's: opening the port paints it.
+    for (Lamp lamp : {Lamp::Connect, Lamp::Spare1, Lamp::Spare2})
+        SetLamp(lamp, kLampOffColors);
     rtbLog->clear();
     for (Lamp spare : {Lamp::Spare1, Lamp::Spare2})
         shpStatus[spare]->setVisible(false);

@@ -58,8 +58,9 @@ public:
     // Widens the identity captions to their text in the current font.
     void fitCaptions();
 
-    // The page as the program starts: communication log emptied, lamps, the unused lamps
-    // hidden, the debug-only import button.
+    // The page as the program starts: communication log emptied, the lamps off but the
+    // port's (which the opening of the port paints), the unused lamps hidden, the
+    // debug-only import button.
     void showStartState();
     // The automatic-mode boxes show the two settings; setting them asks nothing.
     void showAutoLoadSettings();

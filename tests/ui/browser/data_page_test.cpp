@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace tq {
 namespace {
 
@@ -186,6 +188,49 @@ TEST_F(DataPageTest, ColumnClicksSortThenReverse) {
     page->tvwLog_NodeClick(node("B05/09 I"));
     EXPECT_TRUE(page->listSorted());
     EXPECT_TRUE(page->listAscending());
+}
+
+// A node's children stand in the list in the tree's order, which the first click on a
+// heading keeps as the list's ascending order and the next one reverses, in either
+// language: months by year, then month; type folders in their fixed order; serial numbers
+// in the language's collation (letters before kana, kana by their reading whatever their
+// width or kind, letter case aside).
+TEST_F(DataPageTest, TheListOrdersANodesChildrenAsTheTreeDoes) {
+    store({.serial = QStringLiteral("\uFF71"), .folder = "12/09"}); // half-width katakana a
+    store({.serial = "b", .folder = "01/10", .type = 2});
+    store({.serial = QStringLiteral("\u3044"), .folder = "01/10"}); // hiragana i
+    store({.serial = QStringLiteral("\u30A6"), .folder = "05/10"}); // katakana u
+    store({.serial = "A", .folder = "01/10"});
+    const struct {
+        const char *name;
+        ControlArray<bool, LogGrouping> boxes;
+        QString key;
+        QStringList children;
+    } cases[] = {
+        {"months", {}, "0 #", {"12/09 M", "01/10 M", "05/10 M"}},
+        {"type folders", {}, "01/10 M", {"01/10 I", "01/10 A"}},
+        {"serial numbers",
+         {true, false, false},
+         "0 #",
+         {"A S", "b S", QStringLiteral("\uFF71 S"), QStringLiteral("\u3044 S"),
+          QStringLiteral("\u30A6 S")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.boxes);
+        QStringList treeChildren;
+        for (int i = 0; i < node(c.key)->childCount(); ++i)
+            treeChildren << DataPage::keyOf(node(c.key)->child(i));
+        EXPECT_EQ(treeChildren, c.children);
+        page->tvwLog_NodeClick(node(c.key));
+        EXPECT_EQ(listKeys(), c.children);
+        page->lvwLog_ColumnClick(0);
+        EXPECT_EQ(listKeys(), c.children);
+        page->lvwLog_ColumnClick(0);
+        QStringList reversed = c.children;
+        std::reverse(reversed.begin(), reversed.end());
+        EXPECT_EQ(listKeys(), reversed);
+    }
 }
 
 // Each newly chosen log shows its summary from the first row; the same log summarized

@@ -45,18 +45,21 @@ TEST_F(StoredLogCommandsTest, DoubleClickOpensAFolderInTheListOrALogOnTheDataVie
     page->lvwLog_DblClick();
     EXPECT_EQ(viewData, 0);
 
-    // A folder row opens in the list; the tree shows it without moving its selection.
+    // A folder row opens in the list, and the tree shows it highlighted: tree and list show
+    // the same node.
     page->tvwLog->collapseAll();
     page->tvwLog->setCurrentItem(node("0 #"));
     page->tvwLog_NodeClick(node("0 #"));
     press(listRow("05/09 M"));
     page->lvwLog_DblClick();
     EXPECT_TRUE(node("0 #")->isExpanded());
-    EXPECT_EQ(page->tvwLog->currentItem(), node("0 #"));
+    EXPECT_EQ(page->tvwLog->currentItem(), node("05/09 M"));
+    EXPECT_TRUE(node("05/09 M")->isSelected());
     EXPECT_EQ(page->lvwLog->topLevelItemCount(), 2); // the two type folders
     press(listRow("05/09 A"));
     page->lvwLog_DblClick();
     EXPECT_TRUE(node("05/09 M")->isExpanded());
+    EXPECT_EQ(page->tvwLog->currentItem(), node("05/09 A"));
     EXPECT_EQ(DataPage::keyOf(page->lvwLog->topLevelItem(0)), QStringLiteral("4 K"));
     // Its first log summarized and selected.
     EXPECT_EQ(selection.SelectedLogType, LogType::AlarmTrend);

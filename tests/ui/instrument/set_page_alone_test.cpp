@@ -1,6 +1,9 @@
 #include "ui/instrument/set_page.h"
 
 #include "core/instrument/clsInstrument.h"
+#include "core/messages.h"
+#include "core/program_state.h"
+#include "link/link_probe.h"
 #include "link/uclPvif.h"
 #include "ui/main/window/scripted_dialogs.h"
 #include "widgets/flex_grid.h"
@@ -118,33 +121,95 @@ TEST_F(SetPageAloneTest, ValuesMoveRightOfTheWidestCaption) {
     expectInside(page->fraOptionCenter1, values);
 }
 
-// The PC clock runs on every tick while the link is reset, with no detector clock; with a
-// live link both clocks show, the detector's behind by the offset read from it, refreshed
-// once a second. A hidden page shows nothing.
+// A font from the chooser is taken only at a size the window shows in full; another size is
+// refused in words (30340), and the button and the program's font stay as they were.
+TEST_F(SetPageAloneTest, TheFontButtonTakesOnlySizesTheWindowShowsInFull) {
+    struct Chooser : test::ScriptedDialogs {
+        double size = 0;
+        QFont ChooseFont(const QFont &preset) override {
+            QFont font = preset;
+            font.setPointSizeF(size);
+            return font;
+        }
+    } chooser;
+    QPushButton *button = page->cmdOptionDisp[DisplayButton::Font];
+    const struct {
+        double size;
+        bool taken;
+    } cases[] = {{12, true}, {12.5, false}, {72, false}, {1, true}, {9.5, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        chooser.shown.clear();
+        chooser.size = c.size;
+        const QString caption = button->text();
+        const float stored = Globals().DisplayFont.Size;
+        page->cmdOptionDisp_Click(DisplayButton::Font);
+        if (c.taken) {
+            EXPECT_TRUE(chooser.shown.isEmpty());
+            EXPECT_EQ(button->font().pointSizeF(), c.size);
+            EXPECT_TRUE(button->text().endsWith(QStringLiteral("(%1)").arg(c.size)));
+            EXPECT_EQ(Globals().DisplayFont.Size, float(c.size));
+            continue;
+        }
+        ASSERT_EQ(chooser.ids(), QList<int>{30340});
+        EXPECT_EQ(chooser.shown[0].text,
+                  LoadMessage(
+                      30340, {QString::number(c.size), QStringLiteral("1"), QStringLiteral("12")}));
+        EXPECT_EQ(chooser.shown[0].title, LoadMessage(5202));
+        EXPECT_EQ(button->text(), caption);
+        EXPECT_EQ(Globals().DisplayFont.Size, stored);
+    }
+}
+
+// The PC clock runs on every tick while the link is reset, else it is refreshed once a
+// second. The detector's clock shows, behind by the offset read from it, only while the
+// instrument holds a read of the detector connected now; otherwise its place is empty, never
+// the PC's clock. A hidden page shows nothing.
 TEST_F(SetPageAloneTest, ClocksFollowTheLink) {
     QLabel *pc = page->lblOption[SetLabel::PcClock];
     QLabel *detector = page->lblOption[SetLabel::DetectorClock];
     frame->setVisible(false);
     page->tmrInter_Timer();
     EXPECT_TRUE(pc->text().isEmpty());
-
     frame->setVisible(true);
-    detector->setText(QStringLiteral("old"));
-    page->tmrInter_Timer();
-    EXPECT_EQ(pc->text(), dialogs.now.generalDate());
-    EXPECT_TRUE(detector->text().isEmpty());
 
-    link.setStatus(LinkStatus::Idle);
     instrument.setSysDateOffset(Date(1.5));
-    page->tmrInter_Timer();
-    EXPECT_EQ(pc->text(), dialogs.now.generalDate());
-    EXPECT_EQ(detector->text(), dialogs.now.addDays(-1.5).generalDate());
+    const struct {
+        const char *name;
+        LinkStatus status;
+        bool connected;
+        bool read; // the instrument holds a read (CommFlags)
+        bool detectorShown;
+    } cases[] = {
+        {"link reset", LinkStatus::Reset, false, false, false},
+        {"connected, not read yet", LinkStatus::Idle, true, false, false},
+        {"read, then the link went away", LinkStatus::Failed, false, true, false},
+        {"read on the connection that is up", LinkStatus::Idle, true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        link.setStatus(c.status);
+        uclPvifProbe::context(link).LinkState =
+            c.connected ? LinkStateCode::Connected : LinkStateCode::NoLink;
+        instrument.setCommFlags(c.read);
+        detector->setText(QStringLiteral("old"));
+        dialogs.now = dialogs.now.addSeconds(1);
+        page->tmrInter_Timer();
+        EXPECT_EQ(pc->text(), dialogs.now.generalDate());
+        EXPECT_EQ(detector->text(),
+                  c.detectorShown ? dialogs.now.addDays(-1.5).generalDate() : QString());
+    }
+
     detector->setText(QStringLiteral("old"));
     page->tmrInter_Timer();
     EXPECT_EQ(detector->text(), QStringLiteral("old")) << "refreshed within the second";
-    dialogs.now = dialogs.now.addSeconds(1);
+    // A read ends and another comes within one second: the clock goes at once and comes
+    // back at once.
+    instrument.setCommFlags(false);
     page->tmrInter_Timer();
-    EXPECT_EQ(pc->text(), dialogs.now.generalDate());
+    EXPECT_TRUE(detector->text().isEmpty());
+    instrument.setCommFlags(true);
+    page->tmrInter_Timer();
     EXPECT_EQ(detector->text(), dialogs.now.addDays(-1.5).generalDate());
 }
 

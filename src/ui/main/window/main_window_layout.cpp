@@ -48,7 +48,11 @@ void LayOutMainWindow(QWidget *window, const MainWindowControls &c, const MainWi
     // The client area is the window itself: the frame belongs to the window manager.
     const double scaleWidth = std::max(width, W(window));
     const double scaleHeight = std::max(height, H(window));
-    const double menuWidth = scaleWidth * 0.12;
+    // A large font's menu captions may need more than the column's share: no word of them
+    // is cut.
+    double menuWidth = scaleWidth * 0.12;
+    for (const QPushButton *button : c.cmdInst)
+        menuWidth = std::max(menuWidth, double(PixelsToTwipsX(button->minimumSizeHint().width())));
     for (QGroupBox *page : c.fraMenu)
         place(page, 0, 120, scaleWidth - menuWidth - 240, scaleHeight - 180);
 

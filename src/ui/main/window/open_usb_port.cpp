@@ -26,6 +26,9 @@ bool frmMain::OpenUsbPort() {
         m_link->setSerialComm(false);
     }
     m_link->setPortOpen(true);
+    // The port lamp shows the port as it is: a converter not there keeps it off until its
+    // device appears.
+    m_downloadPage->SetLamp(Lamp::SerialPort, m_link->PortOpen() ? kLampOnColors : kLampOffColors);
     return serial;
 }
 

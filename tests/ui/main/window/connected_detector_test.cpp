@@ -112,8 +112,15 @@ protected:
     static std::string join(const QStringList &texts) {
         return texts.join(QStringLiteral(" | ")).toStdString();
     }
-    // Nothing read from a detector shows: the pages show their layout without one.
+    // The Set page's detector clock as the window's next tick shows it.
+    QString detectorClock() const {
+        window->setPage().tmrInter_Timer();
+        return window->setPage().lblOption[SetLabel::DetectorClock]->text();
+    }
+    // Nothing read from a detector shows: the pages show their layout without one, and no
+    // detector clock.
     void expectNothingShown() const {
+        EXPECT_TRUE(detectorClock().isEmpty()) << detectorClock().toStdString();
         const QStringList texts = detectorTexts();
         for (const QString &value :
              {kFirstDetector.serialNo, kFirstDetector.stationId, kFirstDetector.userId})
@@ -139,6 +146,7 @@ TEST_P(ConnectedDetectorTest, ShownAndWrittenToOnlyOnceReadOnThisConnection) {
     ASSERT_NO_FATAL_FAILURE(readDetector());
     ASSERT_EQ(join(detectorTexts()), join(textsOf(kFirstDetector)));
     ASSERT_EQ(writingSetCommands().size(), 3u);
+    EXPECT_FALSE(detectorClock().isEmpty());
 
     // While the converter is out its lamp is off and the log says why; nothing of the
     // detector read before stays on the pages.
@@ -168,6 +176,7 @@ TEST_P(ConnectedDetectorTest, ShownAndWrittenToOnlyOnceReadOnThisConnection) {
     ASSERT_NO_FATAL_FAILURE(readDetector());
     EXPECT_EQ(join(detectorTexts()), join(textsOf(plugged)));
     ASSERT_EQ(writingSetCommands().size(), 3u);
+    EXPECT_FALSE(detectorClock().isEmpty());
     QLineEdit *user = window->setPage().txtOption[IdBox::UserId];
     user->clear();
     QTest::keyClicks(user, QStringLiteral("NEW CREW"));
@@ -183,6 +192,35 @@ TEST_P(ConnectedDetectorTest, ShownAndWrittenToOnlyOnceReadOnThisConnection) {
     EXPECT_EQ(committed("XS,R,****", 1), plugged.stationId.leftJustified(16));
     EXPECT_EQ(committed("XZ,R"), QStringLiteral("NEW CREW        "));
     EXPECT_EQ(committed("A1,R"), plugged.warning.rightJustified(5));
+}
+
+// A converter not plugged in at start: the port lamp is off, without a word; plugged in, its
+// port opens by itself, the lamp goes on and the detector connects.
+class AbsentConverterTest : public DownloadWindowTest {};
+
+TEST_F(AbsentConverterTest, ThePortLampIsOffUntilTheConverterIsPluggedIn) {
+    const QString link = path(QStringLiteral("ttyTQ6200"));
+    qputenv("TQ6200_SERIAL_PORT", link.toUtf8());
+    writeSettings("Timeout\t2\r\nRetry\t3\r\n");
+    window = makeWindow();
+    ASSERT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
+    window->show();
+    settle(300);
+    const auto lamp = [this](Lamp which) {
+        return window->downloadPage().shpStatus[which]->colors().fill;
+    };
+    EXPECT_EQ(lamp(Lamp::SerialPort), kLampOffColors.fill);
+    EXPECT_EQ(lamp(Lamp::Connect), kLampOffColors.fill);
+    EXPECT_TRUE(screenLines().empty());
+
+    sim = std::make_unique<Simulator>(
+        QStringList{QStringLiteral("--link"), link, QStringLiteral("--image"), FullImage()});
+    ASSERT_FALSE(sim->device().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return window->uclPV7130().Connected(); }, 30000));
+    EXPECT_EQ(lamp(Lamp::SerialPort), kLampOnColors.fill);
+    EXPECT_EQ(lamp(Lamp::Connect), kLampOnColors.fill);
+    EXPECT_FALSE(screenHas(30325, kLogRed));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Replugs, ConnectedDetectorTest,

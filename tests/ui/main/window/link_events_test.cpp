@@ -20,8 +20,8 @@ class LinkEventsTest : public MainWindowTest {
 protected:
     // A loaded window whose link runs on fake ports, its timer stopped so the tests alone
     // decide what the link reports.
-    frmMain &loadOnFakeLink() {
-        auto serial = std::make_unique<test::FakeSerialPort>();
+    frmMain &loadOnFakeLink(
+        std::unique_ptr<test::FakeSerialPort> serial = std::make_unique<test::FakeSerialPort>()) {
         serialPort = serial.get();
         auto link = std::make_unique<uclPvif>(std::move(serial),
                                               std::make_unique<test::FakeInfraredPort>());
@@ -165,6 +165,38 @@ TEST_F(LinkEventsTest, TheSerialPortLampFollowsTheConverter) {
     EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
     EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
     EXPECT_EQ(logLines(page().rtbLog), removed);
+}
+
+// A converter whose device is not there does not open: opening its port fails.
+class AbsentSerialPort : public test::FakeSerialPort {
+public:
+    bool setOpen(bool) override { return false; }
+};
+
+// At start the port lamp shows the converter as it is, without a word in the log: on when
+// its port opened, off when the converter is not there, and then on once its device appears
+// and the port opens, before any detector answers.
+TEST_F(LinkEventsTest, TheSerialPortLampShowsTheConverterFromTheStart) {
+    const struct {
+        const char *name;
+        bool present;
+    } cases[] = {{"converter there", true}, {"converter not there", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        loadOnFakeLink(c.present ? std::make_unique<test::FakeSerialPort>()
+                                 : std::make_unique<AbsentSerialPort>());
+        EXPECT_EQ(link_().PortOpen(), c.present);
+        EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill,
+                  (c.present ? kLampOnColors : kLampOffColors).fill);
+        EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
+
+        serialPort->open = true; // the device is there and its port open
+        serialPort->setLines(ModemLine::Cts | ModemLine::Dsr);
+        EXPECT_EQ(page().shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
+        EXPECT_EQ(page().shpStatus[Lamp::Connect]->colors().fill, kLampOffColors.fill);
+        EXPECT_TRUE(page().rtbLog->toPlainText().isEmpty());
+    }
 }
 
 // A lost line leaves the automatic-mode boxes working: each click still asks and changes the

@@ -86,7 +86,7 @@ TEST_F(CaptionsTest, AnUntouchedFontIsWrittenBackAsStored) {
         {"Font\t'DejaVu Sans'\t10\tFalse\tFalse\tTrue",
          "Font\t'DejaVu Sans'\t10\tFalse\tFalse\tTrue"},
         {"Font\t'DejaVu Sans'\t1E+30\tFalse\tFalse\tFalse",
-         "Font\t'DejaVu Sans'\t9\tFalse\tFalse\tFalse"},
+         "Font\t'DejaVu Sans'\t12\tFalse\tFalse\tFalse"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);

@@ -44,7 +44,10 @@ TEST_F(MainWindowTest, ProgramDefaultsGiveTheWindowItsStartState) {
     EXPECT_TRUE(window->dataPage().LogTreeStale());
     EXPECT_FALSE(window->setPage().cmdOption[SetCommand::Update]->isEnabled());
     EXPECT_TRUE(control<QRadioButton>("optHistory_0")->isChecked());
-    EXPECT_EQ(page.shpStatus[Lamp::SerialPort]->colors().fill, kLampOnColors.fill);
+    // The port lamp is the port's: without a converter in the test's environment it is off,
+    // and the defaults leave it so.
+    EXPECT_FALSE(window->uclPV7130().PortOpen());
+    EXPECT_EQ(page.shpStatus[Lamp::SerialPort]->colors().fill, kLampOffColors.fill);
     EXPECT_EQ(page.shpStatus[Lamp::Connect]->colors().border, kLampOffColors.border);
     for (QWidget *hidden : {static_cast<QWidget *>(page.shpStatus[Lamp::Spare1]),
                             static_cast<QWidget *>(page.shpStatus[Lamp::Spare2]),

@@ -1,9 +1,10 @@
 // Every page of the main window and every dialog, at the first-start size and a larger
-// one, in the active language (the binary runs once in English and once in Japanese): no
-// caption is wider or taller than its control, no frame's title is covered, no grid cell's
-// text is cut, the heading rows of every grid are shown, no two buttons side by side touch,
-// and the Data page's Instrument button is never covered. With a 12-point display font the same
-// holds for the log pages and windows, and no frame's title on any page is covered.
+// one, in the active language (the binary runs once in English and once in Japanese), with
+// the default display font and with the largest the program accepts, upright and italic:
+// no caption is wider or taller than its control, no frame's title is covered, no grid
+// cell's text is cut, the heading rows of every grid are shown, no two buttons or boxes
+// overlap, no two push buttons side by side touch, and the Data page's Instrument button is
+// never covered.
 #include "core/messages.h"
 #include "import/import_pipeline.h"
 #include "main_window_fixture.h"
@@ -29,16 +30,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace tq {
 namespace {
 
-// A window size, and the display font's size in points when the settings file sets one.
+// A window size, and the display font's size in points and slant when the settings file
+// sets one (0 for the default font).
 struct ScreenSize {
     int width;
     int height;
-    int fontPoints = 0;
+    double fontPoints = 0;
+    bool italic = false;
 };
 
 // The text a caption shows: "&&" is one ampersand, a single "&" marks the access key.
@@ -51,15 +53,19 @@ QSize textSize(const QFontMetrics &metrics, const QString &text) {
     return metrics.boundingRect(QRect(), Qt::TextShowMnemonic, text).size();
 }
 
-// Whether the ink of a one-line text, placed in `area` as the style places it, stays in
-// `area`: fonts with tall line boxes (Japanese ones) may overhang a low control with the
-// blank part of their line, which cuts nothing.
-bool inkFits(const QWidget *w, const QRect &area, int alignment, const QString &text) {
+// Whether the ink of a one-line text, placed in `area` as the style places it (`indent`
+// pixels in from the edge it is aligned to), stays in `area`: fonts with tall line boxes
+// (Japanese ones) may overhang a low control with the blank part of their line, which cuts
+// nothing.
+bool inkFits(const QWidget *w, const QRect &area, int alignment, const QString &text,
+             int indent = 0) {
     const QFontMetrics metrics(w->font());
     if (text.contains(QLatin1Char('\n')))
         return textSize(metrics, text).height() <= area.height() &&
-               textSize(metrics, text).width() <= area.width();
-    const QRect line = w->style()->itemTextRect(metrics, area, alignment, true, text);
+               textSize(metrics, text).width() + indent <= area.width();
+    const QRect placed = area.adjusted(alignment & Qt::AlignLeft ? indent : 0, 0,
+                                       alignment & Qt::AlignRight ? -indent : 0, 0);
+    const QRect line = w->style()->itemTextRect(metrics, placed, alignment, true, text);
     const QRect ink =
         metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
     // A glyph's side bearing may reach a pixel out of its advance without being cut.
@@ -152,26 +158,43 @@ const QWidget *titleCover(const QGroupBox *frame) {
     return nullptr;
 }
 
-// Push buttons side by side that touch or overlap: each pair of visible buttons of one
-// parent closer than two pixels, named as "first and second".
-QStringList touchingButtons(const QList<const QPushButton *> &buttons) {
-    QStringList touching;
+// Buttons and boxes of one parent that overlap, and push buttons side by side that touch
+// (closer than two pixels): each pair named as "first and second", with what is wrong.
+QStringList crowdedButtons(const QList<const QAbstractButton *> &buttons) {
+    QStringList crowded;
     for (qsizetype i = 0; i < buttons.size(); ++i)
-        for (qsizetype j = i + 1; j < buttons.size(); ++j)
-            if (buttons[i]->parentWidget() == buttons[j]->parentWidget() &&
-                buttons[i]->geometry().adjusted(-2, -2, 2, 2).intersects(buttons[j]->geometry()))
-                touching << buttons[i]->objectName() + QStringLiteral(" and ") +
-                                buttons[j]->objectName();
-    return touching;
+        for (qsizetype j = i + 1; j < buttons.size(); ++j) {
+            const QAbstractButton *a = buttons[i];
+            const QAbstractButton *b = buttons[j];
+            if (a->parentWidget() != b->parentWidget())
+                continue;
+            const bool pushButtons =
+                qobject_cast<const QPushButton *>(a) && qobject_cast<const QPushButton *>(b);
+            const int air = pushButtons ? 2 : 0;
+            if (a->geometry().adjusted(-air, -air, air, air).intersects(b->geometry()))
+                crowded << a->objectName() + QStringLiteral(" and ") + b->objectName() +
+                               (pushButtons ? QStringLiteral(": buttons touch")
+                                            : QStringLiteral(": controls overlap"));
+        }
+    return crowded;
 }
 
-// The rules a control is held to: none, only that no control covers its title (a frame's),
-// or every rule.
-enum class Rules { None, FrameTitle, All };
+// The container of the program's own that cuts a control off (a part of the control lies
+// outside it), or none. The inner parts of a grid, list or box are the platform's.
+const QWidget *cutBy(const QWidget *w) {
+    const QRect area(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (p->objectName().isEmpty() || p->inherits("QAbstractScrollArea"))
+            continue;
+        if (!QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size()).contains(area))
+            return p;
+    }
+    return nullptr;
+}
 
-// What is wrong with the captions and grids of the visible controls under `root`, by the
-// rules `held` holds each to, one line per fault, each naming the control.
-QStringList fitFaults(const QWidget *root, const std::function<Rules(const QWidget *)> &held) {
+// What is wrong with the captions and grids of the visible controls under `root`, one line
+// per fault, each naming the control.
+QStringList fitFaults(const QWidget *root) {
     QStringList faults;
     const auto fault = [&faults](const QWidget *w, const QString &what) {
         faults << w->objectName() + QStringLiteral(": ") + what;
@@ -179,25 +202,21 @@ QStringList fitFaults(const QWidget *root, const std::function<Rules(const QWidg
     QList<const QWidget *> widgets{root};
     for (const QWidget *w : root->findChildren<QWidget *>())
         widgets << w;
-    QList<const QPushButton *> buttons;
+    QList<const QAbstractButton *> buttons;
     for (const QWidget *w : widgets)
-        if (const auto *button = qobject_cast<const QPushButton *>(w);
-            button && button->isVisible() && held(w) == Rules::All)
+        if (const auto *button = qobject_cast<const QAbstractButton *>(w);
+            button && button->isVisible())
             buttons << button;
-    for (const QString &pair : touchingButtons(buttons))
-        faults << pair + QStringLiteral(": buttons touch");
+    faults << crowdedButtons(buttons);
     for (const QWidget *w : widgets) {
         if (!w->isVisible() || w->objectName().isEmpty())
             continue;
-        const Rules rules = held(w);
-        if (rules == Rules::None)
-            continue;
+        if (const QWidget *cut = cutBy(w))
+            fault(w, QStringLiteral("cut by %1").arg(cut->objectName()));
         if (const auto *frame = qobject_cast<const QGroupBox *>(w))
             if (const QWidget *cover = titleCover(frame))
                 fault(w, QStringLiteral("title \"%1\" covered by %2")
                              .arg(frame->title(), cover->objectName()));
-        if (rules == Rules::FrameTitle)
-            continue;
         const QFontMetrics metrics(w->font());
         if (const auto *box = qobject_cast<const QCheckBox *>(w);
             box || qobject_cast<const QRadioButton *>(w)) {
@@ -246,7 +265,8 @@ QStringList fitFaults(const QWidget *root, const std::function<Rules(const QWidg
             const QRect room = label->contentsRect();
             const bool fits = label->wordWrap()
                                   ? label->heightForWidth(room.width()) <= room.height()
-                                  : inkFits(w, room, int(label->alignment()), label->text());
+                                  : inkFits(w, room, int(label->alignment()), label->text(),
+                                            std::max(label->indent(), 0));
             if (!fits)
                 fault(w, QStringLiteral("text \"%1\" needs %2 px of %3x%4")
                              .arg(label->text())
@@ -283,8 +303,9 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         if (GetParam().fontPoints > 0)
-            writeSettings(QStringLiteral("Font\t''\t%1\tFalse\tFalse\tFalse\r\n")
+            writeSettings(QStringLiteral("Font\t''\t%1\tFalse\t%2\tFalse\r\n")
                               .arg(GetParam().fontPoints)
+                              .arg(GetParam().italic ? "True" : "False")
                               .toUtf8());
         load();
         if (GetParam().fontPoints > 0) {
@@ -304,27 +325,9 @@ protected:
             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("-"));
             root->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
         }
-        const QStringList faults =
-            fitFaults(root, [this](const QWidget *w) { return heldToTheRules(w); });
+        const QStringList faults = fitFaults(root);
         EXPECT_TRUE(faults.isEmpty())
             << where.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
-    }
-
-    // Every control at the default font size. With a 12-point font: every page's frame with
-    // its title, the log pages, the data view window and the dialogs of the Data page and of
-    // printing; the controls of the other pages and the Set page's dialog keep their design
-    // sizes, which that font outgrows, but no control of a page covers a frame's title.
-    Rules heldToTheRules(const QWidget *w) const {
-        if (GetParam().fontPoints == 0)
-            return Rules::All;
-        const QWidget *top = w->window();
-        if (top != window.get())
-            return qobject_cast<const frmFsDialog *>(top) == nullptr ? Rules::All : Rules::None;
-        if (std::ranges::find(window->controls().fraMenu, w) != window->controls().fraMenu.end())
-            return Rules::All;
-        const auto within = [w](const QWidget *page) { return page == w || page->isAncestorOf(w); };
-        return within(&window->dataPage()) || within(&window->dataViewPage()) ? Rules::All
-                                                                              : Rules::FrameTitle;
     }
 
     // The Instrument button is the topmost control at each of its corners.
@@ -355,7 +358,9 @@ protected:
         QString where =
             QStringLiteral("%1 at %2x%3").arg(what).arg(GetParam().width).arg(GetParam().height);
         if (GetParam().fontPoints > 0)
-            where += QStringLiteral(" in %1 pt").arg(GetParam().fontPoints);
+            where += QStringLiteral(" in %1 pt%2")
+                         .arg(GetParam().fontPoints)
+                         .arg(GetParam().italic ? " italic" : "");
         return where;
     }
 };
@@ -364,6 +369,8 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
     for (MenuButton button : {MenuButton::Download, MenuButton::InstrumentInformation,
                               MenuButton::LastCalibration, MenuButton::Set}) {
         window->cmdInst_Click(button);
+        // The Set page's PC clock shows a date and time as long as any.
+        window->setPage().tmrInter_Timer();
         settle();
         expectFits(window.get(), at(QStringLiteral("menu button %1").arg(int(button))));
     }
@@ -425,12 +432,17 @@ TEST_P(ScreenFitTest, TheDataViewWindowInBothViews) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFitTest,
                          ::testing::Values(ScreenSize{776, 550}, ScreenSize{1280, 800},
-                                           ScreenSize{776, 550, 12}, ScreenSize{1280, 800, 12}),
+                                           ScreenSize{776, 550, kLargestFontSize},
+                                           ScreenSize{776, 550, kLargestFontSize, true},
+                                           ScreenSize{1280, 800, kLargestFontSize},
+                                           ScreenSize{1280, 800, kLargestFontSize, true}),
                          [](const auto &info) {
                              std::string name = std::to_string(info.param.width) + "x" +
                                                 std::to_string(info.param.height);
                              if (info.param.fontPoints > 0)
-                                 name += "_" + std::to_string(info.param.fontPoints) + "pt";
+                                 name += "_largest_font";
+                             if (info.param.italic)
+                                 name += "_italic";
                              return name;
                          });
 
