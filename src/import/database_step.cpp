@@ -7,6 +7,7 @@
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/storage_fault.h"
+#include "import/clean_end.h"
 #include "import/deletion_recovery.h"
 
 #include <QDir>
@@ -85,7 +86,11 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
         return failed(LoadMessage(30043, {QDir::toNativeSeparators(dataFolder)}),
                       dataFolder + QStringLiteral(": not a folder"));
 
-    switch (lock.Take(LockPathFor(databasePath))) {
+    // A lock file that is there already was left by a run that was killed (an earlier
+    // version's too), or by a copy that is still running and refuses this one.
+    const QString lockPath = LockPathFor(databasePath);
+    const bool lockLeft = QFileInfo::exists(lockPath) || QFileInfo(lockPath).isSymLink();
+    switch (lock.Take(lockPath)) {
     case DatabaseLock::State::Locked:
         break;
     case DatabaseLock::State::Held:
@@ -95,8 +100,11 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
         return failed(systemErrorReason(lock.SystemError()), lock.ErrorText());
     }
 
-    // What a killed run left goes before anything is written.
-    RemoveLeftoverFiles(appFolder, databasePath, dataFolder);
+    // What a killed run left goes before anything is written. The data folder, which grows
+    // with the logs, is walked only when the last run may not have ended as planned.
+    const bool endedCleanly = TakeCleanEnd(databasePath) && !lockLeft;
+    const Leftovers leftovers =
+        RemoveLeftoverFiles(appFolder, databasePath, endedCleanly ? QString() : dataFolder);
 
     LockDatabaseResult locked = result(DatabaseLock::State::Locked);
     const auto stopped = [&](const std::exception &e) {
@@ -139,7 +147,9 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
         // A deletion or an import that was interrupted is finished or undone before anything
         // reads the logs. What cannot be settled now stays named in its journal for the next
         // opening.
-        RecoverDeletions(databasePath, dataFolder);
+        locked.leftoversSettled =
+            RecoverDeletions(databasePath, dataFolder, leftovers.setAside).isEmpty() &&
+            !leftovers.anyLeft;
     } catch (const std::exception &e) {
         stopped(e);
     }

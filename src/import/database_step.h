@@ -25,6 +25,10 @@ struct LockDatabaseResult {
     // the failing step ran.
     int databaseProblemMessage = 0;
     QString databaseProblem;
+    // Locked, and every step ran and left nothing that a killed run had left behind: only
+    // then may the run's planned end mark it (EndCleanly), sparing the next opening its walk
+    // of the data folder.
+    bool leftoversSettled = false;
 };
 
 // A file name joined to a folder with one "/" between them.
@@ -35,17 +39,18 @@ QString DatabasePathUnder(const QString &dataLocation);
 
 // The database step of the start-up, run after the settings file is read: names the data
 // folder and the database under `dataLocation`, makes the data folder (one level:
-// dataLocation must exist), takes the lock file beside the database with lock, removes what a
-// killed run left in `appFolder`, beside the database and below the data folder
+// dataLocation must exist), takes the lock file beside the database with lock, takes away the
+// mark of a clean end (TakeCleanEnd), removes what a killed run left in `appFolder`, beside
+// the database and, unless the mark stood and no lock file was left, below the data folder
 // (RemoveLeftoverFiles), judges an existing database without writing to it (JudgeLogDatabase),
 // creates the database when it is missing or empty, brings one of an earlier version up to
 // date (a rollback journal, the indexes), then finishes or undoes a deletion that was
-// interrupted (RecoverDeletions). A database that cannot be used is left as it is, with its
-// journal or write-ahead log, and nothing after the judgement runs (databaseProblem). The
-// database is made only under the lock, so a refused copy touches nothing. Anything that cannot
-// be made is Failed (never a run without a lock); the lock is released again when the database
-// cannot be made. The steps on the database share one connection, and the first that fails
-// ends them (databaseProblem). Never throws.
+// interrupted and settles what earlier versions set aside (RecoverDeletions). A database that
+// cannot be used is left as it is, with its journal or write-ahead log, and nothing after the
+// judgement runs (databaseProblem). The database is made only under the lock, so a refused
+// copy touches nothing. Anything that cannot be made is Failed (never a run without a lock);
+// the lock is released again when the database cannot be made. The steps on the database
+// share one connection, and the first that fails ends them (databaseProblem). Never throws.
 LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
                                 const QString &appFolder = {});
 

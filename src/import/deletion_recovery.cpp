@@ -212,9 +212,9 @@ bool isEmptyOrMissing(const QString &folder) {
 }
 
 // The files below a folder (followed when the folder itself is a link, never below it).
-QStringList filesUnder(const QString &folder, const QStringList &nameFilters = {}) {
+QStringList filesUnder(const QString &folder) {
     QStringList files;
-    QDirIterator it(folder, nameFilters, QDir::Files | QDir::System | QDir::Hidden,
+    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
@@ -235,10 +235,11 @@ void settleAside(const QString &aside, const QString &original, StoredTrendFiles
 }
 
 // Earlier versions moved each trend file aside as NAME.Dat.deleting (a number may follow)
-// while the rows of its log were deleted.
-void settleAsideFiles(const QString &data, StoredTrendFiles &stored, QStringList &left) {
+// while the rows of its log were deleted; the opening's walk of the data folder finds them.
+void settleAsideFiles(const QStringList &setAside, StoredTrendFiles &stored, QStringList &left) {
     static const QRegularExpression asideName(QStringLiteral("^(.+)\\.deleting\\d*$"));
-    for (const QString &aside : filesUnder(data, {QStringLiteral("*.deleting*")})) {
+    for (const QString &found : setAside) {
+        const QString aside = cleanAbsolute(found);
         const QFileInfo info(aside);
         const QRegularExpressionMatch match = asideName.match(info.fileName());
         if (match.hasMatch())
@@ -346,7 +347,8 @@ QStringList FinishDeletion(Database &db, const QString &databasePath, const QStr
                   ReadDeletionJournal(journalPath), stored);
 }
 
-QStringList RecoverDeletions(const QString &databasePath, const QString &dataFolder) {
+QStringList RecoverDeletions(const QString &databasePath, const QString &dataFolder,
+                             const QStringList &setAside) {
     if (dataFolder.isEmpty())
         return {};
     const QString data = cleanAbsolute(dataFolder);
@@ -356,7 +358,7 @@ QStringList RecoverDeletions(const QString &databasePath, const QString &dataFol
     DeletionJournal journal = ReadDeletionJournal(journalPath);
     QStringList left;
     settleAsideDataFolders(data, journalPath, journal, stored, left);
-    settleAsideFiles(data, stored, left);
+    settleAsideFiles(setAside, stored, left);
     return native(left) +
            finish(journalPath, data, IsDataFolderBeside(databasePath, dataFolder), journal, stored);
 }

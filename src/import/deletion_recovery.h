@@ -31,10 +31,11 @@ QString TrendFileEntry(const QString &dataFolder, const QString &folderId, const
 QStringList FinishDeletion(Database &db, const QString &databasePath, const QString &dataFolder);
 
 // What every opening of the program folder runs, under the database lock once the database
-// exists: what earlier versions set aside while deleting (NAME.Dat.deleting in the data
-// folder, a Data.deleting folder beside it) is put back where a stored log still refers to
-// it and removed otherwise, then FinishDeletion. Returns the files left; throws as
-// FinishDeletion does.
-QStringList RecoverDeletions(const QString &databasePath, const QString &dataFolder);
+// exists: what earlier versions set aside while deleting (the files `setAside` that the
+// opening's walk of the data folder found, RemoveLeftoverFiles; a Data.deleting folder beside
+// the data folder) is put back where a stored log still refers to it and removed otherwise,
+// then FinishDeletion. Returns the files left; throws as FinishDeletion does.
+QStringList RecoverDeletions(const QString &databasePath, const QString &dataFolder,
+                             const QStringList &setAside = {});
 
 } // namespace tq

@@ -1,3 +1,4 @@
+#include "core/leftover_files.h"
 #include "core/log_schema.h"
 #include "core/log_tables.h"
 #include "deletion_fixture.h"
@@ -30,7 +31,11 @@ protected:
                                                      : QStringLiteral("RelNo")),
                                  {seqNo});
     }
-    QStringList recover() { return RecoverDeletions(databasePath(), dataFolder()); }
+    // What the opening runs: its walk of the data folder finds what was set aside.
+    QStringList recover() {
+        return RecoverDeletions(databasePath(), dataFolder(),
+                                RemoveLeftoverFiles({}, {}, dataFolder()).setAside);
+    }
     // After an opening: the logs `gone` have neither rows nor files, every other log is
     // whole, and nothing is left set aside.
     void expectSettled(const std::set<qint64> &gone) {

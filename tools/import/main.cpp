@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/settings_file.h"
+#include "import/clean_end.h"
 #include "import/database_step.h"
 #include "import/import_pipeline.h"
 #include "import/lock_file.h"
@@ -75,6 +76,8 @@ int main(int argc, char **argv) {
     SignalStop stop;
     const tq::ImportRun run =
         tq::RunImports(image, instrument, tq::ProgramStoreContext(), tq::ReadImageFile, &stop);
+    // Failed or stopped imports too end as planned from here: each took back what it wrote.
+    tq::EndCleanly(lock, locked.leftoversSettled);
     if (!run.refusal.isEmpty())
         return notStarted(run.refusal);
 

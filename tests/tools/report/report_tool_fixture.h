@@ -63,7 +63,7 @@ protected:
     // Every file of the folder but what the import and the window keep there.
     QStringList made() const {
         QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        for (const char *kept : {"TQ6200.DAT", "TQ6200.mdb", "SerialLog.log"})
+        for (const char *kept : {"TQ6200.DAT", "TQ6200.mdb", "TQ6200.END", "SerialLog.log"})
             names.removeAll(QLatin1String(kept));
         names.removeIf([](const QString &n) {
             return n.endsWith(QLatin1String(".lck"), Qt::CaseInsensitive);

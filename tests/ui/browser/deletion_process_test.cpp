@@ -1,7 +1,7 @@
 // Deletions through tq6200-browse killed with SIGKILL at moments spread across their run, then
 // the program folder opened again (tq6200-browse tree, whose start-up takes the database
-// lock); deleting every log through a linked Data folder; a database that another program
-// holds while a deletion waits.
+// lock and, after the kill, walks the data folder for leftovers); deleting every log through a
+// linked Data folder; a database that another program holds while a deletion waits.
 
 #include "core/database.h"
 #include "core/log_schema.h"
@@ -220,6 +220,8 @@ TEST_F(DeletionProcessTest, AKilledDeletionLeavesEveryLogWholeOrGone) {
         for (const double fraction : {-0.5, 0.0, 0.15, 0.3, 0.45, 0.6, 0.8, 1.0, 1.5}) {
             SCOPED_TRACE(fraction);
             makeFolder();
+            // The last run ended as planned: only the deletion's kill makes the opening walk.
+            test::writeFile(path(QStringLiteral("TQ6200.END")), "TQ6200 clean end\r\n");
             const Contents before = contentsOf(dir.path());
             const auto process = startDeleting(key);
             clock.restart();
@@ -233,8 +235,14 @@ TEST_F(DeletionProcessTest, AKilledDeletionLeavesEveryLogWholeOrGone) {
             process->kill();
             process->waitForFinished(10000);
             interrupted += QFileInfo::exists(journal);
+            // What a run killed while writing a trend file leaves where unnamed files cannot
+            // be made; the kill of a deletion that had begun must have it found.
+            const QString half = path(QStringLiteral("Data/HALF.Dat.Ab12Cd"));
+            if (fraction >= 0)
+                test::writeFile(half, "half");
             const test::ToolRun opened = run("tq6200-browse", {QStringLiteral("tree")});
             EXPECT_EQ(opened.exitCode, 0) << opened.errors.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(half));
             expectWholeOrGone(before, named);
         }
         EXPECT_GT(interrupted, 0) << "no kill came while the deletion ran";

@@ -6,6 +6,7 @@
 #include "core/program_title.h"
 #include "core/settings_file.h"
 #include "graph/uclVtmGraph.h"
+#include "import/clean_end.h"
 #include "import/database_step.h"
 #include "import/termination_signals.h"
 #include "link/serial_log.h"
@@ -117,6 +118,7 @@ bool frmMain::lockDatabase() {
     const LockDatabaseResult result = LockDatabase(m_lock, g.DataLocation, g.AppFolder);
     g.DataFolder = result.dataFolder;
     g.DatabasePath = result.databasePath;
+    m_leftoversSettled = result.leftoversSettled;
     switch (result.state) {
     case DatabaseLock::State::Locked:
         // The program runs; the database could not be read just now, and says why once.
@@ -372,7 +374,7 @@ void frmMain::Form_Unload() {
     } catch (const TqError &e) {
         tell(kSettingsNotSavedMessage, e.message(), LoadMessage(5001), BoxIcon::Warning);
     }
-    m_lock.Release();
+    EndCleanly(m_lock, m_leftoversSettled);
 }
 
 void frmMain::CloseOnSignal() {

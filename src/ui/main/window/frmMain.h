@@ -173,6 +173,8 @@ private:
     // that no edit still open in its grid is judged against them once they are gone.
     std::unique_ptr<SetPage> m_setPage;
     DatabaseLock m_lock;
+    // The opening left nothing of a killed run behind: the close may mark a clean end.
+    bool m_leftoversSettled = false;
     WindowHolds m_holds;
     QTimer m_tmrInter;
     QTimer m_runEndWait; // looks again while a command still runs after a close
