@@ -27,6 +27,21 @@ DatabaseFault faultOfSystemError(int error) {
     }
 }
 
+// A file the system refused for a cause a person can mend: a missing folder (30041), no right
+// to write (30042); 0 for any other cause.
+int mendableCauseMessage(int systemError) {
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+        return 30041;
+    case EACCES:
+    case EPERM:
+        return 30042;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 DatabaseFault FaultOf(const std::exception &error) {
@@ -54,18 +69,9 @@ QString StorageFailureReason(const std::exception &error, int otherMessage) {
     const auto *failure = dynamic_cast<const TqError *>(&error);
     if (failure && failure->kind() == ErrorKind::Database)
         return LoadMessage(otherMessage);
-    // A file the system refused for a cause a person can mend: a missing folder, no right
-    // to write.
-    switch (failure ? failure->systemError() : 0) {
-    case ENOENT:
-    case ENOTDIR:
-        return LoadMessage(30041);
-    case EACCES:
-    case EPERM:
-        return LoadMessage(30042);
-    default:
-        return ErrorText(error);
-    }
+    if (const int message = mendableCauseMessage(failure ? failure->systemError() : 0))
+        return LoadMessage(message);
+    return ErrorText(error);
 }
 
 QString FileWriteFailureReason(const std::exception &error) {
@@ -81,16 +87,8 @@ QString FileWriteFailureReason(const std::exception &error) {
     default:
         break;
     }
-    switch (systemError) {
-    case ENOENT:
-    case ENOTDIR:
-        return LoadMessage(30041);
-    case EACCES:
-    case EPERM:
-        return LoadMessage(30042);
-    default:
-        return LoadMessage(30052);
-    }
+    const int message = mendableCauseMessage(systemError);
+    return LoadMessage(message ? message : 30052);
 }
 
 QString UnusableDatabaseWords(const QString &path, const std::exception &error) {
