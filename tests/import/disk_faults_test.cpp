@@ -167,6 +167,25 @@ protected:
                   "ok");
     }
 
+    // Kills an import of the image into `folder` after `renames` renames; then an opening
+    // alone (an erased image imports nothing) leaves no orphan and no journal, and the next
+    // import stores what `expected` holds.
+    void killWhilePlacingThenSettle(const QString &folder, long renames, const QString &expected) {
+        QProcessEnvironment env = test::DiskFaults(folder);
+        env.insert(QStringLiteral("TQ_KILL_AFTER_RENAMES"), QString::number(renames));
+        ASSERT_EQ(test::RunImportTool(folder, {}, env).exitCode, -1) << "not killed";
+
+        QFile::copy(*s_erased, QDir(folder).filePath(QStringLiteral("erased.bin")));
+        const test::ToolRun opened = test::RunImportTool(folder, {QStringLiteral("erased.bin")});
+        EXPECT_EQ(opened.exitCode, 0) << opened.errors.toStdString();
+        EXPECT_EQ(trendFilesOn(folder), trendFilesNamed(folder));
+        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("TQ6200.DEL"))));
+
+        const test::ToolRun again = test::RunImportTool(folder);
+        EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
+        EXPECT_EQ(test::StoredIn(folder), test::StoredIn(expected));
+    }
+
     static QString *s_image;
     static QString *s_erased;
     static QTemporaryDir *s_reference; // a clean import
@@ -241,22 +260,8 @@ TEST_F(DiskFaultTest, OnASmallFileSystemThePrintedOutcomeIsWhatWasStored) {
 TEST_F(DiskFaultTest, AKillWhileTrendFilesArePlacedLeavesNoOrphan) {
     for (const long renames : {1L, 2L, 100L, 257L, 258L, 259L, 267L}) {
         SCOPED_TRACE(renames);
-        const QString folder = programFolder(QStringLiteral("kill%1").arg(renames));
-        QProcessEnvironment env = test::DiskFaults(folder);
-        env.insert(QStringLiteral("TQ_KILL_AFTER_RENAMES"), QString::number(renames));
-        const test::ToolRun killed = test::RunImportTool(folder, {}, env);
-        ASSERT_EQ(killed.exitCode, -1) << "not killed";
-
-        // An opening alone (an erased image imports nothing) settles what the kill left.
-        QFile::copy(*s_erased, QDir(folder).filePath(QStringLiteral("erased.bin")));
-        const test::ToolRun opened = test::RunImportTool(folder, {QStringLiteral("erased.bin")});
-        EXPECT_EQ(opened.exitCode, 0) << opened.errors.toStdString();
-        EXPECT_EQ(trendFilesOn(folder), trendFilesNamed(folder));
-        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("TQ6200.DEL"))));
-
-        const test::ToolRun again = test::RunImportTool(folder);
-        EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
-        EXPECT_EQ(test::StoredIn(folder), test::StoredIn(s_reference->path()));
+        killWhilePlacingThenSettle(programFolder(QStringLiteral("kill%1").arg(renames)), renames,
+                                   s_reference->path());
     }
 }
 
@@ -276,19 +281,7 @@ TEST_F(DiskFaultTest, AKillBesideAnotherDetectorsLogsOfTheSameStartsRemovesOnlyI
         SCOPED_TRACE(renames);
         const QString folder = programFolder(QStringLiteral("beside%1").arg(renames));
         ASSERT_EQ(test::RunImportTool(folder, {other}).exitCode, 0);
-        QProcessEnvironment env = test::DiskFaults(folder);
-        env.insert(QStringLiteral("TQ_KILL_AFTER_RENAMES"), QString::number(renames));
-        ASSERT_EQ(test::RunImportTool(folder, {}, env).exitCode, -1) << "not killed";
-
-        QFile::copy(*s_erased, QDir(folder).filePath(QStringLiteral("erased.bin")));
-        const test::ToolRun opened = test::RunImportTool(folder, {QStringLiteral("erased.bin")});
-        EXPECT_EQ(opened.exitCode, 0) << opened.errors.toStdString();
-        EXPECT_EQ(trendFilesOn(folder), trendFilesNamed(folder));
-        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("TQ6200.DEL"))));
-
-        const test::ToolRun again = test::RunImportTool(folder);
-        EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
-        EXPECT_EQ(test::StoredIn(folder), test::StoredIn(both));
+        killWhilePlacingThenSettle(folder, renames, both);
     }
 }
 
