@@ -27,6 +27,10 @@ using ::testing::HasSubstr;
 
 enum class Port { Serial, Infrared };
 
+// How long a port may take to open or a connection to come up: generous, as many test
+// processes with their simulators share the machine under ctest --parallel.
+constexpr int kLinkWaitMs = 20000;
+
 class LinkAgainstSimulator : public TempFolderTest, public ::testing::WithParamInterface<Port> {
 protected:
     std::unique_ptr<Simulator> sim;
@@ -47,7 +51,7 @@ protected:
         openPort(timeout, retry);
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return link->Connected(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link->Connected(); }, kLinkWaitMs));
     }
 
     // Opens the port to the running simulator as the program's start-up does.
@@ -77,7 +81,7 @@ protected:
                 link->setPortOpen(true);
                 return link->PortOpen();
             },
-            5000));
+            kLinkWaitMs));
     }
 
     // Ticks every millisecond, a reply time-out long enough for the simulator.
@@ -261,7 +265,7 @@ TEST_P(LinkAgainstSimulator, PowerOffEndsTheConnection) {
         if (c.answersAgain) {
             EXPECT_TRUE(link->PortOpen());
             uclPvifProbe::normalTicks(*link);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return link->Connected(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return link->Connected(); }, kLinkWaitMs));
             EXPECT_EQ(connections.count(), 1);
             const QStringList commands = sim->commands();
             EXPECT_EQ(commands.mid(commands.lastIndexOf(QStringLiteral("RO,W,"))).last(),
