@@ -9,6 +9,7 @@
 #include "ui/instrument/set_page.h"
 #include "ui/main/download_commands.h"
 #include "ui/main/download_page.h"
+#include "ui/main/window/close_after_run.h"
 #include "ui/main/window/command_enables.h"
 #include "ui/main/window/frmUpload.h"
 #include "ui/main/window/main_window_controls.h"
@@ -107,10 +108,6 @@ private:
     // The first activation shows the Download page and writes the standby line to the
     // serial log; every activation lays the window out.
     void Form_Activate();
-    // True once the window is to close when the run has returned (a termination signal, or
-    // End ? answered Yes during a run): commands start no further step, and no detector
-    // command (clear, power-off) follows.
-    bool Closing() const;
     // Chooses serial mode (one USB serial converter found) or infrared mode for the link
     // control and opens its port; true in serial mode.
     bool OpenUsbPort();
@@ -143,11 +140,8 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
     void tmrInter_Timer();
-    // The run is ended as a termination signal ends it (told in the logs) and the window
-    // closes once it has returned; at once when none runs.
-    void closeAfterRun();
-    // closeAfterRun's part that waits until no command is running any more.
-    void closeWhenIdle();
+    // The window's side of a close that waits for the run: the logs, the Cancels, the close.
+    CloseAfterRun::Hooks closeAfterRunHooks();
     void showPage(Page page);
     void createInstrumentPages();
     void createBrowserPages();
@@ -177,11 +171,9 @@ private:
     bool m_leftoversSettled = false;
     WindowHolds m_holds;
     QTimer m_tmrInter;
-    QTimer m_runEndWait; // looks again while a command still runs after a close
+    CloseAfterRun m_closeAfterRun;
     bool m_firstActivate = true;
     bool m_unloaded = false;
-    bool m_closing = false;         // closes once the run has returned
-    bool m_closingOnSignal = false; // and ends the program then
     bool m_inLayout = false;
 };
 
