@@ -155,9 +155,6 @@ private:
     std::unique_ptr<frmIntermittence> m_dataViewWindow;
     std::unique_ptr<uclPvif> m_link;
     ProgressWindow m_upload;
-    // The progress window of a table export: a window of its own, so that a download
-    // running meanwhile keeps m_upload, its progress text and its Cancel.
-    ProgressWindow m_exportUpload;
     clsInstrument m_linkInstrument;
     // After the link, the progress window and the instrument, which it uses to its end.
     std::unique_ptr<DownloadCommands> m_commands;
