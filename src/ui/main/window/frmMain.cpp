@@ -6,8 +6,6 @@
 #include "core/program_title.h"
 #include "core/settings_file.h"
 #include "graph/uclVtmGraph.h"
-#include "import/clean_end.h"
-#include "import/database_step.h"
 #include "link/serial_log.h"
 #include "ui/browser/data_page.h"
 #include "ui/dataview/data_view_page.h"
@@ -110,10 +108,9 @@ frmMain::LoadResult frmMain::Form_Load() {
 // The database step: without the lock the program does not run.
 bool frmMain::lockDatabase() {
     ProgramState &g = Globals();
-    const LockDatabaseResult result = LockDatabase(m_lock, g.DataLocation, g.AppFolder);
+    const LockDatabaseResult result = m_databaseOpening.Open(g.DataLocation, g.AppFolder);
     g.DataFolder = result.dataFolder;
     g.DatabasePath = result.databasePath;
-    m_leftoversSettled = result.leftoversSettled;
     switch (result.state) {
     case DatabaseLock::State::Locked:
         // The program runs; the database could not be read just now, and says why once.
@@ -367,7 +364,7 @@ void frmMain::Form_Unload() {
     } catch (const TqError &e) {
         tell(kSettingsNotSavedMessage, e.message(), LoadMessage(5001), BoxIcon::Warning);
     }
-    EndCleanly(m_lock, m_leftoversSettled);
+    m_databaseOpening.EndCleanly();
 }
 
 void frmMain::CloseOnSignal() {

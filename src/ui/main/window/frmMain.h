@@ -2,7 +2,7 @@
 
 #include "catalog/log_selection.h"
 #include "core/instrument/clsInstrument.h"
-#include "import/lock_file.h"
+#include "import/database_opening.h"
 #include "link/uclPvif.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
@@ -92,7 +92,7 @@ public:
     // The data view window, made on first use, shown modally for the log of the request.
     void ShowDataViewWindow(const DataViewRequest &request);
     SetPage &setPage() { return *m_setPage; }
-    const DatabaseLock &databaseLock() const { return m_lock; }
+    const DatabaseLock &databaseLock() const { return m_databaseOpening.lock(); }
 
 signals:
     // A line for the serial log, written through the link control.
@@ -163,9 +163,7 @@ private:
     // Goes before the link and the instrument it edits, not with the window's children, so
     // that no edit still open in its grid is judged against them once they are gone.
     std::unique_ptr<SetPage> m_setPage;
-    DatabaseLock m_lock;
-    // The opening left nothing of a killed run behind: the close may mark a clean end.
-    bool m_leftoversSettled = false;
+    DatabaseOpening m_databaseOpening;
     WindowHolds m_holds;
     QTimer m_tmrInter;
     CloseAfterRun m_closeAfterRun;
