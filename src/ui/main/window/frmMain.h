@@ -93,6 +93,9 @@ public:
     void ShowDataViewWindow(const DataViewRequest &request);
     SetPage &setPage() { return *m_setPage; }
     const DatabaseLock &databaseLock() const { return m_databaseOpening.lock(); }
+    // What the window's close ends cleanly (DatabaseOpening::EndCleanly); a program that
+    // drives the window and ends without closing it ends it so.
+    DatabaseOpening &databaseOpening() { return m_databaseOpening; }
 
 signals:
     // A line for the serial log, written through the link control.
