@@ -114,6 +114,12 @@ HeldDatabase::~HeldDatabase() {
     m_process.waitForFinished(5000);
 }
 
+QString PlantHalfWrittenTrendFile(const QString &programFolder) {
+    const QString half = QDir(programFolder).filePath(QStringLiteral("Data/HALF.Dat.Ab12Cd"));
+    writeFile(half, "half");
+    return half;
+}
+
 QString Sqlite(const QString &database, const QString &sql) {
     QProcess sqlite;
     sqlite.start(QStringLiteral("sqlite3"), {database, sql});

@@ -93,6 +93,11 @@ private:
 // True when the test process runs with a Japanese locale (LC_ALL pinned by the test run).
 bool japaneseLocale();
 
+// A trend file left half written, under its temporary name, in the data folder of a program
+// folder that has one: only an opening that walks the data folder for what a killed run left
+// removes it. Returns its path.
+QString PlantHalfWrittenTrendFile(const QString &programFolder);
+
 // Runs the sqlite3 tool on a database and returns its trimmed output.
 QString Sqlite(const QString &database, const QString &sql);
 

@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 #include "core/safe_file.h"
-#include "import/lock_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,15 +35,12 @@ bool TakeCleanEnd(const QString &databasePath) {
     return ::unlink(QFile::encodeName(path).constData()) == 0 && syncFolderOf(path);
 }
 
-void EndCleanly(DatabaseLock &lock, bool settled) {
-    if (settled && lock.isLocked()) {
-        try {
-            WriteFileAtomically(CleanEndPath(lock.path()), "TQ6200 clean end\r\n");
-        } catch (const TqError &) {
-            // No mark: the next opening walks the data folder, which is only slower.
-        }
+void PutCleanEnd(const QString &databaseOrLockPath) {
+    try {
+        WriteFileAtomically(CleanEndPath(databaseOrLockPath), "TQ6200 clean end\r\n");
+    } catch (const TqError &) {
+        // No mark: the next opening walks the data folder, which is only slower.
     }
-    lock.Release();
 }
 
 } // namespace tq

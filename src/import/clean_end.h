@@ -4,8 +4,6 @@
 
 namespace tq {
 
-class DatabaseLock;
-
 // The mark that the last run holding the database lock ended as planned, beside the database:
 // its path without the last four characters, then ".END" (TQ6200.END beside TQ6200.mdb; the
 // lock file's path gives the same). An opening takes it away before it writes anything and
@@ -20,9 +18,9 @@ QString CleanEndPath(const QString &databaseOrLockPath);
 // leftovers as after a killed run). Never throws.
 bool TakeCleanEnd(const QString &databasePath);
 
-// The planned end of a run that holds `lock`: when its opening left nothing of a killed run
-// behind (`settled`), writes the mark, then releases the lock. A mark that cannot be written
-// only costs the next opening a walk of the data folder. Never throws.
-void EndCleanly(DatabaseLock &lock, bool settled);
+// At a run's planned end, while it still holds the lock: writes the mark (only a run whose
+// opening left nothing of a killed run behind may: DatabaseOpening::EndCleanly). A mark that
+// cannot be written only costs the next opening a walk of the data folder. Never throws.
+void PutCleanEnd(const QString &databaseOrLockPath);
 
 } // namespace tq

@@ -26,8 +26,8 @@ struct LockDatabaseResult {
     int databaseProblemMessage = 0;
     QString databaseProblem;
     // Locked, and every step ran and left nothing that a killed run had left behind: only
-    // then may the run's planned end mark it (EndCleanly), sparing the next opening its walk
-    // of the data folder.
+    // then may the run's planned end mark it (DatabaseOpening::EndCleanly), sparing the next
+    // opening its walk of the data folder.
     bool leftoversSettled = false;
 };
 

@@ -9,10 +9,8 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "core/settings_file.h"
-#include "import/clean_end.h"
-#include "import/database_step.h"
+#include "import/database_opening.h"
 #include "import/import_pipeline.h"
-#include "import/lock_file.h"
 #include "import/termination_signals.h"
 
 #include <QCoreApplication>
@@ -61,8 +59,8 @@ int main(int argc, char **argv) {
     if (const QString refusal = tq::CheckImageFile(image); !refusal.isEmpty())
         return notStarted(refusal);
 
-    tq::DatabaseLock lock;
-    const tq::LockDatabaseResult locked = tq::LockDatabase(lock, g.DataLocation, g.AppFolder);
+    tq::DatabaseOpening opening;
+    const tq::LockDatabaseResult locked = opening.Open(g.DataLocation, g.AppFolder);
     g.DataFolder = locked.dataFolder;
     g.DatabasePath = locked.databasePath;
     if (locked.state != tq::DatabaseLock::State::Locked)
@@ -77,7 +75,7 @@ int main(int argc, char **argv) {
     const tq::ImportRun run =
         tq::RunImports(image, instrument, tq::ProgramStoreContext(), tq::ReadImageFile, &stop);
     // Failed or stopped imports too end as planned from here: each took back what it wrote.
-    tq::EndCleanly(lock, locked.leftoversSettled);
+    opening.EndCleanly();
     if (!run.refusal.isEmpty())
         return notStarted(run.refusal);
 

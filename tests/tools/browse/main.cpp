@@ -21,7 +21,8 @@
 // and "-DEBUG" work as on the program's command line. Message boxes go to stderr (id, tab,
 // text) and take their default button. Exit status 0 done, 1 failed (a box was shown or
 // the key names no node), 2 could not start (a database the start-up could not read, held
-// by another program or damaged, among the reasons).
+// by another program or damaged, among the reasons). A run that ends 0 or 3 ends the
+// window's opening of the database as its close does, marking a clean end.
 
 #include "app/command_switches.h"
 #include "catalog/node_kind.h"
@@ -284,6 +285,17 @@ bool deleteByMenu(tq::DataPage &page, const QString &key, const QString &passwor
     return true;
 }
 
+// The exit status of a command that ran: `found` whether its key named something to act on,
+// `prompted` whether a deletion asked for the password.
+int exitStatus(const QString &command, bool found, bool prompted, const StderrDialogs &dialogs) {
+    if (command != QLatin1String("delete"))
+        return found && dialogs.shown == 0 ? 0 : kExitFailed;
+    // No prompt (no menu, or another window came up) is a failure, not a refusal.
+    if (!found || !prompted || (tq::Globals().PasswordAccepted && dialogs.told > 0))
+        return kExitFailed;
+    return tq::Globals().PasswordAccepted ? 0 : kExitRefused;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -391,11 +403,10 @@ int main(int argc, char **argv) {
                  page.cmdLogInst->isEnabled() ? "1" : "0"})
         << Qt::endl;
     tq::SetDialogs(nullptr);
-    if (command == QLatin1String("delete")) {
-        // No prompt (no menu, or another window came up) is a failure, not a refusal.
-        if (!found || !prompted || (tq::Globals().PasswordAccepted && dialogs.told > 0))
-            return kExitFailed;
-        return tq::Globals().PasswordAccepted ? 0 : kExitRefused;
-    }
-    return found && dialogs.shown == 0 ? 0 : kExitFailed;
+    const int status = exitStatus(command, found, prompted, dialogs);
+    // A run that did as asked (a refused password too) ends as the window's close does, so
+    // the next opening need not walk the data folder; a failed one leaves no mark.
+    if (status != kExitFailed)
+        window.databaseOpening().EndCleanly();
+    return status;
 }

@@ -23,7 +23,9 @@
 // Exit status 0 written (no box but the overwrite question), 1 the command failed (a box
 // such as 30101 or 30102, or no file), 2 could not start (bad arguments, no database, the
 // lock held, a database another program holds or that is damaged, no log SEQNO, an option
-// the page leaves disabled, an entry not offered), with the reason in words on stderr.
+// the page leaves disabled, an entry not offered), with the reason in words on stderr. A
+// command that ends 0 ends the window's opening of the database as its close does, marking
+// a clean end.
 
 #include "catalog/node_kind.h"
 #include "core/database.h"
@@ -213,6 +215,16 @@ int reportLog(tq::report::ReportSession &session, qint64 seqNo, const Options &o
     return session.Finish(!exporting);
 }
 
+// The command on the window that the session started; its exit status.
+int runCommand(tq::report::ReportSession &session, const QString &command, const Options &o,
+               qint64 seqNo) {
+    if (command == QLatin1String("print-lastcal"))
+        return printLastCal(session, o.view.value_or(0));
+    if (command == QLatin1String("dataview"))
+        return tq::report::RunDataView(session, {seqNo, o.graph, o.noSummary, o.size, *o.action});
+    return reportLog(session, seqNo, o, command == QLatin1String("export"));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -240,12 +252,12 @@ int main(int argc, char **argv) {
     // opening of the data view window) fails before the command could begin: a database
     // that another program took meanwhile.
     try {
-        if (command == QLatin1String("print-lastcal"))
-            return printLastCal(session, o.view.value_or(0));
-        if (dataView)
-            return tq::report::RunDataView(session,
-                                           {seqNo, o.graph, o.noSummary, o.size, *o.action});
-        return reportLog(session, seqNo, o, command == QLatin1String("export"));
+        const int status = runCommand(session, command, o, seqNo);
+        // A command that did as asked ends as the window's close does, so the next opening
+        // need not walk the data folder; a failed one leaves no mark.
+        if (status == tq::report::kExitWritten)
+            session.window().databaseOpening().EndCleanly();
+        return status;
     } catch (const std::exception &e) {
         return NotStarted(tq::StorageFailureReason(e, 30029));
     }

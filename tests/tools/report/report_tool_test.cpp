@@ -5,6 +5,7 @@
 #include "report_tool_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace tq {
@@ -74,6 +75,51 @@ TEST_F(ReportToolTest, FailuresAndRefusalsExitAsDocumented) {
     EXPECT_TRUE(held.errors.contains(QStringLiteral("300\t"))) << held.errors.toStdString();
     EXPECT_TRUE(made().contains(QStringLiteral("plain")));
     EXPECT_EQ(made().size(), 1) << made().join(' ').toStdString();
+}
+
+// A command that did as asked ends as the window's close does: the mark of a clean end stands
+// and the next opening does not walk the data folder. One that failed, or could not start
+// once the window had opened the database, leaves no mark, and the next opening walks.
+TEST_F(ReportToolTest, OnlyACommandThatDidAsAskedMarksACleanEnd) {
+    test::writeFile(path(QStringLiteral("plain")), "x");
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"export",
+         {QStringLiteral("export"), QStringLiteral("1"), path(QStringLiteral("alarm.csv"))},
+         0,
+         true},
+        {"data view window",
+         {QStringLiteral("dataview"), QStringLiteral("1"), QStringLiteral("--dump")},
+         0,
+         true},
+        {"failed export",
+         {QStringLiteral("export"), QStringLiteral("1"), path(QStringLiteral("plain/out.csv"))},
+         1,
+         false},
+        {"unknown log",
+         {QStringLiteral("export"), QStringLiteral("99"), QStringLiteral("a.csv")},
+         2,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun ran = report(c.arguments);
+        EXPECT_EQ(ran.exitCode, c.exitCode) << ran.errors.toStdString();
+        EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("TQ6200.END"))), c.marked);
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("TQ6200.LCK"))));
+
+        const QString half = test::PlantHalfWrittenTrendFile(dir.path());
+        const ToolRun next =
+            report({QStringLiteral("dataview"), QStringLiteral("1"), QStringLiteral("--dump")});
+        EXPECT_EQ(next.exitCode, 0) << next.errors.toStdString();
+        // Only a walk removes what a killed run would have left.
+        EXPECT_EQ(QFileInfo::exists(half), c.marked);
+    }
 }
 
 TEST_F(ReportToolTest, PrintWritesTheAlarmTableWithEveryRowOnce) {

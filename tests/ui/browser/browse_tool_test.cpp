@@ -192,6 +192,42 @@ TEST_F(BrowseToolTest, DeleteAsksThePasswordThenDeletes) {
     EXPECT_EQ(run("tq6200-browse", {QStringLiteral("delete"), QStringLiteral("0 #")}).exitCode, 2);
 }
 
+// A run that did as asked, a refused password too, ends as the window's close does: the mark
+// of a clean end stands and the next opening does not walk the data folder. A failed run
+// leaves no mark, and the next opening walks.
+TEST_F(BrowseToolTest, OnlyARunThatDidAsAskedMarksACleanEnd) {
+    ASSERT_TRUE(QFile::copy(test::BuildImage(QStringLiteral("data_view")),
+                            path(QStringLiteral("TQ6200.DAT"))));
+    ASSERT_EQ(run("tq6200-import", {}).exitCode, 0);
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"tree", {QStringLiteral("tree")}, 0, true},
+        {"refused password",
+         {QStringLiteral("delete"), QStringLiteral("1 G"), QStringLiteral("wrong")},
+         3,
+         true},
+        {"key of nothing", {QStringLiteral("click"), QStringLiteral("x M")}, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun ran = run("tq6200-browse", c.arguments);
+        EXPECT_EQ(ran.exitCode, c.exitCode) << ran.errors.toStdString();
+        EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("TQ6200.END"))), c.marked);
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("TQ6200.LCK"))));
+
+        const QString half = test::PlantHalfWrittenTrendFile(dir.path());
+        const ToolRun next = run("tq6200-browse", {QStringLiteral("tree")});
+        EXPECT_EQ(next.exitCode, 0) << next.errors.toStdString();
+        // Only a walk removes what a killed run would have left.
+        EXPECT_EQ(QFileInfo::exists(half), c.marked);
+    }
+}
+
 // Another program holds the database, readers kept out, for 12 s: the tool waits for it
 // once, at the start-up, which says so in one box in words, and cannot start; the Data page
 // is not filled to wait a second time.

@@ -236,9 +236,11 @@ TEST_F(DeletionProcessTest, AKilledDeletionLeavesEveryLogWholeOrGone) {
             process->waitForFinished(10000);
             interrupted += QFileInfo::exists(journal);
             // What a run killed while writing a trend file leaves where unnamed files cannot
-            // be made; the kill of a deletion that had begun must have it found.
+            // be made; the kill of a deletion that had begun must have it found. A run that
+            // reached its planned end before the kill came marked a clean end (its opening
+            // had taken the mark away) and left nothing to find.
             const QString half = path(QStringLiteral("Data/HALF.Dat.Ab12Cd"));
-            if (fraction >= 0)
+            if (fraction >= 0 && !QFileInfo::exists(path(QStringLiteral("TQ6200.END"))))
                 test::writeFile(half, "half");
             const test::ToolRun opened = run("tq6200-browse", {QStringLiteral("tree")});
             EXPECT_EQ(opened.exitCode, 0) << opened.errors.toStdString();

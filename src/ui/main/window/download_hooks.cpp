@@ -48,7 +48,7 @@ DownloadCommands::Hooks frmMain::downloadHooks() {
         [this] { showValuesNotCurrent(); },
         [this] { ResetAfterPowerOff(); },
         [this] { m_dataPage->setLogTreeStale(true); },
-        [this] { return Closing(); },
+        [this] { return m_closeAfterRun.Closing(); },
     };
 }
 

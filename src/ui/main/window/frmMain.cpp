@@ -6,9 +6,6 @@
 #include "core/program_title.h"
 #include "core/settings_file.h"
 #include "graph/uclVtmGraph.h"
-#include "import/clean_end.h"
-#include "import/database_step.h"
-#include "import/termination_signals.h"
 #include "link/serial_log.h"
 #include "ui/browser/data_page.h"
 #include "ui/dataview/data_view_page.h"
@@ -21,7 +18,6 @@
 #include "widgets/display_font.h"
 #include "widgets/twips.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -31,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QThread>
 #include <QTreeWidget>
 
 #include <exception>
@@ -57,7 +52,7 @@ void tell(int messageId, const QString &text, const QString &title, BoxIcon icon
 frmMain::frmMain(QWidget *parent) : frmMain(std::make_unique<uclPvif>(), parent) {}
 
 frmMain::frmMain(std::unique_ptr<uclPvif> link, QWidget *parent)
-    : QWidget(parent), m_link(std::move(link)) {
+    : QWidget(parent), m_link(std::move(link)), m_closeAfterRun(closeAfterRunHooks()) {
     setObjectName(QStringLiteral("frmMain"));
     // The converter's line settings, before any port is opened.
     Globals().CommSettings = QStringLiteral("921600,n,8,1");
@@ -75,8 +70,6 @@ frmMain::frmMain(std::unique_ptr<uclPvif> link, QWidget *parent)
             &DownloadCommands::cmdInportDat_Click);
     m_tmrInter.setInterval(100);
     connect(&m_tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
-    m_runEndWait.setInterval(50);
-    connect(&m_runEndWait, &QTimer::timeout, this, &frmMain::closeWhenIdle);
     createInstrumentPages();
     connectLinkEvents();
     showHolds();
@@ -115,10 +108,9 @@ frmMain::LoadResult frmMain::Form_Load() {
 // The database step: without the lock the program does not run.
 bool frmMain::lockDatabase() {
     ProgramState &g = Globals();
-    const LockDatabaseResult result = LockDatabase(m_lock, g.DataLocation, g.AppFolder);
+    const LockDatabaseResult result = m_databaseOpening.Open(g.DataLocation, g.AppFolder);
     g.DataFolder = result.dataFolder;
     g.DatabasePath = result.databasePath;
-    m_leftoversSettled = result.leftoversSettled;
     switch (result.state) {
     case DatabaseLock::State::Locked:
         // The program runs; the database could not be read just now, and says why once.
@@ -345,18 +337,16 @@ bool frmMain::Form_QueryUnload() {
         return false;
     }
     // Already closing once the run has returned: that answer stands.
-    if (m_closing)
+    if (m_closeAfterRun.Requested())
         return false;
     const BoxAnswer answer = ShowMessage(
         {5373, LoadMessage(5373), ProgramBoxTitle(), BoxIcon::Question, BoxButtons::YesNo});
     if (answer != BoxAnswer::Yes)
         return false;
-    // A run that holds the link or stores logs is never cut off: the lock and the settings
-    // would go while its nested wait or its batch is still open. It is ended as a
-    // termination signal ends it, and the window closes once it has returned. Read after
-    // the question: a run may have begun or ended while it was open.
+    // A run is never cut off: the window closes once it has returned. Read after the
+    // question: a run may have begun or ended while it was open.
     if (m_commands->Running()) {
-        closeAfterRun();
+        m_closeAfterRun.Request();
         return false;
     }
     m_tmrInter.stop();
@@ -374,50 +364,33 @@ void frmMain::Form_Unload() {
     } catch (const TqError &e) {
         tell(kSettingsNotSavedMessage, e.message(), LoadMessage(5001), BoxIcon::Warning);
     }
-    EndCleanly(m_lock, m_leftoversSettled);
+    m_databaseOpening.EndCleanly();
 }
 
 void frmMain::CloseOnSignal() {
-    if (m_unloaded)
-        return;
-    m_closingOnSignal = true;
-    closeAfterRun();
+    if (!m_unloaded)
+        m_closeAfterRun.RequestOnSignal();
 }
 
-void frmMain::closeAfterRun() {
-    if (!m_closing && m_commands->Running()) {
-        const QString line = LoadMessage(30333);
-        AddCommLogLine(line, kLogRed);
-        m_link->AddLog(line);
-    }
-    m_closing = true;
-    m_runEndWait.start();
-    closeWhenIdle();
-}
-
-bool frmMain::Closing() const {
-    return m_closing || TerminationSignals::Requested();
-}
-
-void frmMain::closeWhenIdle() {
-    // A command waits in an event loop of its own: stop it and let it return first. A new
-    // exchange clears the link's Cancel, so it is set again on every look.
-    if (m_commands->Running() || QThread::currentThread()->loopLevel() > 1) {
-        m_link->setCancel(true);
-        if (frmUpload *form = m_upload.Form())
-            form->setCanceled(true);
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            dialog->close();
-        return;
-    }
-    m_runEndWait.stop();
-    m_tmrInter.stop();
-    Form_Unload();
-    close();
-    // A signal ends the program whatever windows are left; the user's close ends it as Exit
-    // does, with the last window.
-    if (m_closingOnSignal)
-        QCoreApplication::exit(0);
+CloseAfterRun::Hooks frmMain::closeAfterRunHooks() {
+    return {
+        [this] { return m_commands->Running(); },
+        [this] {
+            const QString line = LoadMessage(30333);
+            AddCommLogLine(line, kLogRed);
+            m_link->AddLog(line);
+        },
+        [this] {
+            m_link->setCancel(true);
+            if (frmUpload *form = m_upload.Form())
+                form->setCanceled(true);
+        },
+        [this] {
+            m_tmrInter.stop();
+            Form_Unload();
+            close();
+        },
+    };
 }
 
 void frmMain::tmrInter_Timer() {

@@ -2,13 +2,14 @@
 
 #include "catalog/log_selection.h"
 #include "core/instrument/clsInstrument.h"
-#include "import/lock_file.h"
+#include "import/database_opening.h"
 #include "link/uclPvif.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
 #include "ui/instrument/set_page.h"
 #include "ui/main/download_commands.h"
 #include "ui/main/download_page.h"
+#include "ui/main/window/close_after_run.h"
 #include "ui/main/window/command_enables.h"
 #include "ui/main/window/frmUpload.h"
 #include "ui/main/window/main_window_controls.h"
@@ -91,7 +92,10 @@ public:
     // The data view window, made on first use, shown modally for the log of the request.
     void ShowDataViewWindow(const DataViewRequest &request);
     SetPage &setPage() { return *m_setPage; }
-    const DatabaseLock &databaseLock() const { return m_lock; }
+    const DatabaseLock &databaseLock() const { return m_databaseOpening.lock(); }
+    // What the window's close ends cleanly (DatabaseOpening::EndCleanly); a program that
+    // drives the window and ends without closing it ends it so.
+    DatabaseOpening &databaseOpening() { return m_databaseOpening; }
 
 signals:
     // A line for the serial log, written through the link control.
@@ -107,10 +111,6 @@ private:
     // The first activation shows the Download page and writes the standby line to the
     // serial log; every activation lays the window out.
     void Form_Activate();
-    // True once the window is to close when the run has returned (a termination signal, or
-    // End ? answered Yes during a run): commands start no further step, and no detector
-    // command (clear, power-off) follows.
-    bool Closing() const;
     // Chooses serial mode (one USB serial converter found) or infrared mode for the link
     // control and opens its port; true in serial mode.
     bool OpenUsbPort();
@@ -143,11 +143,8 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
     void tmrInter_Timer();
-    // The run is ended as a termination signal ends it (told in the logs) and the window
-    // closes once it has returned; at once when none runs.
-    void closeAfterRun();
-    // closeAfterRun's part that waits until no command is running any more.
-    void closeWhenIdle();
+    // The window's side of a close that waits for the run: the logs, the Cancels, the close.
+    CloseAfterRun::Hooks closeAfterRunHooks();
     void showPage(Page page);
     void createInstrumentPages();
     void createBrowserPages();
@@ -161,9 +158,6 @@ private:
     std::unique_ptr<frmIntermittence> m_dataViewWindow;
     std::unique_ptr<uclPvif> m_link;
     ProgressWindow m_upload;
-    // The progress window of a table export: a window of its own, so that a download
-    // running meanwhile keeps m_upload, its progress text and its Cancel.
-    ProgressWindow m_exportUpload;
     clsInstrument m_linkInstrument;
     // After the link, the progress window and the instrument, which it uses to its end.
     std::unique_ptr<DownloadCommands> m_commands;
@@ -172,16 +166,12 @@ private:
     // Goes before the link and the instrument it edits, not with the window's children, so
     // that no edit still open in its grid is judged against them once they are gone.
     std::unique_ptr<SetPage> m_setPage;
-    DatabaseLock m_lock;
-    // The opening left nothing of a killed run behind: the close may mark a clean end.
-    bool m_leftoversSettled = false;
+    DatabaseOpening m_databaseOpening;
     WindowHolds m_holds;
     QTimer m_tmrInter;
-    QTimer m_runEndWait; // looks again while a command still runs after a close
+    CloseAfterRun m_closeAfterRun;
     bool m_firstActivate = true;
     bool m_unloaded = false;
-    bool m_closing = false;         // closes once the run has returned
-    bool m_closingOnSignal = false; // and ends the program then
     bool m_inLayout = false;
 };
 

@@ -14,7 +14,26 @@
 #include <QGroupBox>
 #include <QRadioButton>
 
+#include <functional>
+#include <memory>
+
 namespace tq {
+
+namespace {
+
+// The progress window of a table export, which the hook owns: a window of its own, so that a
+// download running meanwhile keeps the window's, its progress text and its Cancel.
+std::function<void(bool writing)> ExportProgress() {
+    auto progress = std::make_shared<ProgressWindow>();
+    return [progress](bool writing) {
+        if (writing)
+            progress->Show(BusyState::WritingExport);
+        else
+            progress->Unload();
+    };
+}
+
+} // namespace
 
 void frmMain::createBrowserPages() {
     m_dataViewPage =
@@ -29,12 +48,7 @@ void frmMain::createBrowserPages() {
                               Form_Resize();
                           },
                           [this](const DataViewRequest &request) { ShowDataViewWindow(request); },
-                          [this](bool writing) {
-                              if (writing)
-                                  m_exportUpload.Show(BusyState::WritingExport);
-                              else
-                                  m_exportUpload.Unload();
-                          }});
+                          ExportProgress()});
     m_dataPage = new DataPage(m_controls.fraMenu[Page::Data], m_selection,
                               {[this] { Form_Resize(); },
                                [this](bool enabled) {

@@ -1,0 +1,50 @@
+#include "ui/main/window/close_after_run.h"
+
+#include "import/termination_signals.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QWidget>
+
+namespace tq {
+
+CloseAfterRun::CloseAfterRun(Hooks hooks) : m_hooks(std::move(hooks)) {
+    m_wait.setInterval(50);
+    QObject::connect(&m_wait, &QTimer::timeout, [this] { closeWhenIdle(); });
+}
+
+void CloseAfterRun::Request() {
+    if (!m_requested && m_hooks.running())
+        m_hooks.tellEnd();
+    m_requested = true;
+    m_wait.start();
+    closeWhenIdle();
+}
+
+void CloseAfterRun::RequestOnSignal() {
+    m_endProgram = true;
+    Request();
+}
+
+bool CloseAfterRun::Closing() const {
+    return m_requested || TerminationSignals::Requested();
+}
+
+void CloseAfterRun::closeWhenIdle() {
+    // A command waits in an event loop of its own: stop it and let it return first. A new
+    // exchange clears the link's Cancel, so it is set again on every look.
+    if (m_hooks.running() || QThread::currentThread()->loopLevel() > 1) {
+        m_hooks.cancel();
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+        return;
+    }
+    m_wait.stop();
+    m_hooks.closeNow();
+    // A signal ends the program whatever windows are left; the user's close ends it as Exit
+    // does, with the last window.
+    if (m_endProgram)
+        QCoreApplication::exit(0);
+}
+
+} // namespace tq
