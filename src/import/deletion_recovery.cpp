@@ -93,7 +93,7 @@ public:
     // on the names' index, in the ranges of names that namesOf gives, whatever else the
     // database holds; the paths and the types decide (a list of types in the statement
     // would make SQLite build a table at each run). Names that are Null or blobs (rows of
-    // another program) are read once beside them.
+    // another program), which no range holds, are read once beside them.
     bool refersTo(const QString &path) {
         if (m_all)
             return m_files.contains(path);
@@ -102,11 +102,9 @@ public:
         m_known.insert(path, false);
         if (!path.endsWith(kTrendExtension))
             return false;
-        if (!m_nullAndBlobNamesRead) {
-            m_nullAndBlobNamesRead = true;
-            mark(m_db.query(QStringLiteral("Select Types, FolderID, Names From Log_head Where "
-                                           "Names Is Null Or Names >= x''")));
-        }
+        readNullAndBlobNames();
+        if (m_nullAndBlobFiles.contains(path))
+            m_known[path] = true;
         const QVariantList bounds = namesOf(
             path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).chopped(kTrendExtension.size()));
         mark(m_db.query(rangesSql(bounds.size() / 2), bounds));
@@ -160,6 +158,16 @@ private:
                 *known = true;
         }
     }
+    void readNullAndBlobNames() {
+        if (m_nullAndBlobNamesRead)
+            return;
+        m_nullAndBlobNamesRead = true;
+        const QList<DbRow> rows = m_db.query(QStringLiteral(
+            "Select Types, FolderID, Names From Log_head Where Names Is Null Or Names >= x''"));
+        for (const DbRow &row : rows)
+            if (hasTrendFile(row.value(QStringLiteral("Types"))))
+                m_nullAndBlobFiles.insert(pathOf(row));
+    }
     QString pathOf(const DbRow &row) const {
         return QDir::cleanPath(TrendFilePath(m_data, row.text(QStringLiteral("FolderID")),
                                              row.text(QStringLiteral("Names"))));
@@ -184,9 +192,10 @@ private:
     QString m_data;
     bool m_all = false;
     bool m_nullAndBlobNamesRead = false;
-    QHash<QString, bool> m_known; // paths looked up: whether a stored log refers to them
-    QSet<QString> m_files;        // once every head is read
-    QSet<QString> m_ways;         // folders that hold a stored log's file, below the data folder
+    QSet<QString> m_nullAndBlobFiles; // the files that heads named by Null or a blob make
+    QHash<QString, bool> m_known;     // paths looked up: whether a stored log refers to them
+    QSet<QString> m_files;            // once every head is read
+    QSet<QString> m_ways; // folders that hold a stored log's file, below the data folder
 };
 
 // Empties a folder of everything no stored log needs: files and links go (a link is never

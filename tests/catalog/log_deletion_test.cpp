@@ -167,6 +167,26 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A folder's deletion asks about all its files: each stays while a stored log of another
+// detector makes it. "C9" is the detector deleted, "D9" the one that stays.
+HeadRow deleted(QVariant names, qint64 seqNo, const char *folder = "05/09") {
+    return {.serial = "C9", .folder = folder, .names = std::move(names), .seqNo = seqNo};
+}
+HeadRow kept(QVariant names, qint64 seqNo, const char *folder = "05/09") {
+    return {.serial = "D9", .folder = folder, .names = std::move(names), .seqNo = seqNo};
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderNeighbors, LogDeletionNeighborTest,
+                         ::testing::Values(NeighborCase{
+                             "FilesThatLogsWithoutANameOrNamedByABlobMake",
+                             {deleted("AA", 100), deleted("", 101), deleted("BL", 102),
+                              kept(QVariant(), 200), kept(QByteArray("BL"), 201)},
+                             "C9 S",
+                             {100, 101, 102}}),
+                         [](const ::testing::TestParamInfo<NeighborCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(LogDeletionTest, ScopesAndTheirQuestions) {
     struct Case {
         QString key;
