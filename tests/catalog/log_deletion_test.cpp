@@ -167,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// A folder's deletion asks about all its files: each stays while a stored log of another
-// detector makes it. "C9" is the detector deleted, "D9" the one that stays.
+// A folder's deletion asks about all its files together: whatever batch a file falls in,
+// beside whichever other files, it stays only while a stored log of another detector makes
+// it. "C9" is the detector deleted, "D9" the one that stays.
 HeadRow deleted(QVariant names, qint64 seqNo, const char *folder = "05/09") {
     return {.serial = "C9", .folder = folder, .names = std::move(names), .seqNo = seqNo};
 }
@@ -176,16 +177,46 @@ HeadRow kept(QVariant names, qint64 seqNo, const char *folder = "05/09") {
     return {.serial = "D9", .folder = folder, .names = std::move(names), .seqNo = seqNo};
 }
 
-INSTANTIATE_TEST_SUITE_P(FolderNeighbors, LogDeletionNeighborTest,
-                         ::testing::Values(NeighborCase{
-                             "FilesThatLogsWithoutANameOrNamedByABlobMake",
-                             {deleted("AA", 100), deleted("", 101), deleted("BL", 102),
-                              kept(QVariant(), 200), kept(QByteArray("BL"), 201)},
-                             "C9 S",
-                             {100, 101, 102}}),
-                         [](const ::testing::TestParamInfo<NeighborCase> &info) {
-                             return std::string(info.param.name);
-                         });
+// More logs than one statement asks about: each but every fifth has a neighbour.
+NeighborCase manyLogs() {
+    NeighborCase c{"ManyLogsBeyondOneBatch", {}, "C9 S", {}};
+    for (int i = 0; i < 150; ++i) {
+        const QString name = QStringLiteral("N%1_x").arg(i, 3, 10, QLatin1Char('0'));
+        c.logs.push_back(deleted(name, 100 + i));
+        c.gone.insert(100 + i);
+        if (i % 5 != 0)
+            c.logs.push_back(kept(name, 300 + i));
+    }
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderNeighbors, LogDeletionNeighborTest,
+    ::testing::Values(manyLogs(),
+                      NeighborCase{
+                          "TheSameNameInTwoMonths",
+                          {deleted("N", 100), deleted("N", 101, "06/09"), kept("N", 200, "06/09")},
+                          "C9 S",
+                          {100, 101}},
+                      NeighborCase{"NamesWhoseRangesOverlap",
+                                   {deleted("P", 100), deleted("P_Q", 101), deleted("P_R", 102),
+                                    deleted("P*", 103), kept("P*Q", 200), kept("P/", 201)},
+                                   "C9 S",
+                                   {100, 101, 102, 103}},
+                      // A name of more ranges than one statement holds, beside others.
+                      NeighborCase{"ANameWithManyUnderscores",
+                                   {deleted("A", 100), deleted(QString(20, u'_') + "A", 101),
+                                    deleted("B", 102), kept(QString(19, u'_') + "*A", 200)},
+                                   "C9 S",
+                                   {100, 101, 102}},
+                      NeighborCase{"FilesThatLogsWithoutANameOrNamedByABlobMake",
+                                   {deleted("AA", 100), deleted("", 101), deleted("BL", 102),
+                                    kept(QVariant(), 200), kept(QByteArray("BL"), 201)},
+                                   "C9 S",
+                                   {100, 101, 102}}),
+    [](const ::testing::TestParamInfo<NeighborCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(LogDeletionTest, ScopesAndTheirQuestions) {
     struct Case {
