@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -313,6 +315,23 @@ TEST_F(LogDeletionTest, AJournalThatCannotBeWrittenSaysWhyInWords) {
             EXPECT_EQ(FaultOf(error), c.fault);
         }
     }
+}
+
+// A journal that cannot be read (a folder in its place) names it and says why in the active
+// language, in the box of the deletion too; what the system said is kept for the serial log.
+TEST_F(LogDeletionTest, AJournalThatCannotBeReadSaysWhyInWords) {
+    QDir().mkpath(journal());
+    const QString words =
+        LoadMessage(30023, {QDir::toNativeSeparators(journal()), LoadMessage(30048)});
+    try {
+        ReadDeletionJournal(journal());
+        ADD_FAILURE() << "the journal was read";
+    } catch (const TqError &error) {
+        EXPECT_EQ(error.message(), words);
+        EXPECT_EQ(FailureDetail(error),
+                  journal() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EISDIR)));
+    }
+    EXPECT_EQ(reasonNothingDeleted([&] { remove(QStringLiteral("3 K")); }), words);
 }
 
 // A statement that fails once the journal is written: the rows roll back and the journal
