@@ -27,19 +27,41 @@ DatabaseFault faultOfSystemError(int error) {
     }
 }
 
+// What a file was refused for.
+enum class FileUse { Read, Write };
+
 // A file the system refused for a cause a person can mend: a missing folder (30041), no right
-// to write (30042); 0 for any other cause.
-int mendableCauseMessage(int systemError) {
+// to write (30042) or to read (30047); 0 for any other cause.
+int mendableCauseMessage(int systemError, FileUse use = FileUse::Write) {
     switch (systemError) {
     case ENOENT:
     case ENOTDIR:
         return 30041;
     case EACCES:
     case EPERM:
-        return 30042;
+        return use == FileUse::Read ? 30047 : 30042;
     default:
         return 0;
     }
+}
+
+// Why a file of the program's own could not be read or written, in words (see
+// FileWriteFailureReason and FileReadFailureReason).
+QString fileFailureReason(const std::exception &error, FileUse use) {
+    const auto *failure = dynamic_cast<const TqError *>(&error);
+    const int systemError = failure ? failure->systemError() : 0;
+    switch (faultOfSystemError(systemError)) {
+    case DatabaseFault::Full:
+        return LoadMessage(30015);
+    case DatabaseFault::InputOutput:
+        return LoadMessage(30051);
+    case DatabaseFault::ReadOnly: // the file system: the folder's, not the file's
+        return LoadMessage(30042);
+    default:
+        break;
+    }
+    const int message = mendableCauseMessage(systemError, use);
+    return LoadMessage(message ? message : (use == FileUse::Read ? 30048 : 30052));
 }
 
 } // namespace
@@ -69,26 +91,21 @@ QString StorageFailureReason(const std::exception &error, int otherMessage) {
     const auto *failure = dynamic_cast<const TqError *>(&error);
     if (failure && failure->kind() == ErrorKind::Database)
         return LoadMessage(otherMessage);
+    // Its words name the file and why already; a bare cause would lose which file it was,
+    // and whether it was read or written.
+    if (dynamic_cast<const WordedError *>(&error))
+        return ErrorText(error);
     if (const int message = mendableCauseMessage(failure ? failure->systemError() : 0))
         return LoadMessage(message);
     return ErrorText(error);
 }
 
 QString FileWriteFailureReason(const std::exception &error) {
-    const auto *failure = dynamic_cast<const TqError *>(&error);
-    const int systemError = failure ? failure->systemError() : 0;
-    switch (faultOfSystemError(systemError)) {
-    case DatabaseFault::Full:
-        return LoadMessage(30015);
-    case DatabaseFault::InputOutput:
-        return LoadMessage(30051);
-    case DatabaseFault::ReadOnly: // the file system: the folder's, not the file's
-        return LoadMessage(30042);
-    default:
-        break;
-    }
-    const int message = mendableCauseMessage(systemError);
-    return LoadMessage(message ? message : 30052);
+    return fileFailureReason(error, FileUse::Write);
+}
+
+QString FileReadFailureReason(const std::exception &error) {
+    return fileFailureReason(error, FileUse::Read);
 }
 
 QString UnusableDatabaseWords(const QString &path, const std::exception &error) {

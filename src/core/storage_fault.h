@@ -20,9 +20,9 @@ bool IsStorageFault(const std::exception &error);
 
 // The failure in words a person can act on, in the active language: the fault's message
 // (30013 busy, 30014 read-only, 30015 full, 30016 input/output, 30017 damaged, 30018 cannot
-// be opened); for any other database failure the message `otherMessage`; for a file the
-// system refused, a missing folder (30041) or no right to write (30042); for any other
-// failure its own text.
+// be opened); for any other database failure the message `otherMessage`; for a failure
+// already in words (WordedError) those words; for a file the system refused, a missing
+// folder (30041) or no right to write (30042); for any other failure its own text.
 QString StorageFailureReason(const std::exception &error, int otherMessage);
 
 // Why a file of the program's own (not the database) could not be written, in words a
@@ -30,6 +30,12 @@ QString StorageFailureReason(const std::exception &error, int otherMessage);
 // (30051), a read-only file system or no right to write (30042), a missing folder (30041);
 // for any other cause that the file could not be written (30052).
 QString FileWriteFailureReason(const std::exception &error);
+
+// Why a file of the program's own could not be read, in words a person can act on, in the
+// active language: an input/output error (30051), no right to read it (30047), a missing
+// folder (30041); for any other cause (a folder in its place) that the file could not be
+// read (30048).
+QString FileReadFailureReason(const std::exception &error);
 
 // Message 30040 for the database at path that cannot be used because of `error`: naming the
 // file and why (StorageFailureReason), and that it is left as it is until someone mends it.

@@ -115,7 +115,7 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
         locked.databaseProblem = busy ? LoadMessage(30027, {QDir::toNativeSeparators(databasePath),
                                                             StorageFailureReason(e, 30018)})
                                       : UnusableDatabaseWords(databasePath, e);
-        locked.detail = ErrorText(e);
+        locked.detail = FailureDetail(e);
     };
     // A database that is there is judged before anything is written to it, so one that
     // cannot be used stays as it is, its journal or its write-ahead log too.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace tq {
@@ -34,10 +35,6 @@ void syncFolderOf(const QString &path) {
     ::close(fd);
 }
 
-[[noreturn]] void failed(int message, const QString &path, const QString &reason) {
-    throw TqError(ErrorKind::File, LoadMessage(message, {QDir::toNativeSeparators(path), reason}));
-}
-
 // A journal that cannot be written, told in words with its cause kept, so that a full disk
 // is told as the full disk it is wherever the deletion meets it; what the system said is
 // kept for the serial log.
@@ -48,6 +45,47 @@ void syncFolderOf(const QString &path) {
         path + QStringLiteral(": ") + error.message(), error.systemError());
 }
 
+// A journal that cannot be read, told in words as one that cannot be written is, with the
+// errno of the failed call kept.
+[[noreturn]] void notRead(const QString &path, int systemError) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(systemError));
+    throw WordedError(
+        ErrorKind::File,
+        LoadMessage(30023, {QDir::toNativeSeparators(path),
+                            FileReadFailureReason(TqError(ErrorKind::File, reason, systemError))}),
+        path + QStringLiteral(": ") + reason, systemError);
+}
+
+// The bytes of the file at path, read through its descriptor so that a failure keeps its
+// errno (a folder in its place fails the read, not the open); nothing when there is neither a
+// file nor a link there. Throws as notRead.
+std::optional<QByteArray> readFile(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+            return std::nullopt;
+        notRead(path, error);
+    }
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            notRead(path, error);
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 } // namespace
 
 QString DeletionJournalPath(const QString &databasePath) {
@@ -55,16 +93,11 @@ QString DeletionJournalPath(const QString &databasePath) {
 }
 
 DeletionJournal ReadDeletionJournal(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
-            return {};
-        failed(30023, path, file.errorString());
-    }
+    const std::optional<QByteArray> bytes = readFile(path);
+    if (!bytes)
+        return {};
     const QStringList lines =
-        QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (file.error() != QFileDevice::NoError)
-        failed(30023, path, file.errorString());
+        QString::fromUtf8(*bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     DeletionJournal journal;
     if (lines.value(0) != kFirstLine)
         return journal;

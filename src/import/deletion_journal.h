@@ -23,7 +23,8 @@ struct DeletionJournal {
 QString DeletionJournalPath(const QString &databasePath);
 
 // The journal at path; an empty one when there is none. A file that does not begin with the
-// journal's first line names nothing. Throws TqError(File) when it cannot be read.
+// journal's first line names nothing. Throws TqError(File) when it cannot be read: message
+// 30023 naming the file and the reason in words, with the errno of the cause kept.
 DeletionJournal ReadDeletionJournal(const QString &path);
 
 // Writes the journal whole (a temporary file renamed over the old one, synced with its

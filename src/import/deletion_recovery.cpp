@@ -82,34 +82,47 @@ private:
 };
 
 // The trend files that stored logs refer to, as paths under the data folder (cleaned, as
-// TrendFilePath makes them from a head row). A path asked about is looked up by its own
-// name, so that it costs the same in a database of any size; what leads to any of them is
+// TrendFilePath makes them from a head row). The paths asked about are looked up by their own
+// names, so that they cost the same in a database of any size; what leads to any of them is
 // known by reading every head at once.
 class StoredTrendFiles {
 public:
     StoredTrendFiles(Database &db, const QString &data) : m_db(db), m_data(data) {}
 
-    // Whether a stored log refers to the file at path. The heads that can make it are read
-    // on the names' index, in the ranges of names that namesOf gives, whatever else the
-    // database holds; the paths and the types decide (a list of types in the statement
-    // would make SQLite build a table at each run). Names that are Null or blobs (rows of
-    // another program) are read once beside them.
+    // Looks up the paths not asked about yet, so that refersTo answers them without asking
+    // the database again: the heads that can make them are read on the names' index, in the
+    // ranges of names that Batch::add gives, whatever else the database holds; the paths and
+    // the types decide (a list of types in the statement would make SQLite build a table at
+    // each run). One statement reads the ranges of a batch of names. Names that are Null or
+    // blobs (rows of another program), which no range holds, are read once beside them.
+    void lookUp(const QStringList &paths) {
+        if (m_all)
+            return;
+        Batch batch;
+        for (const QString &path : paths) {
+            if (m_known.contains(path))
+                continue;
+            m_known.insert(path, false);
+            if (!path.endsWith(kTrendExtension))
+                continue;
+            readNullAndBlobNames();
+            if (m_nullAndBlobFiles.contains(path))
+                m_known[path] = true;
+            const QString file =
+                path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).chopped(kTrendExtension.size());
+            if (batch.files.contains(file))
+                continue;
+            if (!batch.files.isEmpty() && batch.ranges() + Batch::rangesOf(file) > kRanges)
+                read(batch);
+            batch.add(file);
+        }
+        read(batch);
+    }
+    // Whether a stored log refers to the file at path.
     bool refersTo(const QString &path) {
         if (m_all)
             return m_files.contains(path);
-        if (const auto known = m_known.constFind(path); known != m_known.cend())
-            return *known;
-        m_known.insert(path, false);
-        if (!path.endsWith(kTrendExtension))
-            return false;
-        if (!m_nullAndBlobNamesRead) {
-            m_nullAndBlobNamesRead = true;
-            mark(m_db.query(QStringLiteral("Select Types, FolderID, Names From Log_head Where "
-                                           "Names Is Null Or Names >= x''")));
-        }
-        const QVariantList bounds = namesOf(
-            path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).chopped(kTrendExtension.size()));
-        mark(m_db.query(rangesSql(bounds.size() / 2), bounds));
+        lookUp({path});
         return m_known.value(path);
     }
     // Whether path is a stored log's file, or a folder or a link on the way to one.
@@ -119,21 +132,38 @@ public:
     }
 
 private:
-    // The ranges of names, as bounds from and below (compared as the names' index orders
-    // them, ASCII letters folded), that hold every name whose trend file is called `file`.
-    // A file's name has "_" where the log's name holds "_" or a character that cannot be in
-    // a file name ("/", "\\", "*", a control character, the dots of a name of only dots:
-    // TrendFileName), so such a name is `file` itself, or begins as it does up to one of its
-    // "_" and holds one of those characters there: one up to "\\" (with some others that no
-    // name of the program's has there), or U+007F to U+009F.
-    static QVariantList namesOf(const QString &file) {
-        QVariantList bounds{file, file + QChar(1)};
-        for (qsizetype at = file.indexOf(u'_'); at >= 0; at = file.indexOf(u'_', at + 1)) {
-            const QString before = file.left(at);
-            bounds << before << before + u']' << before + QChar(0x7F) << before + QChar(0xA0);
+    // A statement reads so many ranges of names (a multiple of it for a name that has more),
+    // those the batch leaves empty (Null). Preparing one costs SQLite about as much as a run
+    // per range, so statements of about ten names cost least: larger ones cost more to
+    // prepare than they save in runs.
+    static constexpr qsizetype kRanges = 32;
+
+    // The names of trend files a statement asks about, and the ranges of names, as bounds
+    // from and below (compared as the names' index orders them, ASCII letters folded), that
+    // hold every name whose trend file has one of those names. A file's name has "_" where
+    // the log's name holds "_" or a character that cannot be in a file name ("/", "\\", "*",
+    // a control character, the dots of a name of only dots: TrendFileName), so such a name is
+    // the file's name itself, or begins as it does up to one of its "_" and holds one of
+    // those characters there: one up to "\\" (with some others that no name of the program's
+    // has there), or U+007F to U+009F.
+    struct Batch {
+        QSet<QString> files;
+        QVariantList bounds;
+
+        static qsizetype rangesOf(const QString &file) { return 1 + 2 * file.count(u'_'); }
+        qsizetype ranges() const { return bounds.size() / 2; }
+        void add(const QString &file) {
+            files.insert(file);
+            if (bounds.isEmpty())
+                bounds.reserve(2 * kRanges);
+            bounds << file << file + QChar(1);
+            for (qsizetype at = file.indexOf(u'_'); at >= 0; at = file.indexOf(u'_', at + 1)) {
+                const QString before = file.left(at);
+                bounds << before << before + u']' << before + QChar(0x7F) << before + QChar(0xA0);
+            }
         }
-        return bounds;
-    }
+    };
+
     // The statement that reads the heads whose names lie in one of `count` ranges, given as
     // bounds; made once for each count.
     static QString rangesSql(qsizetype count) {
@@ -150,19 +180,39 @@ private:
         }
         return sql;
     }
-    // Marks the paths asked about that the rows of trend logs make.
-    void mark(const QList<DbRow> &rows) {
-        for (const DbRow &row : rows) {
+    // Reads the heads in the ranges of a batch and marks the paths they make; the batch is
+    // then empty.
+    void read(Batch &batch) {
+        if (batch.files.isEmpty())
+            return;
+        const qsizetype count = (batch.ranges() + kRanges - 1) / kRanges * kRanges;
+        while (batch.ranges() < count)
+            batch.bounds << QVariant() << QVariant(); // Null: no name lies in it
+        for (const DbRow &row : m_db.query(rangesSql(count), batch.bounds)) {
             if (!hasTrendFile(row.value(QStringLiteral("Types"))))
                 continue;
             const auto known = m_known.find(pathOf(row));
             if (known != m_known.end())
                 *known = true;
         }
+        batch = {};
     }
-    QString pathOf(const DbRow &row) const {
-        return QDir::cleanPath(TrendFilePath(m_data, row.text(QStringLiteral("FolderID")),
-                                             row.text(QStringLiteral("Names"))));
+    void readNullAndBlobNames() {
+        if (m_nullAndBlobNamesRead)
+            return;
+        m_nullAndBlobNamesRead = true;
+        const QList<DbRow> rows = m_db.query(QStringLiteral(
+            "Select Types, FolderID, Names From Log_head Where Names Is Null Or Names >= x''"));
+        for (const DbRow &row : rows)
+            if (hasTrendFile(row.value(QStringLiteral("Types"))))
+                m_nullAndBlobFiles.insert(pathOf(row));
+    }
+    QString pathOf(const DbRow &row) {
+        const QString folderId = row.text(QStringLiteral("FolderID"));
+        auto folder = m_folders.constFind(folderId);
+        if (folder == m_folders.cend())
+            folder = m_folders.insert(folderId, TrendFolder(m_data, folderId));
+        return QDir::cleanPath(TrendFileIn(*folder, row.text(QStringLiteral("Names"))));
     }
     void readAll() {
         if (m_all)
@@ -184,9 +234,11 @@ private:
     QString m_data;
     bool m_all = false;
     bool m_nullAndBlobNamesRead = false;
-    QHash<QString, bool> m_known; // paths looked up: whether a stored log refers to them
-    QSet<QString> m_files;        // once every head is read
-    QSet<QString> m_ways;         // folders that hold a stored log's file, below the data folder
+    QSet<QString> m_nullAndBlobFiles; // the files that heads named by Null or a blob make
+    QHash<QString, bool> m_known;     // paths looked up: whether a stored log refers to them
+    QSet<QString> m_files;            // once every head is read
+    QSet<QString> m_ways; // folders that hold a stored log's file, below the data folder
+    QHash<QString, QString> m_folders; // TrendFolder of each FolderID met
 };
 
 // Empties a folder of everything no stored log needs: files and links go (a link is never
@@ -238,13 +290,20 @@ void settleAside(const QString &aside, const QString &original, StoredTrendFiles
 // while the rows of its log were deleted; the opening's walk of the data folder finds them.
 void settleAsideFiles(const QStringList &setAside, StoredTrendFiles &stored, QStringList &left) {
     static const QRegularExpression asideName(QStringLiteral("^(.+)\\.deleting\\d*$"));
+    QStringList asides;
+    QStringList originals;
     for (const QString &found : setAside) {
         const QString aside = cleanAbsolute(found);
         const QFileInfo info(aside);
         const QRegularExpressionMatch match = asideName.match(info.fileName());
-        if (match.hasMatch())
-            settleAside(aside, info.path() + QLatin1Char('/') + match.captured(1), stored, left);
+        if (match.hasMatch()) {
+            asides << aside;
+            originals << info.path() + QLatin1Char('/') + match.captured(1);
+        }
     }
+    stored.lookUp(originals);
+    for (qsizetype i = 0; i < asides.size(); ++i)
+        settleAside(asides[i], originals[i], stored, left);
 }
 
 // Earlier versions moved the whole data folder (or the link that stands for it) aside as
@@ -271,8 +330,13 @@ void settleAsideDataFolders(const QString &data, const QString &journalPath,
             if (QFile::rename(aside, data))
                 continue;
         }
-        for (const QString &file : filesUnder(aside))
-            settleAside(file, data + file.mid(aside.size()), stored, left);
+        const QStringList files = filesUnder(aside);
+        QStringList originals;
+        for (const QString &file : files)
+            originals << data + file.mid(aside.size());
+        stored.lookUp(originals);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            settleAside(files[i], originals[i], stored, left);
         const bool removed =
             QFileInfo(aside).isSymLink() ? QFile::remove(aside) : QDir(aside).removeRecursively();
         if (!removed)
@@ -290,10 +354,13 @@ QStringList finish(const QString &journalPath, const QString &data, bool mayEmpt
         emptyFolder(data, stored, left);
     else
         rest.wholeFolder = journal.wholeFolder;
+    QStringList paths;
+    for (const QString &entry : journal.files)
+        paths << QDir::cleanPath(data + QLatin1Char('/') + entry);
+    stored.lookUp(paths);
     QStringList outside;
     Confinement confinement(data);
-    for (const QString &entry : journal.files) {
-        const QString path = QDir::cleanPath(data + QLatin1Char('/') + entry);
+    for (const QString &path : paths) {
         if (stored.refersTo(path))
             continue;
         if (!confinement.contains(path)) {

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -167,6 +169,57 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A folder's deletion asks about all its files together: whatever batch a file falls in,
+// beside whichever other files, it stays only while a stored log of another detector makes
+// it. "C9" is the detector deleted, "D9" the one that stays.
+HeadRow deleted(QVariant names, qint64 seqNo, const char *folder = "05/09") {
+    return {.serial = "C9", .folder = folder, .names = std::move(names), .seqNo = seqNo};
+}
+HeadRow kept(QVariant names, qint64 seqNo, const char *folder = "05/09") {
+    return {.serial = "D9", .folder = folder, .names = std::move(names), .seqNo = seqNo};
+}
+
+// More logs than one statement asks about: each but every fifth has a neighbour.
+NeighborCase manyLogs() {
+    NeighborCase c{"ManyLogsBeyondOneBatch", {}, "C9 S", {}};
+    for (int i = 0; i < 150; ++i) {
+        const QString name = QStringLiteral("N%1_x").arg(i, 3, 10, QLatin1Char('0'));
+        c.logs.push_back(deleted(name, 100 + i));
+        c.gone.insert(100 + i);
+        if (i % 5 != 0)
+            c.logs.push_back(kept(name, 300 + i));
+    }
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderNeighbors, LogDeletionNeighborTest,
+    ::testing::Values(manyLogs(),
+                      NeighborCase{
+                          "TheSameNameInTwoMonths",
+                          {deleted("N", 100), deleted("N", 101, "06/09"), kept("N", 200, "06/09")},
+                          "C9 S",
+                          {100, 101}},
+                      NeighborCase{"NamesWhoseRangesOverlap",
+                                   {deleted("P", 100), deleted("P_Q", 101), deleted("P_R", 102),
+                                    deleted("P*", 103), kept("P*Q", 200), kept("P/", 201)},
+                                   "C9 S",
+                                   {100, 101, 102, 103}},
+                      // A name of more ranges than one statement holds, beside others.
+                      NeighborCase{"ANameWithManyUnderscores",
+                                   {deleted("A", 100), deleted(QString(20, u'_') + "A", 101),
+                                    deleted("B", 102), kept(QString(19, u'_') + "*A", 200)},
+                                   "C9 S",
+                                   {100, 101, 102}},
+                      NeighborCase{"FilesThatLogsWithoutANameOrNamedByABlobMake",
+                                   {deleted("AA", 100), deleted("", 101), deleted("BL", 102),
+                                    kept(QVariant(), 200), kept(QByteArray("BL"), 201)},
+                                   "C9 S",
+                                   {100, 101, 102}}),
+    [](const ::testing::TestParamInfo<NeighborCase> &info) {
+        return std::string(info.param.name);
+    });
+
 TEST_F(LogDeletionTest, ScopesAndTheirQuestions) {
     struct Case {
         QString key;
@@ -262,6 +315,23 @@ TEST_F(LogDeletionTest, AJournalThatCannotBeWrittenSaysWhyInWords) {
             EXPECT_EQ(FaultOf(error), c.fault);
         }
     }
+}
+
+// A journal that cannot be read (a folder in its place) names it and says why in the active
+// language, in the box of the deletion too; what the system said is kept for the serial log.
+TEST_F(LogDeletionTest, AJournalThatCannotBeReadSaysWhyInWords) {
+    QDir().mkpath(journal());
+    const QString words =
+        LoadMessage(30023, {QDir::toNativeSeparators(journal()), LoadMessage(30048)});
+    try {
+        ReadDeletionJournal(journal());
+        ADD_FAILURE() << "the journal was read";
+    } catch (const TqError &error) {
+        EXPECT_EQ(error.message(), words);
+        EXPECT_EQ(FailureDetail(error),
+                  journal() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EISDIR)));
+    }
+    EXPECT_EQ(reasonNothingDeleted([&] { remove(QStringLiteral("3 K")); }), words);
 }
 
 // A statement that fails once the journal is written: the rows roll back and the journal

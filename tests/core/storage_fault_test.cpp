@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace tq {
 namespace {
@@ -46,6 +47,37 @@ TEST(StorageFailureReasonTest, AFileOfTheProgramsOwnIsToldInWordsOfAFile) {
         const TqError error(ErrorKind::File, QStringLiteral("Cannot write TQ6200.ini"),
                             c.systemError);
         EXPECT_EQ(FileWriteFailureReason(error), LoadMessage(c.message));
+    }
+}
+
+// A file of the program's own that cannot be read is told by its cause in words of reading.
+TEST(StorageFailureReasonTest, AFileOfTheProgramsOwnThatCannotBeReadIsToldInWords) {
+    struct Case {
+        int systemError;
+        int message;
+    };
+    const Case cases[] = {
+        {EIO, 30051},     {EACCES, 30047}, {EPERM, 30047}, {ENOENT, 30041},
+        {ENOTDIR, 30041}, {EISDIR, 30048}, {0, 30048},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.systemError);
+        const TqError error(ErrorKind::File, QStringLiteral("Cannot read TQ6200.DEL"),
+                            c.systemError);
+        EXPECT_EQ(FileReadFailureReason(error), LoadMessage(c.message));
+    }
+}
+
+// A failure already in words keeps them, which name the file and whether it was read or
+// written; only a fault of the storage itself is told as that fault.
+TEST(StorageFailureReasonTest, AFailureInWordsKeepsThemUnlessTheStorageFailed) {
+    for (const auto &[systemError, reason] :
+         {std::pair{EACCES, QStringLiteral("words")}, std::pair{ENOENT, QStringLiteral("words")},
+          std::pair{ENOSPC, LoadMessage(30015)}}) {
+        SCOPED_TRACE(systemError);
+        const WordedError error(ErrorKind::File, QStringLiteral("words"),
+                                QStringLiteral("TQ6200.DEL: the system's text"), systemError);
+        EXPECT_EQ(StorageFailureReason(error, 30029), reason);
     }
 }
 

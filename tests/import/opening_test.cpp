@@ -14,6 +14,8 @@
 #include <QMap>
 #include <QProcessEnvironment>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -221,6 +223,26 @@ TEST_F(UnfinishedCommitTest, IsUndoneAndTheDatabaseOpens) {
     EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("-journal")));
     const QString count = QStringLiteral("Select Count(*) From Log_Head");
     EXPECT_EQ(test::Sqlite(database, count), test::Sqlite(fullDatabase(), count));
+}
+
+// A list of files to remove that cannot be read (a folder in its place) stops the opening's
+// steps: the user is told which file and why in the active language, the system's words are
+// kept for the log.
+using ListOfFilesToRemoveTest = test::TempFolderTest;
+
+TEST_F(ListOfFilesToRemoveTest, ThatCannotBeReadIsToldInWords) {
+    const QString journal = path(QStringLiteral("TQ6200.DEL"));
+    QDir().mkpath(journal);
+    DatabaseLock lock;
+    const LockDatabaseResult result = LockDatabase(lock, dir.path());
+    EXPECT_EQ(result.state, State::Locked);
+    EXPECT_EQ(result.databaseProblemMessage, 30040);
+    EXPECT_EQ(result.databaseProblem,
+              LoadMessage(30040, {QDir::toNativeSeparators(path(QStringLiteral("TQ6200.mdb"))),
+                                  LoadMessage(30023, {QDir::toNativeSeparators(journal),
+                                                      LoadMessage(30048)})}));
+    EXPECT_EQ(result.detail,
+              journal + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EISDIR)));
 }
 
 // A data location where nothing can be made: message 301 names it, and the reason follows,

@@ -92,8 +92,11 @@ QString TrendFolder(const QString &dataFolder, const QString &folderId) {
 }
 
 QString TrendFilePath(const QString &dataFolder, const QString &folderId, const QString &names) {
-    return TrendFolder(dataFolder, folderId) + QLatin1Char('/') + TrendFileName(names) +
-           QStringLiteral(".Dat");
+    return TrendFileIn(TrendFolder(dataFolder, folderId), names);
+}
+
+QString TrendFileIn(const QString &trendFolder, const QString &names) {
+    return trendFolder + QLatin1Char('/') + TrendFileName(names) + QStringLiteral(".Dat");
 }
 
 void MakeTrendFolders(const QString &dataFolder, const QString &folderId) {

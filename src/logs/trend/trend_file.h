@@ -35,6 +35,9 @@ QString TrendFolder(const QString &dataFolder, const QString &folderId);
 // DataFolder/yy/mm/<TrendFileName(names)>.Dat: the one place that turns a log into its
 // trend file's path.
 QString TrendFilePath(const QString &dataFolder, const QString &folderId, const QString &names);
+// TrendFilePath of a log in its month folder as TrendFolder gives it, for a reader of many
+// logs that makes each folder's path once.
+QString TrendFileIn(const QString &trendFolder, const QString &names);
 // Creates DataFolder/yy and DataFolder/yy/mm when missing; throws TqError(File), also for
 // an empty DataFolder.
 void MakeTrendFolders(const QString &dataFolder, const QString &folderId);
