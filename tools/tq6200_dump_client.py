@@ -7,7 +7,11 @@ next request the moment the last byte of a block has arrived. It prints the
 seconds the whole dump took, so the program's own dump can be compared with
 what the line and the detector allow.
 
-Usage: tq6200_dump_client.py DEVICE [--blocks N] [--out FILE]
+Usage: tq6200_dump_client.py DEVICE [--blocks N] [--out FILE] [--go-on-stdin]
+
+With --go-on-stdin the terminal is opened at once and the first request waits
+for a line on standard input, so that a benchmark can start this dump side by
+side with another reader's, both meeting the same load of the machine.
 
 Standard library only.
 """
@@ -38,12 +42,14 @@ def read_block(fd):
     return data
 
 
-def dump(device, blocks):
+def dump(device, blocks, go_on_stdin=False):
     """The blocks 0 to blocks - 1 and the seconds they took."""
     requests = [make_frame(b"EP,R,%04X" % block) for block in range(blocks)]
     fd = os.open(device, os.O_RDWR | os.O_NOCTTY)
     try:
         tty.setraw(fd)
+        if go_on_stdin and not sys.stdin.readline():
+            raise EOFError("standard input closed before the go")
         image = []
         start = time.monotonic()
         for request in requests:
@@ -60,11 +66,13 @@ def main(argv=None):
     p.add_argument("--blocks", type=int, default=BLOCK_COUNT,
                    help="read blocks 0 to N - 1 (default: all %d)" % BLOCK_COUNT)
     p.add_argument("--out", help="write the blocks read to this file")
+    p.add_argument("--go-on-stdin", action="store_true",
+                   help="wait for a line on standard input before the first request")
     args = p.parse_args(argv)
     if not 1 <= args.blocks <= BLOCK_COUNT:
         p.error("--blocks must be 1 to %d" % BLOCK_COUNT)
     try:
-        image, seconds = dump(args.device, args.blocks)
+        image, seconds = dump(args.device, args.blocks, args.go_on_stdin)
     except (OSError, TimeoutError, EOFError) as e:
         print("tq6200_dump_client: %s" % e, file=sys.stderr)
         return 1

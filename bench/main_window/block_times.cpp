@@ -8,9 +8,9 @@
 
 namespace tq::bench {
 
-namespace {
-
 const QString kDumpStart = QStringLiteral("Get FLASH Image");
+
+namespace {
 
 qint64 threadCpuNanoseconds() {
     timespec now{};

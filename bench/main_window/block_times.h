@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 
 #include <vector>
 
@@ -10,6 +11,9 @@ class uclPvif;
 }
 
 namespace tq::bench {
+
+// The link's progress message as a flash dump begins.
+extern const QString kDumpStart;
 
 // When a flash dump of the link started and when each of its blocks had arrived, taken
 // from the link's progress messages (sent once per block, after the block was handled).

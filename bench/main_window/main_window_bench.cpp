@@ -6,10 +6,10 @@
 //                                       by step from the communication log's lines
 //   main_window_bench dump [BAUD [RUNS]]
 //                                       the complete flash dump through the window, by
-//                                       Complete Download and by the automatic mode, beside
-//                                       the reference client on the same simulator; paced
-//                                       at BAUD in both of the simulator's styles (parts of
-//                                       a millisecond's bytes, 64-byte pieces); RUNS times
+//                                       Complete Download and by the automatic mode, side
+//                                       by side with the reference client's; paced at BAUD
+//                                       in both of the simulator's styles (parts of a
+//                                       millisecond's bytes, 64-byte pieces); RUNS times
 //                                       each, with the smallest, median and largest ratio
 #include "core/messages.h"
 #include "core/program_state.h"

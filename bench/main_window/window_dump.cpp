@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -27,6 +28,7 @@ namespace tq::bench {
 
 namespace {
 
+using tq::test::ReferenceDump;
 using tq::test::Simulator;
 
 // The window reads every block, as the client does.
@@ -116,45 +118,53 @@ struct Outcome {
     Turnaround windowTurnaround;
 };
 
-// One way on a simulator of its own: the client's dump first, while the window has not
-// opened the terminal, then the window's.
+// One way: the window's dump and the client's side by side, each on a simulator of its own
+// started alike, the client's first request leaving when the window's dump begins; so both
+// meet the same load of the machine.
 bool measure(const Way &way, const QStringList &simulatorOptions, Outcome &outcome) {
     QTemporaryDir folder;
     const QString image = FullImage(folder.path());
     if (image.isEmpty())
         return false;
-    const QString turnarounds = folder.filePath(QStringLiteral("turnaround.txt"));
-    Simulator simulator(QStringList{QStringLiteral("--image"), image, QStringLiteral("--persist"),
-                                    QStringLiteral("--turnaround"), turnarounds} +
-                            simulatorOptions,
-                        Simulator::State::NotKept);
-    if (simulator.device().isEmpty())
+    const auto simulatorWriting = [&](const QString &turnarounds) {
+        return std::make_unique<Simulator>(
+            QStringList{QStringLiteral("--image"), image, QStringLiteral("--persist"),
+                        QStringLiteral("--turnaround"), folder.filePath(turnarounds)} +
+                simulatorOptions,
+            Simulator::State::NotKept);
+    };
+    const auto ofClient = simulatorWriting(QStringLiteral("client.txt"));
+    const auto ofWindow = simulatorWriting(QStringLiteral("window.txt"));
+    if (ofClient->device().isEmpty() || ofWindow->device().isEmpty())
         return false;
-    outcome.client = Simulator::ReferenceDumpSeconds(simulator.device());
-    if (outcome.client < 0)
-        return false;
-    const std::vector<double> ofClient = turnaroundsIn(turnarounds);
-    outcome.clientTurnaround = turnaroundOf(ofClient);
-    qputenv("TQ6200_SERIAL_PORT", simulator.device().toLocal8Bit());
+    ReferenceDump client(ofClient->device());
+    qputenv("TQ6200_SERIAL_PORT", ofWindow->device().toLocal8Bit());
     qputenv("TQ6200_MESSAGE_LOG", folder.filePath(QStringLiteral("boxes.log")).toLocal8Bit());
     // The programs of the next run start in a folder that is still there.
     const auto back = qScopeGuard([previous = QDir::currentPath()] { QDir::setCurrent(previous); });
     EnterFreshFolder(folder, way.settings);
     frmMain window;
     const BlockTimes times(window.uclPV7130());
+    QObject::connect(&window.uclPV7130(), &uclPvif::DumpMessage, &window,
+                     [&client](const QString &message) {
+                         if (message == kDumpStart)
+                             client.go();
+                     });
     if (window.Form_Load() != frmMain::LoadResult::Loaded)
         return false;
     window.show();
     if (!way.run(window))
         return false;
+    outcome.client = client.seconds();
     outcome.window = times.totalSeconds();
     outcome.blocks = times.blocks();
     outcome.cpuPerBlock = times.cpuMicrosecondsPerBlock();
     outcome.spread = SpreadOf(times.blockMilliseconds());
-    const std::vector<double> all = turnaroundsIn(turnarounds);
+    outcome.clientTurnaround =
+        turnaroundOf(turnaroundsIn(folder.filePath(QStringLiteral("client.txt"))));
     outcome.windowTurnaround =
-        turnaroundOf({all.begin() + qMin(ofClient.size(), all.size()), all.end()});
-    return outcome.blocks == kBlocks;
+        turnaroundOf(turnaroundsIn(folder.filePath(QStringLiteral("window.txt"))));
+    return outcome.client > 0 && outcome.blocks == kBlocks;
 }
 
 // How the simulator hands a reply over: at once, or at the wire's pace in parts of a

@@ -5,7 +5,7 @@
 namespace tq::bench {
 
 // The complete flash dump through the window, by Complete Download and by the automatic
-// mode, each beside the reference client's dump of the same simulator in the same run:
+// mode, each side by side with the reference client's dump of a simulator started alike:
 // unpaced when `baud` is empty, else paced at `baud` in each of the simulator's two styles
 // (parts of a millisecond's bytes, and 64-byte pieces). Each way runs `runs` times, the ways
 // taking turns; every run prints both times, their ratio, both turnarounds (from a block's

@@ -36,56 +36,87 @@ void uclPvif::createImage(const QString &path) {
         throw TqError(ErrorKind::File, QStringLiteral("Cannot write %1").arg(path));
 }
 
-bool uclPvif::readBlock(qint16 block, const std::function<void()> &sent) {
-    m_blockAddress = block * kBlockBytes;
-    m_blockCount = 0;
+// Blocks sb to eb (sb always), ending early on a failed block or Cancel; with `recsize`
+// also after three blocks in a row that hold an empty record or no data. The receive event
+// that completes a block asks for the next one, so between a block's last byte and the next
+// request lies only what decides that request; the wait ends with the range, or with a
+// block that did not complete. With `logEachBlock` a block's serial-log line (which reads
+// the clock and writes the log) waits until the next block's request has left.
+void uclPvif::readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachBlock) {
+    m_range = BlockRange{sb, eb, recsize, logEachBlock, 0, false, false, {}};
     m_infrared->setReceiveSize(kBlockBytes);
     // Raw bytes go to the image file and never wait: they are handled as they are read.
     // Text replies may run handlers that wait, so theirs are posted again afterwards.
     m_serial->setReceiveAtOnce(true);
-    const auto posted = qScopeGuard([this] { m_serial->setReceiveAtOnce(false); });
-    const LinkStatus status =
-        exchange(LinkStatus::BlockPending, QStringLiteral("EP,R,") + Hex4(block), {}, true, sent);
-    // Before the block counts: a Cancel raised on this message fails it.
-    emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(block));
-    const bool read = status == LinkStatus::Done && !m_cancel;
-    if (!read)
+    const auto ended = qScopeGuard([this] {
+        m_serial->setReceiveAtOnce(false);
+        // Text replies come in events of any size again.
+        m_infrared->setReceiveSize(0);
+        m_imageFile.reset();
+        m_range.reset();
+    });
+    requestBlock();
+    while (!m_range->ended) {
+        waitUntil(
+            [this] { return m_range->ended || m_status != LinkStatus::BlockPending || m_cancel; });
+        // A block that failed, timed out or was canceled.
+        if (!m_range->ended)
+            blockEnded();
+    }
+    logBlockRead();
+    // A Cancel pressed after the last block came, while the wait was being left, is not lost.
+    if (m_cancel)
         m_blockFailed = true;
-    return read;
+    if (m_range->error)
+        std::rethrow_exception(m_range->error);
 }
 
-// Blocks sb to eb (sb always), ending early on a failed block or Cancel; with `recsize`
-// also after three blocks in a row that hold an empty record or no data. With `logEachBlock`
-// a block's serial-log line (which reads the clock and writes the log) waits until the next
-// block's request has left, so between a block's last byte and the next request lies only
-// what decides that request.
-void uclPvif::readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachBlock) {
-    bool unlogged = false;
-    const auto logRead = [&] {
-        if (unlogged)
-            SetSerialLog(LoadMessage(5570, {SerialLogNow()}));
-        unlogged = false;
-    };
-    int emptyInRow = 0;
-    qint16 block = sb;
-    do {
-        readBlock(block, logRead);
-        // Also when no request could leave (no detector).
-        logRead();
-        unlogged = logEachBlock;
-        if (m_status == LinkStatus::Failed || m_cancel)
-            break;
-        if (recsize != 0) {
-            emptyInRow = inRecord(block * kBlockBytes, recsize, true) == 2 ? 0 : emptyInRow + 1;
-            if (emptyInRow >= kEmptyBlocksToStop)
-                break;
+// Asks for the range's block; the serial-log line of the block before follows the request,
+// or stands alone when no request could leave (no detector).
+void uclPvif::requestBlock() {
+    m_blockAddress = m_range->block * kBlockBytes;
+    m_blockCount = 0;
+    if (!request(LinkStatus::BlockPending, QStringLiteral("EP,R,") + Hex4(m_range->block),
+                 [this] { logBlockRead(); }))
+        logBlockRead();
+}
+
+void uclPvif::logBlockRead() {
+    if (m_range->unlogged)
+        SetSerialLog(LoadMessage(5570, {SerialLogNow()}));
+    m_range->unlogged = false;
+}
+
+// The range's block has ended, read or not: the next block's request unless the range ends
+// here, and only then the block's progress message (a Cancel raised on it fails the block
+// asked for next, or the range when this was its last).
+void uclPvif::blockEnded() {
+    BlockRange &range = *m_range;
+    const qint16 ended = range.block;
+    if (m_status != LinkStatus::Done || m_cancel)
+        m_blockFailed = true;
+    range.unlogged = range.logEachBlock;
+    bool goesOn = m_status != LinkStatus::Failed && !m_cancel;
+    try {
+        if (goesOn && range.recsize != 0) {
+            range.emptyInRow = inRecord(range.block * kBlockBytes, range.recsize, true) == 2
+                                   ? 0
+                                   : range.emptyInRow + 1;
+            goesOn = range.emptyInRow < kEmptyBlocksToStop;
         }
-        ++block;
-    } while (block <= eb);
-    logRead();
-    // Text replies come in events of any size again.
-    m_infrared->setReceiveSize(0);
-    m_imageFile.reset();
+    } catch (...) {
+        // This may run inside a receive event: the range's caller gets it.
+        range.error = std::current_exception();
+        goesOn = false;
+    }
+    if (!goesOn || range.block >= range.last) {
+        range.ended = true;
+        wake();
+    } else {
+        ++range.block;
+        requestBlock();
+    }
+    emit DumpMessage(QStringLiteral("Get FLASH Image ") + Hex4(ended));
 }
 
 bool uclPvif::rangeResult() {

@@ -144,7 +144,18 @@ void uclPvif::writeBlockBytes(const QByteArray &bytes) {
     m_blockAddress += size;
     m_blockCount += size;
     if (m_blockCount >= m_blockSize)
+        blockRead();
+}
+
+// The range goes on from the receive event itself: the next request leaves without the
+// wait being left and entered again, and the wait wakes only when the range has ended.
+void uclPvif::blockRead() {
+    if (!m_range) {
         setStatus(LinkStatus::Done);
+        return;
+    }
+    m_status = LinkStatus::Done;
+    blockEnded();
 }
 
 void uclPvif::failPending(const QString &logLine) {
@@ -166,7 +177,7 @@ void uclPvif::onInfraredEvent(CommEvent code) {
             } else {
                 m_blockCount += m_blockSize;
                 if (m_blockCount == m_blockSize)
-                    setStatus(LinkStatus::Done);
+                    blockRead();
             }
         } else {
             m_receiveBuffer += m_infrared->takeReceived();

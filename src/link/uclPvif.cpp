@@ -235,24 +235,33 @@ void uclPvif::wake() {
         loop->quit();
 }
 
-LinkStatus uclPvif::exchange(LinkStatus pending, const QString &command,
-                             const std::function<void()> &whileWaiting, bool untilCancel,
-                             const std::function<void()> &sent) {
+bool uclPvif::request(LinkStatus pending, const QString &command,
+                      const std::function<void()> &sent) {
     if (!Connected()) {
         SetSerialLog(QStringLiteral("<<< Not connected: %1 >>>").arg(command));
         setStatus(LinkStatus::Failed);
-        return m_status;
+        return false;
     }
-    setStatus(pending);
+    // Pending before the frame leaves, as the port may report a failure while writing it;
+    // the waits look again once it has left, so nothing else stands before it.
+    m_status = pending;
     const QByteArray frame = MakeFrame(command);
     transmit(frame, true);
+    wake();
     if (sent)
         sent();
     logSent(frame);
+    return true;
+}
+
+LinkStatus uclPvif::exchange(LinkStatus pending, const QString &command,
+                             const std::function<void()> &whileWaiting) {
+    if (!request(pending, command))
+        return m_status;
     waitUntil([&] {
         if (whileWaiting)
             whileWaiting();
-        return m_status != pending || (untilCancel && m_cancel);
+        return m_status != pending;
     });
     return m_status;
 }

@@ -14,8 +14,10 @@
 #include <QTimer>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QEventLoop;
@@ -173,14 +175,15 @@ private:
     void waitUntil(const std::function<bool()> &done);
     void waitTicks(qint32 ticks);
     void wake();
-    // Sends `command` framed with Status `pending` and yields while Status keeps it; fails
-    // at once when no detector is connected. Returns the Status it ended with.
-    // With `untilCancel` the wait also ends when Cancel is set. `sent` runs the moment the
-    // frame has left, before its serial-log line: what is left of the exchange before is
-    // done while the detector answers, and its log lines keep their place.
+    // Sends `command` framed with Status `pending`; false (Status Failed) at once when no
+    // detector is connected. `sent` runs the moment the frame has left, before its
+    // serial-log line: what is left of the exchange before is done while the detector
+    // answers, and its log lines keep their place.
+    bool request(LinkStatus pending, const QString &command,
+                 const std::function<void()> &sent = {});
+    // A request that yields while Status keeps `pending`. Returns the Status it ended with.
     LinkStatus exchange(LinkStatus pending, const QString &command,
-                        const std::function<void()> &whileWaiting = {}, bool untilCancel = false,
-                        const std::function<void()> &sent = {});
+                        const std::function<void()> &whileWaiting = {});
 
     // Settings transfer.
     bool readExchange(const QString &command, void (uclPvif::*relay)(const QString &));
@@ -189,9 +192,12 @@ private:
     void SendAndWait(bool &ok, const QString &command, bool &written);
 
     // Flash image.
-    // Asks for `block` and waits for it, `sent` as for exchange; false when it was not read.
-    bool readBlock(qint16 block, const std::function<void()> &sent);
     void readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachBlock);
+    void requestBlock();
+    void logBlockRead();
+    // The bytes of the range's block are all in.
+    void blockRead();
+    void blockEnded();
     bool rangeResult();
     void createImage(const QString &path);
     bool downloadImage(const QString &FilePath, bool fresh,
@@ -242,6 +248,18 @@ private:
     qint32 m_blockCount = 0;
     std::array<float, 5> m_factCal{};
     bool m_blockFailed = false; // a block of the running download was not read
+    // The block range being read: its blocks follow one another from the receive events.
+    struct BlockRange {
+        qint16 block = 0; // the one asked for
+        qint16 last = 0;
+        qint16 recsize = 0;
+        bool logEachBlock = false;
+        int emptyInRow = 0;
+        bool unlogged = false; // the serial-log line of the block before is still to write
+        bool ended = false;
+        std::exception_ptr error; // thrown while deciding in a receive event
+    };
+    std::optional<BlockRange> m_range;
     std::unique_ptr<QFile> m_dumpList;
     qint64 m_confirmLimitMs = 10 * 60 * 1000; // a confirm loop gives up after this
 };

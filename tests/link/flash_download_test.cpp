@@ -96,9 +96,8 @@ TEST_F(FlashDownload, AnUnfinishedDownloadKeepsTheLastImage) {
 }
 
 // Between a block's last byte and the next request lies nothing but what decides that
-// request: the block's progress message comes before it (a Cancel on it still stops the
-// dump), its serial-log line after it, and the log keeps its order, each request's line
-// before the line of its block.
+// request: the block's progress message and its serial-log line come after it, and the log
+// keeps its order, each request's line before the line of its block.
 TEST_F(FlashDownload, TheNextRequestLeavesBeforeTheBlockIsLogged) {
     QStringList events;
     serial->onWrite = [this, &events](const QByteArray &frame) {
@@ -111,9 +110,9 @@ TEST_F(FlashDownload, TheNextRequestLeavesBeforeTheBlockIsLogged) {
             events << text;
     });
     ASSERT_TRUE(link.GetBinDump(image, 10, 12));
-    EXPECT_EQ(events, QStringList({"request 000A, taken at once", "Get FLASH Image 000A",
-                                   "request 000B, taken at once", "Get FLASH Image 000B",
-                                   "request 000C, taken at once", "Get FLASH Image 000C"}));
+    EXPECT_EQ(events, QStringList({"request 000A, taken at once", "request 000B, taken at once",
+                                   "Get FLASH Image 000A", "request 000C, taken at once",
+                                   "Get FLASH Image 000B", "Get FLASH Image 000C"}));
     EXPECT_FALSE(serial->atOnce);
     QStringList logged;
     for (const QString &line : serialLog().split(QStringLiteral("\r\n"))) {
@@ -124,6 +123,55 @@ TEST_F(FlashDownload, TheNextRequestLeavesBeforeTheBlockIsLogged) {
     }
     EXPECT_EQ(logged,
               QStringList({"000A", "block read", "000B", "block read", "000C", "block read"}));
+}
+
+// The receive event that completes a block sends the next request itself: the range's wait
+// is not left and entered again between a block's last byte and the next request.
+TEST_F(FlashDownload, TheNextRequestLeavesFromTheEventThatCompletedTheBlock) {
+    bool inReceive = false;
+    QStringList requests;
+    serial->onWrite = [&](const QByteArray &frame) {
+        requests << QString::fromLatin1(frame.mid(10, 4)) +
+                        (inReceive ? QStringLiteral(" in the event") : QString());
+        QMetaObject::invokeMethod(
+            serial,
+            [&] {
+                inReceive = true;
+                serial->receive(QByteArray(512, 'b'));
+                inReceive = false;
+            },
+            Qt::QueuedConnection);
+    };
+    ASSERT_TRUE(link.GetBinDump(image, 10, 12));
+    EXPECT_EQ(requests, QStringList({"000A", "000B in the event", "000C in the event"}));
+    EXPECT_EQ(readFile(image).mid(10 * 512, 3 * 512), QByteArray(3 * 512, 'b'));
+}
+
+// A Cancel raised on a block's progress message (the progress window's button) fails the
+// dump, though the message comes after the next block was asked for: that block is not
+// waited for, and after the range's last block nothing is left to fail but the dump.
+TEST_F(FlashDownload, ACancelOnABlocksProgressMessageFailsTheDump) {
+    for (const char *block : {"000A", "000B", "000C"}) {
+        SCOPED_TRACE(block);
+        const QByteArray last(kImage, 'x');
+        writeFile(image, last);
+        QStringList requests;
+        serial->onWrite = [this, &requests](const QByteArray &frame) {
+            requests << QString::fromLatin1(frame.mid(10, 4));
+            serial->reply(QByteArray(512, 'b'));
+        };
+        const QString canceling = QStringLiteral("Get FLASH Image ") + QLatin1String(block);
+        const auto connection =
+            QObject::connect(&link, &uclPvif::DumpMessage, [&](const QString &text) {
+                if (text == canceling)
+                    link.setCancel(true);
+            });
+        EXPECT_FALSE(link.GetBinDump(image, 10, 12));
+        QObject::disconnect(connection);
+        EXPECT_TRUE(readFile(image) == last);
+        // At most the block after the canceled one was asked for.
+        EXPECT_LE(requests.size(), requests.indexOf(QLatin1String(block)) + 2);
+    }
 }
 
 TEST_F(FlashDownload, WholeRangeStartsFromAFreshImage) {

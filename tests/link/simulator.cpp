@@ -46,16 +46,37 @@ void Simulator::finish() {
 }
 
 double Simulator::ReferenceDumpSeconds(const QString &device) {
-    QProcess client;
-    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    client.start(QStringLiteral("python3"),
-                 {ToolsFolder() + QStringLiteral("/tq6200_dump_client.py"), device});
-    if (!client.waitForFinished(300000) || client.exitStatus() != QProcess::NormalExit ||
-        client.exitCode() != 0)
+    ReferenceDump dump(device);
+    dump.go();
+    return dump.seconds();
+}
+
+ReferenceDump::ReferenceDump(const QString &device) {
+    m_client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_client.start(QStringLiteral("python3"),
+                   {ToolsFolder() + QStringLiteral("/tq6200_dump_client.py"), device,
+                    QStringLiteral("--go-on-stdin")});
+}
+
+ReferenceDump::~ReferenceDump() {
+    m_client.kill();
+    m_client.waitForFinished(5000);
+}
+
+void ReferenceDump::go() {
+    m_client.write("go\n");
+}
+
+double ReferenceDump::seconds() {
+    m_client.closeWriteChannel();
+    // A client that has ended while an event loop ran is no longer waited for.
+    if (m_client.state() != QProcess::NotRunning && !m_client.waitForFinished(300000))
+        return -1;
+    if (m_client.exitStatus() != QProcess::NormalExit || m_client.exitCode() != 0)
         return -1;
     bool ok = false;
     const double seconds =
-        QString::fromUtf8(client.readAllStandardOutput()).trimmed().toDouble(&ok);
+        QString::fromUtf8(m_client.readAllStandardOutput()).trimmed().toDouble(&ok);
     return ok ? seconds : -1;
 }
 

@@ -48,4 +48,22 @@ private:
     QString m_device;
 };
 
+// The reference dump client started on the simulator at device with its terminal open; its
+// first request waits for go(), so its dump can run side by side with another one.
+class ReferenceDump {
+public:
+    explicit ReferenceDump(const QString &device);
+    ~ReferenceDump();
+    ReferenceDump(const ReferenceDump &) = delete;
+    ReferenceDump &operator=(const ReferenceDump &) = delete;
+
+    // Lets the dump begin; it does not wait.
+    void go();
+    // Waits for the dump's end: the seconds it took, or a negative number when it failed.
+    double seconds();
+
+private:
+    QProcess m_client;
+};
+
 } // namespace tq::test

@@ -511,6 +511,22 @@ class FaultsTest(unittest.TestCase):
             with open(out, "rb") as f:
                 self.assertEqual(f.read(), image)
 
+    def test_reference_client_asks_for_nothing_before_its_go(self):
+        client = os.path.join(os.path.dirname(SIM), "tq6200_dump_client.py")
+        with Sim() as sim:
+            proc = subprocess.Popen([sys.executable, client, sim.device, "--blocks", "2",
+                                     "--go-on-stdin"], stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, text=True)
+            try:
+                time.sleep(0.5)
+                self.assertIsNone(proc.poll())
+                self.assertNotIn("RX", sim.log_text())
+                out, _ = proc.communicate("go\n", timeout=60)
+            finally:
+                proc.kill()
+            self.assertEqual(proc.returncode, 0)
+            self.assertGreater(float(out), 0)
+
     def test_ignore_power_off_leaves_the_detector_on(self):
         with Sim("--ignore-power-off") as sim:
             sim.send(b"RO,W,")
