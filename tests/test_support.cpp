@@ -114,10 +114,17 @@ HeldDatabase::~HeldDatabase() {
     m_process.waitForFinished(5000);
 }
 
-QString PlantHalfWrittenTrendFile(const QString &programFolder) {
-    const QString half = QDir(programFolder).filePath(QStringLiteral("Data/HALF.Dat.Ab12Cd"));
+void ExpectCleanEnd(const QString &programFolder, bool marked,
+                    const std::function<void()> &runAgain) {
+    const QDir folder(programFolder);
+    EXPECT_EQ(QFileInfo::exists(folder.filePath(QStringLiteral("TQ6200.END"))), marked);
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("TQ6200.LCK"))));
+    // A trend file left half written under its temporary name.
+    const QString half = folder.filePath(QStringLiteral("Data/HALF.Dat.Ab12Cd"));
     writeFile(half, "half");
-    return half;
+    runAgain();
+    // Only a walk removes what a killed run would have left.
+    EXPECT_EQ(QFileInfo::exists(half), marked);
 }
 
 QString Sqlite(const QString &database, const QString &sql) {

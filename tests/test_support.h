@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 
 namespace tq::test {
@@ -93,10 +94,12 @@ private:
 // True when the test process runs with a Japanese locale (LC_ALL pinned by the test run).
 bool japaneseLocale();
 
-// A trend file left half written, under its temporary name, in the data folder of a program
-// folder that has one: only an opening that walks the data folder for what a killed run left
-// removes it. Returns its path.
-QString PlantHalfWrittenTrendFile(const QString &programFolder);
+// After a run in programFolder: expects it to have marked a clean end exactly when `marked`,
+// as the next opening tells it. The mark stands, no lock file is left, and `runAgain` (the
+// next run, which checks its own outcome) does not walk the data folder: a half-written
+// trend file planted before it stays.
+void ExpectCleanEnd(const QString &programFolder, bool marked,
+                    const std::function<void()> &runAgain);
 
 // Runs the sqlite3 tool on a database and returns its trimmed output.
 QString Sqlite(const QString &database, const QString &sql);

@@ -110,15 +110,11 @@ TEST_F(ReportToolTest, OnlyACommandThatDidAsAskedMarksACleanEnd) {
         SCOPED_TRACE(c.name);
         const ToolRun ran = report(c.arguments);
         EXPECT_EQ(ran.exitCode, c.exitCode) << ran.errors.toStdString();
-        EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("TQ6200.END"))), c.marked);
-        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("TQ6200.LCK"))));
-
-        const QString half = test::PlantHalfWrittenTrendFile(dir.path());
-        const ToolRun next =
-            report({QStringLiteral("dataview"), QStringLiteral("1"), QStringLiteral("--dump")});
-        EXPECT_EQ(next.exitCode, 0) << next.errors.toStdString();
-        // Only a walk removes what a killed run would have left.
-        EXPECT_EQ(QFileInfo::exists(half), c.marked);
+        test::ExpectCleanEnd(dir.path(), c.marked, [&] {
+            const ToolRun next =
+                report({QStringLiteral("dataview"), QStringLiteral("1"), QStringLiteral("--dump")});
+            EXPECT_EQ(next.exitCode, 0) << next.errors.toStdString();
+        });
     }
 }
 
