@@ -94,11 +94,14 @@ bool Date::isValid() const {
 }
 
 Date Date::addSeconds(qint64 delta) const {
-    // A sum beyond the calendar stops at its end.
+    return fromTotalSeconds(totalSeconds(), delta);
+}
+
+Date Date::fromTotalSeconds(qint64 start, qint64 delta) {
     constexpr qint64 first = qint64(kFirstDay) * kSecondsPerDay;
     constexpr qint64 end = qint64(kEndDay) * kSecondsPerDay;
     qint64 total = 0;
-    if (__builtin_add_overflow(totalSeconds(), delta, &total))
+    if (__builtin_add_overflow(start, delta, &total))
         total = delta > 0 ? end : first;
     total = std::clamp(total, first, end);
     const qint64 day =

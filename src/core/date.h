@@ -57,6 +57,10 @@ public:
     qint64 totalSeconds() const;
 
     Date addSeconds(qint64 seconds) const;
+    // The date `delta` seconds after the second `start` (a totalSeconds() value), as
+    // addSeconds(delta) gives it from that start: for a caller that steps from one start many
+    // times and reads its seconds once. A sum beyond the calendar stops at its end.
+    static Date fromTotalSeconds(qint64 start, qint64 delta = 0);
     Date addDays(double days) const { return Date(m_days + days); }
     // The same moment with the time rounded to the nearest whole second.
     Date roundedToSecond() const;

@@ -5,6 +5,7 @@
 #include "import/lock_file.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -78,6 +79,83 @@ TEST_F(ImportToolTest, TrendImageMakesDatabaseAndTrendFilesAndASecondRunAddsNoth
     EXPECT_EQ(again.lines, run.lines);
     EXPECT_EQ(stored(), first);
 }
+
+// What the tool stores of the trends of an image, fresh and again, stays to the byte what it
+// was when the samples were written one by one while the image was read: the interval
+// trends' rows and every trend file's path and bytes, as SHA-256 digests. The images cover
+// runs, reading codes and events, slot-1 samples, wrapped rings, two headers in one page, a
+// header without a slot-0 gas, identifiers with quotes and slashes, and a 54,001-sample log.
+struct StoredTrendsCase {
+    const char *fixture;
+    const char *rows;
+    const char *files;
+    friend void PrintTo(const StoredTrendsCase &c, std::ostream *os) { *os << c.fixture; }
+};
+
+class StoredTrendsTest : public ImportToolTest,
+                         public ::testing::WithParamInterface<StoredTrendsCase> {
+protected:
+    QString rowsDigest() const {
+        const QString rows = test::Sqlite(
+            database(), QStringLiteral("Select * From Log_Head Where Types In (1, 9) Order By "
+                                       "SeqNo; Select * From Interval_Event Order By SeqNo;"));
+        return QString::fromLatin1(
+            QCryptographicHash::hash(rows.toUtf8(), QCryptographicHash::Sha256).toHex());
+    }
+    QString filesDigest() const {
+        QStringList files;
+        QDirIterator it(path(QStringLiteral("Data")), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(dir.path()).relativeFilePath(it.next());
+        files.sort();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QString &file : files) {
+            hash.addData(file.toUtf8() + '\n');
+            hash.addData(test::readFile(path(file)));
+        }
+        return QString::fromLatin1(hash.result().toHex());
+    }
+};
+
+TEST_P(StoredTrendsTest, AreWhatTheyWereFreshAndAgain) {
+    const StoredTrendsCase &c = GetParam();
+    image(QString::fromLatin1(c.fixture));
+    for (const char *run : {"fresh", "again"}) {
+        const test::ToolRun done = test::RunImportTool(dir.path());
+        ASSERT_EQ(done.exitCode, 0) << run << ": " << done.errors.toStdString();
+        EXPECT_EQ(rowsDigest(), QLatin1String(c.rows)) << run;
+        EXPECT_EQ(filesDigest(), QLatin1String(c.files)) << run;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, StoredTrendsTest,
+    ::testing::Values(
+        StoredTrendsCase{"interval_basic",
+                         "f2996b910e8b27f1ffebaecd55da4ff578373b4182814ed783bed4cd5aed45b6",
+                         "7df53e35d1930de10bc936cb3b38c1ccb428b7e20e4433a65fb70ca89dee2ba7"},
+        StoredTrendsCase{"wrapped_rings",
+                         "238039742c0eb5e458c71b95a5e36b8b11147519ab9d44a06c24940f61208c2f",
+                         "aa0d046be4629e375b84f3366f8ed75be23b01c85bc1eb264bbf6963f1f0c52b"},
+        StoredTrendsCase{"two_headers_one_page",
+                         "cb261b56778142dd2e34bdfc261b2076c5b7556c8fb3e7fdfc2b7b50edb8077a",
+                         "2e1734dbc77f2b882d8cf39025f23768f87eee36257123ea4de6e7f8033ba2a7"},
+        StoredTrendsCase{"first_unit_erased",
+                         "37c3266081ef319bd8140e6d8e26554e0a8ab2f3fa123cd4b7192707304f1701",
+                         "b356394b8b8a2d994e92083723e0a9dbfc82084a8d7378619d4231e1c28eec7c"},
+        StoredTrendsCase{"no_slot0_gas",
+                         "2816578695d1e5fc7b56c0496129623195be099276f4bce95ad161419edc5a32",
+                         "4c80ffade9688a27ab57f72e3da8cda71c73ee20ff2086c8f7c3cd747a175e4a"},
+        StoredTrendsCase{"ids_quote_slash",
+                         "0fa5719470d6057238690851ce47abddfddac8825267eece1156fecbbcb6c37a",
+                         "b5b8b28817f26dde2b4757fcc6ceef9865c9da4c8871687bcb5bdf3d2d442b4e"},
+        StoredTrendsCase{"full_rings",
+                         "a6de70be138f013eb46812bb44234c5c987eaf9f2a1cd18ad0002ae54e649359",
+                         "d0aea54b85af2420ed0b62f6efdef3b252e6093eaad63213f006b692d4cc9229"},
+        StoredTrendsCase{"data_view",
+                         "d056088fdd2e6c6084b1e1af9e1a7a5cad1d66494791235832e195a881d70cd1",
+                         "f6f893c70b4a25f7ba7ed1c1ad69e49d34219958ee8ca96a21f53005bc62ce69"}),
+    [](const auto &info) { return std::string(info.param.fixture); });
 
 TEST_F(ImportToolTest, EventImageStoresEveryBlockFamilyOnce) {
     image(QStringLiteral("events_basic"));

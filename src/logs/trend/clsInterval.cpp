@@ -53,7 +53,7 @@ void clsInterval::ClearDatas() {
     m_error = false;
     m_sampleCounters.fill(0);
     clearHeader();
-    m_trendFile.clear();
+    m_pendingSamples.clear();
     m_trendFileCheck = {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/date.h"
 #include "logs/trend/headed_log.h"
+#include "logs/trend/sample_runs.h"
 #include "logs/trend/trend_file.h"
 
 #include <QByteArray>
@@ -36,7 +37,7 @@ struct TrendEvent {
 
 // One interval trend (a bar-hole trend when Sampling is 1): header, gas record, samples and
 // events. Decoded from the flash image (SetHeader, SetData, SetTrailer; the samples then
-// wait in memory for Update to write the trend file), or reloaded from the database for
+// wait in memory, as runs, for Update to write the trend file), or reloaded from the database for
 // display (ReLoad). Index errors outside the fixed tables throw
 // TqError(SubscriptOutOfRange).
 class clsInterval : public HeadedLog {
@@ -103,9 +104,9 @@ public:
     // Throws on a damaged header.
     bool SetHeader(const QByteArray &vData, qint32 &st);
     // Decodes the 4-byte data record at st and advances st by 4. False when the record
-    // could not be decoded (it is skipped). Samples of gas slot 0 go to the pending trend
-    // file; the trend file holds slot 0 only, so samples of other slots are counted but
-    // not written.
+    // could not be decoded (it is skipped). Samples of gas slot 0 go to the pending samples
+    // of the trend file; the trend file holds slot 0 only, so samples of other slots are
+    // counted but not kept.
     bool SetData(const QByteArray &vData, qint32 &st);
     // Decodes the trailer at st (statistics and end date) and leaves st after its end
     // entry. Always False; throws on a damaged trailer.
@@ -114,8 +115,8 @@ public:
     // --- Storing and reloading
     // Stores the log: one Log_Head row and its Interval_Event rows in one transaction, and
     // the trend file moved into place. A duplicate, a log whose Error is set and a
-    // sampling-mode log without a numeric statistic store nothing. Failures throw TqError
-    // and leave nothing behind.
+    // sampling-mode log without a numeric statistic store nothing, and are told before any
+    // trend file record is made. Failures throw TqError and leave nothing behind.
     void Update();
     // Fills the object from the Log_Head row SeqNo, its trend file and its events (each
     // table up to its capacity), then writes the raw export when the store's ExportRawData
@@ -132,8 +133,8 @@ public:
     const TrendFileCheck &trendFileCheck() const { return m_trendFileCheck; }
 
     // --- Direct access for the readers, stores and displays
-    const TrendFileWriter &pendingSamples() const { return m_trendFile; }
-    TrendFileWriter &pendingSamples() { return m_trendFile; }
+    const SampleRuns &pendingSamples() const { return m_pendingSamples; }
+    SampleRuns &pendingSamples() { return m_pendingSamples; }
 
 private:
     TrendSample &sampleEntry(qint32 index);
@@ -166,7 +167,7 @@ private:
     // carry 2 MB of empty sample entries.
     std::vector<TrendSample> m_samples;
     std::vector<TrendEvent> m_events;
-    TrendFileWriter m_trendFile;
+    SampleRuns m_pendingSamples;
     TrendFileCheck m_trendFileCheck;
 };
 

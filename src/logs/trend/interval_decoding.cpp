@@ -81,13 +81,16 @@ void clsInterval::decodeRecord(const QByteArray &vData, qint32 at) {
             throw TqError(ErrorKind::SubscriptOutOfRange,
                           QStringLiteral("Sample of gas slot %1").arg(slot));
         const qint32 run = ByteAt(vData, at + 3);
-        for (qint32 k = 0; k < run; ++k) {
-            const qint32 n = ++m_sampleCounters[slot];
-            const Date time = m_header.Dates.addSeconds(qint64(n) * m_header.Interval);
-            const float value = slotValue(vData, at, slot);
-            if (slot == 0)
-                m_trendFile.PutTrendPoint(n, time, value);
-        }
+        if (run == 0)
+            return;
+        qint32 &counter = m_sampleCounters[slot];
+        const qint32 first = ++counter;
+        // The value is read with the first sample of the run: a value the slot cannot
+        // have fails the record with that sample counted.
+        const float value = slotValue(vData, at, slot);
+        counter += run - 1;
+        if (slot == 0)
+            m_pendingSamples.addRun(first, run, value, m_header.Dates, m_header.Interval);
         return;
     }
     const qint16 code = StatusNumberCode(ByteAt(vData, at + 3));

@@ -6,6 +6,8 @@
 #include "logs/trend/log_head_row.h"
 #include "logs/trend/trend_duplicates.h"
 
+#include <QByteArray>
+
 #include <memory>
 
 namespace tq {
@@ -14,6 +16,13 @@ namespace {
 
 LogType logTypeOf(const LogHeader &header) {
     return header.Sampling != 0 ? LogType::BarHoleTrend : LogType::IntervalTrend;
+}
+
+// The bytes of the trend file being staged. Logs are stored one at a time on the one thread,
+// so they all share this buffer, which grows only to the largest file.
+QByteArray &stagingBuffer() {
+    static QByteArray bytes;
+    return bytes;
 }
 
 } // namespace
@@ -38,15 +47,17 @@ void clsInterval::WriteDatabase() {
         throw TqError(ErrorKind::MissingResource,
                       QStringLiteral("The log %1 has no instrument").arg(m_header.Names));
 
-    // The samples become the trend file now; a log of a stored log's name gets a name of its
-    // own instead of overwriting that log's file.
+    // The samples become the trend file now, once the log is known to be new; a log of a
+    // stored log's name gets a name of its own instead of overwriting that log's file.
     const bool named = !m_header.Names.isEmpty();
     if (named) {
         m_header.Names = FreeTrendName(db, m_context.DataFolder, m_header.Names, m_header.FolderID);
-        transaction.attach(
-            std::make_shared<StagedTrendFile>(trendFilePath(), m_trendFile.records()));
+        QByteArray &records = stagingBuffer();
+        m_pendingSamples.writeRecords(records);
+        transaction.attach(std::make_shared<StagedTrendFile>(trendFilePath(), records));
     }
-    m_header.Dcount = static_cast<qint32>((named ? m_trendFile.recordCount() : 0) + m_eventCount);
+    m_header.Dcount =
+        static_cast<qint32>((named ? m_pendingSamples.recordCount() : 0) + m_eventCount);
 
     const qint64 key = db.nextKey(QStringLiteral("Log_Head"));
     insertHead(db, key);

@@ -284,15 +284,10 @@ void IntervalTextLines::decodeSamples(clsInterval &log, LogState &state, qint32 
     for (const RunLengthGroup &group : groups) {
         const float value = HexSampleValue(group.digits, !gas.Name.isEmpty(), gas.Point);
         // The trend file holds gas slot 0 only.
-        if (slot != 0) {
-            counter += group.count;
-            continue;
-        }
-        for (qint32 i = 0; i < group.count; ++i) {
-            const qint32 n = ++counter;
-            log.pendingSamples().PutTrendPoint(
-                n, header.Dates.addSeconds(qint64(n) * header.Interval), value);
-        }
+        if (slot == 0)
+            log.pendingSamples().addRun(counter + 1, group.count, value, header.Dates,
+                                        header.Interval);
+        counter += group.count;
     }
 }
 

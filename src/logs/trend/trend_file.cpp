@@ -19,7 +19,6 @@ namespace tq {
 
 namespace {
 
-constexpr float kStoredZero = -100.0f;
 constexpr float kNoValue = CodeValue(ReadingCode::NoValue);
 constexpr qint32 kValueOffset = 8;
 // Records read at a time.
@@ -43,11 +42,6 @@ template <typename T> T readLittle(const QByteArray &bytes, qint64 at) {
     T value;
     std::memcpy(&value, bytes.constData() + at, sizeof(T));
     return qFromLittleEndian(value);
-}
-
-template <typename T> void writeLittle(QByteArray &bytes, qint64 at, T value) {
-    const T little = qToLittleEndian(value);
-    std::memcpy(bytes.data() + at, &little, sizeof(T));
 }
 
 // The mode a file the program creates gets (a temporary file is made readable by its owner
@@ -110,7 +104,7 @@ void MakeTrendFolders(const QString &dataFolder, const QString &folderId) {
 float StoredToValue(float stored) {
     if (stored == 0.0f)
         return kNoValue;
-    return stored == kStoredZero ? 0.0f : stored;
+    return stored == kTrendStoredZero ? 0.0f : stored;
 }
 
 void TrendFileWriter::PutTrendPoint(qint32 n, const Date &time, float value) {
@@ -120,8 +114,7 @@ void TrendFileWriter::PutTrendPoint(qint32 n, const Date &time, float value) {
     const qint64 at = qint64(n - 1) * kTrendRecordSize;
     if (m_records.size() < at + kTrendRecordSize)
         m_records.resize(at + kTrendRecordSize, '\0');
-    writeLittle(m_records, at, time.days());
-    writeLittle(m_records, at + kValueOffset, value == 0.0f ? kStoredZero : value);
+    WriteTrendRecord(m_records.data() + at, time, value);
 }
 
 float GetTrendPoint(const QByteArray &records, qint64 n) {

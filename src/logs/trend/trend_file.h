@@ -8,8 +8,10 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryFile>
+#include <QtEndian>
 #include <QtGlobal>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -22,6 +24,15 @@ class Database;
 // value as a little-endian float. A true 0 is stored as -100, so a stored 0 marks a record
 // that was never written.
 inline constexpr qint32 kTrendRecordSize = 12;
+inline constexpr float kTrendStoredZero = -100.0f;
+
+// Writes one record at `at`: the time and the value, a true 0 as kTrendStoredZero.
+inline void WriteTrendRecord(char *at, const Date &time, float value) {
+    const double days = qToLittleEndian(time.days());
+    const float stored = qToLittleEndian(value == 0.0f ? kTrendStoredZero : value);
+    std::memcpy(at, &days, sizeof days);
+    std::memcpy(at + sizeof days, &stored, sizeof stored);
+}
 
 // The text with every "*" replaced by "_".
 QString StarToUnderscore(const QString &text);
