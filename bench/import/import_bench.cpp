@@ -1,4 +1,5 @@
-// Importing a flash image with every area full (the largest download there is), one whose
+// Importing a flash image with every area full (the largest download there is), the same
+// with interval trends that fill their area with samples (1.96 M, in runs of 255), one whose
 // trend rings are full, and one whose event, snapshot, history and power-event areas are
 // full: into a fresh database, and again into the same database (every log a duplicate).
 // peak_MB is the process's peak so far: run one benchmark alone (--benchmark_filter) to
@@ -13,6 +14,9 @@
 // folder; again: on a folder that holds the image already), and takes the ratio of the pair,
 // so that a machine whose speed drifts moves both; wall_ and cpu_ counters give the ratios'
 // min, median and max over the iterations (cpu: user + system of the process).
+// BM_CountedAgainstFloor runs the same pair once under callgrind: the instructions of each
+// whole process (tool_M, floor_M, in millions) and their ratio, which a busy machine does not
+// move.
 
 #include "bench_support.h"
 #include "core/instrument/clsInstrument.h"
@@ -20,6 +24,7 @@
 #include "core/program_state.h"
 #include "fixture_images.h"
 #include "import/import_pipeline.h"
+#include "measured_run.h"
 #include "program_folder.h"
 
 #include <QCoreApplication>
@@ -86,6 +91,10 @@ QString fullRings(const QString &) {
 
 QString fullCapacity(const QString &) {
     return tq::test::ImageFixture(QStringLiteral("full_capacity.json"));
+}
+
+QString fullIntervals(const QString &) {
+    return tq::test::ImageFixture(QStringLiteral("full_intervals.json"));
 }
 
 void BM_ImportFresh(benchmark::State &state, Description description) {
@@ -168,16 +177,36 @@ void ratioCounters(benchmark::State &state, const char *prefix, std::vector<doub
 
 enum class ToolRun { Fresh, Again };
 
-void BM_ToolAgainstFloor(benchmark::State &state, ToolRun kind) {
-    const ProgramFolder source(fullCapacity);
-    // A folder that the tool imported the image into: the floor's rows, and the re-import.
-    QTemporaryDir imported;
-    QFile::copy(source.image(), imported.filePath(QStringLiteral("TQ6200.DAT")));
-    const QString rows = imported.filePath(QStringLiteral("rows.bin"));
-    if (!runTimed(QStringLiteral("tq6200-import"), {}, imported.path()) ||
-        !runTimed(QStringLiteral("import_floor"),
-                  {QStringLiteral("--rows"), QStringLiteral("TQ6200.mdb"), rows},
-                  imported.path())) {
+// The image of a description beside a folder the tool imported it into, with the rows of the
+// floor made from that import: what both sides of a comparison with the floor start from.
+class FloorPair {
+public:
+    explicit FloorPair(Description description) : m_source(description) {
+        QFile::copy(m_source.image(), m_imported.filePath(QStringLiteral("TQ6200.DAT")));
+        m_ready = runTimed(QStringLiteral("tq6200-import"), {}, m_imported.path()) &&
+                  runTimed(QStringLiteral("import_floor"),
+                           {QStringLiteral("--rows"), QStringLiteral("TQ6200.mdb"), rows()},
+                           m_imported.path());
+    }
+    bool ready() const { return m_ready; }
+    QString rows() const { return m_imported.filePath(QStringLiteral("rows.bin")); }
+    // The folder the tool runs in: a new one holding only the image, or the imported one.
+    QString toolFolder(ToolRun kind, const QTemporaryDir &fresh) const {
+        if (kind == ToolRun::Again)
+            return m_imported.path();
+        QFile::copy(m_source.image(), fresh.filePath(QStringLiteral("TQ6200.DAT")));
+        return fresh.path();
+    }
+
+private:
+    ProgramFolder m_source;
+    QTemporaryDir m_imported;
+    bool m_ready = false;
+};
+
+void BM_ToolAgainstFloor(benchmark::State &state, Description description, ToolRun kind) {
+    const FloorPair pair(description);
+    if (!pair.ready()) {
         state.SkipWithError("the rows of the floor could not be made");
         return;
     }
@@ -186,13 +215,12 @@ void BM_ToolAgainstFloor(benchmark::State &state, ToolRun kind) {
     for (auto _ : state) {
         QTemporaryDir floorFolder;
         QTemporaryDir freshFolder;
-        QFile::copy(source.image(), freshFolder.filePath(QStringLiteral("TQ6200.DAT")));
+        const QString toolFolder = pair.toolFolder(kind, freshFolder);
         const std::optional<ProcessTimes> floor =
-            runTimed(QStringLiteral("import_floor"), {rows, QStringLiteral("floor.mdb")},
+            runTimed(QStringLiteral("import_floor"), {pair.rows(), QStringLiteral("floor.mdb")},
                      floorFolder.path());
         const std::optional<ProcessTimes> tool =
-            runTimed(QStringLiteral("tq6200-import"), {},
-                     kind == ToolRun::Fresh ? freshFolder.path() : imported.path());
+            runTimed(QStringLiteral("tq6200-import"), {}, toolFolder);
         if (!floor || !tool) {
             state.SkipWithError("the floor or the import tool failed");
             return;
@@ -203,6 +231,36 @@ void BM_ToolAgainstFloor(benchmark::State &state, ToolRun kind) {
     }
     ratioCounters(state, "wall", wallRatios);
     ratioCounters(state, "cpu", cpuRatios);
+}
+
+void BM_CountedAgainstFloor(benchmark::State &state, Description description, ToolRun kind) {
+    if (!tq::bench::CallgrindAvailable()) {
+        state.SkipWithError("valgrind and callgrind_annotate are needed");
+        return;
+    }
+    const FloorPair pair(description);
+    if (!pair.ready()) {
+        state.SkipWithError("the rows of the floor could not be made");
+        return;
+    }
+    const QString bin = QCoreApplication::applicationDirPath();
+    for (auto _ : state) {
+        QTemporaryDir floorFolder;
+        QTemporaryDir freshFolder;
+        const QString toolFolder = pair.toolFolder(kind, freshFolder);
+        const tq::bench::CountedRun floor = tq::bench::RunCounted(
+            QDir(bin).filePath(QStringLiteral("import_floor")),
+            {pair.rows(), QStringLiteral("floor.mdb")}, floorFolder.path(), {});
+        const tq::bench::CountedRun tool = tq::bench::RunCounted(
+            QDir(bin).filePath(QStringLiteral("tq6200-import")), {}, toolFolder, {});
+        if (floor.exitCode != 0 || tool.exitCode != 0 || floor.wholeM <= 0) {
+            state.SkipWithError("the floor or the import tool failed");
+            return;
+        }
+        state.counters["tool_M"] = tool.wholeM;
+        state.counters["floor_M"] = floor.wholeM;
+        state.counters["ratio"] = tool.wholeM / floor.wholeM;
+    }
 }
 
 void BM_ImportAgain(benchmark::State &state, Description description) {
@@ -226,14 +284,40 @@ BENCHMARK_CAPTURE(BM_ToolFresh, full_capacity, fullCapacity)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
-BENCHMARK_CAPTURE(BM_ToolAgainstFloor, fresh, ToolRun::Fresh)
+BENCHMARK_CAPTURE(BM_ToolAgainstFloor, fresh, fullCapacity, ToolRun::Fresh)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(9);
-BENCHMARK_CAPTURE(BM_ToolAgainstFloor, again, ToolRun::Again)
+BENCHMARK_CAPTURE(BM_ToolAgainstFloor, again, fullCapacity, ToolRun::Again)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(9);
+BENCHMARK_CAPTURE(BM_ImportFresh, full_intervals, fullIntervals)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_ImportAgain, full_intervals, fullIntervals)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_ToolAgainstFloor, full_intervals_fresh, fullIntervals, ToolRun::Fresh)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
+BENCHMARK_CAPTURE(BM_ToolAgainstFloor, full_intervals_again, fullIntervals, ToolRun::Again)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
+BENCHMARK_CAPTURE(BM_CountedAgainstFloor, fresh, fullCapacity, ToolRun::Fresh)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedAgainstFloor, again, fullCapacity, ToolRun::Again)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedAgainstFloor, full_intervals_fresh, fullIntervals, ToolRun::Fresh)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedAgainstFloor, full_intervals_again, fullIntervals, ToolRun::Again)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_ImportFresh, full_rings, fullRings)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
