@@ -157,6 +157,44 @@ QProcessEnvironment DiskFaults(const QString &folder, long fullDiskAfter) {
     return env;
 }
 
+QStringList SyncTrace(const QString &traceFile) {
+    return QString::fromUtf8(readFile(traceFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString LeftToAPowerCut(const QStringList &trace, qsizetype end, const QString &database,
+                        const QString &dataFolder) {
+    const QString journalRemoved =
+        QStringLiteral("unlink ") + database + QStringLiteral("-journal");
+    const QString databaseSynced =
+        QStringLiteral("sync-folder ") + QFileInfo(database).absolutePath();
+    const QString placed = QStringLiteral("rename ") + dataFolder + QLatin1Char('/');
+    // The trend files put in place since the last commit whose folders were not synced since.
+    QStringList unsynced;
+    bool commitSynced = true;
+    for (qsizetype i = 0; i < end && i < trace.size(); ++i) {
+        const QString &line = trace[i];
+        if (line == journalRemoved) {
+            if (!unsynced.isEmpty())
+                return QStringLiteral("rows committed before their file's folder was synced: ") +
+                       unsynced.join(QStringLiteral(", "));
+            commitSynced = false;
+        } else if (line == databaseSynced) {
+            commitSynced = true;
+        } else if (line.startsWith(placed)) {
+            unsynced << line.mid(7);
+        } else if (line.startsWith(QStringLiteral("sync-folder "))) {
+            const QString folder = line.mid(12);
+            unsynced.removeIf(
+                [&](const QString &file) { return QFileInfo(file).absolutePath() == folder; });
+        }
+    }
+    if (!unsynced.isEmpty())
+        return QStringLiteral("files whose folder was not synced: ") +
+               unsynced.join(QStringLiteral(", "));
+    return commitSynced ? QString()
+                        : QStringLiteral("the rollback journal's removal was not synced");
+}
+
 bool japaneseLocale() {
     return QLocale::system().language() == QLocale::Japanese;
 }

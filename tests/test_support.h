@@ -52,6 +52,18 @@ private:
 // faults (TQ_KILL_AFTER_RENAMES, TQ_KILL_AFTER_WRITES) are added by the caller.
 QProcessEnvironment DiskFaults(const QString &folder, long fullDiskAfter = -1);
 
+// The trace the disk-fault library appends to the file TQ_TRACE names: one line per file
+// removed or put in place below its folder, per sync of a folder there and per write to a
+// terminal, in the order the program made them.
+QStringList SyncTrace(const QString &traceFile);
+// What the first `end` lines of a trace leave to a power cut of the database at `database`
+// and of the trend files of `dataFolder`, in words; empty when nothing: after the last
+// removal of the database's rollback journal (which ends a commit) its folder was synced,
+// and every trend file put in place was followed by a sync of its folder before the next
+// such removal (the commit of the rows that name it).
+QString LeftToAPowerCut(const QStringList &trace, qsizetype end, const QString &database,
+                        const QString &dataFolder);
+
 // A tmpfs of `size` (as mount takes it: "1m", "512k") mounted on the existing `folder` while
 // it lives, so that it fills for real. Mounting needs root (CI runs as root): a test skips
 // where mounted() is false.

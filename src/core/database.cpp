@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/log_tables.h"
+#include "core/safe_file.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -62,6 +63,17 @@ void syncStagedFiles(const std::vector<std::shared_ptr<StagedFile>> &files) {
         if (::syncfs(file->handle()) != 0)
             failed(QStringLiteral("Cannot sync the staged files: %1"));
         synced.insert(status.st_dev);
+    }
+}
+
+// Makes the renames that put the files in place durable: one sync of each folder.
+void syncFoldersOf(const std::vector<std::shared_ptr<StagedFile>> &files) {
+    QSet<QString> synced;
+    for (const std::shared_ptr<StagedFile> &file : files) {
+        const QString folder = QFileInfo(file->path()).absolutePath();
+        if (!synced.contains(folder))
+            SyncFolder(folder);
+        synced.insert(folder);
     }
 }
 
@@ -408,8 +420,10 @@ public:
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant firstValue(const QString &sql, const QVariantList &params = {});
     // Makes the staged files from `first` on durable, names them in the placement journal,
-    // puts them in place and runs `commit`; a failure takes back what was placed, rolls
-    // back and throws.
+    // puts them in place, makes their folders durable and runs `commit`; a failure takes
+    // back what was placed, rolls back and throws. With durableCommits, the commit's end is
+    // then made durable too; a failure of that throws TqError(File) and keeps what was
+    // committed.
     void commitStaged(std::size_t first, const std::function<void()> &commit);
     // Whether SQLite holds a transaction open on the connection.
     bool inTransaction();
@@ -422,6 +436,10 @@ public:
     bool storeOpen = false;    // a Transaction holds a savepoint of the batch
     std::vector<std::shared_ptr<StagedFile>> stagedFiles;
     std::shared_ptr<PlacementJournal> journal;
+    // The folder of the database file, where a commit removes its rollback journal.
+    QString folder;
+    // A commit returns only once nothing a power cut can do takes it back (a session's).
+    bool durableCommits = false;
     // The failure after which the database had ended the batch by itself.
     std::optional<DatabaseError> batchEndedBy;
 
@@ -453,6 +471,7 @@ void Database::Connection::open(const QString &path, Access access) {
         throw TqError(ErrorKind::Database, QStringLiteral("The SQLite driver is not available"));
     // As a URI with mode=rw or ro, SQLite refuses a missing file instead of creating an empty
     // one.
+    folder = QFileInfo(path).absolutePath();
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     db.setDatabaseName(url.toString(QUrl::FullyEncoded) + (access == Access::ReadOnly
                                                                ? QStringLiteral("?mode=ro")
@@ -553,6 +572,8 @@ void Database::Connection::commitStaged(std::size_t first, const std::function<v
         }
         for (; placed < files.size(); ++placed)
             files[placed]->place();
+        // The rows may name the files only once the renames that put them there are on disk.
+        syncFoldersOf(files);
         commit();
     } catch (...) {
         for (std::size_t i = 0; i < placed; ++i)
@@ -564,6 +585,13 @@ void Database::Connection::commitStaged(std::size_t first, const std::function<v
     }
     if (named)
         named->settled();
+    // A commit ends by removing the rollback journal, which only a sync of its folder puts
+    // on disk: until then a power cut brings the journal back and the next opening undoes
+    // the whole commit. (SQLite's synchronous=EXTRA syncs it too, but then fails a commit
+    // that went through when the sync fails, and the staged files would be taken back from
+    // under their stored rows.)
+    if (durableCommits)
+        SyncFolder(folder);
 }
 
 bool Database::Connection::inTransaction() {
@@ -648,9 +676,10 @@ DatabaseSession::DatabaseSession(const QString &path) : m_db(path), m_path(path)
     if (!Database::sessions().value(key).lock()) {
         Database::sessions().insert(key, m_db.m_connection);
         m_key = key;
-        // A committed batch is on disk when its commit returns: nothing then depends on the
-        // detector's copy, even where writing the rows through to the file fails later.
+        // A committed batch is on disk when its commit returns, its journal's removal too:
+        // nothing then depends on the detector's copy, which may be cleared next.
         m_db.execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        m_db.m_connection->durableCommits = true;
         // A rollback journal, never a write-ahead log: the log's index lives in shared
         // memory, which computers that share a data folder over a network do not share, and
         // which cannot be made on a full disk, where every stored log would vanish from view.

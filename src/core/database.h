@@ -178,9 +178,11 @@ public:
     // Throws DatabaseError (Busy when the lock was not given in time).
     void BeginBatch();
     // Commits the batch: the staged files are synced, named in the placement journal, put
-    // in place, then the rows are committed and synced, so a power cut after it keeps them.
-    // Throws TqError(Database) or TqError(File); the batch is then rolled back whole and
-    // its files taken back.
+    // in place and their folders synced, then the rows are committed and synced, and the
+    // database's folder after the rollback journal was removed from it, so a power cut after
+    // it keeps them all. Throws TqError(Database) or TqError(File); the batch is then rolled
+    // back whole and its files taken back, unless only that last sync failed (a failing
+    // disk): the committed rows and their files then stay, and may or may not be on disk.
     void CommitBatch();
     // Ends the batch keeping nothing: no row of it stays, no file of it is placed.
     void RollbackBatch() noexcept;
@@ -230,8 +232,9 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     // Inside a session's batch the stored rows are kept with the batch; otherwise they are
-    // committed here, after the attached files were made durable and put in place. Throws
-    // DatabaseError when the database ended the batch meanwhile.
+    // committed here, after the attached files were made durable and put in place (and, on
+    // a session's connection, made durable as CommitBatch's are). Throws DatabaseError when
+    // the database ended the batch meanwhile.
     void commit();
     // A file the rows of this transaction name (see StagedFile).
     void attach(std::shared_ptr<StagedFile> file);

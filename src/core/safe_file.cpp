@@ -193,6 +193,20 @@ void PlaceFinishedFile(const QString &finished, const QString &target) {
         systemFailure();
 }
 
+void SyncFolder(const QString &folder) {
+    const int descriptor =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        systemFailure();
+    const bool synced = ::fsync(descriptor) == 0;
+    const int error = errno;
+    ::close(descriptor);
+    if (!synced) {
+        errno = error;
+        systemFailure();
+    }
+}
+
 void WriteFileAtomically(const QString &path, const QByteArray &bytes) {
     try {
         WriteWholeFile(path, [&](QIODevice &device) { WriteAll(device, bytes); });

@@ -76,6 +76,11 @@ TqError FileDeviceError(QFileDevice &file);
 // either file. Throws TqError(File) with the system's reason; target then stays as it was.
 void PlaceFinishedFile(const QString &finished, const QString &target);
 
+// Makes the entries of `folder` durable: files put in place, made or removed there are on
+// disk only once their folder is. Throws TqError(File) with the system's reason and its errno
+// when the folder cannot be opened or synced.
+void SyncFolder(const QString &folder);
+
 // WriteWholeFile with `bytes`; the failure names the file. Throws TqError(File).
 void WriteFileAtomically(const QString &path, const QByteArray &bytes);
 

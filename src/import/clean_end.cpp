@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace tq {
@@ -15,13 +14,12 @@ namespace {
 
 // Whether the folder of path, with the entries just removed from it, is on disk.
 bool syncFolderOf(const QString &path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    try {
+        SyncFolder(QFileInfo(path).absolutePath());
+        return true;
+    } catch (const TqError &) {
         return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    }
 }
 
 } // namespace

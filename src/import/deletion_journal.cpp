@@ -27,12 +27,10 @@ const QString kFile = QStringLiteral("file ");
 // A rename is on disk only once its folder is: best effort, as a folder of a file system
 // that cannot sync one still takes the rename.
 void syncFolderOf(const QString &path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    try {
+        SyncFolder(QFileInfo(path).absolutePath());
+    } catch (const TqError &) {
+    }
 }
 
 // A journal that cannot be written, told in words with its cause kept, so that a full disk

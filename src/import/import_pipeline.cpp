@@ -71,8 +71,8 @@ public:
         }
     }
 
-    // The import's outcome; nullopt when the observer stopped it before its end.
-    std::optional<ImportOutcome> run(const FamilyImport &import) {
+    // The import's outcome; `stopped` when the observer stopped it before its end.
+    ImportOutcome run(const FamilyImport &import) {
         ImportOutcome outcome;
         outcome.family = import.family;
         outcome.name = import.name;
@@ -89,18 +89,15 @@ public:
             outcome.readFailed = true;
             addFailure(outcome, e, 30031);
         }
-        bool finished = true;
         if (outcome.logs > 0) {
             if (m_observer)
                 m_observer->storingStarted(import, outcome.logs);
-            finished = storeAll(*importer, outcome);
+            storeAll(*importer, outcome);
         }
-        if (outcome.notStored || outcome.readFailed || outcome.storeFailures > 0)
+        if (outcome.notStored || outcome.readFailed || outcome.storeFailures > 0 || outcome.stopped)
             outcome.result = ImportResult::Failed;
         else
             outcome.result = outcome.logs > 0 ? ImportResult::Complete : ImportResult::NoData;
-        if (!finished)
-            return std::nullopt;
         return outcome;
     }
 
@@ -123,28 +120,28 @@ private:
         m_run.storeFailureDetail = stop.detail;
     }
 
-    // Stores the logs in one batch and commits it. False when the observer stopped the run
-    // (what was stored is committed first). A failure of the storage rolls the batch back
-    // and stops storing.
-    bool storeAll(FamilyImporter &importer, ImportOutcome &outcome) {
+    // Stores the logs in one batch and commits it. When the observer stops the run, what
+    // was stored is committed and the outcome says how much (`stopped`). A failure of the
+    // storage rolls the batch back and stops storing.
+    void storeAll(FamilyImporter &importer, ImportOutcome &outcome) {
         if (!m_session || !storing()) {
             outcome.notStored = true;
-            return true;
+            return;
         }
         if (!batchStep([this] { m_session->BeginBatch(); }, outcome))
-            return true;
-        bool finished = true;
-        for (qint64 position = 1; position <= outcome.logs; ++position) {
+            return;
+        qint64 position = 1;
+        for (; position <= outcome.logs; ++position) {
             // Asked outside the batch's steps: the observer's own failure passes out.
             if (stopRequested(m_observer)) {
-                finished = false;
+                outcome.stopped = true;
                 break;
             }
             if (!batchStep([&] { storeOne(importer, position, outcome); }, outcome))
-                return true;
+                return;
         }
-        batchStep([this] { m_session->CommitBatch(); }, outcome);
-        return finished;
+        if (batchStep([this] { m_session->CommitBatch(); }, outcome))
+            outcome.storedLogs = position - 1 - outcome.storeFailures;
     }
 
     // One step of the batch; false when it failed, the batch then rolled back and storing
@@ -249,14 +246,13 @@ ImportRun RunImports(const QString &imagePath, const std::shared_ptr<clsInstrume
         }
         if (observer)
             observer->importStarted(import);
-        const std::optional<ImportOutcome> outcome = importing.run(import);
-        if (!outcome) {
+        run.outcomes << importing.run(import);
+        if (observer)
+            observer->importFinished(run.outcomes.last());
+        if (run.outcomes.last().stopped) {
             run.stopped = true;
             break;
         }
-        run.outcomes << *outcome;
-        if (observer)
-            observer->importFinished(*outcome);
     }
     return run;
 }

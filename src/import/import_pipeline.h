@@ -38,6 +38,10 @@ struct ImportOutcome {
     // The run stopped storing before this import ended: nothing of it was stored, and an
     // import that did not start read nothing either.
     bool notStored = false;
+    // The observer stopped the run while this import stored its logs: the first storedLogs
+    // of its logs are stored (or were stored already), the others are left for the next run.
+    bool stopped = false;
+    qint64 storedLogs = 0;
 };
 
 // Hands the image file to a collection, as the link control's ReadBinDump does. The
@@ -67,10 +71,11 @@ struct ImportRun {
     // Why the image was refused before any import; empty when the imports ran.
     QString refusal;
     // Every import of the run, in order: those that ran to their end, then, when storing
-    // stopped, those that then stored nothing.
+    // stopped, those that then stored nothing; when the observer stopped the run while an
+    // import stored its logs, that import last (failed, `stopped`).
     QList<ImportOutcome> outcomes;
-    // The observer stopped the run: the imports after the last outcome did not run or were
-    // not finished (the logs they stored stay stored).
+    // The observer stopped the run: the imports after the last outcome did not run, and the
+    // last one may be stopped part-way (the logs it stored stay stored).
     bool stopped = false;
     // Why storing stopped, in words of the message table (a busy database, a full disk,
     // message 30040 for a database that cannot be used, ...); empty when it did not. The import it
@@ -103,7 +108,8 @@ QString CheckImageFile(const QString &imagePath);
 // judged before the first import (JudgeLogDatabase): one that cannot be used stops storing
 // there, and nothing is read from the image or written to the database.
 // The observer may stop the run between two logs; what the import stored so far is then
-// committed. Only the observer's own exceptions pass out.
+// committed, and the import reported stopped with how many of its logs are stored. Only the
+// observer's own exceptions pass out.
 ImportRun RunImports(const QString &imagePath, const std::shared_ptr<clsInstrument> &instrument,
                      const StoreContext &store, const ImageReader &reader = ReadImageFile,
                      ImportObserver *observer = nullptr,

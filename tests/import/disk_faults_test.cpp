@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -131,8 +132,10 @@ protected:
 
     // The run's printed outcome equals what its folder holds, family by family; nothing is
     // left half-made; a retry with room stores exactly what the clean import stored.
+    // `reason`: the words that say why storing stopped.
     void expectStoredAsPrinted(const QString &folder, const test::ToolRun &run,
-                               const QString &moment, const std::function<void()> &makeRoom) {
+                               const QString &moment, const std::function<void()> &makeRoom,
+                               int reason = 30015) {
         SCOPED_TRACE(moment.toStdString());
         ASSERT_EQ(run.lines.size(), int(kFamilies.size())) << run.errors.toStdString();
         bool everyComplete = true;
@@ -153,7 +156,10 @@ protected:
             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         } else {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_TRUE(run.errors.contains(LoadMessage(30015))) << run.errors.toStdString();
+            EXPECT_TRUE(
+                run.errors.contains(QStringLiteral("tq6200-import: ") +
+                                    LoadMessage(30025, {LoadMessage(reason)}).replace("\r\n", " ")))
+                << run.errors.toStdString();
         }
         EXPECT_EQ(trendFilesOn(folder), trendFilesNamed(folder));
         EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("TQ6200.DEL"))));
@@ -282,6 +288,95 @@ TEST_F(DiskFaultTest, AKillBesideAnotherDetectorsLogsOfTheSameStartsRemovesOnlyI
         const QString folder = programFolder(QStringLiteral("beside%1").arg(renames));
         ASSERT_EQ(test::RunImportTool(folder, {other}).exitCode, 0);
         killWhilePlacingThenSettle(folder, renames, both);
+    }
+}
+
+// What the tool stored is on disk for good when it ends: every trend file's folder is synced
+// before the rows that name it are committed, and the database's folder after the last
+// commit removed its rollback journal, so a power cut then loses nothing.
+TEST_F(DiskFaultTest, WhatTheToolStoredIsOnDiskWhenItEnds) {
+    const QString folder = programFolder(QStringLiteral("traced"));
+    QProcessEnvironment env = test::DiskFaults(folder);
+    const QString traceFile = path(QStringLiteral("trace.log"));
+    env.insert(QStringLiteral("TQ_TRACE"), traceFile);
+    const test::ToolRun run = test::RunImportTool(folder, {}, env);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList trace = test::SyncTrace(traceFile);
+    const QString canonical = QDir(folder).canonicalPath();
+    EXPECT_EQ(trace.filter(QRegularExpression(QStringLiteral("^rename .*\\.Dat$"))).size(), 265);
+    const QString left =
+        test::LeftToAPowerCut(trace, trace.size(), canonical + QStringLiteral("/TQ6200.mdb"),
+                              canonical + QStringLiteral("/Data"));
+    EXPECT_TRUE(left.isEmpty()) << left.toStdString();
+}
+
+// The trend files of an import are made in the month folders below "Data/": 256 interval
+// trends, then 9 alarm trends.
+QProcessEnvironment TrendFileFault(const QString &folder, long filesMadeFirst,
+                                   const char *fault = nullptr) {
+    QProcessEnvironment env = test::DiskFaults(folder);
+    env.insert(QStringLiteral("TQ_OPEN_FAULT_MATCH"), QStringLiteral("/Data/"));
+    env.insert(QStringLiteral("TQ_OPEN_FAULT_AFTER"), QString::number(filesMadeFirst));
+    if (fault)
+        env.insert(QStringLiteral("TQ_OPEN_FAULT"), QString::fromLatin1(fault));
+    return env;
+}
+
+// A trend file that cannot be made for an input/output error is a fault of the disk, not of
+// its log: storing stops in the storage's words, the family stores nothing (never 255 of its
+// 256 logs reported failed), and the retry stores what a clean import does.
+TEST_F(DiskFaultTest, ATrendFileThatCannotBeMadeStopsStoringInTheStoragesWords) {
+    for (const long madeFirst : {0L, 255L, 256L, 264L}) {
+        const QString folder = programFolder(QStringLiteral("eio%1").arg(madeFirst));
+        const test::ToolRun run =
+            test::RunImportTool(folder, {}, TrendFileFault(folder, madeFirst));
+        expectStoredAsPrinted(
+            folder, run, QStringLiteral("after %1 trend files").arg(madeFirst), [] {}, 30016);
+        EXPECT_EQ(run.lines.value(madeFirst < 256 ? 0 : 2),
+                  QLatin1String(madeFirst < 256 ? "interval trend" : "alarm trend") +
+                      QStringLiteral(": failed"));
+    }
+}
+
+// A termination signal while a family is stored: the log being stored is finished, what the
+// family stored is committed and printed as so many of its logs, which is exactly what the
+// database holds; the next run stores the rest, as a clean import does.
+TEST_F(DiskFaultTest, ASignalWhileAFamilyIsStoredSaysHowManyOfItsLogsAreStored) {
+    struct Case {
+        long madeFirst; // trend files made before the signal
+        int family;     // the family it stops in (kFamilies)
+        qint64 stored;  // its logs stored
+        qint64 logs;
+    };
+    for (const Case &c :
+         {Case{0, 0, 1, 256}, Case{100, 0, 101, 256}, Case{254, 0, 255, 256}, Case{258, 2, 3, 9}}) {
+        SCOPED_TRACE(c.madeFirst);
+        const QString folder = programFolder(QStringLiteral("term%1").arg(c.madeFirst));
+        const test::ToolRun run =
+            test::RunImportTool(folder, {}, TrendFileFault(folder, c.madeFirst, "TERM"));
+        EXPECT_EQ(run.exitCode, 1);
+        QStringList expected;
+        for (int i = 0; i < c.family; ++i)
+            expected << QLatin1String(kFamilies[std::size_t(i)].family) +
+                            QStringLiteral(": complete");
+        const FamilyRows &stopped = kFamilies[std::size_t(c.family)];
+        expected << QStringLiteral("%1: stopped, %2 of %3 logs stored")
+                        .arg(QLatin1String(stopped.family))
+                        .arg(c.stored)
+                        .arg(c.logs);
+        EXPECT_EQ(run.lines, expected) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(
+            QStringLiteral("stopped by a signal after %1 of 7 imports").arg(c.family)))
+            << run.errors.toStdString();
+        EXPECT_EQ(test::Sqlite(QDir(folder).filePath(QStringLiteral("TQ6200.mdb")),
+                               QStringLiteral("Select Count(*) From Log_Head Where Types In (%1)")
+                                   .arg(QLatin1String(stopped.types))),
+                  QString::number(c.stored));
+        EXPECT_EQ(trendFilesOn(folder), trendFilesNamed(folder));
+
+        const test::ToolRun retry = test::RunImportTool(folder);
+        EXPECT_EQ(retry.exitCode, 0) << retry.errors.toStdString();
+        EXPECT_EQ(test::StoredIn(folder), test::StoredIn(s_reference->path()));
     }
 }
 

@@ -358,13 +358,22 @@ TEST_F(PipelineRulesTest, AStopEndsTheRunBetweenTwoLogs) {
     const ImportRun result = run({Plan().logs(2), Plan().logs(3), Plan().logs(1)}, &observer);
     EXPECT_TRUE(result.stopped);
     EXPECT_FALSE(result.EveryImportSucceeded());
-    // The interval trend ran to its end; the snapshots stopped after their first log.
+    // The interval trend ran to its end; the snapshots stopped after their first log, which
+    // is committed and told as such.
     EXPECT_EQ(journal.stores, QStringList({"interval trend 1", "interval trend 2", "snapshots 1"}));
-    ASSERT_EQ(result.outcomes.size(), 1);
+    ASSERT_EQ(result.outcomes.size(), 2);
     EXPECT_EQ(result.outcomes[0].result, ImportResult::Complete);
+    EXPECT_FALSE(result.outcomes[0].stopped);
+    const ImportOutcome &stopped = result.outcomes[1];
+    EXPECT_EQ(stopped.result, ImportResult::Failed);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.notStored);
+    EXPECT_EQ(stopped.storedLogs, 1);
+    EXPECT_EQ(stopped.logs, 3);
+    EXPECT_EQ(storedLogs().size(), 3);
     EXPECT_EQ(observer.calls, QStringList({"start interval trend", "storing interval trend 2",
                                            "end interval trend: complete", "start snapshots",
-                                           "storing snapshots 3"}));
+                                           "storing snapshots 3", "end snapshots: failed"}));
 }
 
 TEST_F(PipelineRulesTest, AStopBeforeTheFirstImportRunsNothing) {
@@ -579,7 +588,9 @@ TEST_F(PipelineTest, AStoppedRunLeavesWholeLogsAndTheNextRunCompletesIt) {
     CountingStop stop(6);
     const ImportRun stopped = RunImports(file, instrument, store, ReadImageFile, &stop);
     ASSERT_TRUE(stopped.stopped);
-    EXPECT_EQ(stopped.outcomes.size(), 1);
+    ASSERT_EQ(stopped.outcomes.size(), 2);
+    EXPECT_TRUE(stopped.outcomes[1].stopped);
+    EXPECT_EQ(stopped.outcomes[1].storedLogs, heads(LogType::Snapshot));
     EXPECT_GT(heads(LogType::Snapshot), 0);
     EXPECT_TRUE(RunImports(file, instrument, store).EveryImportSucceeded());
     const QString completed = tableRows();

@@ -9,8 +9,17 @@
 //   TQ_KILL_AFTER_RENAMES-th file in place in the folder (by a rename, or by a link of an
 //   unnamed temporary file), as a power cut or a crash would end it there; or, with
 //   TQ_KILL_AFTER_WRITES, right after its n-th write there, part-way through a file.
+// - A file that cannot be made: of the files made (O_CREAT, or unnamed with O_TMPFILE) whose
+//   path as given to open (an unnamed file's: its folder's) contains TQ_OPEN_FAULT_MATCH,
+//   the first TQ_OPEN_FAULT_AFTER (0 when unset) are made, and the next one fails with EIO;
+//   with TQ_OPEN_FAULT=TERM it is made instead, and the program gets SIGTERM then, once.
+// - A trace: with TQ_TRACE naming a file, a line is appended to it for every file removed
+//   ("unlink PATH") or put in place ("rename PATH") below the folder, every sync of the
+//   folder or of one below it ("sync-folder PATH"), and every write to a terminal ("terminal
+//   TEXT", other bytes than printable ASCII as \xNN), in the order the program made them.
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,27 +67,125 @@ bool below(const char *path) {
     return length > 0 && std::strncmp(path, folder(), length) == 0 && path[length] == '/';
 }
 
+// The path an open descriptor names; false when it has none.
+bool pathOf(int fd, char (&target)[4096]) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t size = ::readlink(link, target, sizeof target - 1);
+    if (size <= 0)
+        return false;
+    target[size] = '\0';
+    return true;
+}
+
 // Whether the descriptor is a file below the folder.
 bool watched(int fd) {
     struct stat status {};
     if (!folder() || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char target[4096];
-    const ssize_t size = ::readlink(link, target, sizeof target - 1);
-    if (size <= 0)
-        return false;
-    target[size] = '\0';
-    return below(target);
+    return pathOf(fd, target) && below(target);
+}
+
+template <typename F> F next(const char *name) {
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+// Appends one line to the trace, when there is one.
+void trace(const char *what, const char *text, std::size_t length) {
+    static const char *file = std::getenv("TQ_TRACE");
+    if (!file)
+        return;
+    static const auto realOpen = next<int (*)(const char *, int, ...)>("open");
+    static const auto realWrite = next<ssize_t (*)(int, const void *, size_t)>("write");
+    static const int out = realOpen(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (out < 0)
+        return;
+    char line[8192];
+    std::size_t at = std::size_t(std::snprintf(line, sizeof line, "%s ", what));
+    for (std::size_t i = 0; i < length && at + 5 < sizeof line; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\')
+            line[at++] = char(byte);
+        else
+            at += std::size_t(std::snprintf(line + at, 5, "\\x%02X", byte));
+    }
+    line[at++] = '\n';
+    realWrite(out, line, at);
+}
+
+void tracePath(const char *what, const char *path) {
+    trace(what, path, std::strlen(path));
+}
+
+// Whether an absolute path is the folder or below it.
+bool atOrBelow(const char *path) {
+    return below(path) || (folder() && std::strcmp(path, folder()) == 0);
+}
+
+// Traces a sync of a folder there.
+void synced(int fd) {
+    struct stat status {};
+    char path[4096];
+    if (std::getenv("TQ_TRACE") && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) &&
+        pathOf(fd, path) && atOrBelow(path))
+        tracePath("sync-folder", path);
+}
+
+// Traces a write to a terminal.
+void toTerminal(int fd, const void *buffer, std::size_t count) {
+    if (std::getenv("TQ_TRACE") && ::isatty(fd))
+        trace("terminal", static_cast<const char *>(buffer), count);
 }
 
 // Kills the program once the renames into the folder have reached their number.
 int renamed(int result, const char *to) {
-    if (result == 0 && to && below(to) && renames.fetch_add(1) + 1 >= renamesBeforeKill())
-        ::kill(::getpid(), SIGKILL);
+    if (result == 0 && to && below(to)) {
+        tracePath("rename", to);
+        if (renames.fetch_add(1) + 1 >= renamesBeforeKill())
+            ::kill(::getpid(), SIGKILL);
+    }
     return result;
 }
+
+// A removal there, traced.
+int removed(int result, const char *path) {
+    if (result == 0 && path && below(path))
+        tracePath("unlink", path);
+    return result;
+}
+
+std::atomic<long> creations{0};
+
+// True when the making of a file must fail (errno is then EIO); sends the signal instead
+// when TQ_OPEN_FAULT says so.
+bool openFails(const char *path, int flags) {
+    static const char *match = std::getenv("TQ_OPEN_FAULT_MATCH");
+    static const long after = std::getenv("TQ_OPEN_FAULT_AFTER") ? limit("TQ_OPEN_FAULT_AFTER") : 0;
+    static const bool signal =
+        std::getenv("TQ_OPEN_FAULT") && std::strcmp(std::getenv("TQ_OPEN_FAULT"), "TERM") == 0;
+    const bool making = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    if (!match || !making || !path || !std::strstr(path, match))
+        return false;
+    if (creations.fetch_add(1) != after)
+        return false;
+    if (signal) {
+        ::kill(::getpid(), SIGTERM);
+        return false;
+    }
+    errno = EIO;
+    return true;
+}
+
+// The mode argument of an open that makes a file.
+#define TQ_MODE_OF(flags)                                                                          \
+    mode_t mode = 0;                                                                               \
+    if (((flags)&O_CREAT) != 0 || ((flags)&O_TMPFILE) == O_TMPFILE) {                              \
+        va_list arguments;                                                                         \
+        va_start(arguments, flags);                                                                \
+        mode = va_arg(arguments, mode_t);                                                          \
+        va_end(arguments);                                                                         \
+    }
 
 // True when the write must fail as on a full disk (errno is then ENOSPC).
 bool full(int fd) {
@@ -95,10 +202,6 @@ template <typename Size> Size written(int fd, Size result) {
     if (result > 0 && writes.load() >= writesBeforeKill() && watched(fd))
         ::kill(::getpid(), SIGKILL);
     return result;
-}
-
-template <typename F> F next(const char *name) {
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
 struct CountReport {
@@ -119,6 +222,7 @@ extern "C" {
 
 ssize_t write(int fd, const void *buffer, size_t count) {
     static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
+    toTerminal(fd, buffer, count);
     return full(fd) ? -1 : written(fd, real(fd, buffer, count));
 }
 
@@ -152,6 +256,56 @@ int renameat2(int fromFolder, const char *from, int toFolder, const char *to, un
     static const auto real =
         next<int (*)(int, const char *, int, const char *, unsigned)>("renameat2");
     return renamed(real(fromFolder, from, toFolder, to, flags), to);
+}
+
+int unlink(const char *path) {
+    static const auto real = next<int (*)(const char *)>("unlink");
+    return removed(real(path), path);
+}
+
+int unlinkat(int folderFd, const char *path, int flags) {
+    static const auto real = next<int (*)(int, const char *, int)>("unlinkat");
+    return removed(real(folderFd, path, flags), path);
+}
+
+int fsync(int fd) {
+    static const auto real = next<int (*)(int)>("fsync");
+    const int result = real(fd);
+    if (result == 0)
+        synced(fd);
+    return result;
+}
+
+int fdatasync(int fd) {
+    static const auto real = next<int (*)(int)>("fdatasync");
+    const int result = real(fd);
+    if (result == 0)
+        synced(fd);
+    return result;
+}
+
+int open(const char *path, int flags, ...) {
+    static const auto real = next<int (*)(const char *, int, ...)>("open");
+    TQ_MODE_OF(flags)
+    return openFails(path, flags) ? -1 : real(path, flags, mode);
+}
+
+int open64(const char *path, int flags, ...) {
+    static const auto real = next<int (*)(const char *, int, ...)>("open64");
+    TQ_MODE_OF(flags)
+    return openFails(path, flags) ? -1 : real(path, flags, mode);
+}
+
+int openat(int folderFd, const char *path, int flags, ...) {
+    static const auto real = next<int (*)(int, const char *, int, ...)>("openat");
+    TQ_MODE_OF(flags)
+    return openFails(path, flags) ? -1 : real(folderFd, path, flags, mode);
+}
+
+int openat64(int folderFd, const char *path, int flags, ...) {
+    static const auto real = next<int (*)(int, const char *, int, ...)>("openat64");
+    TQ_MODE_OF(flags)
+    return openFails(path, flags) ? -1 : real(folderFd, path, flags, mode);
 }
 
 } // extern "C"

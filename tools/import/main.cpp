@@ -3,7 +3,8 @@
 // line per import. Exit status 0 when every import was complete or found no data, 1 when
 // any failed or a termination signal (SIGINT, SIGTERM, SIGHUP) stopped it, 2 when it could
 // not start. A stopped run finishes the log it is storing, prints the imports done and
-// leaves the rest for the next run, which skips what is stored already.
+// leaves the rest for the next run, which skips what is stored already; the import it stopped
+// in is told as "<family>: stopped, N of M logs stored".
 
 #include "core/instrument/clsInstrument.h"
 #include "core/messages.h"
@@ -81,8 +82,14 @@ int main(int argc, char **argv) {
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    qsizetype finished = 0;
     for (const tq::ImportOutcome &outcome : run.outcomes) {
-        out << outcome.name << ": " << tq::ImportResultText(outcome.result) << Qt::endl;
+        if (outcome.stopped)
+            out << outcome.name << ": stopped, " << outcome.storedLogs << " of " << outcome.logs
+                << " logs stored" << Qt::endl;
+        else
+            out << outcome.name << ": " << tq::ImportResultText(outcome.result) << Qt::endl;
+        finished += outcome.stopped ? 0 : 1;
         for (const QString &error : outcome.errors)
             err << outcome.name << ": " << error << Qt::endl;
         if (outcome.readFailed && outcome.errors.isEmpty())
@@ -96,7 +103,7 @@ int main(int argc, char **argv) {
             << Qt::endl
             << "tq6200-import: " << run.storeFailureDetail << Qt::endl;
     if (run.stopped)
-        err << "tq6200-import: stopped by a signal after " << run.outcomes.size() << " of "
+        err << "tq6200-import: stopped by a signal after " << finished << " of "
             << tq::StandardImports().size() << " imports" << Qt::endl;
     return run.EveryImportSucceeded() ? 0 : kExitFailed;
 }

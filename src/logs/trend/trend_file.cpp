@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -56,8 +57,12 @@ mode_t newFileMode() {
 }
 
 void makeFolder(const QString &path) {
+    if (QFileInfo(path).isDir())
+        return;
     if (!QDir().mkpath(path))
         throw TqError(ErrorKind::File, QStringLiteral("Cannot make the folder %1").arg(path));
+    // The trend files put in it stay after a power cut only if the folder itself does.
+    SyncFolder(QFileInfo(path).absolutePath());
 }
 
 } // namespace
@@ -196,7 +201,10 @@ StagedTrendFile::StagedTrendFile(const QString &path, const QByteArray &bytes)
     : m_path(path), m_file(path + QStringLiteral(".XXXXXX")) {
     QString reason;
     int error = 0;
+    errno = 0; // what the open leaves is its own cause, never an earlier call's
     if (!m_file.open()) {
+        // The cause tells a failing or full disk from a fault of this file alone.
+        error = errno;
         reason = m_file.errorString();
     } else if (::fchmod(m_file.handle(), newFileMode()) != 0) {
         error = errno;

@@ -91,6 +91,16 @@ void ImportLineWriter::failedLines(const ImportLineIds &ids, const ImportOutcome
         m_sinks.screen(LoadMessage(ids.failed), kLogRed);
         return;
     }
+    // Stopped between two logs: the logs before the stop are stored, and the line says how
+    // many, so none reads as lost or as stored.
+    if (outcome.stopped) {
+        const QString stored = LoadMessage(
+            30060, {QString::number(outcome.storedLogs), QString::number(outcome.logs)});
+        m_sinks.screen(LoadMessage(ids.failed), kLogRed);
+        m_sinks.screen(stored, kLogRed);
+        m_sinks.serialLog(stored);
+        return;
+    }
     if (m_sinks.canceled()) {
         m_sinks.screen(LoadMessage(5462), kLogRed);
         m_sinks.serialLog(DatedLogLine(5589, m_sinks.now()));

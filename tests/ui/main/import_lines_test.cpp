@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tq {
 namespace {
 
@@ -21,7 +23,8 @@ struct Outcome {
     ImportResult result;
     qint64 logs;
     bool canceled = false;
-    bool started = true; // false: storing stopped before this import began
+    bool started = true;          // false: storing stopped before this import began
+    qint64 storedBeforeStop = -1; // 0 or more: stopped part-way, with so many logs stored
 };
 
 // One import of `family` told to the writer; the clock reads kStart at its start and kEnd
@@ -44,6 +47,8 @@ Recorded RunImport(LogFamily family, const Outcome &o) {
     outcome.result = o.result;
     outcome.logs = o.logs;
     outcome.failLine = QStringLiteral("EE EE 04");
+    outcome.stopped = o.storedBeforeStop >= 0;
+    outcome.storedLogs = std::max<qint64>(o.storedBeforeStop, 0);
     writer.importFinished(outcome);
     return out;
 }
@@ -133,6 +138,31 @@ TEST(ImportLines, EachOutcomeWritesItsFamilysLines) {
         {"calibration histories not run",
          LogFamily::History,
          {ImportResult::Failed, 0, false, false},
+         {},
+         {}},
+        // Stopped between two logs (by a termination signal): how many of its logs are
+        // stored, also when the link was canceled meanwhile.
+        {"interval trend stopped part-way",
+         LogFamily::IntervalTrend,
+         {ImportResult::Failed, 256, false, true, 20},
+         {Line(5418, kLogGreen),
+          Line(5419, kLogGreen),
+          Line(5421, kLogRed),
+          {LoadMessage(30060, {QStringLiteral("20"), QStringLiteral("256")}), kLogRed}},
+         {DatedLogLine(5523, kStart),
+          LoadMessage(30060, {QStringLiteral("20"), QStringLiteral("256")})}},
+        {"snapshots stopped before their first log while canceled",
+         LogFamily::Snapshot,
+         {ImportResult::Failed, 3, true, true, 0},
+         {Line(5467, kLogGreen),
+          Line(5468, kLogGreen),
+          Line(5470, kLogRed),
+          {LoadMessage(30060, {QStringLiteral("0"), QStringLiteral("3")}), kLogRed}},
+         {QStringLiteral("Snap Shot start ") + kStart.generalDate(),
+          LoadMessage(30060, {QStringLiteral("0"), QStringLiteral("3")})}},
+        {"calibration histories stopped part-way",
+         LogFamily::History,
+         {ImportResult::Failed, 4, false, true, 2},
          {},
          {}},
         {"calibration histories stored", LogFamily::History, {ImportResult::Complete, 1}, {}, {}},
