@@ -146,6 +146,8 @@ DeletionOutcome DeleteStoredLogs(const QString &databasePath, const QString &dat
     const std::optional<DeletionKind> kind = DeletionKindOf(key);
     if (!kind)
         return {};
+    // As every writer: a database that cannot be used is left as it is.
+    JudgeLogDatabase(databasePath);
     if (kind->scope == DeletionScope::AllLogs)
         return deleteAll(databasePath, dataFolder);
     NodeFilter selection;

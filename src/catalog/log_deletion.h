@@ -41,7 +41,8 @@ struct DeletionOutcome {
 // (FinishDeletion). Only paths that resolve inside dataFolder are removed; links are removed
 // as links. Deleting every log empties dataFolder, a link to a folder staying the link, and
 // refuses unless dataFolder is the "Data" folder beside the database; without a dataFolder
-// no file is touched. The table cLatestHist is never touched. Throws TqError when nothing
+// no file is touched. The table cLatestHist is never touched. The database is judged first
+// (JudgeLogDatabase): one that cannot be used is never written. Throws TqError when nothing
 // was deleted; a key whose letter deletes nothing deletes nothing.
 DeletionOutcome DeleteStoredLogs(const QString &databasePath, const QString &dataFolder,
                                  const LogTree &tree, const QString &key);

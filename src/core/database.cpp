@@ -77,6 +77,19 @@ void syncFoldersOf(const std::vector<std::shared_ptr<StagedFile>> &files) {
     }
 }
 
+// How a connection of `access` opens its file, as the parameters of its URI.
+QString uriParameters(Database::Access access) {
+    switch (access) {
+    case Database::Access::ReadOnly:
+        return QStringLiteral("?mode=ro");
+    case Database::Access::Immutable:
+        return QStringLiteral("?mode=ro&immutable=1");
+    case Database::Access::ReadWrite:
+        break;
+    }
+    return QStringLiteral("?mode=rw");
+}
+
 QString nextConnectionName() {
     static std::atomic<quint64> counter{0};
     return QStringLiteral("tq6200-db-%1").arg(++counter);
@@ -473,9 +486,7 @@ void Database::Connection::open(const QString &path, Access access) {
     // one.
     folder = QFileInfo(path).absolutePath();
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    db.setDatabaseName(url.toString(QUrl::FullyEncoded) + (access == Access::ReadOnly
-                                                               ? QStringLiteral("?mode=ro")
-                                                               : QStringLiteral("?mode=rw")));
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded) + uriParameters(access));
     db.setConnectOptions(
         QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open())

@@ -110,6 +110,10 @@ public:
         // Never writes the file, nor undoes a commit that a killed process left unfinished
         // (such a file fails as ReadOnly); never shares a session's connection.
         ReadOnly,
+        // As ReadOnly, and reads the file as it lies on disk: takes no lock and makes no file
+        // beside it, not even the log and its index that a reader of a file in WAL mode makes
+        // (and leaves). Only for a file no other program writes meanwhile.
+        Immutable,
     };
     // Opens the file at path. A missing file is an error: it is never created here.
     explicit Database(const QString &path, Access access = Access::ReadWrite);

@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace tq {
@@ -108,39 +110,115 @@ void buildDatabase(const QString &path) {
                       QStringLiteral("Cannot move the new database into place as %1").arg(path));
 }
 
-// Reads, through a connection that never writes, what every use of the database reads first.
-void judgeWithoutWriting(const QString &path) {
-    Database db(path, Database::Access::ReadOnly);
-    // A file cut short keeps a header that counts more pages than it holds: SQLite would only
-    // fail at the first read of a missing page, perhaps long after the opening. In WAL mode the
-    // pages past the file's end may still be in its log, which is written into the file when
-    // the database is switched to a rollback journal.
-    const bool writeAheadLog = db.scalar(QStringLiteral("PRAGMA journal_mode"))
-                                   .toString()
-                                   .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-    if (!writeAheadLog) {
-        const qint64 length = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
-                              db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-        const qint64 size = QFileInfo(path).size();
-        if (size < length)
-            throw DatabaseError(DatabaseFault::Corrupt,
-                                QStringLiteral("The database %1 holds %2 bytes of the %3 its "
-                                               "header counts")
-                                    .arg(path)
-                                    .arg(size)
-                                    .arg(length));
-    }
-    // Every log table is there (names match in any letter case)...
+// A database file is at least its 100-byte header long.
+constexpr qint64 kHeaderSize = 100;
+// The byte of a write-ahead log's index on which every connection that uses the index holds
+// a shared lock.
+constexpr off_t kIndexInUseByte = 128;
+
+bool existsOrLink(const QString &path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString writeAheadLogOf(const QString &path) {
+    return path + QStringLiteral("-wal");
+}
+
+QString logIndexOf(const QString &path) {
+    return path + QStringLiteral("-shm");
+}
+
+// Whether the header of the database at path says that it keeps a write-ahead log (its
+// read and write versions, bytes 18 and 19, are 2).
+bool headerSaysWriteAheadLog(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(kHeaderSize);
+    return header.size() == kHeaderSize && header.startsWith("SQLite format 3") &&
+           header.at(18) == 2 && header.at(19) == 2;
+}
+
+// Whether a connection of another process uses the write-ahead log's index at path now.
+bool logIndexInUse(const QString &path) {
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kIndexInUseByte;
+    lock.l_len = 1;
+    const bool held = ::fcntl(handle, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+    ::close(handle);
+    return held;
+}
+
+// What the database said, without the statement it said it of ("... [Select ...]"), which
+// tells neither the person nor the serial log why the file cannot be used.
+QString withoutStatement(const QString &message) {
+    const qsizetype statement = message.lastIndexOf(QLatin1String(" ["));
+    return statement > 0 && message.endsWith(QLatin1Char(']')) ? message.left(statement) : message;
+}
+
+[[noreturn]] void throwCorrupt(const QString &what) {
+    throw DatabaseError(DatabaseFault::Corrupt, what);
+}
+
+// Every log table is there with every column (names match in any letter case).
+void judgeTables(Database &db, const QString &path) {
     QSet<QString> tables;
     for (const DbRow &row :
          db.query(QStringLiteral("Select name From sqlite_master Where type = 'table'")))
         tables.insert(row.text(QStringLiteral("name")).toLower());
-    for (const QString &table : LogTableNames())
-        if (!tables.contains(table.toLower()))
-            throw DatabaseError(DatabaseFault::Corrupt,
-                                QStringLiteral("The database %1 has no table %2").arg(path, table));
-    // ...and its first and last rows can be read: their pages are read by every listing and
-    // every store.
+    const QStringList &names = LogTableNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!tables.contains(names[i].toLower()))
+            throwCorrupt(QStringLiteral("The database %1 has no table %2").arg(path, names[i]));
+        QSet<QString> columns;
+        for (const DbRow &row :
+             db.query(QStringLiteral("Select name From pragma_table_info(?)"), {names[i]}))
+            columns.insert(row.text(QStringLiteral("name")).toLower());
+        for (const QString &column : LogTableColumns().at(i))
+            if (!columns.contains(column.toLower()))
+                throwCorrupt(QStringLiteral("The database %1 has no column %2 in its table %3")
+                                 .arg(path, column, names[i]));
+    }
+}
+
+// Reads, through a connection that never writes, what every use of the database reads first.
+void judgeWithoutWriting(const QString &path) {
+    // A file cut short keeps a header that counts more pages than it holds: SQLite would only
+    // fail at the first read of a missing page, perhaps long after the opening. Only a
+    // write-ahead log beside it may hold the pages past its end.
+    const bool logBeside = existsOrLink(writeAheadLogOf(path));
+    const qint64 size = QFileInfo(path).size();
+    // SQLite takes a file of fewer than two bytes for an empty database and deletes the log
+    // beside it at its first read, and a longer one too short for a header is none.
+    if (logBeside && size < kHeaderSize)
+        throwCorrupt(QStringLiteral("The database %1 holds %2 bytes, too few for its header, and "
+                                    "a write-ahead log lies beside it")
+                         .arg(path)
+                         .arg(size));
+    // Without its log, a file in WAL mode holds all its pages itself: it is read as it lies,
+    // since a reader that looks for its log makes an empty one and its index beside it, and
+    // leaves them.
+    Database db(path, !logBeside && headerSaysWriteAheadLog(path) ? Database::Access::Immutable
+                                                                  : Database::Access::ReadOnly);
+    if (!logBeside) {
+        const qint64 length = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
+                              db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        if (size < length)
+            throwCorrupt(
+                QStringLiteral("The database %1 holds %2 bytes of the %3 its header counts")
+                    .arg(path)
+                    .arg(size)
+                    .arg(length));
+    }
+    judgeTables(db, path);
+    // The first and last rows of each table can be read: their pages are read by every
+    // listing and every store.
     for (const QString &table : LogTableNames())
         for (const char *edge : {"Min", "Max"})
             db.scalar(QStringLiteral("Select %1(SeqNo) From %2").arg(QLatin1String(edge), table));
@@ -183,6 +261,16 @@ void JudgeLogDatabase(const QString &path) {
     if (!file.isFile())
         throw UnusableDatabaseError(DatabaseFault::CannotOpen,
                                     QStringLiteral("The database %1 is not a file").arg(path));
+    // A reader of a write-ahead log makes its index beside it when there is none, and leaves
+    // it: one made by this judgement goes with a file it refuses, unless another program has
+    // begun to use it meanwhile.
+    const QString index = logIndexOf(path);
+    const bool indexThere = existsOrLink(index);
+    const auto refused = [&](DatabaseFault fault, const QString &message) {
+        if (!indexThere && existsOrLink(index) && !logIndexInUse(index))
+            QFile::remove(index);
+        return UnusableDatabaseError(fault, withoutStatement(message));
+    };
     try {
         try {
             judgeWithoutWriting(path);
@@ -201,9 +289,9 @@ void JudgeLogDatabase(const QString &path) {
     } catch (const DatabaseError &e) {
         if (e.fault() == DatabaseFault::Busy)
             throw;
-        throw UnusableDatabaseError(e.fault(), e.message());
+        throw refused(e.fault(), e.message());
     } catch (const TqError &e) {
-        throw UnusableDatabaseError(FaultOf(e), e.message());
+        throw refused(FaultOf(e), e.message());
     }
 }
 

@@ -165,4 +165,18 @@ const QStringList &LogTableStatements() {
     return statements;
 }
 
+const QList<QStringList> &LogTableColumns() {
+    static const QList<QStringList> columns = [] {
+        QList<QStringList> result;
+        for (const Table &table : logTables()) {
+            QStringList names{QStringLiteral("SeqNo")};
+            for (const Column &column : table.columns)
+                names.append(column.name);
+            result.append(names);
+        }
+        return result;
+    }();
+    return columns;
+}
+
 } // namespace tq

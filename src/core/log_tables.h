@@ -10,4 +10,7 @@ const QStringList &LogTableNames();
 // The statements that create those tables, in the same order.
 const QStringList &LogTableStatements();
 
+// The columns of each of those tables, SeqNo first, in the same order.
+const QList<QStringList> &LogTableColumns();
+
 } // namespace tq

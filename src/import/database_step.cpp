@@ -119,8 +119,13 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
     };
     // A database that is there is judged before anything is written to it, so one that
     // cannot be used stays as it is, its journal or its write-ahead log too.
+    // An empty file becomes the new database, unless a write-ahead log beside it may hold
+    // what it lost.
     const QFileInfo existing(databasePath);
-    if (existing.exists() && !(existing.isFile() && existing.size() == 0)) {
+    const bool empty = existing.isFile() && existing.size() == 0 &&
+                       !QFileInfo::exists(databasePath + QStringLiteral("-wal")) &&
+                       !QFileInfo(databasePath + QStringLiteral("-wal")).isSymLink();
+    if (existing.exists() && !empty) {
         try {
             JudgeLogDatabase(databasePath);
         } catch (const std::exception &e) {

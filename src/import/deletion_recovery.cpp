@@ -91,10 +91,11 @@ public:
 
     // Looks up the paths not asked about yet, so that refersTo answers them without asking
     // the database again: the heads that can make them are read on the names' index, in the
-    // ranges of names that Batch::add gives, whatever else the database holds; the paths and
-    // the types decide (a list of types in the statement would make SQLite build a table at
-    // each run). One statement reads the ranges of a batch of names. Names that are Null or
-    // blobs (rows of another program), which no range holds, are read once beside them.
+    // ranges of stored names that the naming rule gives (StoredNameRanges), whatever else the
+    // database holds; the paths and the types decide (a list of types in the statement would
+    // make SQLite build a table at each run). One statement reads the ranges of a batch of
+    // names. Names that are Null or blobs (rows of another program), which no range holds, are
+    // read once beside them.
     void lookUp(const QStringList &paths) {
         if (m_all)
             return;
@@ -112,9 +113,10 @@ public:
                 path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).chopped(kTrendExtension.size());
             if (batch.files.contains(file))
                 continue;
-            if (!batch.files.isEmpty() && batch.ranges() + Batch::rangesOf(file) > kRanges)
+            const QList<StoredNameRange> ranges = StoredNameRanges(file);
+            if (!batch.files.isEmpty() && batch.ranges() + ranges.size() > kRanges)
                 read(batch);
-            batch.add(file);
+            batch.add(file, ranges);
         }
         read(batch);
     }
@@ -137,42 +139,36 @@ private:
     // per range, so statements of about ten names cost least: larger ones cost more to
     // prepare than they save in runs.
     static constexpr qsizetype kRanges = 32;
+    // The bounds of a range that holds no name.
+    inline static const QByteArray kNoName = QByteArrayLiteral("\x01");
 
-    // The names of trend files a statement asks about, and the ranges of names, as bounds
-    // from and below (compared as the names' index orders them, ASCII letters folded), that
-    // hold every name whose trend file has one of those names. A file's name has "_" where
-    // the log's name holds "_" or a character that cannot be in a file name ("/", "\\", "*",
-    // a control character, the dots of a name of only dots: TrendFileName), so such a name is
-    // the file's name itself, or begins as it does up to one of its "_" and holds one of
-    // those characters there: one up to "\\" (with some others that no name of the program's
-    // has there), or U+007F to U+009F.
+    // The names of trend files a statement asks about, and the ranges of stored names that
+    // hold every name whose trend file has one of those names, as bounds from and below.
     struct Batch {
         QSet<QString> files;
         QVariantList bounds;
 
-        static qsizetype rangesOf(const QString &file) { return 1 + 2 * file.count(u'_'); }
         qsizetype ranges() const { return bounds.size() / 2; }
-        void add(const QString &file) {
+        void add(const QString &file, const QList<StoredNameRange> &ranges) {
             files.insert(file);
             if (bounds.isEmpty())
                 bounds.reserve(2 * kRanges);
-            bounds << file << file + QChar(1);
-            for (qsizetype at = file.indexOf(u'_'); at >= 0; at = file.indexOf(u'_', at + 1)) {
-                const QString before = file.left(at);
-                bounds << before << before + u']' << before + QChar(0x7F) << before + QChar(0xA0);
-            }
+            for (const StoredNameRange &range : ranges)
+                bounds << range.low << range.high;
         }
     };
 
     // The statement that reads the heads whose names lie in one of `count` ranges, given as
-    // bounds; made once for each count.
+    // bounds; made once for each count. The bounds are bound as the bytes they are and
+    // compared as text, byte by byte; a Null upper bound is no bound (every text lies below
+    // a blob).
     static QString rangesSql(qsizetype count) {
         static QHash<qsizetype, QString> statements;
         QString &sql = statements[count];
         if (sql.isEmpty()) {
             QStringList ranges;
             for (qsizetype i = 0; i < count; ++i)
-                ranges << QStringLiteral("(?, ?)");
+                ranges << QStringLiteral("(Cast(? As Text), Coalesce(Cast(? As Text), x''))");
             sql = QStringLiteral("With Bounds(Low, High) As (Values %1) Select Types, FolderID, "
                                  "Names From Bounds Cross Join Log_head On Names >= Low And "
                                  "Names < High")
@@ -187,7 +183,7 @@ private:
             return;
         const qsizetype count = (batch.ranges() + kRanges - 1) / kRanges * kRanges;
         while (batch.ranges() < count)
-            batch.bounds << QVariant() << QVariant(); // Null: no name lies in it
+            batch.bounds << kNoName << kNoName; // no name lies from a text to itself
         for (const DbRow &row : m_db.query(rangesSql(count), batch.bounds)) {
             if (!hasTrendFile(row.value(QStringLiteral("Types"))))
                 continue;

@@ -72,7 +72,10 @@ void DeletionTest::SetUp() {
 QString DeletionTest::trendFile(const HeadRow &log) {
     if (log.type != 1 && log.type != 2 && log.type != 9)
         return {};
-    return TrendFilePath(QString(), log.folder.toString(), log.names.toString()).mid(1);
+    const QString names =
+        db().scalar(QStringLiteral("Select Names From Log_head Where SeqNo = ?"), {log.seqNo})
+            .toString();
+    return TrendFilePath(QString(), log.folder.toString(), names).mid(1);
 }
 
 void DeletionTest::add(const HeadRow &log) {
@@ -80,9 +83,10 @@ void DeletionTest::add(const HeadRow &log) {
     for (const QString &table : tablesOfType().at(log.type))
         db().execute(QStringLiteral("Insert Into %1 (RelNo) Values (?)").arg(table), {log.seqNo});
     const QString file = trendFile(log);
+    m_trendFiles[log.seqNo] = file;
     if (!file.isEmpty()) {
         QDir().mkpath(QFileInfo(dataFolder() + QLatin1Char('/') + file).absolutePath());
-        writeFile(dataFolder() + QLatin1Char('/') + file, log.names.toByteArray());
+        writeFile(dataFolder() + QLatin1Char('/') + file, file.toUtf8());
     }
     m_logs.push_back(log);
 }
@@ -143,8 +147,8 @@ QStringList DeletionTest::expectedFiles(const std::set<qint64> &gone) const {
     if (gone != all())
         out << QStringLiteral("09/05/notes.txt");
     for (const HeadRow &log : m_logs)
-        if (!gone.count(log.seqNo) && !trendFile(log).isEmpty())
-            out << trendFile(log);
+        if (!gone.count(log.seqNo) && !m_trendFiles.at(log.seqNo).isEmpty())
+            out << m_trendFiles.at(log.seqNo);
     out.sort();
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -18,8 +19,9 @@ protected:
     // Stores a log (SeqNo given) with one row in every detail table of its type and, for a
     // trend, its trend file.
     void add(const HeadRow &log);
-    // The trend file of a log relative to Data/; empty for a log of another type.
-    static QString trendFile(const HeadRow &log);
+    // The trend file of a stored log relative to Data/, from its name as the database reads
+    // it; empty for a log of another type.
+    QString trendFile(const HeadRow &log);
 
     // The key of every row of the twelve tables, table by table.
     QString tableRows();
@@ -37,6 +39,7 @@ protected:
 
 private:
     std::vector<HeadRow> m_logs;
+    std::map<qint64, QString> m_trendFiles; // of each stored log, by SeqNo
 };
 
 } // namespace tq::test

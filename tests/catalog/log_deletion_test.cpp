@@ -6,10 +6,13 @@
 #include "deletion_fixture.h"
 #include "import/deletion_journal.h"
 #include "import/deletion_recovery.h"
+#include "import/placement_journal.h"
+#include "logs/trend/trend_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -124,6 +127,12 @@ const std::vector<HeadRow> kLikeCharacters = {
     {.names = "50xx", .seqNo = 22},
 };
 
+// "¥_A1" as another program stored it (A5 5F 41 31, read as U+00A5 and "_A1") and in UTF-8.
+const std::vector<HeadRow> kNotUtf8 = {
+    {.names = QVariant::fromValue(test::TextBytes{"\xA5_A1"}), .seqNo = 20},
+    {.names = QStringLiteral("\u00A5_A1"), .seqNo = 21},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Neighbors, LogDeletionNeighborTest,
     ::testing::Values(
@@ -163,6 +172,22 @@ INSTANTIATE_TEST_SUITE_P(
                      {{.names = "Lc", .seqNo = 20}, {.names = "LC", .seqNo = 21}},
                      "20 G",
                      {20}},
+        // Names another program stored as bytes that are not UTF-8, read as the text a
+        // log of the program holds in UTF-8: both make one file, whichever goes.
+        NeighborCase{"AFileThatALogNamedByBytesNotUtf8MakesToo", kNotUtf8, "21 G", {21}},
+        NeighborCase{"AFileThatALogNamedInUtf8MakesToo", kNotUtf8, "20 G", {20}},
+        NeighborCase{"AFileThatALogNamedByABrokenCharacterMakesToo",
+                     {{.names = QVariant::fromValue(test::TextBytes{"caf\xE9"}), .seqNo = 20},
+                      {.names = QStringLiteral("caf\uFFFD"), .seqNo = 21}},
+                     "21 G",
+                     {21}},
+        NeighborCase{"AFileThatALogNamedByALoneControlByteMakesToo",
+                     {{.names = QVariant::fromValue(test::TextBytes{"C\x85"
+                                                                    "D"}),
+                       .seqNo = 20},
+                      {.names = "C_D", .seqNo = 21}},
+                     "21 G",
+                     {21}},
         NeighborCase{"ANameWithAPercent", kLikeCharacters, "20 G", {20}},
         NeighborCase{"ANameWithABackslash", kLikeCharacters, "21 G", {21}}),
     [](const ::testing::TestParamInfo<NeighborCase> &info) {
@@ -219,6 +244,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NeighborCase> &info) {
         return std::string(info.param.name);
     });
+
+// Every character a name can hold, in a log's name that two detectors stored: the file stays
+// while the log of the one that is not deleted names it, through the lookup of a deletion and
+// through the import's confirmation of the files it placed. Each character's names begin with
+// its own number, so that one's lookup reads no other's rows.
+TEST_F(LogDeletionTest, EveryCharacterOfANameFindsTheLogThatKeepsItsFile) {
+    QStringList names;
+    const auto addName = [&](char32_t character) {
+        names << QString::number(character, 16) + QLatin1Char('-') +
+                     QString::fromUcs4(&character, 1) + QLatin1Char('x');
+    };
+    // Not the noncharacters U+FFFE and U+FFFF, which no text of a log holds and which the
+    // database reads back as U+FFFD.
+    for (char32_t character = 0; character < 0xFFFE; ++character)
+        if (!QChar::isSurrogate(character))
+            addName(character);
+    for (char32_t character = 0x10000; character <= 0x10FFFF; character += 0x3FF)
+        addName(character);
+    {
+        Transaction transaction(db());
+        qint64 seqNo = 1000;
+        for (const QString &name : names)
+            for (const char *serial : {"C9", "D9"})
+                db().execute(QStringLiteral("Insert Into Log_head (SeqNo, SerialNo, StationID, "
+                                            "UserID, FolderID, Types, Names) "
+                                            "Values (?, ?, 'S', 'U', '05/09', 1, ?)"),
+                             {seqNo++, QString::fromLatin1(serial), name});
+        transaction.commit();
+    }
+    QSet<QString> paths;
+    for (const QString &name : names)
+        paths.insert(TrendFilePath(dataFolder(), QStringLiteral("05/09"), name));
+    for (const QString &file : paths)
+        test::writeFile(file, "kept");
+    const QStringList before = files();
+    const auto expectEveryFileKept = [&] {
+        const QStringList now = files();
+        const QSet<QString> kept(now.cbegin(), now.cend());
+        QStringList lost;
+        for (const QString &file : before)
+            if (!kept.contains(file))
+                lost << file;
+        EXPECT_TRUE(lost.isEmpty())
+            << lost.size() << " files lost, the first " << lost.first().toStdString();
+    };
+
+    TrendFileJournal placed(databasePath(), dataFolder());
+    placed.placing(paths.values());
+    placed.settled();
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+    expectEveryFileKept();
+
+    const DeletionOutcome outcome = remove(QStringLiteral("C9 S"));
+    EXPECT_TRUE(outcome.leftFiles.isEmpty());
+    expectEveryFileKept();
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("Select Count(*) From Log_head Where SerialNo = 'C9'")).toInt(),
+        0);
+}
 
 TEST_F(LogDeletionTest, ScopesAndTheirQuestions) {
     struct Case {
@@ -337,7 +421,8 @@ TEST_F(LogDeletionTest, AJournalThatCannotBeReadSaysWhyInWords) {
 // A statement that fails once the journal is written: the rows roll back and the journal
 // is as it was, so no file goes, not even one of no log when every log was to go.
 TEST_F(LogDeletionTest, AFailureAfterTheJournalWasWrittenRemovesNoFile) {
-    db().execute(QStringLiteral("Drop Table SnapShot"));
+    db().execute(QStringLiteral("Create Trigger Refused Before Delete On Log_head "
+                                "Begin Select Raise(Abort, 'refused'); End"));
     WriteDeletionJournal(journal(), {false, {QStringLiteral("09/05/gone.Dat")}});
     for (const QString key : {"A1234 S", "3 K", "0 #"}) {
         SCOPED_TRACE(key.toStdString());

@@ -9,6 +9,12 @@
 
 namespace tq::test {
 
+// Bytes stored as a text as they are, whether UTF-8 or not, as another program may store a
+// text: a name of a HeadRow.
+struct TextBytes {
+    QByteArray bytes;
+};
+
 // One Log_head row as the tests store it; Null where a QVariant is left invalid.
 struct HeadRow {
     QVariant serial = QStringLiteral("A1234");

@@ -41,7 +41,8 @@ const QString &fullDatabase() {
 struct DamageCase {
     const char *name;
     std::function<void(const QString &target)> make;
-    int reason; // the words the opening gives after the file's name; 0 when it opens
+    int reason;        // the words the opening gives after the file's name; 0 when it opens
+    bool full = false; // it holds the logs of the full database, not none
     friend void PrintTo(const DamageCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -100,6 +101,30 @@ std::function<void(const QString &)> writeAheadLog(bool torn) {
     };
 }
 
+// The full database as an earlier version left it in WAL mode, its log written into the file
+// by its last connection, then what `then` does to it.
+std::function<void(const QString &)> inWalMode(const std::function<void(const QString &)> &then) {
+    return [then](const QString &target) {
+        QFile::copy(fullDatabase(), target);
+        test::Sqlite(target, QStringLiteral("PRAGMA journal_mode=WAL"));
+        then(target);
+    };
+}
+
+void cutInItsLastPage(const QString &target) {
+    QByteArray bytes = test::readFile(target);
+    bytes.chop(100);
+    test::writeFile(target, bytes);
+}
+
+// A database of `size` bytes, too short for one, beside the live log of the last commits.
+std::function<void(const QString &)> shortBesideItsLog(qint64 size) {
+    return [size](const QString &target) {
+        writeAheadLog(false)(target);
+        test::writeFile(target, QByteArray(size, 'S'));
+    };
+}
+
 const DamageCase kDamage[] = {
     {"Empty", cut([](qint64) { return 0; }), 0},
     {"WriteAheadLog", writeAheadLog(false), 0},
@@ -115,21 +140,40 @@ const DamageCase kDamage[] = {
     {"WithoutAnotherLogTable", changed(QStringLiteral("Drop Table Power_Event")), 30017},
     {"CutWithoutIndexes", cutWithoutIndexes, 30017},
     {"TornWriteAheadLog", writeAheadLog(true), 30017},
+    {"WithoutAColumnOfTheLogTable",
+     changed(QStringLiteral("Alter Table Log_head Drop Column Gas1Ratio")), 30017},
+    {"WithoutAColumnOfAnotherLogTable",
+     changed(QStringLiteral("Alter Table Bump Drop Column Gas1After")), 30017},
+    {"InWalModeWithoutItsLog", inWalMode([](const QString &) {}), 0, true},
+    {"InWalModeCutInItsLastPage", inWalMode(cutInItsLastPage), 30017},
+    {"InWalModeWithoutALogTable", inWalMode([](const QString &target) {
+         test::Sqlite(target, QStringLiteral("Drop Table Bump"));
+     }),
+     30017},
+    {"EmptyBesideItsLog", shortBesideItsLog(0), 30017},
+    {"OneByteBesideItsLog", shortBesideItsLog(1), 30017},
+    {"NinetyNineBytesBesideItsLog", shortBesideItsLog(99), 30017},
 };
 
 class DamagedDatabaseTest : public test::TempFolderTest,
                             public ::testing::WithParamInterface<DamageCase> {
 protected:
     QString database() const { return path(QStringLiteral("TQ6200.mdb")); }
-    // The database file, its rollback journal and its write-ahead log: what each holds, by
-    // name; a folder holds nothing.
+    // Every file beside the database (its journal, its write-ahead log and that log's index
+    // among them) but the image the test puts there, the lock file and the data folder: what
+    // each holds, by name; a folder holds nothing.
     QMap<QString, QByteArray> files() const {
         QMap<QString, QByteArray> held;
-        for (const QString &suffix :
-             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")})
-            if (const QFileInfo file(database() + suffix); file.exists())
-                held.insert(file.fileName(),
-                            file.isFile() ? test::readFile(file.filePath()) : QByteArray());
+        for (const QFileInfo &file : QDir(dir.path())
+                                         .entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot)) {
+            if (file.fileName() == QLatin1String("TQ6200.DAT") ||
+                file.fileName() == QLatin1String("TQ6200.LCK") ||
+                file.fileName() == QLatin1String("Data"))
+                continue;
+            held.insert(file.fileName(),
+                        file.isFile() ? test::readFile(file.filePath()) : QByteArray());
+        }
         return held;
     }
     // The damage made, and what the files held then.
@@ -163,8 +207,9 @@ TEST_P(DamagedDatabaseTest, TheDatabaseStepSaysSoAndLeavesTheFile) {
     EXPECT_EQ(result.state, State::Locked);
     if (GetParam().reason == 0) {
         EXPECT_EQ(result.databaseProblemMessage, 0) << result.detail.toStdString();
-        EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")),
-                  QStringLiteral("0"));
+        const QString count = QStringLiteral("Select Count(*) From Log_Head");
+        EXPECT_EQ(test::Sqlite(database(), count),
+                  GetParam().full ? test::Sqlite(fullDatabase(), count) : QStringLiteral("0"));
         expectUpToDate();
         return;
     }
@@ -187,6 +232,9 @@ TEST_P(DamagedDatabaseTest, TheImportToolSaysSoStoresNothingAndLeavesTheFile) {
     EXPECT_TRUE(run.lines.isEmpty());
     EXPECT_TRUE(
         run.errors.contains(expected().replace(QStringLiteral("\r\n"), QStringLiteral(" "))))
+        << run.errors.toStdString();
+    // Words only: no statement of the judgement.
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("Select"), Qt::CaseInsensitive))
         << run.errors.toStdString();
     expectUntouched(before);
     EXPECT_TRUE(QDir(path(QStringLiteral("Data"))).isEmpty());

@@ -72,16 +72,133 @@ QString StarToUnderscore(const QString &text) {
     return out.replace(QLatin1Char('*'), QLatin1Char('_'));
 }
 
+namespace {
+
+// A run of characters, first to last.
+struct CharacterRun {
+    char16_t first;
+    char16_t last;
+};
+
+// The characters that a trend file's name has as "_" where the log's name holds them: those
+// that cannot be in a file name (the path separators, the control characters) and "*".
+constexpr CharacterRun kReplacedInFileName[] = {
+    {0x00, 0x1F}, {u'*', u'*'}, {u'/', u'/'}, {u'\\', u'\\'}, {0x7F, 0x9F},
+};
+// And a name of only dots, which names no file of its own, is all underscores.
+constexpr char16_t kDot = u'.';
+
+bool replacedInFileName(QChar ch) {
+    return std::any_of(
+        std::begin(kReplacedInFileName), std::end(kReplacedInFileName),
+        [ch](CharacterRun run) { return ch.unicode() >= run.first && ch.unicode() <= run.last; });
+}
+
+// A run of the first bytes of stored characters.
+struct ByteRun {
+    int first;
+    int last;
+};
+
+// Any byte above ASCII: the first byte of every stored form of a character other than ASCII.
+constexpr ByteRun kAboveAscii{0x80, 0xFF};
+
+// The bytes a stored character of the run can begin with, as the database reads text: an
+// ASCII character only from its own byte, any other from a byte above ASCII.
+QList<ByteRun> firstBytesOf(CharacterRun run) {
+    QList<ByteRun> bytes;
+    if (run.first <= 0x7F)
+        bytes << ByteRun{run.first, std::min<int>(run.last, 0x7F)};
+    if (run.last > 0x7F)
+        bytes << kAboveAscii;
+    return bytes;
+}
+
+// A byte as the names' column compares it: ASCII letters folded to lower case.
+int folded(int byte) {
+    return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
+}
+
+bool isAsciiLetterOrDigit(int byte) {
+    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
+           (byte >= 'A' && byte <= 'Z');
+}
+
+// Runs sorted and joined where they touch or where only bytes that begin no ordinary name
+// (no letter, no digit) lie between them: fewer ranges for the lookup, as few more names.
+QList<ByteRun> joined(QList<ByteRun> runs) {
+    std::sort(runs.begin(), runs.end(), [](ByteRun a, ByteRun b) { return a.first < b.first; });
+    QList<ByteRun> out;
+    for (const ByteRun run : runs) {
+        if (!out.isEmpty()) {
+            ByteRun &last = out.last();
+            bool between = false;
+            for (int byte = last.last + 1; byte < run.first && !between; ++byte)
+                between = isAsciiLetterOrDigit(byte);
+            if (!between) {
+                last.last = std::max(last.last, run.last);
+                continue;
+            }
+        }
+        out << run;
+    }
+    return out;
+}
+
+// The texts that begin with prefix (ASCII bytes) and then a byte of the run.
+StoredNameRange rangeAfter(const QByteArray &prefix, ByteRun run) {
+    int low = 0xFF;
+    int high = 0;
+    for (int byte = run.first; byte <= run.last; ++byte) {
+        low = std::min(low, folded(byte));
+        high = std::max(high, folded(byte));
+    }
+    StoredNameRange range{prefix + char(low), {}};
+    if (high < 0xFF)
+        range.high = prefix + char(high + 1);
+    else if (!prefix.isEmpty()) // every text that begins with prefix
+        range.high = prefix.chopped(1) + char(folded(uchar(prefix.back())) + 1);
+    return range;
+}
+
+} // namespace
+
 QString TrendFileName(const QString &names) {
     QString out = StarToUnderscore(names);
-    for (QChar &ch : out) {
-        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') ||
-            ch.category() == QChar::Other_Control)
+    for (QChar &ch : out)
+        if (replacedInFileName(ch))
             ch = QLatin1Char('_');
-    }
-    if (!out.isEmpty() && out.count(QLatin1Char('.')) == out.size())
+    if (!out.isEmpty() && out.count(kDot) == out.size())
         out.fill(QLatin1Char('_'));
     return out;
+}
+
+// A stored text whose file name is fileName has the file name's bytes up to the first place
+// where its character differs (one that the file name has as "_") or where the file name holds
+// a character other than ASCII (which has more than one stored form); or it is the file name.
+QList<StoredNameRange> StoredNameRanges(const QString &fileName) {
+    QList<StoredNameRange> ranges;
+    const bool onlyUnderscores =
+        !fileName.isEmpty() && fileName.count(QLatin1Char('_')) == fileName.size();
+    QByteArray prefix(""); // never null, which would be bound as Null
+    for (const QChar ch : fileName) {
+        if (ch.unicode() > 0x7F) {
+            ranges << rangeAfter(prefix, kAboveAscii);
+            return ranges;
+        }
+        if (ch == QLatin1Char('_')) {
+            QList<ByteRun> runs;
+            for (const CharacterRun run : kReplacedInFileName)
+                runs << firstBytesOf(run);
+            if (onlyUnderscores && prefix.isEmpty())
+                runs << ByteRun{kDot, kDot};
+            for (const ByteRun run : joined(runs))
+                ranges << rangeAfter(prefix, run);
+        }
+        prefix += char(ch.unicode());
+    }
+    ranges << StoredNameRange{prefix, prefix + '\0'};
+    return ranges;
 }
 
 QString TrendFolder(const QString &dataFolder, const QString &folderId) {

@@ -41,6 +41,18 @@ QString StarToUnderscore(const QString &text);
 // characters replaced by "_", so a name built from detector data never leaves its folder;
 // a name of only dots becomes underscores.
 QString TrendFileName(const QString &names);
+
+// A range of stored names, as the bytes the database compares (a text another program stored
+// may hold bytes that are not UTF-8), in the order of the names' column, which folds ASCII
+// letters: from `low` up to and without `high`; a null `high` bounds it by no text.
+struct StoredNameRange {
+    QByteArray low;
+    QByteArray high;
+};
+// Ranges that hold every stored text whose trend file name (TrendFileName of the text as the
+// database reads it) is fileName, and others: the caller decides by the name read. Derived
+// from the same rule as TrendFileName, so the two never disagree.
+QList<StoredNameRange> StoredNameRanges(const QString &fileName);
 // The month folder of a FolderID "mm/yy": DataFolder/yy/mm.
 QString TrendFolder(const QString &dataFolder, const QString &folderId);
 // DataFolder/yy/mm/<TrendFileName(names)>.Dat: the one place that turns a log into its

@@ -21,7 +21,8 @@
 // and "-DEBUG" work as on the program's command line. Message boxes go to stderr (id, tab,
 // text) and take their default button. Exit status 0 done, 1 failed (a box was shown or
 // the key names no node), 2 could not start (a database the start-up could not read, held
-// by another program or damaged, among the reasons). A run that ends 0 or 3 ends the
+// by another program or damaged, among the reasons; delete goes on past a damaged one, as the
+// window does, and fails on it). A run that ends 0 or 3 ends the
 // window's opening of the database as its close does, marking a clean end.
 
 #include "app/command_switches.h"
@@ -67,8 +68,10 @@ class StderrDialogs : public tq::Dialogs {
 public:
     tq::BoxAnswer ShowMessage(const tq::MessageBoxRequest &request) override {
         tq::tool::WriteBoxLine(request);
-        if (tq::tool::TellsUnreadableDatabase(request))
+        if (tq::tool::TellsUnreadableDatabase(request)) {
             unreadableDatabase = request.text;
+            unreadableMessage = request.messageId;
+        }
         ++shown;
         if (request.buttons == tq::BoxButtons::Ok)
             ++told;
@@ -82,6 +85,7 @@ public:
     int told = 0; // boxes that only tell
     // The start-up's box saying the database cannot be read now; empty when none came.
     QString unreadableDatabase;
+    int unreadableMessage = 0;
 };
 
 int notStarted(const QString &why) {
@@ -336,8 +340,11 @@ int main(int argc, char **argv) {
         return notStarted(QStringLiteral("the program could not start in %1")
                               .arg(QDir::toNativeSeparators(QDir::currentPath())));
     // Told once, in words, by the start-up's box: the page is not filled to wait for the
-    // database a second time.
-    if (!dialogs.unreadableDatabase.isEmpty())
+    // database a second time. A deletion goes on past a database that cannot be used, as the
+    // window does, and meets it again.
+    const bool deletionPastUnusable =
+        command == QLatin1String("delete") && dialogs.unreadableMessage == 30040;
+    if (!dialogs.unreadableDatabase.isEmpty() && !deletionPastUnusable)
         return notStarted(dialogs.unreadableDatabase);
     window.show();
     QCoreApplication::processEvents();

@@ -12,11 +12,14 @@
 #include "report_tool_fixture.h"
 #include "stored_logs_at_size.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -310,6 +313,62 @@ TEST_F(DeletionProcessTest, ADeletionWaitsForABusyDatabaseThenSaysItIsInUse) {
     EXPECT_EQ(deleted, 0) << errors.toStdString();
     EXPECT_TRUE(logsOf(QStringLiteral("SN1")).empty());
     expectWholeOrGone(before, sn1);
+}
+
+// Every file below the program folder with what it holds, as a hash: equal before and after
+// a run that wrote nothing.
+QMap<QString, QByteArray> hashesUnder(const QString &folder) {
+    QMap<QString, QByteArray> hashes;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString file = it.next();
+        hashes.insert(QDir(folder).relativeFilePath(file),
+                      QCryptographicHash::hash(test::readFile(file), QCryptographicHash::Sha1));
+    }
+    return hashes;
+}
+
+// A database that the start-up declared unusable, which the window then keeps running past:
+// a deletion from the Data page judges it again, deletes nothing, writes no file, and says why
+// in words, without a statement.
+TEST_F(DeletionProcessTest, ADatabaseTheStartDeclaredUnusableIsNeverWritten) {
+    const QString database = path(QStringLiteral("TQ6200.mdb"));
+    const std::pair<const char *, std::function<void()>> damages[] = {
+        {"a column dropped",
+         [&] {
+             test::Sqlite(database, QStringLiteral("Alter Table Log_head Drop Column Gas1Ratio"));
+         }},
+        {"in WAL mode without its log, cut in its last page",
+         [&] {
+             test::Sqlite(database, QStringLiteral("PRAGMA journal_mode=WAL"));
+             QByteArray bytes = test::readFile(database);
+             bytes.chop(100);
+             test::writeFile(database, bytes);
+         }},
+    };
+    QString box = LoadMessage(30011, {LoadMessage(30017)});
+    box.replace(QStringLiteral("\r\n"), QStringLiteral("~c"));
+    for (const auto &[name, damage] : damages) {
+        SCOPED_TRACE(name);
+        makeFolder();
+        damage();
+        QMap<QString, QByteArray> before = hashesUnder(dir.path());
+        before.remove(QStringLiteral("SerialLog.log"));
+        const test::ToolRun run =
+            this->run("tq6200-browse",
+                      {QStringLiteral("delete"), QStringLiteral("SN1 S"), QStringLiteral("vog")});
+        EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+        EXPECT_TRUE((QLatin1Char('\n') + run.errors).contains(QStringLiteral("\n30040\t")))
+            << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("\n30011\t") + box + QLatin1Char('\n')))
+            << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("Select"), Qt::CaseInsensitive));
+        QMap<QString, QByteArray> after = hashesUnder(dir.path());
+        after.remove(QStringLiteral("SerialLog.log"));
+        EXPECT_EQ(after.keys(), before.keys());
+        EXPECT_TRUE(after == before);
+    }
 }
 
 } // namespace
