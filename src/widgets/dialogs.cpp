@@ -13,7 +13,9 @@
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QStringListModel>
 
 #include <algorithm>
 
@@ -80,6 +82,41 @@ void limitTypedSizes(QFontDialog &dialog) {
                 new QIntValidator(int(kSmallestFontSize), int(kLargestFontSize), edit));
 }
 
+// The chooser's list of sizes: the one list whose entries are all numbers.
+QStringListModel *sizeListModel(QFontDialog &dialog) {
+    for (QListView *list : dialog.findChildren<QListView *>()) {
+        auto *model = qobject_cast<QStringListModel *>(list->model());
+        if (model == nullptr || model->rowCount() == 0)
+            continue;
+        const QStringList entries = model->stringList();
+        if (std::all_of(entries.begin(), entries.end(), [](const QString &entry) {
+                bool number = false;
+                entry.toDouble(&number);
+                return number;
+            }))
+            return model;
+    }
+    return nullptr;
+}
+
+// Takes the sizes the program refuses out of the list. The dialog fills the list anew for
+// every face and style, offering sizes up to 72 points, each of which would be refused
+// after OK.
+void dropRefusedSizes(QStringListModel &sizes) {
+    for (int row = sizes.rowCount() - 1; row >= 0; --row)
+        if (!FontSizeAccepted(sizes.data(sizes.index(row)).toString().toDouble()))
+            sizes.removeRow(row);
+}
+
+void listAcceptedSizesOnly(QFontDialog &dialog) {
+    QStringListModel *sizes = sizeListModel(dialog);
+    if (sizes == nullptr)
+        return;
+    dropRefusedSizes(*sizes);
+    QObject::connect(sizes, &QAbstractItemModel::modelReset, sizes,
+                     [sizes] { dropRefusedSizes(*sizes); });
+}
+
 BoxAnswer defaultAnswer(BoxButtons buttons) {
     return buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
 }
@@ -136,6 +173,7 @@ QFont QtDialogs::ChooseFont(const QFont &preset) {
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     hideFontEffects(dialog);
     limitTypedSizes(dialog);
+    listAcceptedSizesOnly(dialog);
     return PlainDisplayFont(dialog.exec() == QDialog::Accepted ? dialog.selectedFont() : preset);
 }
 

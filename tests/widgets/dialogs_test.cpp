@@ -13,8 +13,12 @@
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace tq {
 namespace {
@@ -132,6 +136,76 @@ TEST(FontChooserTest, ShowsItsSampleAndTakesTheStoredSizes) {
         EXPECT_GT(inked, 10) << "no sample text drawn";
         EXPECT_TRUE(sizeRange) << "no size box with a range";
     }
+}
+
+// The number entries of the chooser's lists, and the list that holds them (the sizes).
+std::pair<QList<double>, QListView *> listedSizes(QFontDialog &dialog) {
+    QList<double> sizes;
+    QListView *sizeList = nullptr;
+    for (QListView *list : dialog.findChildren<QListView *>())
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            bool number = false;
+            const double size = list->model()->index(row, 0).data().toString().toDouble(&number);
+            if (number) {
+                sizes << size;
+                sizeList = list;
+            }
+        }
+    return {sizes, sizeList};
+}
+
+// The chooser lists only sizes the program takes, for every face it offers (it lists the
+// sizes anew for each), and the largest size picked from the list comes back as chosen.
+TEST(FontChooserTest, ListsOnlyTheSizesItTakes) {
+    QFont preset = QApplication::font();
+    preset.setPointSize(9);
+    QStringList faults;
+    int facesChecked = 0;
+    int facesToCheck = 0;
+    double picked = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // The entry of the preset's face in a list, invalid in a list without it.
+        const auto presetFace = [&](const QListView &list) {
+            return list.model()
+                ->match(list.model()->index(0, 0), Qt::DisplayRole, preset.family(), 1,
+                        Qt::MatchFixedString)
+                .value(0);
+        };
+        QListView *faces = nullptr;
+        for (QListView *list : dialog->findChildren<QListView *>())
+            if (presetFace(*list).isValid())
+                faces = list;
+        ASSERT_NE(faces, nullptr);
+        const auto check = [&](const QString &face) {
+            const auto [sizes, list] = listedSizes(*dialog);
+            if (sizes.isEmpty())
+                faults << face + QStringLiteral(": no size listed");
+            for (double size : sizes)
+                if (!FontSizeAccepted(size))
+                    faults << face + QStringLiteral(": lists ") + QString::number(size);
+            ++facesChecked;
+        };
+        check(preset.family());
+        facesToCheck = 1 + std::min(faces->model()->rowCount(), 4);
+        for (int row = 0; row < facesToCheck - 1; ++row) {
+            faces->setCurrentIndex(faces->model()->index(row, 0));
+            check(faces->currentIndex().data().toString());
+        }
+        faces->setCurrentIndex(presetFace(*faces));
+        const auto [sizes, list] = listedSizes(*dialog);
+        ASSERT_NE(list, nullptr);
+        picked = sizes.back();
+        list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));
+        dialog->accept();
+    });
+    QtDialogs dialogs;
+    const QFont chosen = dialogs.ChooseFont(preset);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(facesChecked, facesToCheck);
+    EXPECT_EQ(picked, kLargestFontSize);
+    EXPECT_EQ(chosen.pointSizeF(), picked);
 }
 
 // The production save chooser proposes the full name with the preselected entry, reads the

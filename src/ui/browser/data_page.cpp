@@ -367,9 +367,11 @@ void DataPage::fitListColumns() {
         needs.push_back(
             std::max(view.sizeHintForColumn(int(i)), lvwLog->header()->sectionSizeHint(int(i))));
     }
+    // Every heading and text whole: where the shares cannot hold them (a large font, a
+    // small window), the list scrolls sideways.
     widths = FitToContents(widths, needs);
     for (std::size_t i = 0; i < widths.size(); ++i)
-        lvwLog->setColumnWidth(int(i), widths[i]);
+        lvwLog->setColumnWidth(int(i), std::max(widths[i], needs[i]));
 }
 
 void DataPage::selectFirstRow() {

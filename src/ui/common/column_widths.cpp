@@ -198,15 +198,15 @@ void applyWidths(FlexGrid &grid, LayoutGrid kind, const QString &languageCode, b
     // The last column takes what the others leave, so rounding never adds a horizontal
     // scroll bar and a column without a share of its own never leaves a gap or overflows.
     const int last = grid.Cols() - 1;
-    const auto lastTakesTheRest = [&] {
+    const auto lastTakesTheRest = [&](int least) {
         int used = 0;
         for (int col = 0; col < last; ++col)
             used += grid.columnWidth(col);
-        if (innerPixels - used > 0)
-            setPixelWidth(grid, last, innerPixels - used);
+        if (innerPixels - used > 0 || least > 0)
+            setPixelWidth(grid, last, std::max(innerPixels - used, least));
     };
     if (!shares.empty() && last >= 1)
-        lastTakesTheRest();
+        lastTakesTheRest(0);
 
     std::vector<int> widths;
     for (int col = 0; col <= last; ++col)
@@ -215,12 +215,17 @@ void applyWidths(FlexGrid &grid, LayoutGrid kind, const QString &languageCode, b
     if (grid.WordWrap())
         fitted = FitToContents(fitted, columnNeeds(grid, true));
     fitted = FitToContents(fitted, columnNeeds(grid, false));
+    // No text is cut and no word broken: where the width cannot hold them (a large font in
+    // a small window), the grid scrolls sideways.
+    const std::vector<int> least = columnNeeds(grid, grid.WordWrap());
+    for (std::size_t col = 0; col < fitted.size(); ++col)
+        fitted[col] = std::max(fitted[col], least[col]);
     if (fitted == widths)
         return;
     for (int col = 0; col < last; ++col)
         setPixelWidth(grid, col, fitted[std::size_t(col)]);
     if (!shares.empty() && last >= 1)
-        lastTakesTheRest();
+        lastTakesTheRest(least.back());
     else if (last >= 0)
         setPixelWidth(grid, last, fitted.back());
 }

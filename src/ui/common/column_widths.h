@@ -37,6 +37,8 @@ std::vector<std::optional<double>> ColumnWidths(LayoutGrid grid, int columns, do
 // whose texts (of the heading rows and the first hundred rows) would be cut then takes
 // room from columns with room to spare, as FitToContents moves it; under word wrap first
 // so that every text can be shown on more lines, then so that texts stay on one line.
+// Where the width cannot hold every text whole (under word wrap: every word), the columns
+// take what their texts need and the grid scrolls sideways.
 void ApplyColumnWidths(FlexGrid &grid, LayoutGrid kind, const QString &languageCode);
 
 // Column widths of `shares` (pixels) moved towards what each column's texts need: a

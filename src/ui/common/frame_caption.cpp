@@ -32,7 +32,9 @@ double CaptionOverhang(const QGroupBox &frame, double top) {
                                                    true, option.text);
     const int inkBottom =
         line.top() + metrics.ascent() + metrics.tightBoundingRect(option.text).bottom();
-    return std::max(0, PixelsToTwipsY(inkBottom + 1 - TwipsToPixelsY(top)));
+    // A row set right under the letters would seem to carry them: keep some air between.
+    constexpr int kAir = 3;
+    return std::max(0, PixelsToTwipsY(inkBottom + 1 + kAir - TwipsToPixelsY(top)));
 }
 
 void CenterUnderCaption(QWidget &inner, const QGroupBox &frame, double firstRow, double raise) {

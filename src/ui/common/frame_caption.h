@@ -10,9 +10,9 @@ namespace tq {
 // caption, where the option and button rows stand).
 void SetFrameCaptionStyle(QGroupBox &frame);
 
-// How far, in twips, the ink of the frame's caption reaches below `top` twips from the
-// frame's top edge: what the rows designed to start at `top` move down by so that a large
-// display font's caption stays clear of them (0 while it fits).
+// How far, in twips, the ink of the frame's caption and a little air under it reach below
+// `top` twips from the frame's top edge: what the rows designed to start at `top` move down
+// by so that a large display font's caption stays clear of them (0 while it fits).
 double CaptionOverhang(const QGroupBox &frame, double top);
 
 // Centers `inner` in the frame, `raise` twips higher (see `center`), then moves it down by

@@ -22,6 +22,11 @@ namespace {
 constexpr double kInnerWidth = 4365; // twips
 constexpr double kLabelHeight = 252;
 constexpr double kControlHeight = 372;
+// Between the controls and the dialog's edges.
+constexpr double kMargin = 120;
+// The change button's captions through the steps, and the prompts.
+constexpr int kStepCaptions[] = {7002, 7007, 7003, 7004};
+constexpr int kPrompts[] = {7005, 7006, 7008, 7009};
 
 // Shows every typed character of a password box as "*", whatever the platform's mark.
 class StarEchoStyle : public QProxyStyle {
@@ -82,7 +87,7 @@ frmPassword::frmPassword(QWidget *parent) : QDialog(parent) {
     setStep(Step::Start, 7005);
     txtPass->clear();
     ApplyDisplayFont(*this, Globals().DisplayFont);
-    setFixedWidth(TwipsToPixelsX(kInnerWidth));
+    setFixedWidth(TwipsToPixelsX(innerWidth() + 2 * kMargin));
     Form_Resize();
     CenterOnScreen(*this);
 }
@@ -94,15 +99,38 @@ bool frmPassword::Ask() {
     return Globals().PasswordAccepted;
 }
 
+double frmPassword::innerWidth() {
+    // The widest caption each button and the prompt take in any step, at the display font.
+    QPushButton *change = cmdPass[PassCommand::Change];
+    const QString shown = change->text();
+    int button = cmdPass[PassCommand::Continue]->sizeHint().width();
+    for (int caption : kStepCaptions) {
+        change->setText(LoadMessage(caption));
+        button = std::max(button, change->sizeHint().width());
+    }
+    change->setText(shown);
+    const QFontMetrics metrics(lblPass->font());
+    int prompt = 0;
+    for (int id : kPrompts)
+        prompt = std::max(prompt, metrics.horizontalAdvance(LoadMessage(id)) +
+                                      2 * std::max(lblPass->indent(), 0) + 2);
+    return std::max(
+        {kInnerWidth, 2 * double(PixelsToTwipsX(button)) + 120, double(PixelsToTwipsX(prompt))});
+}
+
 void frmPassword::Form_Resize() {
-    const double w = PixelsToTwipsX(width());
-    // As high as its font needs: a Japanese font's line is taller than the design's.
-    place(lblPass, 0, 0, w,
-          std::max(kLabelHeight, double(PixelsToTwipsY(lblPass->sizeHint().height()))));
-    place(txtPass, 0, H(lblPass), w);
+    const double w = PixelsToTwipsX(width()) - 2 * kMargin;
+    const auto heightOf = [](const QWidget *control, double design) {
+        // As high as its font needs: a Japanese font's line is taller than the design's.
+        return std::max(design, double(PixelsToTwipsY(control->sizeHint().height())));
+    };
+    place(lblPass, kMargin, kMargin, w, heightOf(lblPass, kLabelHeight));
+    place(txtPass, kMargin, B(lblPass), w, heightOf(txtPass, kControlHeight));
     QPushButton *proceed = cmdPass[PassCommand::Continue];
-    place(proceed, 0, T(txtPass) + H(txtPass) + 60, w / 2 - 60);
-    place(cmdPass[PassCommand::Change], w / 2, T(proceed), w / 2);
+    QPushButton *change = cmdPass[PassCommand::Change];
+    const double buttonHeight = std::max(heightOf(proceed, kControlHeight), heightOf(change, 0));
+    place(proceed, kMargin, B(txtPass) + 60, w / 2 - 60, buttonHeight);
+    place(change, kMargin + w / 2, T(proceed), w / 2, buttonHeight);
     // The outer height, title bar included where the window has a frame.
     const int frame = isVisible() ? frameGeometry().height() - height() : 0;
     const int outer = TwipsToPixelsY((T(proceed) + H(proceed)) * 1.4);
@@ -131,10 +159,9 @@ void frmPassword::keyPressEvent(QKeyEvent *event) {
 }
 
 void frmPassword::setStep(Step step, int prompt) {
-    static constexpr int kCaptions[] = {7002, 7007, 7003, 7004};
     m_step = step;
     lblPass->setText(LoadMessage(prompt));
-    cmdPass[PassCommand::Change]->setText(LoadMessage(kCaptions[int(step)]));
+    cmdPass[PassCommand::Change]->setText(LoadMessage(kStepCaptions[int(step)]));
 }
 
 void frmPassword::cmdPass_Click(PassCommand command) {

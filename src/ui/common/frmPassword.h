@@ -47,6 +47,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The width, in twips, inside the margins: the design's, or what the widest caption of
+    // the buttons and the prompt need at the display font.
+    double innerWidth();
     // The steps of the change, each shown by the caption of the Change button.
     enum class Step { Start, Current, New, Confirm };
     void setStep(Step step, int prompt);

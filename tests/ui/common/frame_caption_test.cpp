@@ -10,9 +10,9 @@
 namespace tq {
 namespace {
 
-// A page whose first row stands 240 twips below its frame's top stays where it is under a
-// caption of the usual size, and moves down, keeping its bottom, under a caption too tall
-// for that room: far enough that the row clears the caption's letters.
+// A page whose first row stands 240 twips below its frame's top stays about where it is
+// under a caption of the usual size, and moves down, keeping its bottom, under a caption too
+// tall for that room: far enough that the row clears the caption's letters.
 TEST(FrameCaption, APageMovesDownOnlyUnderACaptionTooTallForItsRoom) {
     QGroupBox frame;
     frame.setTitle(QStringLiteral("Data View(Interval Trend)"));
@@ -30,7 +30,9 @@ TEST(FrameCaption, APageMovesDownOnlyUnderACaptionTooTallForItsRoom) {
         EXPECT_EQ(page.height(), TwipsToPixelsY(ph)) << points;
         const QFontMetrics metrics(font);
         if (points == 9) {
-            EXPECT_EQ(page.y(), 0);
+            // At most the few pixels of air kept under the letters (a Japanese font's
+            // letters reach lower than others).
+            EXPECT_LE(page.y(), 3);
         } else {
             // The caption's letters reach at least their ascent below the frame's top.
             EXPECT_GE(page.y() + TwipsToPixelsY(240), metrics.ascent());

@@ -252,13 +252,25 @@ TEST_F(PasswordDialogTest, LoadCaptionsFocusAndGeometry) {
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
 
-    // 4365 twips wide; label, box, then the buttons 60 twips lower, side by side.
-    EXPECT_EQ(dialog.width(), TwipsToPixelsX(4365));
+    // At least 4365 twips inside margins of 120 (wider where the captions of the buttons
+    // in any step need it); label, box, then the buttons 60 twips lower, side by side.
+    const double inner = PixelsToTwipsX(dialog.width()) - 2 * 120;
+    EXPECT_GE(inner, 4365 - TwipsPerPixelX());
+    EXPECT_NEAR(L(dialog.lblPass), 120, TwipsPerPixelX());
+    EXPECT_NEAR(T(dialog.lblPass), 120, TwipsPerPixelY());
     EXPECT_EQ(T(dialog.txtPass), B(dialog.lblPass));
     EXPECT_NEAR(T(dialog.cmdPass[PassCommand::Continue]), B(dialog.txtPass) + 60, TwipsPerPixelY());
     EXPECT_EQ(T(dialog.cmdPass[PassCommand::Change]), T(dialog.cmdPass[PassCommand::Continue]));
-    EXPECT_NEAR(L(dialog.cmdPass[PassCommand::Change]), 4365 / 2.0, TwipsPerPixelX());
-    EXPECT_NEAR(R(dialog.cmdPass[PassCommand::Change]), 4365, TwipsPerPixelX());
+    EXPECT_NEAR(L(dialog.cmdPass[PassCommand::Continue]), 120, TwipsPerPixelX());
+    EXPECT_NEAR(L(dialog.cmdPass[PassCommand::Change]), 120 + inner / 2, TwipsPerPixelX());
+    EXPECT_NEAR(R(dialog.cmdPass[PassCommand::Change]), 120 + inner, TwipsPerPixelX());
+    for (int caption : {7002, 7007, 7003, 7004}) {
+        dialog.cmdPass[PassCommand::Change]->setText(LoadMessage(caption));
+        EXPECT_LE(dialog.cmdPass[PassCommand::Change]->sizeHint().width(),
+                  dialog.cmdPass[PassCommand::Change]->width())
+            << caption;
+    }
+    dialog.cmdPass[PassCommand::Change]->setText(LoadMessage(7002));
     EXPECT_LT(R(dialog.cmdPass[PassCommand::Continue]), L(dialog.cmdPass[PassCommand::Change]));
     // The window, its frame included, is 1.4 times as high as the buttons' bottom edge.
     EXPECT_EQ(dialog.frameGeometry().height(),

@@ -6,6 +6,7 @@
 #include "data_view_window_fixture.h"
 #include "export/export_text.h"
 #include "recording_surface.h"
+#include "ui/common/frame_caption.h"
 #include "widgets/layout_geometry.h"
 #include "widgets/twips.h"
 
@@ -103,7 +104,8 @@ TEST_F(CommandsTest, SummaryTwiceAndReturn) {
     const double withSummary = T(window->vfgBrowse);
     window->cmdBrowse[BrowseCommand::Summary]->click();
     EXPECT_FALSE(shown(window->vfgSummary));
-    EXPECT_NEAR(T(window->vfgBrowse), 612, TwipsPerPixelY() + 0.01);
+    EXPECT_NEAR(T(window->vfgBrowse), 612 + CaptionOverhang(*window->fraMenu, 240),
+                TwipsPerPixelY() + 0.01);
     window->cmdBrowse[BrowseCommand::Summary]->click();
     EXPECT_TRUE(shown(window->vfgSummary));
     EXPECT_EQ(T(window->vfgBrowse), withSummary);

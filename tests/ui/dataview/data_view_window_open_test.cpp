@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/program_title.h"
 #include "data_view_window_fixture.h"
+#include "ui/common/frame_caption.h"
 #include "widgets/layout_geometry.h"
 #include "widgets/twips.h"
 
@@ -97,15 +98,17 @@ TEST_F(OpenTest, TakesTitleSizeCaptionsAndSummaryFromTheOpener) {
     EXPECT_EQ(window->lblTitle1->text(), LoadMessage(5156));
     EXPECT_TRUE(window->fraMenu->font().bold());
 
-    // Without the page's summary the table starts below the options and takes the room.
+    // Without the page's summary the table starts below the options (moved down with them
+    // by what the caption needs) and takes the room.
+    const double top = 612 + CaptionOverhang(*window->fraMenu, 240);
     EXPECT_FALSE(shown(window->vfgSummary));
-    EXPECT_NEAR(T(window->vfgBrowse), 612, pixel());
+    EXPECT_NEAR(T(window->vfgBrowse), top, pixel());
     EXPECT_NEAR(B(window->vfgBrowse), H(window->fraMenu) - 120, 2 * pixel());
 
     // With it, the summary takes 30 % of the frame above the table.
     open(seqNo, opening(false, true));
     EXPECT_TRUE(shown(window->vfgSummary));
-    EXPECT_NEAR(T(window->vfgSummary), 612, pixel());
+    EXPECT_NEAR(T(window->vfgSummary), top, pixel());
     EXPECT_NEAR(H(window->vfgSummary), 0.3 * H(window->fraMenu), 2 * pixel());
     EXPECT_NEAR(T(window->vfgBrowse), B(window->vfgSummary) + 120, 2 * pixel());
 }

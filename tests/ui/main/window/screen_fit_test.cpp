@@ -1,10 +1,11 @@
 // Every page of the main window and every dialog, at the first-start size and a larger
 // one, in the active language (the binary runs once in English and once in Japanese), with
 // the default display font and with the largest the program accepts, upright and italic:
-// no caption is wider or taller than its control, no frame's title is covered, no grid
-// cell's text is cut, the heading rows of every grid are shown, no two buttons or boxes
-// overlap, no two push buttons side by side touch, and the Data page's Instrument button is
-// never covered.
+// no caption is wider or taller than its control, no frame's title is covered or sits on the
+// controls below it, no grid cell's or list heading's text is cut or broken inside a word,
+// the heading rows of every grid are shown, no two buttons or boxes overlap, no two push
+// buttons side by side touch, a dialog's buttons keep clear of its edges, and the Data
+// page's Instrument button is never covered.
 #include "core/messages.h"
 #include "import/import_pipeline.h"
 #include "main_window_fixture.h"
@@ -16,10 +17,13 @@
 #include "ui/dataview/data_view_page.h"
 #include "ui/dataview/frmIntermittence.h"
 #include "ui/instrument/frmFsDialog.h"
+#include "ui/instrument/instrument_info_page.h"
+#include "ui/instrument/latest_cal_page.h"
 #include "widgets/twips.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -27,6 +31,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTableView>
 #include <QTextLayout>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -73,13 +78,14 @@ bool inkFits(const QWidget *w, const QRect &area, int alignment, const QString &
            ink.top() >= area.top() && ink.bottom() <= area.bottom();
 }
 
-// The size a cell's text takes, laid out as the grid lays it out in `room` pixels: on one
-// line, or under word wrap broken onto lines at most `room` wide (at word boundaries, and
-// inside a word only where it is wider than the room).
+// The size a cell's text takes, laid out in `room` pixels: on one line, or under word wrap
+// broken onto lines at most `room` wide where a line may break (at blanks, and between the
+// characters of Japanese text). The width is that of the widest line: wider than the room
+// where the room would break a word.
 QSize cellTextSize(const QFont &font, const QString &text, int room, bool wrap) {
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     qreal width = 0;
@@ -94,9 +100,9 @@ QSize cellTextSize(const QFont &font, const QString &text, int room, bool wrap) 
 }
 
 // The cells of a grid whose text does not fit the room its column (or the columns it is
-// merged over) and its row give it, one line each: wider than the room, or under word wrap
-// lines that need more height than the row has. A merged run is looked at in its first
-// cell, which draws its text.
+// merged over) and its row give it, one line each: wider than the room (under word wrap: a
+// word broken), or under word wrap lines that need more height than the row has. A merged run is
+// looked at in its first cell, which draws its text.
 QStringList clippedCells(const FlexGrid &grid) {
     QStringList clipped;
     const auto *heads = grid.findChild<QTableView *>(QStringLiteral("FlexGridHeadings"),
@@ -129,8 +135,29 @@ QStringList clippedCells(const FlexGrid &grid) {
     return clipped;
 }
 
-// A visible control in the frame that lies over the ink of the frame's title (containers
-// that draw nothing of their own aside), or none.
+// Pixels of air a frame's title keeps above the controls under it.
+constexpr int kTitleAir = 2;
+
+// The width a grid's columns need to show every text whole (under word wrap: every word
+// whole), in pixels: a grid narrower than that scrolls sideways.
+int columnsNeed(const FlexGrid &grid) {
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const int line = grid.showGrid() ? 1 : 0;
+    int sum = 0;
+    for (int col = 0; col < grid.Cols(); ++col) {
+        int widest = 0;
+        for (int row = 0; row < std::min(grid.Rows(), grid.FixedRows() + 100); ++row)
+            if (grid.CellColSpan(row, col) == 1)
+                widest = std::max(
+                    widest, cellTextSize(grid.font(), grid.TextMatrix(row, col), 0, grid.WordWrap())
+                                .width());
+        sum += widest + 2 * margin + line;
+    }
+    return sum;
+}
+
+// A visible control in the frame that lies over the ink of the frame's title or closer below
+// it than kTitleAir (containers that draw nothing of their own aside), or none.
 const QWidget *titleCover(const QGroupBox *frame) {
     if (frame->title().isEmpty())
         return nullptr;
@@ -145,8 +172,9 @@ const QWidget *titleCover(const QGroupBox *frame) {
     const QString text = shownText(frame->title());
     const QRect line =
         frame->style()->itemTextRect(metrics, label, Qt::AlignLeft | Qt::AlignVCenter, true, text);
-    const QRect ink =
-        metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+    const QRect ink = metrics.tightBoundingRect(text)
+                          .translated(line.left(), line.top() + metrics.ascent())
+                          .adjusted(0, 0, 0, kTitleAir);
     for (const QWidget *w : frame->findChildren<QWidget *>()) {
         const bool draws = w->inherits("QFrame") || w->inherits("QAbstractButton") ||
                            w->inherits("QComboBox") || w->inherits("QLineEdit") ||
@@ -156,6 +184,67 @@ const QWidget *titleCover(const QGroupBox *frame) {
             return w;
     }
     return nullptr;
+}
+
+// The headings and rows of a list whose texts their columns do not show whole, one line
+// each. A heading is drawn within the header's margins; a row's text beside its icon, where
+// the item delegate places it. The first hundred rows are looked at: each column holds
+// texts of one form.
+QStringList clippedListTexts(const QTreeWidget &list) {
+    QStringList clipped;
+    const auto cut = [&clipped](const QString &what, int col, const QString &text, int room) {
+        clipped << QStringLiteral("%1 of column %2 \"%3\" cut at %4 px")
+                       .arg(what)
+                       .arg(col)
+                       .arg(text)
+                       .arg(room);
+    };
+    const QHeaderView &header = *list.header();
+    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    for (int col = 0; col < list.columnCount(); ++col) {
+        const QString text = list.headerItem()->text(col);
+        const QRect room =
+            QRect(0, 0, header.sectionSize(col), header.height()).adjusted(margin, 0, -margin, 0);
+        if (!header.isSectionHidden(col) && !text.isEmpty() &&
+            !inkFits(&header, room, int(header.defaultAlignment()), text))
+            cut(QStringLiteral("heading"), col, text, room.width());
+    }
+    for (int row = 0; row < std::min(list.topLevelItemCount(), 100); ++row) {
+        const QTreeWidgetItem *item = list.topLevelItem(row);
+        for (int col = 0; col < list.columnCount(); ++col) {
+            QStyleOptionViewItem option;
+            option.initFrom(&list);
+            option.font = list.font();
+            option.text = item->text(col);
+            option.icon = item->icon(col);
+            option.decorationSize = list.iconSize();
+            option.features = QStyleOptionViewItem::HasDisplay;
+            if (!option.icon.isNull())
+                option.features |= QStyleOptionViewItem::HasDecoration;
+            option.rect = QRect(0, 0, list.columnWidth(col), 2 * list.fontMetrics().height());
+            const QRect room =
+                list.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &list);
+            const int margin =
+                list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+            if (!option.text.isEmpty() && cellTextSize(option.font, option.text, 0, false).width() >
+                                              room.width() - 2 * margin)
+                cut(QStringLiteral("row %1").arg(row), col, option.text, room.width());
+        }
+    }
+    return clipped;
+}
+
+// The buttons of a dialog closer to its edges than a margin, or past them.
+QStringList buttonsAtTheEdge(const QWidget *dialog) {
+    constexpr int kMargin = 4;
+    QStringList faults;
+    const QRect inside = dialog->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+        if (button->isVisible() && !button->objectName().isEmpty() &&
+            !inside.contains(QRect(button->mapTo(dialog, QPoint(0, 0)), button->size())))
+            faults << button->objectName() +
+                          QStringLiteral(": less than %1 px from the dialog's edge").arg(kMargin);
+    return faults;
 }
 
 // Buttons and boxes of one parent that overlap, and push buttons side by side that touch
@@ -208,6 +297,8 @@ QStringList fitFaults(const QWidget *root) {
             button && button->isVisible())
             buttons << button;
     faults << crowdedButtons(buttons);
+    if (qobject_cast<const QDialog *>(root))
+        faults << buttonsAtTheEdge(root);
     for (const QWidget *w : widgets) {
         if (!w->isVisible() || w->objectName().isEmpty())
             continue;
@@ -215,7 +306,7 @@ QStringList fitFaults(const QWidget *root) {
             fault(w, QStringLiteral("cut by %1").arg(cut->objectName()));
         if (const auto *frame = qobject_cast<const QGroupBox *>(w))
             if (const QWidget *cover = titleCover(frame))
-                fault(w, QStringLiteral("title \"%1\" covered by %2")
+                fault(w, QStringLiteral("title \"%1\" covered by or sitting on %2")
                              .arg(frame->title(), cover->objectName()));
         const QFontMetrics metrics(w->font());
         if (const auto *box = qobject_cast<const QCheckBox *>(w);
@@ -280,6 +371,10 @@ QStringList fitFaults(const QWidget *root) {
                              .arg(frame->title())
                              .arg(need)
                              .arg(frame->width()));
+        } else if (const auto *list = qobject_cast<const QTreeWidget *>(w)) {
+            if (!list->isHeaderHidden())
+                for (const QString &text : clippedListTexts(*list))
+                    fault(w, text);
         } else if (const auto *grid = qobject_cast<const FlexGrid *>(w)) {
             if (grid->FixedRows() == 0 || grid->Rows() == 0)
                 continue;
@@ -288,8 +383,9 @@ QStringList fitFaults(const QWidget *root) {
             if (heads == nullptr || !heads->isVisible() || heads->height() <= 0 ||
                 !grid->rect().contains(heads->geometry()))
                 fault(w, QStringLiteral("heading rows hidden"));
-            if (grid->horizontalScrollBar()->isVisible())
-                fault(w, QStringLiteral("horizontal scroll bar"));
+            if (grid->horizontalScrollBar()->isVisible() &&
+                columnsNeed(*grid) <= grid->viewport()->width())
+                fault(w, QStringLiteral("horizontal scroll bar, though the texts fit"));
             for (const QString &cell : clippedCells(*grid))
                 fault(w, cell);
         }
@@ -385,6 +481,11 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
         settle();
         expectFits(window.get(), at(QStringLiteral("Data page, type %1 listed").arg(type)));
         expectInstrumentButtonUncovered(at(QStringLiteral("Data page, type %1").arg(type)));
+        window->dataPage().cmdLogInst->click();
+        settle();
+        expectFits(window.get(), at(QStringLiteral("stored instrument, type %1").arg(type)));
+        window->cmdInst_Click(MenuButton::Data);
+        clickTypeFolder(kind);
         window->dataPage().cmdDetail->click();
         settle();
         expectFits(window.get(), at(QStringLiteral("Data View page, type %1").arg(type)));
@@ -397,6 +498,43 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
                                             .arg(type)
                                             .arg(view->objectName())));
         }
+    }
+}
+
+// The connected detector's record and the latest calibrations of detectors with long names,
+// as downloads store them.
+TEST_P(ScreenFitTest, CalibrationRecords) {
+    clsInstrument &detector = window->LinkInstrument();
+    detector.setGasName(0, QStringLiteral("CH4"));
+    detector.setGasUnit(0, QStringLiteral("%LEL"));
+    detector.setGasFullScale(0, 100);
+    detector.setGasPoint(0, 0);
+    detector.setGasEnabled(0, true);
+    detector.setCalLimit(90);
+    detector.setCalibBefore(0, 48);
+    detector.setCalibAfter(0, 50);
+    detector.setAutoCalib(0, 50);
+    detector.setCommFlags(true);
+    const QString stations[] = {QStringLiteral("BOILER ROOM 1"), QStringLiteral("PUMP HOUSE 22"),
+                                QStringLiteral("NORTH GATE")};
+    for (int n = 0; n < 3; ++n) {
+        detector.setSerialNo(QStringLiteral("TQ62-00012%1").arg(n));
+        detector.setStationID(stations[n]);
+        detector.setUserID(QStringLiteral("OPERATOR-%1").arg(n));
+        detector.setCalibDate(0, Date::fromParts(2024, 5, 20, 9, 30).addDays(-40 * n));
+        detector.HistoryUpdate(Globals().DatabasePath);
+    }
+    window->cmdInst_Click(MenuButton::InstrumentInformation);
+    window->findChild<InstrumentInfoPage *>()->ShowInstrument(
+        detector, InstrumentInfoPage::Source::Connected);
+    window->Form_Resize();
+    settle();
+    expectFits(window.get(), at(QStringLiteral("connected instrument")));
+    window->cmdInst_Click(MenuButton::LastCalibration);
+    for (QRadioButton *view : window->findChild<LatestCalPage *>()->optHistory) {
+        view->click();
+        settle();
+        expectFits(window.get(), at(QStringLiteral("Last Calibration, ") + view->objectName()));
     }
 }
 
