@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 
 #include <algorithm>
@@ -105,6 +106,28 @@ bool sqlDateText(const Date &date, char (&text)[19]) {
 [[noreturn]] void throwUnstorableDate(const Date &date, const QString &sql) {
     throw TqError(ErrorKind::Database,
                   QStringLiteral("The date %1 cannot be stored [%2]").arg(date.toSqlText(), sql));
+}
+
+// The statements run on the program's SQLite with the connection the driver opened, which is
+// sound only when the driver loads that same library. The build checks the plugin it finds;
+// this catches another one found at run time (QT_PLUGIN_PATH, a replaced plugin), before the
+// first call of ours on the handle. Asked once a process, by the driver's own statement; a
+// file that cannot be read leaves the question to the next connection.
+void requireTheDriversSqlite(const QSqlDatabase &db) {
+    static bool same = false;
+    if (same)
+        return;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("Select sqlite_source_id()")) || !query.next())
+        return;
+    const QString theirs = query.value(0).toString();
+    const QString ours = QString::fromUtf8(sqlite3_sourceid());
+    if (theirs != ours)
+        throw TqError(ErrorKind::Database,
+                      QStringLiteral("The Qt SQLite driver does not use the program's SQLite "
+                                     "library (%1 %2) but another one (%3)")
+                          .arg(QString::fromUtf8(sqlite3_libversion()), ours, theirs));
+    same = true;
 }
 
 // Whether the value is bound as Null: an empty QVariant or a null byte array.
@@ -469,6 +492,7 @@ void Database::Connection::open(const QString &path, Access access) {
     if (!handle)
         throw TqError(ErrorKind::Database,
                       QStringLiteral("The SQLite driver gives no connection for %1").arg(path));
+    requireTheDriversSqlite(db);
     // SQLite reads the file only when it needs to; reading the schema now tells a database
     // from any other file at the open.
     firstValue(QStringLiteral("Select Count(*) From sqlite_master"));
