@@ -111,16 +111,23 @@ bool sqlDateText(const Date &date, char (&text)[19]) {
 // The statements run on the program's SQLite with the connection the driver opened, which is
 // sound only when the driver loads that same library. The build checks the plugin it finds;
 // this catches another one found at run time (QT_PLUGIN_PATH, a replaced plugin), before the
-// first call of ours on the handle. Asked once a process, by the driver's own statement; a
-// file that cannot be read leaves the question to the next connection.
-void requireTheDriversSqlite(const QSqlDatabase &db) {
+// first call of ours on a handle of the driver. Asked once a process, of a connection of the
+// driver's own in memory, so no database file is read or waited for.
+void requireTheDriversSqlite() {
     static bool same = false;
     if (same)
         return;
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("Select sqlite_source_id()")) || !query.next())
-        return;
-    const QString theirs = query.value(0).toString();
+    const QString name = QStringLiteral("tq-sqlite-library-check");
+    QString theirs;
+    {
+        QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        memory.setDatabaseName(QStringLiteral(":memory:"));
+        QSqlQuery query(memory);
+        if (memory.open() && query.exec(QStringLiteral("Select sqlite_source_id()")) &&
+            query.next())
+            theirs = query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(name);
     const QString ours = QString::fromUtf8(sqlite3_sourceid());
     if (theirs != ours)
         throw TqError(ErrorKind::Database,
@@ -492,7 +499,7 @@ void Database::Connection::open(const QString &path, Access access) {
     if (!handle)
         throw TqError(ErrorKind::Database,
                       QStringLiteral("The SQLite driver gives no connection for %1").arg(path));
-    requireTheDriversSqlite(db);
+    requireTheDriversSqlite();
     // SQLite reads the file only when it needs to; reading the schema now tells a database
     // from any other file at the open.
     firstValue(QStringLiteral("Select Count(*) From sqlite_master"));
