@@ -9,9 +9,15 @@ packages=(
     sqlite3 python3 fonts-noto-cjk locales poppler-utils
     clang libclang-rt-14-dev clang-format
 )
+# One query for all of them, no program run per package: that takes seconds on a busy
+# machine, and the run command passes through here at every start.
+declare -A installed=()
+while read -r status name; do
+    if [[ $status == ii ]]; then installed[${name%%:*}]=1; fi
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [[ -v installed[$p] ]] || missing+=("$p")
 done
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 
 #include <algorithm>
@@ -130,6 +131,35 @@ bool sqlDateText(const Date &date, char (&text)[19]) {
 [[noreturn]] void throwUnstorableDate(const Date &date, const QString &sql) {
     throw TqError(ErrorKind::Database,
                   QStringLiteral("The date %1 cannot be stored [%2]").arg(date.toSqlText(), sql));
+}
+
+// The statements run on the program's SQLite with the connection the driver opened, which is
+// sound only when the driver loads that same library. The build checks the plugin it finds;
+// this catches another one found at run time (QT_PLUGIN_PATH, a replaced plugin), before the
+// first call of ours on a handle of the driver. Asked once a process, of a connection of the
+// driver's own in memory, so no database file is read or waited for.
+void requireTheDriversSqlite() {
+    static bool same = false;
+    if (same)
+        return;
+    const QString name = QStringLiteral("tq-sqlite-library-check");
+    QString theirs;
+    {
+        QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        memory.setDatabaseName(QStringLiteral(":memory:"));
+        QSqlQuery query(memory);
+        if (memory.open() && query.exec(QStringLiteral("Select sqlite_source_id()")) &&
+            query.next())
+            theirs = query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(name);
+    const QString ours = QString::fromUtf8(sqlite3_sourceid());
+    if (theirs != ours)
+        throw TqError(ErrorKind::Database,
+                      QStringLiteral("The Qt SQLite driver does not use the program's SQLite "
+                                     "library (%1 %2) but another one (%3)")
+                          .arg(QString::fromUtf8(sqlite3_libversion()), ours, theirs));
+    same = true;
 }
 
 // Whether the value is bound as Null: an empty QVariant or a null byte array.
@@ -499,6 +529,7 @@ void Database::Connection::open(const QString &path, Access access) {
     if (!handle)
         throw TqError(ErrorKind::Database,
                       QStringLiteral("The SQLite driver gives no connection for %1").arg(path));
+    requireTheDriversSqlite();
     // SQLite reads the file only when it needs to; reading the schema now tells a database
     // from any other file at the open.
     firstValue(QStringLiteral("Select Count(*) From sqlite_master"));

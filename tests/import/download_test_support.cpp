@@ -1,29 +1,11 @@
 #include "download_test_support.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace tq::test {
-
-namespace {
-
-// Runs a program to its end; its output, or a failed expectation.
-QByteArray runProgram(const QString &program, const QStringList &arguments,
-                      const QString &folder = {}, QProcess *process = nullptr) {
-    QProcess own;
-    QProcess &p = process ? *process : own;
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
-    p.start(program, arguments);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    return p.readAllStandardOutput();
-}
-
-} // namespace
 
 void CopyFixtureImage(const QString &fixture, const QString &out) {
     QFile::remove(out);
@@ -34,18 +16,8 @@ void CopyFixtureImage(const QString &fixture, const QString &out) {
 
 ToolRun RunImportTool(const QString &folder, const QStringList &arguments,
                       const QProcessEnvironment &environment) {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(environment);
-    tool.setProcessEnvironment(env);
-    const QString program =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tq6200-import"));
-    const QString output = QString::fromUtf8(runProgram(program, arguments, folder, &tool));
-    ToolRun run;
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(tool.readAllStandardError());
-    return run;
+    return RunTool(QStringLiteral("tq6200-import"), arguments,
+                   {.folder = folder, .environment = environment});
 }
 
 QString StoredIn(const QString &folder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "test_support.h"
+#include "tools/tool_run.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>
@@ -12,12 +13,6 @@ namespace tq::test {
 // Puts the flash image of a fixture of the image builder at out.
 void CopyFixtureImage(const QString &fixture, const QString &out);
 
-// A run of tq6200-import.
-struct ToolRun {
-    int exitCode = -1;
-    QStringList lines; // standard output, one entry per line
-    QString errors;    // standard error
-};
 // Runs tq6200-import with arguments in folder, with environment added to this process's.
 ToolRun RunImportTool(const QString &folder, const QStringList &arguments = {},
                       const QProcessEnvironment &environment = {});

@@ -2,12 +2,11 @@
 // name the next write of it removes), and the next opening of the program folder removes what
 // the program leaves there. Run out of process with the preloaded library of disk faults.
 #include "test_support.h"
+#include "tools/tool_run.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -16,23 +15,12 @@
 namespace tq {
 namespace {
 
-QString binary(const char *name) {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name));
-}
-
 // Runs a program in `folder`; the exit code, or -1 when a signal ended it.
 int run(const QString &folder, const char *program, const QStringList &arguments,
         const QProcessEnvironment &added = {}) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(added);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    process.start(binary(program), arguments);
-    if (!process.waitForFinished(60000))
-        return -2;
-    return process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode();
+    return test::RunTool(QLatin1String(program), arguments,
+                         {.folder = folder, .environment = added})
+        .exitCode;
 }
 
 QStringList filesIn(const QString &folder) {

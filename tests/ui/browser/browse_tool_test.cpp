@@ -1,44 +1,26 @@
 #include "core/messages.h"
 #include "test_support.h"
+#include "tools/tool_run.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 
 namespace tq {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QStringList lines;
-    QString errors;
-};
+using test::ToolRun;
 
 // tq6200-browse and tq6200-import run out of process in a program folder of their own.
 class BrowseToolTest : public test::TempFolderTest {
 protected:
     ToolRun run(const char *tool, const QStringList &arguments) {
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(tool)),
-                      arguments);
-        ToolRun result;
-        if (!process.waitForFinished(60000))
-            return result;
-        result.exitCode = process.exitCode();
-        result.lines = QString::fromUtf8(process.readAllStandardOutput())
-                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        result.errors = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return test::RunTool(QLatin1String(tool), arguments,
+                             {.folder = dir.path(), .environment = {}});
     }
 };
 

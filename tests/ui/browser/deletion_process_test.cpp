@@ -12,6 +12,7 @@
 #include "report_tool_fixture.h"
 #include "stored_logs_at_size.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
