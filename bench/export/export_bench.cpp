@@ -37,12 +37,19 @@ struct AnsweringDialogs : tq::test::ScriptedDialogs {
 
 using ProgramFolder = tq::test::NewProgramFolder;
 
+// The outcome of an export whose dialogs answer at once (Canceled when one is left open).
+tq::ExportOutcome Exported(tq::ExportCommand &command, const tq::ExportSource &source) {
+    tq::ExportOutcome outcome = tq::ExportOutcome::Canceled;
+    command.Run(source, [&outcome](tq::ExportOutcome ended) { outcome = ended; });
+    return outcome;
+}
+
 // Runs the export of the source into `target` at every iteration.
 void RunExports(benchmark::State &state, const tq::ExportSource &source, const QString &target) {
     AnsweringDialogs dialogs(target, 1);
     tq::ExportCommand command;
     for (auto _ : state) {
-        if (command.Run(source) != tq::ExportOutcome::Written)
+        if (Exported(command, source) != tq::ExportOutcome::Written)
             state.SkipWithError("the export failed");
     }
 }
@@ -126,7 +133,7 @@ void BM_ExportLongestIntervalTrend(benchmark::State &state) {
     for (auto _ : state) {
         tq::bench::ResetPeakResident();
         const double before = tq::bench::ResidentMB();
-        if (command.Run(source) != tq::ExportOutcome::Written)
+        if (Exported(command, source) != tq::ExportOutcome::Written)
             state.SkipWithError("the export failed");
         growth = std::max(growth, tq::bench::PeakResidentMB() - before);
     }

@@ -121,6 +121,29 @@ BoxAnswer defaultAnswer(BoxButtons buttons) {
     return buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
 }
 
+// The box of a request, with its buttons and Yes (or OK) as the default.
+void setUpBox(QMessageBox &box, const MessageBoxRequest &request) {
+    box.setIcon(boxIcon(request.icon));
+    box.setWindowTitle(request.title);
+    box.setText(request.text);
+    if (request.buttons == BoxButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+}
+
+BoxAnswer answerOf(const MessageBoxRequest &request, int button) {
+    if (request.buttons != BoxButtons::YesNo)
+        return BoxAnswer::Ok;
+    return button == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+MessageBoxRequest overwriteQuestion() {
+    return {5307, LoadMessage(5307), LoadMessage(5308), BoxIcon::Question, BoxButtons::YesNo};
+}
+
 } // namespace
 
 BoxAnswer QtDialogs::ShowMessage(const MessageBoxRequest &request) {
@@ -129,16 +152,28 @@ BoxAnswer QtDialogs::ShowMessage(const MessageBoxRequest &request) {
         appendToMessageLog(log, request);
         return defaultAnswer(request.buttons);
     }
-    QMessageBox box(boxIcon(request.icon), request.title, request.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    if (request.buttons == BoxButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+    QMessageBox box(QApplication::activeWindow());
+    setUpBox(box, request);
+    return answerOf(request, box.exec());
+}
+
+void QtDialogs::OpenMessage(const MessageBoxRequest &request,
+                            std::function<void(BoxAnswer)> answered) {
+    const QString log = messageLogPath();
+    if (!log.isEmpty()) {
+        appendToMessageLog(log, request);
+        if (answered)
+            answered(defaultAnswer(request.buttons));
+        return;
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-    return BoxAnswer::Ok;
+    auto *box = new QMessageBox(QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    setUpBox(*box, request);
+    QObject::connect(box, &QDialog::finished, box, [request, answered](int button) {
+        if (answered)
+            answered(answerOf(request, button));
+    });
+    box->open();
 }
 
 QString QtDialogs::OpenFileName(const FileChoice &choice) {
@@ -158,6 +193,28 @@ ChosenFile QtDialogs::ChooseSaveFile(const FileChoice &choice) {
                                      choice.filter, &selected, QFileDialog::DontConfirmOverwrite);
     const qsizetype chosen = entries.indexOf(selected);
     return {path, chosen >= 0 ? int(chosen) + 1 : choice.filterIndex};
+}
+
+void QtDialogs::OpenSaveFile(const FileChoice &choice, std::function<void(ChosenFile)> chosen) {
+    if (!messageLogPath().isEmpty()) {
+        chosen({QString(), choice.filterIndex});
+        return;
+    }
+    const QStringList entries = choice.filter.split(QStringLiteral(";;"));
+    auto *dialog =
+        new QFileDialog(QApplication::activeWindow(), choice.title, choice.folder, choice.filter);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->selectNameFilter(entries.value(choice.filterIndex - 1));
+    QObject::connect(
+        dialog, &QDialog::finished, dialog, [dialog, entries, choice, chosen](int result) {
+            const QStringList files = dialog->selectedFiles();
+            const qsizetype entry = entries.indexOf(dialog->selectedNameFilter());
+            chosen({result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString(),
+                    entry >= 0 ? int(entry) + 1 : choice.filterIndex});
+        });
+    dialog->open();
 }
 
 Date QtDialogs::Now() {
@@ -197,9 +254,17 @@ BoxAnswer ShowMessage(const MessageBoxRequest &request) {
     return CurrentDialogs().ShowMessage(request);
 }
 
+void OpenMessage(const MessageBoxRequest &request, std::function<void(BoxAnswer)> answered) {
+    CurrentDialogs().OpenMessage(request, std::move(answered));
+}
+
+void AskOverwrite(std::function<void(bool replace)> answered) {
+    OpenMessage(overwriteQuestion(),
+                [answered](BoxAnswer answer) { answered(answer == BoxAnswer::Yes); });
+}
+
 bool OverwriteConfirmed() {
-    return ShowMessage({5307, LoadMessage(5307), LoadMessage(5308), BoxIcon::Question,
-                        BoxButtons::YesNo}) == BoxAnswer::Yes;
+    return ShowMessage(overwriteQuestion()) == BoxAnswer::Yes;
 }
 
 Date Now() {

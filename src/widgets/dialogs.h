@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 namespace tq {
 
 enum class BoxIcon { None, Information, Question, Warning, Critical };
@@ -44,10 +46,23 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual BoxAnswer ShowMessage(const MessageBoxRequest &request) = 0;
+    // Opens the box and returns at once: the event loop, and a run that waits in it, go on
+    // while the box is open; `answered` (may be empty) runs with the answer once it closes.
+    // A box dismissed unanswered answers its No (OK for an OK box). Here: as ShowMessage.
+    virtual void OpenMessage(const MessageBoxRequest &request,
+                             std::function<void(BoxAnswer)> answered) {
+        const BoxAnswer answer = ShowMessage(request);
+        if (answered)
+            answered(answer);
+    }
     // The chosen path, empty when the person canceled.
     virtual QString OpenFileName(const FileChoice &choice) = 0;
     // Never asks about an existing file (the caller does) and adds no suffix of its own.
     virtual ChosenFile ChooseSaveFile(const FileChoice &choice) = 0;
+    // As ChooseSaveFile, opened without waiting: `chosen` runs once the chooser closes.
+    virtual void OpenSaveFile(const FileChoice &choice, std::function<void(ChosenFile)> chosen) {
+        chosen(ChooseSaveFile(choice));
+    }
     // The chosen path alone.
     QString SaveFileName(const FileChoice &choice) { return ChooseSaveFile(choice).path; }
     virtual Date Now() = 0;
@@ -60,13 +75,17 @@ public:
 
 // The production dialogs. When the environment variable TQ6200_MESSAGE_LOG names a file,
 // no box is shown: each box appends a line to that file (the message id, a tab and the
-// text, its line breaks written as "~c") and takes its default button; file choosers then
-// answer with no file and the font and color choosers with their preset.
+// text, its line breaks written as "~c") and takes its default button, an opened one too,
+// before the call returns; file choosers then answer with no file and the font and color
+// choosers with their preset. Opened boxes and choosers are modal to the active window.
 class QtDialogs : public Dialogs {
 public:
     BoxAnswer ShowMessage(const MessageBoxRequest &request) override;
+    void OpenMessage(const MessageBoxRequest &request,
+                     std::function<void(BoxAnswer)> answered) override;
     QString OpenFileName(const FileChoice &choice) override;
     ChosenFile ChooseSaveFile(const FileChoice &choice) override;
+    void OpenSaveFile(const FileChoice &choice, std::function<void(ChosenFile)> chosen) override;
     Date Now() override;
     QFont ChooseFont(const QFont &preset) override;
     QColor ChooseColor(const QColor &preset) override;
@@ -79,8 +98,11 @@ void SetDialogs(Dialogs *dialogs);
 
 // Shorthands over CurrentDialogs().
 BoxAnswer ShowMessage(const MessageBoxRequest &request);
+void OpenMessage(const MessageBoxRequest &request, std::function<void(BoxAnswer)> answered = {});
 Date Now();
 // The question before a chosen file is replaced (5307 titled 5308); true for Yes.
 bool OverwriteConfirmed();
+// The same question opened: `answered` runs with true for Yes.
+void AskOverwrite(std::function<void(bool replace)> answered);
 
 } // namespace tq

@@ -15,9 +15,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace tq {
@@ -46,6 +48,25 @@ TEST_F(MessageLogTest, BoxesAreWrittenOneALineAndTakeTheirDefault) {
     EXPECT_EQ(none.filterIndex, 3);
     EXPECT_EQ(test::readFile(path(QStringLiteral("boxes.log"))),
               QByteArray("5373\tEnd ?\n300\tfirst~csecond\n"));
+}
+
+// Opened boxes and choosers are answered before the call returns, as shown ones are.
+TEST_F(MessageLogTest, OpenedBoxesAndChoosersAnswerAtOnce) {
+    QtDialogs dialogs;
+    std::optional<BoxAnswer> answer;
+    dialogs.OpenMessage(
+        {5373, QStringLiteral("End ?"), QString(), BoxIcon::Question, BoxButtons::YesNo},
+        [&answer](BoxAnswer given) { answer = given; });
+    EXPECT_EQ(answer, BoxAnswer::Yes);
+    dialogs.OpenMessage({30332, QStringLiteral("refused"), QString()}, {});
+    std::optional<ChosenFile> chosen;
+    dialogs.OpenSaveFile({QString(), QString(), QString(), 2},
+                         [&chosen](const ChosenFile &given) { chosen = given; });
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_TRUE(chosen->path.isEmpty());
+    EXPECT_EQ(chosen->filterIndex, 2);
+    EXPECT_EQ(test::readFile(path(QStringLiteral("boxes.log"))),
+              QByteArray("5373\tEnd ?\n30332\trefused\n"));
 }
 
 TEST_F(MessageLogTest, ChoosersTakeThePreset) {
@@ -248,6 +269,85 @@ TEST_F(SaveChooserTest, TakesAndGivesTheFilterEntry) {
     EXPECT_FALSE(asked);
     EXPECT_EQ(chosen.path, existing);
     EXPECT_EQ(chosen.filterIndex, 1);
+}
+
+enum class Reply { Yes, No, Dismiss };
+
+struct OpenedBoxCase {
+    const char *name;
+    Reply reply;
+    BoxAnswer answer;
+};
+
+// An opened box returns at once and shows, modal, while the event loop runs on; its handler runs
+// once, with the button pressed, and a box dismissed unanswered answers No.
+TEST(OpenedBoxTest, ReturnsAtOnceAndAnswersThroughItsHandler) {
+    const OpenedBoxCase cases[] = {{"yes", Reply::Yes, BoxAnswer::Yes},
+                                   {"no", Reply::No, BoxAnswer::No},
+                                   {"dismissed", Reply::Dismiss, BoxAnswer::No}};
+    for (const OpenedBoxCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QtDialogs dialogs;
+        QList<BoxAnswer> answers;
+        dialogs.OpenMessage({5373, QStringLiteral("End ?"), QStringLiteral("TQ-6200"),
+                             BoxIcon::Question, BoxButtons::YesNo},
+                            [&answers](BoxAnswer answer) { answers.append(answer); });
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->text(), QStringLiteral("End ?"));
+        EXPECT_EQ(static_cast<QAbstractButton *>(box->defaultButton()),
+                  box->button(QMessageBox::Yes));
+        EXPECT_TRUE(answers.isEmpty());
+        // The event loop goes on while it is open.
+        bool ticked = false;
+        QTimer::singleShot(0, [&ticked] { ticked = true; });
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ticked);
+        EXPECT_TRUE(answers.isEmpty());
+        switch (c.reply) {
+        case Reply::Yes:
+            box->button(QMessageBox::Yes)->click();
+            break;
+        case Reply::No:
+            box->button(QMessageBox::No)->click();
+            break;
+        case Reply::Dismiss:
+            box->close();
+            break;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers, QList<BoxAnswer>{c.answer});
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// An opened save chooser returns at once and answers through its handler with the chosen
+// name and filter entry, or no name when canceled.
+TEST_F(SaveChooserTest, OpenedReturnsAtOnceAndAnswersThroughItsHandler) {
+    const QString target = path(QStringLiteral("new.txt"));
+    const QStringList entries = {QStringLiteral("Comma csv (*.csv)"),
+                                 QStringLiteral("Text Comma (*.txt)")};
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accepted" : "canceled");
+        QtDialogs dialogs;
+        QList<ChosenFile> chosen;
+        dialogs.OpenSaveFile({QString(), target, entries.join(QStringLiteral(";;")), 1},
+                             [&chosen](const ChosenFile &file) { chosen.append(file); });
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->selectedNameFilter(), entries[0]);
+        EXPECT_TRUE(chosen.isEmpty());
+        dialog->selectNameFilter(entries[1]);
+        if (accept)
+            static_cast<QDialog *>(dialog)->accept();
+        else
+            dialog->reject();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(chosen[0].path, accept ? target : QString());
+        EXPECT_EQ(chosen[0].filterIndex, 2);
+    }
 }
 
 TEST(DialogsSeamTest, InstalledDialogsAnswerUntilRemoved) {

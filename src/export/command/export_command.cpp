@@ -23,22 +23,32 @@ namespace {
 
 constexpr qint64 kYieldEveryMs = 50;
 
+// Thrown out of the writing when the window asked it to stop.
+struct WritingStopped {};
+
 // Hands each line on and, once 50 ms have passed since it last did, lets the event loop
 // run (paints, timers); the user's input is dropped meanwhile (UserInputHold): no click can
-// reload the log being written or start a second export.
+// reload the log being written or start a second export. After each turn of the loop a
+// stop the window asked for throws WritingStopped.
 class YieldingSink : public ExportSink {
 public:
-    explicit YieldingSink(ExportSink &inner) : m_inner(inner) { m_clock.start(); }
+    YieldingSink(ExportSink &inner, const std::function<bool()> &stopRequested)
+        : m_inner(inner), m_stopRequested(stopRequested) {
+        m_clock.start();
+    }
     void writeLine(const QString &line) override {
         m_inner.writeLine(line);
         if (m_clock.hasExpired(kYieldEveryMs)) {
             QCoreApplication::processEvents();
             m_clock.restart();
+            if (m_stopRequested && m_stopRequested())
+                throw WritingStopped();
         }
     }
 
 private:
     ExportSink &m_inner;
+    const std::function<bool()> &m_stopRequested;
     QElapsedTimer m_clock;
     UserInputHold m_inputHold;
 };
@@ -67,8 +77,13 @@ void showFailure(const std::exception &error, const StoreContext &store, const Q
     QString reason = ToldFailure(error, 30029, store.AppFolder);
     if (!file.isEmpty())
         reason = file + QStringLiteral(": ") + reason;
-    ShowMessage({30101, LoadMessage(30101, {reason}), LoadMessage(5158), BoxIcon::Critical,
+    OpenMessage({30101, LoadMessage(30101, {reason}), LoadMessage(5158), BoxIcon::Critical,
                  BoxButtons::Ok});
+}
+
+// The graph on view is saved as a picture; a bar-hole trend is still a table.
+bool savesBitmap(const ExportSource &source) {
+    return source.graphView && source.logType != LogType::BarHoleTrend;
 }
 
 void saveBitmap(const uclVtmGraph *graph, const QString &path) {
@@ -80,46 +95,58 @@ void saveBitmap(const uclVtmGraph *graph, const QString &path) {
 
 } // namespace
 
-ExportOutcome ExportCommand::Run(const ExportSource &source) {
+void ExportCommand::Run(const ExportSource &source, std::function<void(ExportOutcome)> ended) {
+    const auto end = [source, ended](ExportOutcome outcome) {
+        if (source.graph)
+            source.graph->RedrawShown();
+        if (ended)
+            ended(outcome);
+    };
     // A log that cannot be written whole fails before any file is asked for.
     try {
         RequireWritableLog(source.logType, source.logs.interval, source.logs.alarm,
                            source.logs.snapshot);
     } catch (const std::exception &error) {
         showFailure(error, source.store);
-        if (source.graph)
-            source.graph->RedrawShown();
-        return ExportOutcome::Failed;
+        end(ExportOutcome::Failed);
+        return;
     }
-    const bool bitmap = source.graphView && source.logType != LogType::BarHoleTrend;
+    const bool bitmap = savesBitmap(source);
     FileChoice choice;
     choice.folder = ProposedExportName(m_lastExportFile, source.store.AppFolder, bitmap);
     choice.filter = ChooserFilter(LoadMessage(ExportFilterMessage(source.logType, bitmap)));
     choice.filterIndex = 1;
-    const ChosenFile chosen = CurrentDialogs().ChooseSaveFile(choice);
-    if (chosen.path.isEmpty())
-        return ExportOutcome::Canceled;
-    m_filterIndex = chosen.filterIndex;
-
-    ExportOutcome outcome = ExportOutcome::Written;
-    const QFileInfo target(chosen.path);
-    if (target.exists() && !target.isDir() && !OverwriteConfirmed()) {
-        outcome = ExportOutcome::Declined;
-    } else {
-        try {
-            if (bitmap)
-                saveBitmap(source.graph, chosen.path);
-            else
-                writeTable(source, chosen.path);
-            m_lastExportFile = chosen.path;
-        } catch (const std::exception &error) {
-            outcome = ExportOutcome::Failed;
-            showFailure(error, source.store, QDir::toNativeSeparators(chosen.path));
+    CurrentDialogs().OpenSaveFile(choice, [this, source, end](const ChosenFile &chosen) {
+        if (chosen.path.isEmpty()) {
+            end(ExportOutcome::Canceled);
+            return;
         }
+        m_filterIndex = chosen.filterIndex;
+        const QFileInfo target(chosen.path);
+        if (!target.exists() || target.isDir()) {
+            end(write(source, chosen.path));
+            return;
+        }
+        AskOverwrite([this, source, end, path = chosen.path](bool replace) {
+            end(replace ? write(source, path) : ExportOutcome::Declined);
+        });
+    });
+}
+
+ExportOutcome ExportCommand::write(const ExportSource &source, const QString &path) {
+    try {
+        if (savesBitmap(source))
+            saveBitmap(source.graph, path);
+        else
+            writeTable(source, path);
+        m_lastExportFile = path;
+        return ExportOutcome::Written;
+    } catch (const WritingStopped &) {
+        return ExportOutcome::Stopped;
+    } catch (const std::exception &error) {
+        showFailure(error, source.store, QDir::toNativeSeparators(path));
+        return ExportOutcome::Failed;
     }
-    if (source.graph)
-        source.graph->RedrawShown();
-    return outcome;
 }
 
 void ExportCommand::writeTable(const ExportSource &source, const QString &path) {
@@ -134,7 +161,7 @@ void ExportCommand::writeTable(const ExportSource &source, const QString &path) 
     const Writing writing(m_hooks);
     WriteWholeFile(path, [&](QIODevice &device) {
         DeviceSink file(device);
-        YieldingSink sink(file);
+        YieldingSink sink(file, m_hooks.stopRequested);
         WriteExportFile(request, sink);
     });
 }

@@ -30,17 +30,20 @@ struct ExportSource {
 // What the calling window does while a table file is being written. The main window shows
 // the hourglass and its progress window as writing an export file; the data view window
 // does nothing. Once started, `ended` runs on every path, before any
-// failure box.
+// failure box. `stopRequested` (may be empty) is asked whenever the writing lets the event
+// loop run: true (the window is closing) stops it, and the file stays as it was.
 struct ExportHooks {
     std::function<void()> started;
     std::function<void()> ended;
+    std::function<bool()> stopRequested;
 };
 
 enum class ExportOutcome {
     Canceled, // the Save As dialog was canceled
     Declined, // "No" to the overwrite question
     Written,
-    Failed, // message 30101 was shown
+    Failed,  // message 30101 was shown
+    Stopped, // stopRequested while the table was written: the file is as before, nothing told
 };
 
 // The Export command of a window that shows a stored log. The window keeps one for its
@@ -55,12 +58,16 @@ enum class ExportOutcome {
 // Either goes into a temporary file that replaces the old file only when complete, so a
 // failure keeps the old file; a failure shows 30101 with the file and the reason. While a
 // table is written the command lets the event loop run, without user input, at most every
-// 50 ms.
+// 50 ms. The chooser and the boxes are opened without waiting for them, so a download that
+// runs meanwhile goes on while they are open.
 class ExportCommand {
 public:
     explicit ExportCommand(ExportHooks hooks = {}) : m_hooks(std::move(hooks)) {}
 
-    ExportOutcome Run(const ExportSource &source);
+    // Starts the export; `ended` (may be empty) runs with its outcome once the last question
+    // was answered and the file written, after the graph was redrawn. The command and the
+    // log objects of `source` must live until then.
+    void Run(const ExportSource &source, std::function<void(ExportOutcome)> ended = {});
 
     // The full name of the file that the last successful export wrote; empty before.
     const QString &LastExportFile() const { return m_lastExportFile; }
@@ -68,6 +75,8 @@ public:
     qint32 FilterIndex() const { return m_filterIndex; }
 
 private:
+    // The file chosen (and its replacement agreed): written, and the outcome returned.
+    ExportOutcome write(const ExportSource &source, const QString &path);
     void writeTable(const ExportSource &source, const QString &path);
 
     ExportHooks m_hooks;

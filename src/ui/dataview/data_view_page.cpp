@@ -140,16 +140,18 @@ DataViewPage::Fills DataViewPage::ProductionFills() {
 DataViewPage::DataViewPage(QGroupBox *frame, const LogSelection &selection, WindowHooks hooks,
                            Fills fills)
     : QWidget(frame), m_frame(frame), m_selection(selection), m_hooks(std::move(hooks)),
-      m_fills(std::move(fills)), m_export({[this] {
-                                               setWindowBusy(true);
-                                               if (m_hooks.showExportProgress)
-                                                   m_hooks.showExportProgress(true);
-                                           },
-                                           [this] {
-                                               if (m_hooks.showExportProgress)
-                                                   m_hooks.showExportProgress(false);
-                                               setWindowBusy(false);
-                                           }}) {
+      m_fills(std::move(fills)),
+      m_export({[this] {
+                    setWindowBusy(true);
+                    if (m_hooks.showExportProgress)
+                        m_hooks.showExportProgress(true);
+                },
+                [this] {
+                    if (m_hooks.showExportProgress)
+                        m_hooks.showExportProgress(false);
+                    setWindowBusy(false);
+                },
+                [this] { return m_hooks.exportStopRequested && m_hooks.exportStopRequested(); }}) {
     setObjectName(QStringLiteral("DataViewPage"));
     buildControls();
     connectControls();

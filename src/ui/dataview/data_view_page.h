@@ -47,6 +47,8 @@ public:
         // While a table export is written: the window's progress window ("Now Writing",
         // no Cancel) and its busy state; false unloads it and sets the state back.
         std::function<void(bool writing)> showExportProgress;
+        // True when the window closes: an export being written stops, its file as before.
+        std::function<bool()> exportStopRequested;
     };
 
     // The fills the page runs: the production ones unless a test counts or replaces them.

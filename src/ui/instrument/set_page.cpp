@@ -324,11 +324,12 @@ void SetPage::runUpload(const std::function<bool()> &write, bool somethingToSend
     else
         m_hooks.addCommLogLine(LoadMessage(5429), kLogGreen);
     m_hooks.showProgress(false);
+    // Opened, not waited for: the run ends, and gives the link back, while it is read.
     if (failed)
-        ShowMessage(
+        OpenMessage(
             {30301, LoadMessage(30301), LoadMessage(5312), BoxIcon::Critical, BoxButtons::Ok});
     else if (ok)
-        ShowMessage(
+        OpenMessage(
             {5311, LoadMessage(5311), LoadMessage(5312), BoxIcon::Information, BoxButtons::Ok});
 }
 
@@ -360,7 +361,8 @@ bool SetPage::writingAllowed() {
         refusal = 30331;
     if (refusal == 0)
         return true;
-    ShowMessage(
+    // Opened, not waited for: the run that holds the link goes on while it is read.
+    OpenMessage(
         {refusal, LoadMessage(refusal), LoadMessage(5310), BoxIcon::Warning, BoxButtons::Ok});
     return false;
 }

@@ -41,7 +41,7 @@ void DownloadCommands::WaitTwoSeconds() {
 
 void DownloadCommands::RunAutoMode() {
     // A connection reported again while this run waits is the one being served.
-    if (!begin(State::Reading, true))
+    if (!begin(State::SettingsExchange, true))
         return;
     ProgramState &g = Globals();
     uclPvif &link = m_link;
@@ -59,7 +59,7 @@ void DownloadCommands::RunAutoMode() {
         setState(State::Clearing);
         WaitTwoSeconds();
         // A program closing on a termination signal sends the detector nothing more.
-        if (m_hooks.closingOnSignal()) {
+        if (m_hooks.windowClosing()) {
             ok = false;
         } else if (link.BodyDataClear()) {
             addLine(LoadMessage(5434), kLogGreen);
@@ -81,7 +81,7 @@ void DownloadCommands::RunAutoMode() {
     // Switched off in every case, also after a cancel, unless the program is closing.
     setState(State::PoweringOff);
     WaitTwoSeconds();
-    if (m_hooks.closingOnSignal()) {
+    if (m_hooks.windowClosing()) {
         ok = false;
     } else if (link.BodyPowerOff()) {
         // The reset empties the log: a failed run keeps its failures and their reasons on

@@ -144,7 +144,7 @@ void DownloadCommands::cmdDown_Click(DownCommand command) {
     switch (command) {
     case DownCommand::CompleteDownload:
     case DownCommand::InstrumentInformation:
-        first = State::Reading;
+        first = State::SettingsExchange;
         break;
     case DownCommand::DownloadLoggerData:
         first = State::Dumping;
@@ -271,7 +271,7 @@ DownloadCommands::State DownloadCommands::powerOff(bool &asked) {
 }
 
 bool DownloadCommands::DownloadInstrument() {
-    setState(State::Reading);
+    setState(State::SettingsExchange);
     const auto hourglass = m_hooks.hourglass();
     if (!m_link.Connected()) {
         addLine(LoadMessage(5417), kLogRed);
@@ -329,7 +329,7 @@ void DownloadCommands::AbortCompleteDownload() {
 }
 
 bool DownloadCommands::runOnLink(const std::function<void()> &operation) {
-    if (!begin(State::Reading))
+    if (!begin(State::SettingsExchange))
         return false;
     operation();
     finish(State::Idle);

@@ -29,8 +29,10 @@ public:
     // a failed or canceled run leaves every command and box usable again.
     enum class State {
         Idle,
-        Asking,      // the question before a clear or a power-off is open
-        Reading,     // the detector's settings and latest calibration, or a Set page command
+        Asking, // the question before a clear or a power-off is open
+        // The detector's settings and latest calibration read, or a Set page command (Update
+        // and Date/Time Set write).
+        SettingsExchange,
         Dumping,     // the flash image into the dump file
         Importing,   // the seven imports of the dump file
         Clearing,    // the detector's logs
@@ -89,7 +91,7 @@ public:
         std::function<void()> showValuesNotCurrent;
         std::function<void()> resetAfterPowerOff;
         std::function<void()> markLogTreeStale;
-        std::function<bool()> closingOnSignal;
+        std::function<bool()> windowClosing;
     };
 
     DownloadCommands(uclPvif &link, clsInstrument &linkInstrument, Hooks hooks,

@@ -6,6 +6,8 @@
 #include "ui/main/download_commands.h"
 #include "widgets/dialogs.h"
 
+#include <QPointer>
+
 namespace tq {
 
 namespace {
@@ -117,11 +119,15 @@ void DownloadCommands::uclPV7130_IrDAError(qint16 errorNumber) {
     m_hooks.setLamp(Lamp::SerialPort, kLampErrorColors);
     m_hooks.setLamp(Lamp::Connect, kLampOffColors);
     // A burst of socket errors shows one box: the next is shown only after it was closed.
+    // Opened, not waited for: a run that holds the link ends on the error meanwhile.
     if (m_portErrorShown)
         return;
     m_portErrorShown = true;
-    ShowMessage({5371, LoadMessage(5371), LoadMessage(5372), BoxIcon::None, BoxButtons::Ok});
-    m_portErrorShown = false;
+    OpenMessage({5371, LoadMessage(5371), LoadMessage(5372), BoxIcon::None, BoxButtons::Ok},
+                [commands = QPointer<DownloadCommands>(this)](BoxAnswer) {
+                    if (commands)
+                        commands->m_portErrorShown = false;
+                });
 }
 
 } // namespace tq

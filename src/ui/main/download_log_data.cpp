@@ -37,7 +37,7 @@ public:
 
     // The event loop runs only in the readings' progress calls: a termination signal is
     // asked for directly.
-    bool stopRequested() override { return m_commands.hooks().closingOnSignal(); }
+    bool stopRequested() override { return m_commands.hooks().windowClosing(); }
     // The window paints and the link's timers run while the interval-trend ring is read;
     // the user's clicks are dropped meanwhile (m_inputHold).
     void readingProgress() override { QCoreApplication::processEvents(); }
@@ -129,7 +129,7 @@ bool DownloadCommands::DownloadLogData() {
         downloaded = DownloadImage(link, DumpFile(), failure);
         // A stop by the user, or by a termination signal, ends the download without a
         // message of its own.
-        if (downloaded || m_hooks.closingOnSignal() || (link.Cancel() && !link.BinaryRetry()))
+        if (downloaded || m_hooks.windowClosing() || (link.Cancel() && !link.BinaryRetry()))
             break;
         if (!link.BinaryRetry() || attempt == 2) {
             addLine(LoadMessage(5466), kLogRed);

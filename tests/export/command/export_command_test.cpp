@@ -4,6 +4,7 @@
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/safe_file.h"
+#include "export/command/answered_export.h"
 #include "export/command/export_command.h"
 #include "export/export_text.h"
 #include "logs/trend/clsAlarm.h"
@@ -92,7 +93,8 @@ protected:
                                   EXPECT_EQ(started, ended) << "writing started twice";
                                   ++started;
                               },
-                              [this] { ++ended; }});
+                              [this] { ++ended; },
+                              {}});
     }
     ExportSource alarmSource() const {
         ExportSource source;
@@ -167,7 +169,7 @@ TEST_F(ExportCommandTest, TheCommandGoesItsWayByTheAnswers) {
         ExportCommand export_ = command();
         const ExportSource source = alarmSource();
 
-        EXPECT_EQ(export_.Run(source), c.outcome);
+        EXPECT_EQ(test::AnsweredExport(export_, source), c.outcome);
         const bool written = c.outcome == ExportOutcome::Written;
         EXPECT_EQ(export_.LastExportFile(), written ? target : QString());
         EXPECT_EQ(started, written ? 1 : 0);
@@ -228,7 +230,7 @@ TEST_F(ExportCommandTest, EachDialogProposesFromTheLastWrittenFile) {
         dialogs.choices.clear();
         dialogs.answers = {s.overwrite};
         dialogs.chosen = {*s.answer ? folder + QString::fromUtf8(s.answer) : QString(), 3};
-        export_.Run(s.source);
+        test::AnsweredExport(export_, s.source);
         ASSERT_EQ(dialogs.choices.size(), 1u);
         const FileChoice &choice = dialogs.choices.front();
         EXPECT_EQ(choice.folder, folder + QString::fromUtf8(s.proposed));
@@ -281,7 +283,7 @@ TEST_F(ExportCommandTest, AFailureKeepsTheOldFileAndSaysSo) {
             std::optional<test::FileSizeLimit> full;
             if (c.sizeLimit > 0)
                 full.emplace(c.sizeLimit);
-            outcome = export_.Run(source);
+            outcome = test::AnsweredExport(export_, source);
         }
         EXPECT_EQ(outcome, ExportOutcome::Failed);
         ASSERT_FALSE(dialogs.shown.isEmpty());
@@ -338,7 +340,7 @@ TEST_F(ExportCommandTest, ALongExportYieldsAndKeepsTheOldFileMeanwhile) {
     timer.start();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(export_.Run(source), ExportOutcome::Written);
+    EXPECT_EQ(test::AnsweredExport(export_, source), ExportOutcome::Written);
     const qint64 elapsed = clock.elapsed();
     timer.stop();
 
@@ -351,6 +353,30 @@ TEST_F(ExportCommandTest, ALongExportYieldsAndKeepsTheOldFileMeanwhile) {
     EXPECT_EQ(written, expected(source, 4));
     // "." as the decimal mark, whatever the locale: the German run checks it too.
     EXPECT_TRUE(written.contains(" 09:30:20,0.2, %LEL\r\n"));
+}
+
+// The window closing while a long table is written stops it at the next turn of the event
+// loop: the old file stays whole, no temporary file is left and no failure is told.
+TEST_F(ExportCommandTest, AStopAskedWhileWritingKeepsTheOldFileAndTellsNothing) {
+    const std::unique_ptr<clsInterval> trend = Trend(53999);
+    const QString target = path(QStringLiteral("long.csv"));
+    test::writeFile(target, "old");
+    dialogs.chosen = {target, 1};
+    bool closing = false;
+    ExportCommand export_(
+        {[this] { ++started; }, [this] { ++ended; }, [&closing] { return closing; }});
+    ExportSource source;
+    source.logType = LogType::IntervalTrend;
+    source.logs.interval = trend.get();
+    QTimer::singleShot(0, [&closing] { closing = true; });
+
+    EXPECT_EQ(test::AnsweredExport(export_, source), ExportOutcome::Stopped);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(test::readFile(target), QByteArray("old"));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("TQ6200.mdb"), QStringLiteral("long.csv")}));
+    EXPECT_EQ(dialogs.ids(), QList<int>{5307}) << "the replacement asked, no failure told";
+    EXPECT_EQ(export_.LastExportFile(), QString());
 }
 
 } // namespace

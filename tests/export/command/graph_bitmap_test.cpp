@@ -1,3 +1,4 @@
+#include "export/command/answered_export.h"
 #include "export/command/export_command.h"
 #include "export/command/graph_bitmap.h"
 #include "graph/graph_drawing.h"
@@ -56,7 +57,7 @@ protected:
         source.store.AppFolder = dir.path();
         source.graphView = true;
         source.graph = graph;
-        EXPECT_EQ(command.Run(source), ExportOutcome::Written);
+        EXPECT_EQ(test::AnsweredExport(command, source), ExportOutcome::Written);
         EXPECT_EQ(command.LastExportFile(), path(name));
         return test::readFile(path(name));
     }
@@ -128,7 +129,7 @@ TEST_F(GraphBitmapTest, AVisibleGraphTakesTheFocusAfterwards) {
     source.store.AppFolder = dir.path();
     source.graphView = true;
     source.graph = graph;
-    EXPECT_EQ(command.Run(source), ExportOutcome::Declined);
+    EXPECT_EQ(test::AnsweredExport(command, source), ExportOutcome::Declined);
     EXPECT_EQ(window.focusWidget(), picture());
     EXPECT_EQ(test::readFile(path(QStringLiteral("kept.bmp"))), QByteArray("old"));
 }

@@ -62,7 +62,8 @@ protected:
                 },
                 [this] { ++dataPagesShown; },
                 [this](const DataViewRequest &request) { opened.append(request); },
-                [this](bool writing) { exportProgress.append(writing); }},
+                [this](bool writing) { exportProgress.append(writing); },
+                {}},
             std::move(fills));
         page->layOut(13000, 8000, LoadMessage(101));
     }

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "data_view_window_fixture.h"
+#include "export/command/answered_export.h"
 #include "export/export_text.h"
 #include "recording_surface.h"
 #include "ui/common/frame_caption.h"
@@ -35,7 +36,7 @@ TEST_F(CommandsTest, ExportProposesFromItsOwnLastFile) {
     ExportSource pageSource;
     pageSource.logType = LogType::AlarmTrend;
     pageSource.logs.alarm = &log;
-    ASSERT_EQ(page.Run(pageSource), ExportOutcome::Written);
+    ASSERT_EQ(test::AnsweredExport(page, pageSource), ExportOutcome::Written);
     dialogs.proposed.clear();
 
     struct Step {

@@ -9,7 +9,7 @@
 #include "core/log_schema.h"
 #include "core/messages.h"
 #include "core/program_state.h"
-#include "export/command/export_command.h"
+#include "export/command/answered_export.h"
 #include "import/import_pipeline.h"
 #include "link/image_draft.h"
 #include "link/told_failure.h"
@@ -169,7 +169,7 @@ TEST_F(FailureReasonsTest, AnEntryWithoutItsValueIsToldInWordsAndItsColumnInTheS
     source.seqNo = seqNo.toLongLong();
     source.store = ProgramStoreContext();
     dialogs.chosen = {path(QStringLiteral("events.csv")), 1};
-    EXPECT_EQ(command.Run(source), ExportOutcome::Failed);
+    EXPECT_EQ(test::AnsweredExport(command, source), ExportOutcome::Failed);
     ASSERT_EQ(dialogs.ids(), QList<int>{30101});
     const QString text = dialogs.shown.first().text;
     EXPECT_TRUE(text.contains(LoadMessage(30104, {QStringLiteral("1"), LoadMessage(30107)})))

@@ -3,7 +3,6 @@
 #include "import/termination_signals.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QWidget>
 
 namespace tq {
@@ -13,8 +12,23 @@ CloseAfterRun::CloseAfterRun(Hooks hooks) : m_hooks(std::move(hooks)) {
     QObject::connect(&m_wait, &QTimer::timeout, [this] { closeWhenIdle(); });
 }
 
+namespace {
+
+// Every box and chooser still open is closed unanswered (its No, its Cancel). A bounded
+// number of tries: a dialog that refuses to close is left to the window's end.
+void dismissOpenDialogs() {
+    for (int tries = 0; tries < 8; ++tries) {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        dialog->close();
+    }
+}
+
+} // namespace
+
 void CloseAfterRun::Request() {
-    if (!m_requested && m_hooks.running())
+    if (!m_requested && m_hooks.workHoldsWindow())
         m_hooks.tellEnd();
     m_requested = true;
     m_wait.start();
@@ -33,10 +47,9 @@ bool CloseAfterRun::Closing() const {
 void CloseAfterRun::closeWhenIdle() {
     // A command waits in an event loop of its own: stop it and let it return first. A new
     // exchange clears the link's Cancel, so it is set again on every look.
-    if (m_hooks.running() || QThread::currentThread()->loopLevel() > 1) {
+    dismissOpenDialogs();
+    if (m_hooks.workHoldsWindow()) {
         m_hooks.cancel();
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            dialog->close();
         return;
     }
     m_wait.stop();

@@ -24,9 +24,11 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <exception>
@@ -329,28 +331,31 @@ void frmMain::ResetAfterPowerOff() {
     guarded([this] { OpenUsbPort(); });
 }
 
-bool frmMain::Form_QueryUnload() {
+void frmMain::Form_QueryUnload() {
     // Exit is off while the user's power-off switches the detector off (and the window is
-    // set up again after it) or the Data page rebuilds its tree: nothing to ask.
+    // set up again after it) or the Data page rebuilds its tree: nothing to ask, and the
+    // refusal must not hold the power-off while it is read.
     if (!m_controls.cmdInst[MenuButton::Exit]->isEnabled()) {
-        tell(30332, LoadMessage(30332), ProgramBoxTitle(), BoxIcon::Warning);
-        return false;
+        OpenMessage({30332, LoadMessage(30332), ProgramBoxTitle(), BoxIcon::Warning});
+        return;
     }
-    // Already closing once the run has returned: that answer stands.
-    if (m_closeAfterRun.Requested())
-        return false;
-    const BoxAnswer answer = ShowMessage(
-        {5373, LoadMessage(5373), ProgramBoxTitle(), BoxIcon::Question, BoxButtons::YesNo});
-    if (answer != BoxAnswer::Yes)
-        return false;
-    // A run is never cut off: the window closes once it has returned. Read after the
-    // question: a run may have begun or ended while it was open.
-    if (m_commands->Running()) {
-        m_closeAfterRun.Request();
-        return false;
-    }
-    m_tmrInter.stop();
-    return true;
+    // Already closing once the work has returned, or already asked: that question stands.
+    if (m_closeAfterRun.Requested() || m_endAsked)
+        return;
+    m_endAsked = true;
+    OpenMessage({5373, LoadMessage(5373), ProgramBoxTitle(), BoxIcon::Question, BoxButtons::YesNo},
+                [this, window = QPointer<frmMain>(this)](BoxAnswer answer) {
+                    if (!window)
+                        return;
+                    m_endAsked = false;
+                    // Whatever began or ended while the question was open is judged now.
+                    if (answer == BoxAnswer::Yes)
+                        m_closeAfterRun.Request();
+                });
+}
+
+bool frmMain::workHoldsWindow() const {
+    return m_commands->Running() || m_exportWriting || QThread::currentThread()->loopLevel() > 1;
 }
 
 // The settings file is written and the lock released; a failed write is told once and
@@ -374,7 +379,7 @@ void frmMain::CloseOnSignal() {
 
 CloseAfterRun::Hooks frmMain::closeAfterRunHooks() {
     return {
-        [this] { return m_commands->Running(); },
+        [this] { return workHoldsWindow(); },
         [this] {
             const QString line = LoadMessage(30333);
             AddCommLogLine(line, kLogRed);
@@ -415,16 +420,11 @@ void frmMain::changeEvent(QEvent *event) {
 }
 
 void frmMain::closeEvent(QCloseEvent *event) {
-    if (m_unloaded) {
-        event->accept();
-        return;
-    }
-    if (!Form_QueryUnload()) {
-        event->ignore();
-        return;
-    }
-    Form_Unload();
-    event->accept();
+    // A question answered at once may have unloaded the window already; Qt ignores the close
+    // that unload asked for while this one is handled.
+    if (!m_unloaded)
+        Form_QueryUnload();
+    event->setAccepted(m_unloaded);
 }
 
 } // namespace tq

@@ -138,9 +138,13 @@ private:
     void SetCaptions();
     void initWindowDefaults();
     void prepareSerialLog();
-    // True when the close may go ahead. Asks End ? unless Exit is off (then the refusal is
-    // told at once); Yes during a run ends the run and closes once it has returned.
-    bool Form_QueryUnload();
+    // The close asked: End ? opened without waiting, so work that holds the window goes on
+    // while it is open; Yes stops that work and closes once it has returned (at once when
+    // none holds it), No changes nothing. While Exit is off the refusal is told instead.
+    void Form_QueryUnload();
+    // Work holds the window: a command runs, an export writes, or a nested wait is open.
+    // The window unloads only once none does.
+    bool workHoldsWindow() const;
     void Form_Unload();
     void tmrInter_Timer();
     // The window's side of a close that waits for the run: the logs, the Cancels, the close.
@@ -149,6 +153,8 @@ private:
     void createInstrumentPages();
     void createBrowserPages();
     void showUploadProgress(bool show);
+    // The Data View page's progress hook, which also tells the window while an export writes.
+    std::function<void(bool writing)> exportProgress();
 
     MainWindowControls m_controls;
     LogSelection m_selection;
@@ -172,6 +178,8 @@ private:
     CloseAfterRun m_closeAfterRun;
     bool m_firstActivate = true;
     bool m_unloaded = false;
+    bool m_endAsked = false;      // End ? is open
+    bool m_exportWriting = false; // the Data View page writes an export file
     bool m_inLayout = false;
 };
 

@@ -35,6 +35,13 @@ std::function<void(bool writing)> ExportProgress() {
 
 } // namespace
 
+std::function<void(bool writing)> frmMain::exportProgress() {
+    return [this, progress = ExportProgress()](bool writing) {
+        m_exportWriting = writing;
+        progress(writing);
+    };
+}
+
 void frmMain::createBrowserPages() {
     m_dataViewPage =
         new DataViewPage(m_controls.fraMenu[Page::DataView], m_selection,
@@ -48,7 +55,7 @@ void frmMain::createBrowserPages() {
                               Form_Resize();
                           },
                           [this](const DataViewRequest &request) { ShowDataViewWindow(request); },
-                          ExportProgress()});
+                          exportProgress(), [this] { return m_closeAfterRun.Closing(); }});
     m_dataPage = new DataPage(m_controls.fraMenu[Page::Data], m_selection,
                               {[this] { Form_Resize(); },
                                [this](bool enabled) {

@@ -83,7 +83,7 @@ TEST(CommandEnablesTest, EveryEnableFollowsTheStatusAndTheHolds) {
         {"a lost line", {.offer = Offer::FirstCommands}, {}, {}},
         // A run holds the link: nothing writes to the detector, whose values are current.
         {"a command or a Set page command on the detector read",
-         Connected(State::Reading, Offer::EveryCommand, true),
+         Connected(State::SettingsExchange, Offer::EveryCommand, true),
          {},
          {.setMenu = false, .autoLoadBoxes = false}},
         {"a download dumping the detector read",

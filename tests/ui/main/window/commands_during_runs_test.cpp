@@ -8,7 +8,7 @@
 #include "core/settings_file.h"
 #include "ui/dataview/data_view_page.h"
 
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -52,7 +52,19 @@ protected:
         return waitFor([this] { return screenHasText(5410) || screenHasText(5411); }, 60000);
     }
 
+    // The flash blocks the link has asked for since the call, counted as they are asked.
+    const int &countBlocks() {
+        m_blocks = 0;
+        QObject::connect(&window->uclPV7130(), &uclPvif::DumpMessage, window.get(),
+                         [this](const QString &text) {
+                             if (text.startsWith(QStringLiteral("Get FLASH Image ")))
+                                 ++m_blocks;
+                         });
+        return m_blocks;
+    }
+
     bool m_probed = false;
+    int m_blocks = 0;
 };
 
 enum class Run { CompleteDownload, AutomaticMode, Update };
@@ -160,45 +172,87 @@ TEST_F(CommandsDuringRunsTest, ADetectorLostWhileTheQuestionIsOpenIsSentNothing)
     }
 }
 
-struct ExitCase {
+// Block requests that must reach the detector while a box or chooser is open.
+constexpr int kBlocksWhileOpen = 50;
+
+// A simulator that waits 5 ms before each reply: a dump of a second or more.
+const QStringList kSlowReplies{QStringLiteral("--delay"), QStringLiteral("5")};
+
+// One interval trend of 54,001 samples: a table export of it lets the event loop run many
+// times.
+const char *const kLongTrend = R"({"interval": {"logs": [{"log_no": 1, "user": "U1",
+    "station": "LONG", "serial": "L1", "interval": 10, "date": "2024-05-06 11:50:00",
+    "gases": [{"name": "CH4", "decimals": 1, "unit": "%LEL", "full": 100,
+    "resolution": 0.1, "warning": 10, "alarm": 20, "stel": "FF FF", "twa": "FF FF",
+    "ratio": 1.0}],
+    "body": [{"samples": {"values": [1.0, 2.5, 4.0], "run": 4, "count": 54001}}]}]}})";
+
+enum class Phase { Dump, Import };
+
+struct EndQuestionCase {
     const char *name;
     bool automatic;
+    Phase phase; // when the question opens
+    int holdMs;  // held open at least this long
     BoxAnswer answer;
 };
 
-// Exit during a download asks "End ?" once. The dump waits while the question is open
-// (longer here than the link's time-out) and goes on whole after No; Yes cancels the run,
-// which sends the detector nothing more, and the window closes once the run has returned,
-// the settings written and the lock released.
-TEST_F(CommandsDuringRunsTest, ExitDuringADownloadEndsItOrLetsItGoOn) {
-    const ExitCase cases[] = {
-        {"complete download, no", false, BoxAnswer::No},
-        {"complete download, yes", false, BoxAnswer::Yes},
-        {"automatic mode with data removal, yes", true, BoxAnswer::Yes},
+// "End ?" asked during a run stays open while the run goes on: the dump keeps asking for
+// blocks (longer than the link's time-out here), an import goes on to its end. No changes
+// nothing: the download is stored whole and the automatic mode clears and switches off. Yes
+// stops the run, which sends the detector nothing more, and the window closes once it has
+// returned, the settings written and the lock released.
+TEST_F(CommandsDuringRunsTest, EndAskedDuringARunLetsItGoOnUntilAnswered) {
+    const EndQuestionCase cases[] = {
+        {"complete download, dump, no", false, Phase::Dump, 2500, BoxAnswer::No},
+        {"complete download, dump, yes", false, Phase::Dump, 0, BoxAnswer::Yes},
+        {"automatic mode with data removal, dump, no", true, Phase::Dump, 2500, BoxAnswer::No},
+        {"automatic mode with data removal, dump, yes", true, Phase::Dump, 0, BoxAnswer::Yes},
+        {"complete download, import, no", false, Phase::Import, 0, BoxAnswer::No},
+        {"complete download, import, yes", false, Phase::Import, 0, BoxAnswer::Yes},
     };
-    for (const ExitCase &c : cases) {
+    for (const EndQuestionCase &c : cases) {
         SCOPED_TRACE(c.name);
-        m_probed = false;
-        OpenBoxDialogs boxes;
-        boxes.answers = {c.answer};
-        boxes.whileOpen = [](int id) {
-            if (id != 5373)
-                return;
-            QEventLoop box;
-            QTimer::singleShot(2500, &box, &QEventLoop::quit);
-            box.exec();
-        };
-        Setup setup;
+        HeldDialogs boxes;
+        boxes.held = {5373};
+        Setup setup{kSlowReplies};
         setup.autoLoad = c.automatic;
         setup.autoRemove = c.automatic;
         start(setup);
+        const int &blocks = countBlocks();
+        int blocksAtOpen = -1;
+        int blocksWhileOpen = -1;
         bool exitOffered = false;
-        atFirstBlock([&] {
-            QPushButton *exit = window->controls().cmdInst[MenuButton::Exit];
-            exitOffered = exit->isEnabled();
-            exit->click();
-            EXPECT_TRUE(window->isVisible()) << "not while the run is on the stack";
+        bool openDuringRun = false;
+        bool runEndedWhileOpen = false;
+        QElapsedTimer held;
+        const auto running = [this] { return window->downloadCommands().Running(); };
+        const auto importing = [this] {
+            return window->downloadCommands().state() == DownloadCommands::State::Importing;
+        };
+        QTimer watcher;
+        watcher.setInterval(1);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (blocksAtOpen < 0) {
+                if (c.phase == Phase::Dump ? blocks == 0 : !importing())
+                    return;
+                QPushButton *exit = window->controls().cmdInst[MenuButton::Exit];
+                exitOffered = exit->isEnabled();
+                exit->click();
+                openDuringRun = boxes.isOpen(5373) && window->isVisible() && running();
+                blocksAtOpen = blocks;
+                held.start();
+            }
+            if (!boxes.isOpen(5373) || held.elapsed() < c.holdMs)
+                return;
+            if (c.phase == Phase::Dump ? blocks - blocksAtOpen < kBlocksWhileOpen
+                                       : c.answer == BoxAnswer::No && running())
+                return;
+            blocksWhileOpen = blocks - blocksAtOpen;
+            runEndedWhileOpen = !running();
+            boxes.answer(5373, c.answer);
         });
+        watcher.start();
         if (c.automatic) {
             ASSERT_TRUE(waitForAutomaticModeEnd());
         } else {
@@ -206,22 +260,36 @@ TEST_F(CommandsDuringRunsTest, ExitDuringADownloadEndsItOrLetsItGoOn) {
             settle();
             press(DownCommand::CompleteDownload);
         }
+        EXPECT_TRUE(waitFor([&] { return !boxes.isOpen(5373); }, 30000));
+        watcher.stop();
         const bool closes = c.answer == BoxAnswer::Yes;
         EXPECT_TRUE(exitOffered);
+        EXPECT_TRUE(openDuringRun);
         EXPECT_EQ(boxes.ids(), QList<int>{5373});
+        if (c.phase == Phase::Dump) {
+            EXPECT_GE(blocksWhileOpen, kBlocksWhileOpen);
+        } else {
+            EXPECT_EQ(runEndedWhileOpen, !closes) << "the import went on to its end";
+        }
         EXPECT_TRUE(waitFor([this, closes] { return window->isVisible() != closes; }, 5000));
         EXPECT_EQ(window->databaseLock().isLocked(), !closes);
-        EXPECT_EQ(readFile(SettingsFilePath()).contains("Execute Count"), closes);
+        if (closes) {
+            EXPECT_TRUE(readFile(SettingsFilePath()).contains("Execute Count"));
+        }
         EXPECT_EQ(serialLog().contains(LoadMessage(30333)), closes);
-        // Downloaded whole and stored after No; after Yes nothing stored, nothing cleared,
-        // nothing switched off.
-        EXPECT_EQ(storedTypes().empty(), closes);
-        EXPECT_EQ(sent("XC,W,"), 0);
-        EXPECT_EQ(sent("RO,W,"), 0);
+        // Stored whole after No; after Yes during the dump nothing stored. Nothing cleared,
+        // nothing switched off after Yes.
+        if (!closes || c.phase == Phase::Dump) {
+            EXPECT_EQ(storedTypes().empty(), closes);
+        }
+        const bool switchedOff = c.automatic && !closes;
+        EXPECT_EQ(sent("XC,W,") > 0, switchedOff);
+        EXPECT_EQ(sent("RO,W,") > 0, switchedOff);
         window.reset();
         sim.reset();
         QFile::remove(Globals().DatabasePath);
         QFile::remove(path(QStringLiteral("SerialLog.log")));
+        QFile::remove(SettingsFilePath());
     }
 }
 
@@ -278,6 +346,85 @@ TEST_F(CommandsDuringRunsTest, AnExportDuringADumpLeavesTheDownloadItsProgressWi
     EXPECT_EQ(storedTypes(), storedBefore) << "the canceled download stored nothing";
     EXPECT_EQ(window->Upload().Form(), nullptr);
     EXPECT_EQ(dialogs.ids(), QList<int>{}) << "no failure told";
+}
+
+// The export's Save As opened during a dump stays open while the dump goes on; the file
+// chosen then is written, and the download is stored.
+TEST_F(CommandsDuringRunsTest, SaveAsOpenDuringADumpLetsItGoOn) {
+    HeldDialogs boxes;
+    boxes.holdChooser = true;
+    connect({kSlowReplies});
+    storeDataViewLogs();
+    window->cmdInst_Click(MenuButton::Data);
+    clickTypeFolder(LogType::AlarmTrend);
+    window->dataPage().cmdDetail->click();
+    const QString exported = path(QStringLiteral("alarm.csv"));
+    const std::string storedBefore = storedTypes();
+    const int &blocks = countBlocks();
+    int blocksAtOpen = -1;
+    int blocksWhileOpen = -1;
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (blocksAtOpen < 0) {
+            if (blocks == 0)
+                return;
+            window->dataViewPage().cmdBrowse[BrowseCommand::Export]->click();
+            EXPECT_TRUE(boxes.chooserOpen());
+            blocksAtOpen = blocks;
+            return;
+        }
+        if (!boxes.chooserOpen() || blocks - blocksAtOpen < kBlocksWhileOpen)
+            return;
+        blocksWhileOpen = blocks - blocksAtOpen;
+        boxes.choose({exported, 1});
+    });
+    watcher.start();
+    press(DownCommand::CompleteDownload);
+    watcher.stop();
+    EXPECT_GE(blocksWhileOpen, kBlocksWhileOpen);
+    EXPECT_FALSE(boxes.chooserOpen());
+    EXPECT_TRUE(QFileInfo(exported).size() > 0);
+    EXPECT_NE(storedTypes(), storedBefore) << "the download stored its logs";
+    EXPECT_EQ(boxes.ids(), QList<int>{}) << "no failure told";
+}
+
+// "End ?" answered Yes while a long table is written stops the export, its file as before,
+// and the window unloads (settings written, lock released) only once it has returned.
+TEST_F(CommandsDuringRunsTest, EndAnsweredYesDuringAnExportStopsItBeforeTheWindowUnloads) {
+    load();
+    const ImportRun run = RunImports(BuildImage(QString::fromUtf8(kLongTrend)),
+                                     std::make_shared<clsInstrument>(), ProgramStoreContext());
+    ASSERT_TRUE(run.EveryImportSucceeded());
+    window->dataPage().setLogTreeStale(true);
+    window->cmdInst_Click(MenuButton::Data);
+    clickTypeFolder(LogType::IntervalTrend);
+    window->dataPage().cmdDetail->click();
+    window->dataViewPage().optBrowse[BrowseView::Table]->setChecked(true);
+    const QString exported = path(QStringLiteral("long.csv"));
+    writeFile(exported, "old");
+    dialogs.chosen = {exported, 1};
+
+    bool exporting = false;
+    bool askedWhileExporting = false;
+    bool unloadedWhileExporting = true;
+    QTimer::singleShot(0, window.get(), [&] {
+        askedWhileExporting = exporting;
+        window->close();
+        unloadedWhileExporting = !window->isVisible() || !window->databaseLock().isLocked() ||
+                                 QFileInfo::exists(SettingsFilePath());
+    });
+    exporting = true;
+    window->dataViewPage().cmdBrowse[BrowseCommand::Export]->click();
+    exporting = false;
+    EXPECT_TRUE(askedWhileExporting);
+    EXPECT_FALSE(unloadedWhileExporting);
+    EXPECT_EQ(dialogs.ids(), QList<int>({5307, 5373}));
+    EXPECT_EQ(readFile(exported), QByteArray("old"));
+    EXPECT_TRUE(waitFor([this] { return !window->isVisible(); }, 5000));
+    EXPECT_FALSE(window->databaseLock().isLocked());
+    EXPECT_TRUE(readFile(SettingsFilePath()).contains("Execute Count"));
+    EXPECT_EQ(logLines(window->downloadPage().rtbLog).back().first, LoadMessage(30333));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "ui/main/status_lamp.h"
 
+#include <QTimer>
+
 namespace tq::test {
 namespace {
 
@@ -66,6 +68,35 @@ TEST_F(RefusedPowerOffTest, ByCommandTheFirstCommandsComeBack) {
     press(DownCommand::InstrumentInformation);
     EXPECT_TRUE(screenHas(5415, kLogGreen));
     EXPECT_EQ(downloadCommands(), kAllCommands);
+}
+
+// A close asked while the power-off goes unanswered is refused in a box that stays open while
+// the power-off goes on to its end; the window stays and holds the lock.
+TEST_F(RefusedPowerOffTest, TheRefusalToCloseDoesNotHoldThePowerOff) {
+    HeldDialogs boxes;
+    boxes.held = {30332};
+    connect(ignoring(false));
+    bool refusedDuringPowerOff = false;
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (refusedDuringPowerOff ||
+            window->downloadCommands().state() != DownloadCommands::State::PoweringOff ||
+            !sim->commands().contains(kPowerOff))
+            return;
+        window->close();
+        refusedDuringPowerOff = boxes.isOpen(30332);
+    });
+    watcher.start();
+    press(DownCommand::PowerOff);
+    watcher.stop();
+    EXPECT_TRUE(refusedDuringPowerOff);
+    EXPECT_TRUE(boxes.isOpen(30332)) << "the power-off ended while the refusal was open";
+    EXPECT_EQ(sim->commands().count(kPowerOff), 4);
+    expectRefusalTold();
+    boxes.answer(30332, BoxAnswer::Ok);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->databaseLock().isLocked());
 }
 
 TEST_F(RefusedPowerOffTest, TheAutomaticModeServesTheDetectorOnceUntilItLeaves) {

@@ -2,9 +2,12 @@
 
 #include "widgets/dialogs.h"
 
+#include <QEventLoop>
 #include <QList>
+#include <QTimer>
 
 #include <deque>
+#include <functional>
 
 namespace tq::test {
 
@@ -46,6 +49,86 @@ public:
     QStringList proposed;
     QList<MessageBoxRequest> shown;
     Date now = Date::fromParts(2009, 12, 31, 23, 59, 59);
+};
+
+// Scripted dialogs that keep the boxes of the `held` ids, and the opened Save As chooser when
+// `holdChooser`, open until the test answers them: a person still reading. A held box shown
+// with ShowMessage waits in an event loop of its own, as a modal box does, until answered or
+// for kLongestHoldMs at most (then No, or OK).
+class HeldDialogs : public ScriptedDialogs {
+public:
+    static constexpr int kLongestHoldMs = 10000;
+
+    BoxAnswer ShowMessage(const MessageBoxRequest &request) override {
+        if (!held.contains(request.messageId))
+            return ScriptedDialogs::ShowMessage(request);
+        BoxAnswer answered = request.buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+        QEventLoop box;
+        QTimer::singleShot(kLongestHoldMs, &box, &QEventLoop::quit);
+        shown.append(request);
+        m_open.push_back({request.messageId, [&](BoxAnswer answer) {
+                              answered = answer;
+                              box.quit();
+                          }});
+        box.exec();
+        answer(request.messageId, answered); // still open when the longest hold ran out
+        return answered;
+    }
+    void OpenMessage(const MessageBoxRequest &request,
+                     std::function<void(BoxAnswer)> answered) override {
+        if (!held.contains(request.messageId)) {
+            ScriptedDialogs::OpenMessage(request, std::move(answered));
+            return;
+        }
+        shown.append(request);
+        m_open.push_back({request.messageId, std::move(answered)});
+    }
+    void OpenSaveFile(const FileChoice &choice, std::function<void(ChosenFile)> answer) override {
+        if (!holdChooser) {
+            ScriptedDialogs::OpenSaveFile(choice, std::move(answer));
+            return;
+        }
+        proposed.append(choice.folder);
+        m_chooser = std::move(answer);
+    }
+
+    bool isOpen(int messageId) const {
+        for (const OpenBox &box : m_open)
+            if (box.messageId == messageId)
+                return true;
+        return false;
+    }
+    bool chooserOpen() const { return bool(m_chooser); }
+    // Answers the first open box of `messageId`.
+    void answer(int messageId, BoxAnswer answer) {
+        for (auto box = m_open.begin(); box != m_open.end(); ++box) {
+            if (box->messageId != messageId)
+                continue;
+            const std::function<void(BoxAnswer)> answered = std::move(box->answered);
+            m_open.erase(box);
+            if (answered)
+                answered(answer);
+            return;
+        }
+    }
+    // Answers the open chooser with `file`.
+    void choose(const ChosenFile &file) {
+        const std::function<void(ChosenFile)> answer = std::move(m_chooser);
+        m_chooser = nullptr;
+        if (answer)
+            answer(file);
+    }
+
+    QList<int> held;
+    bool holdChooser = false;
+
+private:
+    struct OpenBox {
+        int messageId;
+        std::function<void(BoxAnswer)> answered;
+    };
+    std::deque<OpenBox> m_open;
+    std::function<void(ChosenFile)> m_chooser;
 };
 
 } // namespace tq::test
