@@ -330,8 +330,8 @@ void frmMain::ResetAfterPowerOff() {
 }
 
 bool frmMain::Form_QueryUnload() {
-    // Exit is off while the user's power-off switches the detector off (and the window is
-    // set up again after it) or the Data page rebuilds its tree: nothing to ask.
+    // Exit is off while a power-off switches the detector off (and the window is set up
+    // again after it) or the Data page rebuilds its tree: nothing to ask.
     if (!m_controls.cmdInst[MenuButton::Exit]->isEnabled()) {
         tell(30332, LoadMessage(30332), ProgramBoxTitle(), BoxIcon::Warning);
         return false;
