@@ -6,6 +6,11 @@ without hardware. The first line on stdout is the device path of the terminal
 the program opens (--link also makes a symbolic link to it). It runs until
 SIGTERM/SIGINT, or until the program closes the terminal (unless --persist).
 
+Controls while it runs: SIGUSR1 switches the detector off at its key: it
+answers nothing more and its terminal stays open, as a converter that keeps
+its lines up. SIGUSR2 puts another detector in its place on the same terminal:
+the serial number given by --next-serial ("IN,R"), switched on and answering.
+
 Frames: STX "0001" text ETX, two upper-case hex checksum digits (the two's
 complement of the byte sum from STX through ETX), then EOT, or ETB for
 acknowledge frames and for every frame of a multi-frame reply but the last.
@@ -43,7 +48,7 @@ keys starting with "_" are comments. "HC,R" (optional) starts the clock.
 State file (--state-out): JSON with "settings" (what reads return now),
 "committed" (as of the last "DW,W,"), "clock", "commands" (the text of every
 command received, in order), "events" (one-shot commands carried out),
-"powered_off" and the counters "commits", "acknowledges",
+"powered_off", "switched_off" and the counters "commits", "acknowledges",
 "negative_acknowledges", "bad_frames", "blocks_sent". It is written before the
 answer to each command leaves (flash block requests and acknowledges excepted,
 to keep dumps fast) and on exit.
@@ -280,6 +285,7 @@ class Detector:
         self.busy = {}  # confirm commands still to answer busy, by two-letter code
         self.zero_flags = ""
         self.powered_off = False
+        self.switched_off = False  # at its key (SIGUSR1)
         self.dump = None  # (frames, next frame index) of a running "EF,R," reply
         self.last_reply = None
 
@@ -350,7 +356,7 @@ class Detector:
         text = frame[5:-4]
         valid = (len(frame) >= 9 and frame[1:5] == b"0001" and frame[-4] == ETX
                  and frame[-3:-1] == b"%02X" % checksum(frame[:-3]))
-        if self.powered_off:
+        if self.powered_off or self.switched_off:
             self.log.line("-- powered off, no answer")
             return
         if not valid:
@@ -438,6 +444,20 @@ class Detector:
     def event(self, text):
         self.events.append(text)
         self.log.line("-- " + text)
+
+    def switch_off_at_key(self):
+        self.switched_off = True
+        self.event("switched off at its key")
+        self.dirty = True
+
+    def replace_by_another(self, serial):
+        """Another detector on the same terminal: its serial number, switched on."""
+        self.settings["IN,R"] = [serial]
+        self.committed["IN,R"] = [serial]
+        self.switched_off = self.powered_off = False
+        self.busy, self.dump, self.last_reply = {}, None, None
+        self.event("another detector " + serial)
+        self.dirty = True
 
     def read(self, code, data, read_at):
         key = code + ("," + data if data else "")
@@ -554,6 +574,7 @@ class Detector:
             "commands": self.commands,
             "events": self.events,
             "powered_off": self.powered_off,
+            "switched_off": self.switched_off,
             **self.counts,
         }
 
@@ -611,6 +632,7 @@ class Simulator:
             replace_link(self.device, args.link)
             self.linked = True
         self.turnaround = open(args.turnaround, "a") if args.turnaround else None
+        self.controls = []  # signals received, to carry out
         self.detector = Detector(args, settings, image,
                                  Line(self.master, args.baud, args.chunk, args.delay), self.log,
                                  self.write_state, self.turnaround)
@@ -625,6 +647,7 @@ class Simulator:
         self.write_state()
         while True:
             events = poller.poll(100)
+            self.carry_out_controls()
             mask = events[0][1] if events else 0
             if mask & select.POLLIN:
                 try:
@@ -645,6 +668,16 @@ class Simulator:
                 opened = False
                 buffer = b""
             time.sleep(0.02)  # hang-up is reported at once; wait for an open
+
+    def carry_out_controls(self):
+        while self.controls:
+            if self.controls.pop(0) == signal.SIGUSR1:
+                self.detector.switch_off_at_key()
+            else:
+                self.detector.replace_by_another(self.args.next_serial)
+        if self.detector.dirty:
+            self.write_state()
+            self.detector.dirty = False
 
     def take_frames(self, buffer, read_at):
         """Handles every complete frame in buffer; returns what is left."""
@@ -680,7 +713,8 @@ class Simulator:
         os.replace(temp, self.args.state_out)
 
     def close(self):
-        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGUSR1,
+                       signal.SIGUSR2):
             signal.signal(signum, signal.SIG_IGN)
         try:
             os.close(self.master)
@@ -771,6 +805,9 @@ def parse_args(argv):
                         help="never answer \"RO,W,\" and stay on, answering everything else")
     faults.add_argument("--pull-cable-after", type=int, metavar="N",
                         help="hang up when frame N+1 arrives from the program")
+    faults.add_argument("--next-serial", default="6200B7654321", metavar="TEXT",
+                        help="the serial number of the detector that SIGUSR2 puts in this "
+                        "one's place (default: %(default)s)")
     args = p.parse_args(argv)
     for name in ("nak", "bad_checksum"):
         if getattr(args, name) is not None and getattr(args, name) < 0:
@@ -801,6 +838,9 @@ def main(argv=None):
     except (OSError, ValueError) as e:
         print("tq6200_sim: %s" % e, file=sys.stderr)
         return 2
+    # Carried out between two frames, by the loop.
+    for signum in (signal.SIGUSR1, signal.SIGUSR2):
+        signal.signal(signum, lambda number, _f: sim.controls.append(number))
     try:
         sim.run()
     except Stop as why:

@@ -245,7 +245,7 @@ void uclPvif::runFrameLoop() {
         m_lastReplyFrame = m_receiveBuffer.left(end + 1);
         m_receiveBuffer.remove(0, end + 1);
         SetSerialLog(LoadMessage(5549, {ShowControlChars(m_lastReplyFrame)}));
-        const bool accepted = m_parser.ParseReply(m_lastReplyFrame);
+        const bool accepted = parseReply();
         if (accepted && more)
             DataSend(MakeAckFrame(m_context.LastSentFrame), true);
         else if (accepted)
@@ -281,6 +281,11 @@ void uclPvif::tmrTimer_Timer() {
         pollForDetector();
     else if (m_context.LinkState == LinkStateCode::Connected)
         countReplyTimeout();
+    // Also when the connection ended meanwhile: a caller may wait for the read's end.
+    if (m_watchReadPending && m_status != LinkStatus::ReadPending)
+        endWatchRead();
+    else if (m_context.LinkState == LinkStateCode::Connected)
+        watchDetector();
     if (m_irPollCountdown > 0) {
         --m_irPollCountdown;
     } else {

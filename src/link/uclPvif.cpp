@@ -237,6 +237,9 @@ void uclPvif::wake() {
 
 bool uclPvif::request(LinkStatus pending, const QString &command,
                       const std::function<void()> &sent) {
+    // The reply to a watch read still out must not be taken for this one's.
+    if (m_watchReadPending)
+        waitUntil([this] { return !m_watchReadPending; });
     if (!Connected()) {
         SetSerialLog(QStringLiteral("<<< Not connected: %1 >>>").arg(command));
         setStatus(LinkStatus::Failed);

@@ -109,6 +109,15 @@ public:
     bool GetLatestHistory(clsInstrument *iObj);
     bool GetGasInfo(clsInstrument *iObj);
     bool GetAutoCalDensty(clsInstrument *iObj);
+    // The connected detector's serial number, read now; none when it could not be read.
+    std::optional<QString> ReadSerialNo();
+    // While a serial number is set, the connected detector is asked for its own every two
+    // seconds in which no exchange runs. One that stops answering ends the connection as
+    // unanswered connect polls do (Disconnected, then AlarmMessage with message 5405); one
+    // that answers with another serial number is another detector: the connection ends
+    // (Disconnected) and the line is polled as when it came up. An exchange asked for while
+    // such a read is out waits for its end.
+    void setWatchedSerialNo(const std::optional<QString> &serialNo);
     bool DisConnect();
     bool Connected() const { return m_context.LinkState == LinkStateCode::Connected; }
     // False while the serial converter's port is not open: its device was not there when
@@ -168,6 +177,12 @@ private:
     void tmrTimer_Timer();
     void pollForDetector();
     void countReplyTimeout();
+    // The watch of the connected detector (setWatchedSerialNo): a read sent when due, and
+    // what its end means.
+    void watchDetector();
+    void endWatchRead();
+    // ParseReply on the frame just cut from the receive buffer.
+    bool parseReply();
     void tmrDenst_Timer();
     void failPending(const QString &logLine);
 
@@ -262,6 +277,12 @@ private:
     std::optional<BlockRange> m_range;
     std::unique_ptr<QFile> m_dumpList;
     qint64 m_confirmLimitMs = 10 * 60 * 1000; // a confirm loop gives up after this
+    // The watched detector's serial number, and its reads: the one out, the ticks since the
+    // link was last busy, the instrument they are read into.
+    std::optional<QString> m_watchedSerialNo;
+    bool m_watchReadPending = false;
+    qint32 m_watchIdleTicks = 0;
+    std::unique_ptr<clsInstrument> m_watchInstrument;
 };
 
 } // namespace tq

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
+
+#include <csignal>
 
 namespace tq::test {
 
@@ -39,6 +42,27 @@ Simulator::~Simulator() {
 void Simulator::kill() {
     m_process.kill();
     m_process.waitForFinished(5000);
+}
+
+void Simulator::switchOffAtKey() {
+    control(SIGUSR1, QStringLiteral("switched off at its key"));
+}
+
+void Simulator::putAnotherInPlace() {
+    control(SIGUSR2, QStringLiteral("another detector"));
+}
+
+// Without an event loop: the program's side waits meanwhile as a detector's user would.
+void Simulator::control(int signal, const QString &event) {
+    const qsizetype before = events().size();
+    ::kill(pid_t(m_process.processId()), signal);
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const QStringList now = events();
+        if (now.size() > before && now.last().startsWith(event))
+            return;
+        QThread::msleep(20);
+    }
 }
 
 void Simulator::finish() {

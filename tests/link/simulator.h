@@ -25,6 +25,12 @@ public:
     // Ends the simulator at once, as a converter pulled out: nothing tidied up, a symbolic
     // link it made left dangling. Its state stays readable.
     void kill();
+    // The detector switched off at its key: it answers nothing more and its terminal stays
+    // open, as on a converter that keeps its lines up. Returns once the simulator took it.
+    void switchOffAtKey();
+    // Another detector put in its place on the same terminal, switched on: its serial number
+    // is the simulator's --next-serial. Returns once the simulator took it.
+    void putAnotherInPlace();
     // Waits until the simulator has ended after the program closed the terminal; its state
     // is then complete (flash block requests are written only at the end).
     void finish();
@@ -43,6 +49,9 @@ public:
     static double ReferenceDumpSeconds(const QString &device);
 
 private:
+    // Sends the control `signal` and waits until `events` holds `event`.
+    void control(int signal, const QString &event);
+
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_device;

@@ -116,6 +116,15 @@ class Sim:
         self.dir.cleanup()
 
 
+def wait_until(done, timeout=3.0):
+    end = time.monotonic() + timeout
+    while not done():
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.02)
+    return True
+
+
 def random_image(seed=1):
     return random.Random(seed).randbytes(IMAGE_SIZE)
 
@@ -536,6 +545,23 @@ class FaultsTest(unittest.TestCase):
             self.assertFalse(state["powered_off"])
             self.assertEqual(state["events"], [])
             self.assertEqual(state["commands"], ["RO,W,", "RC,R,"])
+
+    def test_controls_switch_off_at_the_key_and_put_another_detector_in_place(self):
+        with Sim("--next-serial", "6200B0000002") as sim:
+            self.assertEqual(sim.ask(b"IN,R,"), b"IN,R,6200A1234567        ")
+            sim.proc.send_signal(signal.SIGUSR1)
+            self.assertTrue(wait_until(lambda: sim.state()["switched_off"]))
+            # Silent, its terminal open: nothing answers, nothing hangs up.
+            sim.send(b"RC,R,")
+            self.assertEqual(sim.read(timeout=QUIET), b"")
+            self.assertIsNone(sim.proc.poll())
+            self.assertFalse(sim.state()["powered_off"])
+            sim.proc.send_signal(signal.SIGUSR2)
+            self.assertTrue(wait_until(lambda: not sim.state()["switched_off"]))
+            self.assertEqual(sim.ask(b"RC,R,"), b"RC,R,TQ-6200")
+            self.assertEqual(sim.ask(b"IN,R,"), b"IN,R,6200B0000002")
+            self.assertEqual(sim.state()["events"],
+                             ["switched off at its key", "another detector 6200B0000002"])
 
     def test_pull_cable_hangs_up_and_ends(self):
         with Sim("--pull-cable-after", "1") as sim:

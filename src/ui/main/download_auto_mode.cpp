@@ -43,6 +43,15 @@ void DownloadCommands::RunAutoMode() {
     // A connection reported again while this run waits is the one being served.
     if (!begin(State::SettingsExchange, true))
         return;
+    // The detector served before and still on waits to be switched off or removed; it is
+    // sent nothing more, and Power Off stays offered for it.
+    if (servedAlready()) {
+        addLine(LoadMessage(30328), kLogRed);
+        m_offer = Offer::PowerOffOnly;
+        finish(State::Idle);
+        return;
+    }
+    m_servedStillOn.reset();
     ProgramState &g = Globals();
     uclPvif &link = m_link;
     m_runFailures.clear();
@@ -78,34 +87,45 @@ void DownloadCommands::RunAutoMode() {
         if (!m_runFailures.contains(LoadMessage(5462)))
             addLine(LoadMessage(5462), kLogRed);
     }
-    // Switched off in every case, also after a cancel, unless the program is closing.
+    // Switched off in every case, also after a cancel, unless the program is closing or the
+    // detector left the line meanwhile (its converter pulled out, its lines off): one that
+    // comes back is a new connection, served anew.
     setState(State::PoweringOff);
     WaitTwoSeconds();
+    const QString serialNo = m_linkInstrument.SerialNo();
+    bool switchedOff = false;
+    bool stillOn = false;
     if (m_hooks.windowClosing()) {
         ok = false;
-    } else if (link.BodyPowerOff()) {
-        // The reset empties the log: a failed run keeps its failures and their reasons on
-        // it, until the next detector's run ends.
-        const QStringList failures = m_runFailures;
-        afterPowerOff();
-        if (!ok)
-            for (const QString &failure : failures)
-                m_showLine(failure, kLogRed);
-    } else {
-        powerOffRefused();
-        m_servedStillOn = true;
-        ok = false;
+    } else if (!m_connectionEndedDuringRun && link.Connected()) {
+        switchedOff = link.BodyPowerOff();
+        if (switchedOff) {
+            // The reset empties the log: a failed run keeps its failures and their reasons
+            // on it, until the next detector's run ends.
+            const QStringList failures = m_runFailures;
+            afterPowerOff();
+            if (!ok)
+                for (const QString &failure : failures)
+                    m_showLine(failure, kLogRed);
+        } else if (!m_connectionEndedDuringRun) {
+            // Not removed while the power-off was sent: it did not take it.
+            powerOffRefused();
+            m_servedStillOn = serialNo;
+            stillOn = true;
+        }
     }
-    if (ok) {
-        addLine(LoadMessage(5410), kLogAutoEnd);
-        link.AddLog(DatedLogLine(5510, Now()));
-    } else {
-        addLine(LoadMessage(5411), kLogRed);
-        link.AddLog(DatedLogLine(5511, Now()));
-    }
+    // The download's own failure only when the download failed; a detector left on after
+    // a download that stored everything is told as such.
+    if (ok && stillOn)
+        addLine(LoadMessage(30350), kLogAutoEnd);
+    else
+        addLine(LoadMessage(ok ? 5410 : 5411), ok ? kLogAutoEnd : kLogRed);
+    link.AddLog(DatedLogLine(ok && !stillOn ? 5510 : 5511, Now()));
+    if (switchedOff)
+        showSwitchedOff();
     m_hooks.markLogTreeStale();
     m_hooks.closeProgress();
-    finish(ok ? State::Idle : canceled ? State::Canceled : State::Failed);
+    finish(ok && !stillOn ? State::Idle : canceled ? State::Canceled : State::Failed);
 }
 
 } // namespace tq

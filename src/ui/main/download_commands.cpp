@@ -42,6 +42,7 @@ DownloadCommands::Status DownloadCommands::status() const {
 }
 
 void DownloadCommands::showStatus() {
+    m_link.setWatchedSerialNo(Running() ? std::nullopt : m_servedStillOn);
     m_hooks.showStatus(status());
 }
 
@@ -122,13 +123,18 @@ void DownloadCommands::checkClock() {
 // cannot be written is told in the log and does not end the program.
 void DownloadCommands::afterPowerOff() {
     m_offer = Offer::Nothing;
-    m_servedStillOn = false;
+    m_servedStillOn.reset();
     try {
         m_hooks.resetAfterPowerOff();
     } catch (const TqError &e) {
         addLine(e.message(), kLogRed);
     }
     forgetDetectorValues();
+}
+
+void DownloadCommands::showSwitchedOff() {
+    addLine(LoadMessage(5407), kLogGreen);
+    m_switchedOff = true;
 }
 
 // The detector may still be on: the log says so, and it is served again as a new
@@ -263,10 +269,15 @@ DownloadCommands::State DownloadCommands::powerOff(bool &asked) {
     setState(State::PoweringOff);
     addLine(LoadMessage(5406), kLogGreen);
     const bool ok = m_link.BodyPowerOff();
-    if (ok)
+    if (ok) {
         afterPowerOff();
-    else
+        showSwitchedOff();
+    } else if (m_connectionEndedDuringRun) {
+        // It left the line meanwhile (its converter pulled out): nothing was refused.
+        addLine(LoadMessage(5408), kLogRed);
+    } else {
         powerOffRefused();
+    }
     return ok ? State::Idle : State::Failed;
 }
 

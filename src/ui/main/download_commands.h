@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tq {
 
@@ -44,7 +45,9 @@ public:
     // Which download commands the connection offers while no run holds the link, each
     // offer holding the one before.
     enum class Offer {
-        Nothing,       // no connection served, or one the automatic mode serves
+        Nothing, // no connection served, or one the automatic mode serves
+        // Power Off: a detector that the automatic mode served and could not switch off.
+        PowerOffOnly,
         FirstCommands, // Complete Download, Instrument Information and Power Off
         EveryCommand,  // all of them: the detector was read on this connection
     };
@@ -129,8 +132,12 @@ public:
     void setDumpFile(const QString &path) { m_dumpFile = path; }
 
     // A detector that connected with the automatic mode on: instrument information, logger
-    // download, the optional data clear, power-off.
+    // download, the optional data clear, power-off. A detector that it served before and
+    // could not switch off is not served again.
     void RunAutoMode();
+    // "Automatic Download" was ticked or unticked: once the mode is off, a detector it
+    // serves offers the first commands, as any connected detector.
+    void autoLoadModeChanged();
     // One tick of the window's 100 ms display timer.
     void Tick();
     // Yields to the event loop until 20 ticks have passed.
@@ -172,7 +179,8 @@ private:
     State powerOff(bool &asked);
     // DownloadLogData, remembering for Clear Logger Data whether it stored every log.
     bool downloadAndStore();
-    // The status handed to the window again after something it holds changed.
+    // The status handed to the window again after something it holds changed; the link
+    // watches the detector that was served and is still on while no run holds it.
     void showStatus();
     void setState(State state);
     // The connection ended (or another began): what was read belongs to the old one. The
@@ -182,8 +190,14 @@ private:
     // The clock warning when the detector's clock is more than a day off.
     void checkClock();
     void afterPowerOff();
+    // The log's last line says the detector was switched off; the connect polls that go
+    // unanswered after it are not told.
+    void showSwitchedOff();
     // The detector did not take the power-off: the link polls its line again.
     void powerOffRefused();
+    // Whether the detector connected now is the one served before and still on; its serial
+    // number is read for it.
+    bool servedAlready();
     // The connection ended: nothing is offered until the next one, whose detector is read
     // anew. A connection reported during a run is served when it has ended.
     void showConnectionEnded();
@@ -216,10 +230,13 @@ private:
     // The connection ended during the run, and a detector answered again after that.
     bool m_connectionEndedDuringRun = false;
     bool m_connectionWaiting = false;
-    // The automatic mode served the detector on the line and could not switch it off: it
-    // is not served again until it has left the line (its modem lines went off, the
-    // converter was removed, or it stopped answering the connect polls).
-    bool m_servedStillOn = false;
+    // The serial number of the detector that the automatic mode served and could not switch
+    // off (empty when it could not be read): it is not served again until it has left the
+    // line (its modem lines went off, the converter was removed, it stopped answering the
+    // connect polls or the link's watch) or another detector answers in its place.
+    std::optional<QString> m_servedStillOn;
+    // The detector took the power-off: the next unanswered connect polls are expected.
+    bool m_switchedOff = false;
     // The page's line writer; the hooks' one also keeps the red lines of an automatic run,
     // its failures and their reasons, for the reset after its power-off.
     std::function<void(const QString &text, const QColor &color)> m_showLine;

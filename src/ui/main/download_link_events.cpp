@@ -7,6 +7,7 @@
 #include "widgets/dialogs.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace tq {
 
@@ -55,21 +56,35 @@ void DownloadCommands::uclPV7130_OnConnect() {
     // The automatic mode offers none: it ends by switching the detector off.
     const bool automatic = Globals().AutoLoadMode;
     m_offer = automatic ? Offer::Nothing : Offer::FirstCommands;
+    m_switchedOff = false;
     forgetDetectorValues();
     addLine(LoadMessage(5432), kLogBlue);
     m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
     m_hooks.setLamp(Lamp::Connect, kLampOnColors);
-    if (!automatic)
-        return;
-    // A detector that the automatic mode could not switch off answers again: it was served.
-    if (m_servedStillOn)
-        addLine(LoadMessage(30328), kLogRed);
-    else
+    if (automatic)
         RunAutoMode();
 }
 
+// A detector whose serial number cannot be read is taken for the one still on: it is sent
+// nothing it could take for a command.
+bool DownloadCommands::servedAlready() {
+    if (!m_servedStillOn)
+        return false;
+    const std::optional<QString> serialNo = m_link.ReadSerialNo();
+    return !serialNo || *serialNo == *m_servedStillOn;
+}
+
+void DownloadCommands::autoLoadModeChanged() {
+    if (Globals().AutoLoadMode || Running() || !m_link.Connected() ||
+        m_offer >= Offer::FirstCommands)
+        return;
+    m_offer = Offer::FirstCommands;
+    showStatus();
+}
+
 void DownloadCommands::uclPV7130_Disconnected() {
-    m_servedStillOn = false;
+    m_servedStillOn.reset();
+    m_switchedOff = false;
     showConnectionEnded();
 }
 
@@ -86,11 +101,13 @@ void DownloadCommands::showConnectionEnded() {
 }
 
 void DownloadCommands::uclPV7130_ConverterRemoved() {
+    m_switchedOff = false;
     addLine(LoadMessage(30325), kLogRed);
     m_hooks.setLamp(Lamp::SerialPort, kLampOffColors);
 }
 
 void DownloadCommands::uclPV7130_ConverterFound() {
+    m_switchedOff = false;
     m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
 }
 
@@ -103,8 +120,12 @@ void DownloadCommands::uclPV7130_Message(const QString &messageString) {
 }
 
 void DownloadCommands::uclPV7130_AlarmMessage(const QString &messageString) {
-    m_servedStillOn = false;
-    uclPV7130_Message(messageString);
+    m_servedStillOn.reset();
+    // The detector just switched off is not expected to answer: the log's last line says it
+    // was switched off.
+    if (!std::exchange(m_switchedOff, false))
+        uclPV7130_Message(messageString);
+    showStatus();
 }
 
 void DownloadCommands::uclPV7130_DumpMessage(const QString &messageString) {

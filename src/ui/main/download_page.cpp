@@ -249,9 +249,12 @@ void DownloadPage::chkAutoLoad_Click(AutoLoadBox box) {
     if (box == AutoLoadBox::AutomaticDownload) {
         const bool ticked = chkAutoLoad[box]->isChecked();
         const bool yes = AskYesNo(ticked ? 5303 : 5305);
+        const bool wasOn = g.AutoLoadMode;
         g.AutoLoadMode = ticked == yes;
         if (!ticked && yes)
             g.AutoRemoveData = false;
+        if (g.AutoLoadMode != wasOn)
+            emit autoLoadModeChanged();
     } else if (chkAutoLoad[box]->isChecked()) {
         g.AutoRemoveData = AskYesNo(5333);
     } else {

@@ -97,6 +97,10 @@ public:
     QWidget *picOptionToTamar = nullptr;
     QLineEdit *txtSuffix = nullptr;
 
+signals:
+    // "Automatic Download" was switched on or off by a click.
+    void autoLoadModeChanged();
+
 private:
     void buildControls();
     void makeStatusLabel(QWidget *parent, StatusLabel label, const Design &design);

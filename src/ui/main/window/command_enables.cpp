@@ -11,7 +11,7 @@ using State = DownloadCommands::State;
 // without its offer here does not compile.
 constexpr ControlArray<Offer, DownCommand> kOfferNeeded{Offer::FirstCommands, Offer::FirstCommands,
                                                         Offer::EveryCommand,  Offer::EveryCommand,
-                                                        Offer::FirstCommands, Offer::EveryCommand};
+                                                        Offer::PowerOffOnly,  Offer::EveryCommand};
 
 } // namespace
 
@@ -21,11 +21,14 @@ constexpr ControlArray<Offer, DownCommand> kOfferNeeded{Offer::FirstCommands, Of
 //   served without the automatic mode offers Complete Download, Instrument Information and
 //   Power Off; once the detector was read on it (Instrument Information, or a complete
 //   download that got the image) it offers all six. A lost line, a detector switched off
-//   and a connection the automatic mode serves offer none.
+//   and a connection the automatic mode serves offer none, but a detector that the
+//   automatic mode served and could not switch off offers Power Off; once the automatic
+//   mode is off, its connection offers what any other does.
 // - Clear Logger Data erases the detector's only copy of its logs: it comes with Download
 //   Logger Data, but not after a download on this connection that left logs unstored.
 // - The Set button is off while a Download or Set page command runs, not in the automatic
-//   mode; the Exit button while the user's power-off is switching the detector off. The
+//   mode; the Exit button while a power-off is switching the detector off, the user's or the
+//   automatic mode's: it is not cut off half-way. The
 //   Data page holds every menu button off while it rebuilds its tree, the Data button
 //   itself while it fills its page.
 // - Update, Date/Time Set and Calibration write to the detector: only its values read on
@@ -46,8 +49,7 @@ CommandEnables EnablesOf(const DownloadCommands::Status &status, const WindowHol
         enables.menu[button] = !holds.menu;
     enables.menu[MenuButton::Data] = !holds.menu && !holds.data;
     enables.menu[MenuButton::Set] = !holds.menu && !commandRunning;
-    enables.menu[MenuButton::Exit] =
-        !holds.menu && !(commandRunning && status.state == State::PoweringOff);
+    enables.menu[MenuButton::Exit] = !holds.menu && status.state != State::PoweringOff;
     enables.writing = status.valuesCurrent && !running;
     enables.autoLoadBoxes = !running;
     return enables;

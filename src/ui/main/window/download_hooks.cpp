@@ -54,6 +54,8 @@ DownloadCommands::Hooks frmMain::downloadHooks() {
 
 void frmMain::connectLinkEvents() {
     connect(this, &frmMain::serialLogLine, m_link.get(), &uclPvif::AddLog);
+    connect(m_downloadPage, &DownloadPage::autoLoadModeChanged, m_commands.get(),
+            &DownloadCommands::autoLoadModeChanged);
     // Cancel in the progress window stops the exchange that is running.
     connect(&m_upload, &ProgressWindow::userCancel, m_commands.get(),
             &DownloadCommands::progressCancel);

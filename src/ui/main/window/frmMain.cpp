@@ -332,9 +332,9 @@ void frmMain::ResetAfterPowerOff() {
 }
 
 void frmMain::Form_QueryUnload() {
-    // Exit is off while the user's power-off switches the detector off (and the window is
-    // set up again after it) or the Data page rebuilds its tree: nothing to ask, and the
-    // refusal must not hold the power-off while it is read.
+    // Exit is off while a power-off switches the detector off (and the window is set up
+    // again after it) or the Data page rebuilds its tree: nothing to ask, and the refusal
+    // must not hold the power-off while it is read.
     if (!m_controls.cmdInst[MenuButton::Exit]->isEnabled()) {
         OpenMessage({30332, LoadMessage(30332), ProgramBoxTitle(), BoxIcon::Warning});
         return;

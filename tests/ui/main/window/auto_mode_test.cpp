@@ -4,6 +4,7 @@
 #include "download_fixture.h"
 
 #include "core/program_state.h"
+#include "link/link_probe.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -212,6 +213,41 @@ TEST_F(AutoModeTest, AFailedRunStaysReadableUntilTheNextDetectorIsServed) {
     ASSERT_TRUE(waitFor([this] { return screenHasText(5410); }, 60000));
     const Lines closing{{LoadMessage(5410).trimmed(), kLogAutoEnd}};
     EXPECT_EQ(linesUntilClosing(), closing);
+}
+
+// A detector that took the power-off, by command or in the automatic mode: the log's last
+// line says it was switched off, also once the line's polls that follow have gone unanswered
+// on a converter that stays.
+TEST_F(AutoModeTest, AnAcknowledgedPowerOffEndsOnTheSwitchOff) {
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "in the automatic mode" : "by command");
+        test::DownloadSetup setup{{QStringLiteral("--persist")}};
+        setup.autoLoad = automatic;
+        start(setup);
+        if (!automatic) {
+            ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
+            settle();
+            press(DownCommand::PowerOff);
+        }
+        ASSERT_TRUE(waitFor(
+            [this] { return sim->state().value(QStringLiteral("powered_off")).toBool(); }, 60000));
+        const uclPvif &link = window->uclPV7130();
+        ASSERT_TRUE(waitFor([&] { return uclPvifProbe::linkState(link) == LinkStateCode::Polling; },
+                            10000));
+        ASSERT_TRUE(
+            waitFor([&] { return uclPvifProbe::linkState(link) == LinkStateCode::NoLink; }, 10000));
+        settle();
+        Lines expected;
+        if (automatic)
+            expected.emplace_back(LoadMessage(5410).trimmed(), kLogAutoEnd);
+        expected.emplace_back(LoadMessage(5407).trimmed(), kLogGreen);
+        Lines shown = screenLines();
+        for (auto &line : shown)
+            line.first = line.first.trimmed();
+        EXPECT_EQ(shown, expected);
+        window.reset();
+        sim.reset();
+    }
 }
 
 } // namespace

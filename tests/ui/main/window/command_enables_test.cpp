@@ -69,6 +69,10 @@ TEST(CommandEnablesTest, EveryEnableFollowsTheStatusAndTheHolds) {
     const EnableCase cases[] = {
         {"no detector", {}, {}, {}},
         {"a connection served", Connected(State::Idle, Offer::FirstCommands), {}, {kFirstCommands}},
+        {"a detector served and still on",
+         Connected(State::Idle, Offer::PowerOffOnly),
+         {},
+         {{DownCommand::PowerOff}}},
         {"the detector read",
          Connected(State::Idle, Offer::EveryCommand, true),
          {},
@@ -98,7 +102,11 @@ TEST(CommandEnablesTest, EveryEnableFollowsTheStatusAndTheHolds) {
          Connected(State::PoweringOff, Offer::EveryCommand),
          {},
          {.setMenu = false, .exitMenu = false, .autoLoadBoxes = false}},
-        {"the automatic mode switching off", automaticOff, {}, {.autoLoadBoxes = false}},
+        // Not cut off half-way, whoever switches the detector off.
+        {"the automatic mode switching off",
+         automaticOff,
+         {},
+         {.exitMenu = false, .autoLoadBoxes = false}},
         {"the automatic mode after its read", automaticRead, {}, {.autoLoadBoxes = false}},
         {"the Data page rebuilding its tree",
          Connected(State::Idle, Offer::FirstCommands),

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/messages.h"
+#include "link/irda_port_control.h"
 #include "link/serial_log.h"
+#include "link/serial_port_control.h"
 #include "link/simulator.h"
 #include "main_window_fixture.h"
 #include "ui/main/window/frmUpload.h"
@@ -20,6 +22,21 @@ inline QString FullImage() {
     return BuildImage(CombinedFixtures({"interval_basic", "alarm_basic", "events_basic"}));
 }
 
+// The converter's port on the simulator's terminal, with modem lines that the test sets: a
+// pseudo-terminal has none.
+class LinesSetByTest : public SerialPortControl {
+public:
+    int modemLines() const override { return m_lines; }
+    // A line change that leaves `lines` on, as a converter reports it.
+    void changeLines(int lines) {
+        m_lines = lines;
+        emit commEvent(CommEvent::CtsChange);
+    }
+
+private:
+    int m_lines = ModemLine::Cts | ModemLine::Dsr;
+};
+
 // What the simulator holds and how the settings file starts the window.
 struct DownloadSetup {
     QStringList simulatorOptions;
@@ -31,6 +48,8 @@ struct DownloadSetup {
     QString link{};
     // More lines of the settings file.
     QByteArray settings{};
+    // The window's converter port has modem lines that the test sets (lines).
+    bool linesSetByTest = false;
 };
 
 // The main window connected to the detector simulator on a pseudo-terminal.
@@ -60,7 +79,14 @@ protected:
         writeSettings("Timeout\t2\r\nRetry\t3\r\nDelay\t1\r\nAuto Load Mode\t" +
                       truth(setup.autoLoad) + "\t" + truth(setup.autoRemove) + "\r\n" +
                       setup.settings);
-        window = makeWindow();
+        if (setup.linesSetByTest) {
+            auto port = std::make_unique<LinesSetByTest>();
+            lines = port.get();
+            window = std::make_unique<frmMain>(
+                std::make_unique<uclPvif>(std::move(port), std::make_unique<IrdaPortControl>()));
+        } else {
+            window = makeWindow();
+        }
         EXPECT_EQ(window->Form_Load(), frmMain::LoadResult::Loaded);
         window->show();
         return *window;
@@ -141,6 +167,7 @@ protected:
     static QByteArray truth(bool value) { return value ? "True" : "False"; }
 
     std::unique_ptr<Simulator> sim;
+    LinesSetByTest *lines = nullptr; // with Setup::linesSetByTest
 };
 
 } // namespace tq::test

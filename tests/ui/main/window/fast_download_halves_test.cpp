@@ -46,9 +46,10 @@ protected:
             start({{}, BothHalvesImage(), true, true});
             EXPECT_TRUE(
                 waitFor([this] { return screenHasText(5410) || screenHasText(5411); }, 60000));
-            // Only a run that got everything ends this way.
+            // Only a run that got everything ends this way, then says the detector is off.
             EXPECT_EQ(screenLines(), (std::vector<std::pair<QString, QColor>>{
-                                         {LoadMessage(5410).trimmed(), kLogAutoEnd}}));
+                                         {LoadMessage(5410).trimmed(), kLogAutoEnd},
+                                         {LoadMessage(5407).trimmed(), kLogGreen}}));
         } else {
             connect({{}, BothHalvesImage()});
             Globals().CompletelyRead = run == Download::CompleteDownload;

@@ -1,9 +1,11 @@
 // A detector that does not take the power-off, by command and in the automatic mode, against
 // the detector simulator: the window tells it, the link polls the line again and the detector
 // that answers is served as a new connection; the automatic mode does not download it again
-// until it has left the line.
+// while it stays on the line, and watches it meanwhile. A detector removed during a run has
+// left the line: nothing was refused.
 #include "download_fixture.h"
 
+#include "core/program_state.h"
 #include "ui/main/status_lamp.h"
 
 #include <QTimer>
@@ -13,6 +15,8 @@ namespace {
 
 const QString kPowerOff = QStringLiteral("RO,W,");
 const QString kConnectPoll = QStringLiteral("RC,R,");
+const QString kSerialRead = QStringLiteral("IN,R,");
+const Commands kPowerOffOnly{DownCommand::PowerOff};
 
 class RefusedPowerOffTest : public DownloadWindowTest {
 protected:
@@ -48,6 +52,25 @@ protected:
         settle();
         EXPECT_EQ(lamp(Lamp::SerialPort), kLampOnColors.fill);
         EXPECT_EQ(lamp(Lamp::Connect), kLampOnColors.fill);
+    }
+
+    // The automatic mode ran through on a detector that refuses the power-off, which then
+    // answered again and was found served: the log says so and Power Off is offered.
+    void servedAndStillOn(const Setup &setup) {
+        start(setup);
+        ASSERT_TRUE(waitFor([this] { return !sinceLastPowerOff().isEmpty(); }, 90000));
+        expectRefusalTold();
+        ASSERT_NO_FATAL_FAILURE(expectPolledAndConnected());
+        ASSERT_TRUE(waitFor([this] { return screenHas(30328, kLogRed); }, 5000));
+        settle();
+        EXPECT_EQ(downloadCommands(), kPowerOffOnly);
+    }
+
+    qsizetype screenCount(int message) const {
+        qsizetype count = 0;
+        for (const auto &[text, color] : screenLines())
+            count += text.trimmed() == LoadMessage(message).trimmed() ? 1 : 0;
+        return count;
     }
 };
 
@@ -102,19 +125,40 @@ TEST_F(RefusedPowerOffTest, TheRefusalToCloseDoesNotHoldThePowerOff) {
 TEST_F(RefusedPowerOffTest, TheAutomaticModeServesTheDetectorOnceUntilItLeaves) {
     Setup setup = ignoring(true);
     setup.link = link();
+    // Exit and the close box during the automatic power-off are refused at once, in words.
+    std::optional<bool> exitOffered;
     start(setup);
-    ASSERT_TRUE(waitFor([this] { return screenHasText(5411); }, 60000));
+    QObject::connect(&window->uclPV7130(), &uclPvif::StsTransmit, window.get(), [&] {
+        if (exitOffered ||
+            window->downloadCommands().state() != DownloadCommands::State::PoweringOff)
+            return;
+        exitOffered = window->controls().cmdInst[MenuButton::Exit]->isEnabled();
+        QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    });
+    ASSERT_TRUE(waitFor([this] { return !sinceLastPowerOff().isEmpty(); }, 90000));
     expectRefusalTold();
-    EXPECT_TRUE(screenHas(5411, kLogRed));
+    EXPECT_EQ(exitOffered, std::optional<bool>(false));
+    EXPECT_EQ(dialogs.ids(), QList<int>{30332});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(sim->commands().count(kPowerOff), 4) << "the power-off was cut off";
+    // Every log was stored: the run does not end on the download's failure.
+    EXPECT_TRUE(waitFor([this] { return screenHas(30350, kLogAutoEnd); }, 5000));
+    EXPECT_FALSE(screenHasText(5411));
+    EXPECT_EQ(serialLogCount(5511), 1);
 
     ASSERT_NO_FATAL_FAILURE(expectPolledAndConnected());
-    // Served already: the log says so, and the detector hears nothing but connect polls.
-    EXPECT_TRUE(screenHas(30328, kLogRed));
-    EXPECT_EQ(downloadCommands(), kNoCommands);
-    settle(2500);
+    // Served already: the log says so, Power Off is offered, and the detector hears nothing
+    // but the polls and the reads of its serial number that watch it.
+    ASSERT_TRUE(waitFor([this] { return screenHas(30328, kLogRed); }, 5000));
+    EXPECT_EQ(downloadCommands(), kPowerOffOnly);
+    settle(4500);
     EXPECT_EQ(serialLogCount(5501), 1);
     const QStringList heard = sinceLastPowerOff();
-    EXPECT_EQ(heard.count(kConnectPoll), heard.size()) << heard.join(' ').toStdString();
+    EXPECT_EQ(heard.count(kConnectPoll) + heard.count(kSerialRead), heard.size())
+        << heard.join(' ').toStdString();
+    EXPECT_GE(heard.count(kSerialRead), 2) << "not watched";
+    EXPECT_EQ(screenCount(30328), 1);
+    EXPECT_EQ(lamp(Lamp::Connect), kLampOnColors.fill);
 
     // It leaves the line, and the detector plugged in next is served.
     ASSERT_NO_FATAL_FAILURE(unplug());
@@ -124,6 +168,97 @@ TEST_F(RefusedPowerOffTest, TheAutomaticModeServesTheDetectorOnceUntilItLeaves) 
     EXPECT_TRUE(waitFor(
         [this] { return sim->state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
         << "the next detector was not served";
+    EXPECT_TRUE(waitFor([this] { return screenHas(5410, kLogAutoEnd); }, 20000));
+    EXPECT_EQ(serialLogCount(5501), 2);
+}
+
+// Switched off at its key on a converter that keeps its lines up: the watch finds it silent,
+// the connection ends and the detector counts as gone. Switched on again, it is served anew.
+TEST_F(RefusedPowerOffTest, ADetectorThatFallsSilentEndsTheConnection) {
+    Setup setup = ignoring(true);
+    setup.simulatorOptions << QStringLiteral("--next-serial")
+                           << QStringLiteral("6200A1234567        ");
+    setup.linesSetByTest = true;
+    ASSERT_NO_FATAL_FAILURE(servedAndStillOn(setup));
+
+    sim->switchOffAtKey();
+    ASSERT_TRUE(waitFor([this] { return !window->uclPV7130().Connected(); }, 20000));
+    settle();
+    EXPECT_TRUE(screenHasText(5405));
+    EXPECT_EQ(lamp(Lamp::SerialPort), kLampOnColors.fill);
+    EXPECT_EQ(lamp(Lamp::Connect), kLampOffColors.fill);
+    EXPECT_EQ(downloadCommands(), kNoCommands);
+
+    sim->putAnotherInPlace();
+    lines->changeLines(ModemLine::Cts);
+    EXPECT_TRUE(waitFor([this] { return serialLogCount(5501) == 2; }, 10000))
+        << "the same detector back on was not served";
+}
+
+// Another detector in its place, announced by a line change that leaves one line on, is
+// served at once; with the automatic mode switched off, the connected detector offers what
+// any other does.
+TEST_F(RefusedPowerOffTest, AnotherDetectorInItsPlaceIsServedAtOnce) {
+    Setup setup = ignoring(true);
+    setup.linesSetByTest = true;
+    ASSERT_NO_FATAL_FAILURE(servedAndStillOn(setup));
+
+    sim->putAnotherInPlace();
+    lines->changeLines(ModemLine::Cts);
+    EXPECT_TRUE(waitFor([this] { return serialLogCount(5501) == 2; }, 10000))
+        << "the other detector was not served at once";
+    // That one refuses the power-off too, and is found served in its turn.
+    ASSERT_TRUE(waitFor([this] { return screenCount(30328) == 2; }, 90000));
+    settle();
+    EXPECT_EQ(downloadCommands(), kPowerOffOnly);
+
+    dialogs.answers = {BoxAnswer::Yes};
+    window->downloadPage().chkAutoLoad[AutoLoadBox::AutomaticDownload]->click();
+    settle();
+    EXPECT_FALSE(Globals().AutoLoadMode);
+    EXPECT_EQ(downloadCommands(), kFirstCommands);
+    EXPECT_EQ(lamp(Lamp::Connect), kLampOnColors.fill);
+    press(DownCommand::InstrumentInformation);
+    EXPECT_TRUE(screenHas(5415, kLogGreen));
+    EXPECT_EQ(downloadCommands(), kAllCommands);
+}
+
+// The converter pulled out in the middle of the image download: nothing was stored or cleared, and
+// no power-off could be sent, so none was refused. Plugged back, the detector is served again.
+TEST_F(RefusedPowerOffTest, AConverterPulledOutDuringARunLeavesTheLine) {
+    Setup setup;
+    setup.autoLoad = true;
+    setup.autoRemove = true;
+    setup.link = link();
+    start(setup);
+    bool pulled = false;
+    int blocks = 0;
+    QObject::connect(
+        &window->uclPV7130(), &uclPvif::DumpMessage, window.get(), [&](const QString &text) {
+            if (pulled || !text.startsWith(QLatin1String("Get FLASH Image ")) || ++blocks < 20)
+                return;
+            pulled = true;
+            QFile::remove(link());
+            sim->kill();
+        });
+    ASSERT_TRUE(waitFor([this] { return screenHasText(5411); }, 90000));
+    EXPECT_TRUE(pulled);
+    EXPECT_TRUE(screenHas(30325, kLogRed));
+    EXPECT_FALSE(screenHasText(5408));
+    EXPECT_FALSE(screenHasText(30327));
+    EXPECT_FALSE(sim->commands().contains(kPowerOff));
+    EXPECT_FALSE(sim->commands().contains(QStringLiteral("XC,W,")));
+    EXPECT_EQ(storedTypes(), std::string());
+    EXPECT_EQ(lamp(Lamp::SerialPort), kLampOffColors.fill);
+    EXPECT_EQ(lamp(Lamp::Connect), kLampOffColors.fill);
+
+    sim = std::make_unique<Simulator>(
+        QStringList{QStringLiteral("--link"), link(), QStringLiteral("--image"), FullImage()});
+    ASSERT_FALSE(sim->device().isEmpty());
+    EXPECT_TRUE(waitFor(
+        [this] { return sim->state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
+        << "the detector plugged back was not served";
+    EXPECT_FALSE(screenHasText(30328));
     EXPECT_TRUE(waitFor([this] { return screenHas(5410, kLogAutoEnd); }, 20000));
     EXPECT_EQ(serialLogCount(5501), 2);
 }

@@ -1,0 +1,85 @@
+// The watch of a detector that stays connected while no command talks to it: it is asked for
+// its serial number now and then, so that its leaving, or another detector in its place, is
+// noticed although the converter's lines stay up.
+#include "core/instrument/clsInstrument.h"
+#include "core/messages.h"
+#include "link/protocol/frame.h"
+#include "link/uclPvif.h"
+
+#include <utility>
+
+namespace tq {
+
+namespace {
+
+// Two seconds of the 100 ms tick between the end of one exchange and the next read.
+constexpr qint32 kWatchTicks = 20;
+
+bool IsPending(LinkStatus status) {
+    return status == LinkStatus::MultiFramePending || status == LinkStatus::ReadPending ||
+           status == LinkStatus::WritePending || status == LinkStatus::BlockPending;
+}
+
+const QString kSerialNoRead = QStringLiteral("IN,R,");
+
+} // namespace
+
+std::optional<QString> uclPvif::ReadSerialNo() {
+    clsInstrument detector;
+    if (!ReadCommand(kSerialNoRead, &detector))
+        return std::nullopt;
+    return detector.SerialNo();
+}
+
+void uclPvif::setWatchedSerialNo(const std::optional<QString> &serialNo) {
+    if (serialNo != m_watchedSerialNo)
+        m_watchIdleTicks = 0;
+    m_watchedSerialNo = serialNo;
+}
+
+// Only while nothing else talks to the detector or waits on the link.
+void uclPvif::watchDetector() {
+    if (!m_watchedSerialNo || !m_waits.empty() || IsPending(m_status)) {
+        m_watchIdleTicks = 0;
+        return;
+    }
+    if (++m_watchIdleTicks < kWatchTicks)
+        return;
+    m_watchIdleTicks = 0;
+    if (!m_watchInstrument)
+        m_watchInstrument = std::make_unique<clsInstrument>();
+    m_watchInstrument->setSerialNo(QString());
+    m_watchReadPending = true;
+    m_status = LinkStatus::ReadPending;
+    DataSend(MakeFrame(kSerialNoRead), true);
+}
+
+// The reply to a watch read fills the watch's own instrument, never the one that the
+// commands fill and the window shows.
+bool uclPvif::parseReply() {
+    if (!m_watchReadPending)
+        return m_parser.ParseReply(m_lastReplyFrame);
+    clsInstrument *const commands = std::exchange(m_context.Instrument, m_watchInstrument.get());
+    const bool accepted = m_parser.ParseReply(m_lastReplyFrame);
+    m_context.Instrument = commands;
+    return accepted;
+}
+
+void uclPvif::endWatchRead() {
+    m_watchReadPending = false;
+    if (!Connected() || !m_watchedSerialNo)
+        return;
+    if (m_status != LinkStatus::Done) {
+        m_context.LinkState = LinkStateCode::NoLink;
+        setStatus(LinkStatus::Reset);
+        emit Disconnected();
+        emit AlarmMessage(LoadMessage(5405));
+        return;
+    }
+    if (m_watchInstrument->SerialNo() != *m_watchedSerialNo) {
+        pollLineAgain();
+        emit Disconnected();
+    }
+}
+
+} // namespace tq
