@@ -1,5 +1,6 @@
 #include "catalog/log_tree.h"
 
+#include "catalog/head_paths.h"
 #include "catalog/node_kind.h"
 #include "core/database.h"
 #include "core/errors.h"
@@ -98,18 +99,9 @@ struct Group {
     std::set<LogType> types;           // of a folder node
 };
 
-// The value to bind for a stored one. An empty blob reads back as a null byte array, which
-// the driver would bind as Null: it is bound as the empty blob it is.
-QVariant asStored(const QVariant &value) {
-    if (value.metaType() == QMetaType::fromType<QByteArray>() && value.toByteArray().isNull())
-        return QByteArray("");
-    return value;
-}
-
-void addValue(Group &group, const QVariant &stored, const QString &label) {
+void addValue(Group &group, const QVariant &value, const QString &label) {
     if (group.label.isNull() || label < group.label)
         group.label = label;
-    const QVariant value = asStored(stored);
     if (value.isNull()) {
         group.includesNull = true;
         return;
@@ -157,13 +149,11 @@ int LogTree::add(int parent, LogTreeNode node) {
 
 LogTree LogTree::Build(Database &db, const TreeGrouping &grouping, const QString &rootText) {
     const std::vector<Level> levels = levelsOf(grouping);
-    // Every stored spelling once (BINARY: the columns themselves ignore letter case).
+    // Every stored spelling of the levels apart (the columns themselves ignore letter case).
     QStringList columns;
     for (const Level &level : levels)
-        columns << QStringLiteral("%1 Collate Binary As %1").arg(QLatin1String(level.column));
-    columns << QStringLiteral("Types");
-    const QList<DbRow> rows = db.query(
-        QStringLiteral("Select Distinct %1 From Log_head").arg(columns.join(QStringLiteral(", "))));
+        columns << QLatin1String(level.column);
+    const QList<DbRow> rows = DistinctHeadPaths(db, columns);
 
     Group top;
     for (const DbRow &row : rows) {

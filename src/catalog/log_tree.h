@@ -48,8 +48,9 @@ struct LogTreeNode {
     std::optional<LogType> type;
 };
 
-// The log tree of the Data page, built from Log_head in one statement. Nodes are in
-// pre-order; node 0 is the root "0 #".
+// The log tree of the Data page, built from the distinct identifiers of Log_head as its
+// indexes hold them (DistinctHeadPaths), at a cost that follows the nodes, not the logs
+// stored. Nodes are in pre-order; node 0 is the root "0 #".
 class LogTree {
 public:
     LogTree(); // the root alone

@@ -36,6 +36,10 @@ const QStringList &indexStatements() {
         // The log tree's type folders and the log list of a type folder.
         QStringLiteral(
             "Create Index If Not Exists LogHeadTypesFolder On Log_head (Types, FolderID)"),
+        // The log list of a type folder below a serial number, and a serial number's
+        // folder that is deleted: the logs of that detector alone.
+        QStringLiteral("Create Index If Not Exists LogHeadSerialFolderTypes On Log_head "
+                       "(SerialNo, FolderID, Types)"),
         // The trend-file name test.
         QStringLiteral("Create Index If Not Exists LogHeadNames On Log_head (Names, FolderID)"),
         // The detail rows of a head by time: duplicate tests and newest-first reloads.
@@ -57,6 +61,24 @@ const QStringList &indexStatements() {
         QStringLiteral("Create Index If Not Exists AlarmDataRel On Alarm_Data (RelNo)"),
     };
     return statements;
+}
+
+// The statements of the path indexes (LogHeadPathIndexes).
+QStringList pathIndexStatements() {
+    QStringList statements;
+    for (const QStringList &columns : LogHeadPathIndexes()) {
+        QStringList binary;
+        for (const QString &column : columns)
+            binary << column + QStringLiteral(" Collate Binary");
+        statements << QStringLiteral("Create Index If Not Exists LogHeadPath%1 On Log_head (%2)")
+                          .arg(columns.join(QString()), binary.join(QStringLiteral(", ")));
+    }
+    return statements;
+}
+
+// Every index of the log database.
+QStringList allIndexStatements() {
+    return indexStatements() + pathIndexStatements();
 }
 
 // Removes whatever is left under the temporary name (a half-built database and its
@@ -94,7 +116,7 @@ void buildTables(const QString &path) {
     Transaction transaction(db);
     for (const QString &statement : LogTableStatements())
         db.execute(statement);
-    for (const QString &statement : indexStatements())
+    for (const QString &statement : allIndexStatements())
         db.execute(statement);
     transaction.commit();
 }
@@ -236,6 +258,18 @@ void yieldFor(int ms) {
 
 } // namespace
 
+const std::vector<QStringList> &LogHeadPathIndexes() {
+    static const std::vector<QStringList> paths = {
+        {QStringLiteral("FolderID"), QStringLiteral("Types")},
+        {QStringLiteral("SerialNo"), QStringLiteral("FolderID"), QStringLiteral("Types")},
+        {QStringLiteral("StationID"), QStringLiteral("UserID"), QStringLiteral("FolderID"),
+         QStringLiteral("Types")},
+        {QStringLiteral("SerialNo"), QStringLiteral("StationID"), QStringLiteral("UserID"),
+         QStringLiteral("FolderID"), QStringLiteral("Types")},
+    };
+    return paths;
+}
+
 std::optional<LogType> LogTypeFromCode(qint64 code) {
     const auto found = std::find_if(kLogTypes.begin(), kLogTypes.end(),
                                     [code](LogType type) { return LogTypeCode(type) == code; });
@@ -297,7 +331,7 @@ void JudgeLogDatabase(const QString &path) {
 
 void AddLogIndexes(const QString &path) {
     Database db(path);
-    for (const QString &statement : indexStatements())
+    for (const QString &statement : allIndexStatements())
         db.execute(statement);
 }
 

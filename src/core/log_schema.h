@@ -3,9 +3,11 @@
 #include "core/database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tq {
 
@@ -48,6 +50,12 @@ constexpr bool IsIntervalKind(LogType type) {
 constexpr bool HasTrendGraph(LogType type) {
     return type == LogType::IntervalTrend || type == LogType::AlarmTrend;
 }
+
+// The columns of the indexes of Log_head that hold every stored spelling of its identifiers
+// (BINARY collation: letter case, blanks, texts and blobs apart), Types last, fewest columns
+// first. A reader of the distinct values of some of these columns walks the first index
+// that holds them all, one step per value, so its cost follows the values, not the rows.
+const std::vector<QStringList> &LogHeadPathIndexes();
 
 // Creates the log database at path when no file of that name exists, or builds its tables
 // in a zero-length file there (it holds nothing); any other existing file is left as it is. The

@@ -228,14 +228,61 @@ TEST_F(LogSchemaTest, TheLookupsOfTheStoresSearchAnIndex) {
 }
 
 TEST_F(LogSchemaTest, ADatabaseOfAnEarlierVersionGainsTheIndexesItLacks) {
+    const auto indexes = [this] {
+        QStringList names;
+        for (const DbRow &row : Database(dbPath).query(QStringLiteral(
+                 "Select name From sqlite_master Where type = 'index' And sql Is Not Null")))
+            names << row.text(QStringLiteral("name"));
+        names.sort();
+        return names;
+    };
     CreateLogDatabase(dbPath);
-    Database(dbPath).execute(QStringLiteral("Drop Index LogHeadTypesFolder"));
+    const QStringList created = indexes();
+    ASSERT_TRUE(created.contains(QStringLiteral("LogHeadTypesFolder")));
+    ASSERT_TRUE(created.contains(QStringLiteral("LogHeadSerialFolderTypes")));
+    for (const QString &name : created)
+        Database(dbPath).execute(QStringLiteral("Drop Index %1").arg(name));
+    ASSERT_TRUE(indexes().isEmpty());
     AddLogIndexes(dbPath);
-    EXPECT_EQ(Database(dbPath)
-                  .scalar(QStringLiteral("Select Count(*) From sqlite_master Where type = 'index' "
-                                         "And name = 'LogHeadTypesFolder'"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(indexes(), created);
+}
+
+// The log tree reads the distinct identifiers of Log_head value by value from an index that
+// keeps every spelling apart (BINARY), and a detector's logs of a month are found by its
+// serial number, so neither reads the other logs stored.
+TEST_F(LogSchemaTest, TreeAndDetectorListsSearchTheirIndexes) {
+    struct Lookup {
+        QString sql;
+        QString searched; // what the plan's one step must name
+    };
+    std::vector<Lookup> lookups = {
+        {"Select SeqNo From Log_head Where Types = 1 And FolderID = '05/09' And SerialNo = 'a'",
+         "SerialNo=? AND FolderID=? AND Types=?"},
+        {"Select SeqNo From Log_head Where FolderID = '05/09' And SerialNo = 'a'",
+         "SerialNo=? AND FolderID=?"},
+    };
+    ASSERT_FALSE(LogHeadPathIndexes().empty());
+    for (const QStringList &path : LogHeadPathIndexes()) {
+        // The step to the next value of the last column under values of the others.
+        QStringList conditions;
+        for (const QString &column : path.mid(0, path.size() - 1))
+            conditions << column + QStringLiteral(" Collate Binary = 'x'");
+        conditions << path.last() + QStringLiteral(" Collate Binary > 0");
+        lookups.push_back(
+            {QStringLiteral("Select %1 From Log_head Where %2 Order By %1 Collate "
+                            "Binary Limit 1")
+                 .arg(path.last(), conditions.join(QStringLiteral(" And "))),
+             QStringLiteral("COVERING INDEX LogHeadPath%1 ").arg(path.join(QString()))});
+    }
+    CreateLogDatabase(dbPath);
+    Database db(dbPath);
+    for (const Lookup &lookup : lookups) {
+        const QList<DbRow> plan = db.query(QStringLiteral("Explain Query Plan ") + lookup.sql);
+        ASSERT_EQ(plan.size(), 1) << lookup.sql.toStdString(); // no sort of its own
+        const QString detail = plan.first().text(QStringLiteral("detail"));
+        EXPECT_TRUE(detail.startsWith(QStringLiteral("SEARCH")) && detail.contains(lookup.searched))
+            << lookup.sql.toStdString() << ": " << detail.toStdString();
+    }
 }
 
 TEST_F(LogSchemaTest, CreateWhereNoFileCanBeMadeThrowsAndLeavesNoFile) {
