@@ -33,9 +33,9 @@ struct ExportSource {
 // failure box. `stopRequested` (may be empty) is asked whenever the writing lets the event
 // loop run: true (the window is closing) stops it, and the file stays as it was.
 struct ExportHooks {
-    std::function<void()> started;
-    std::function<void()> ended;
-    std::function<bool()> stopRequested;
+    std::function<void()> started{};
+    std::function<void()> ended{};
+    std::function<bool()> stopRequested{};
 };
 
 enum class ExportOutcome {

@@ -34,12 +34,12 @@ class DataPage : public QWidget {
 public:
     // What the page asks of its window.
     struct WindowHooks {
-        std::function<void()> layOutWindow;
-        std::function<void(bool enabled)> enableMenuButtons; // the menu column's cmdInst
-        std::function<void()> viewData;                      // the Data View page's View Data
+        std::function<void()> layOutWindow{};
+        std::function<void(bool enabled)> enableMenuButtons{}; // the menu column's cmdInst
+        std::function<void()> viewData{};                      // the Data View page's View Data
         // The stored log's instrument record on the Instrument Information page; false,
         // showing nothing, when the log's head row is gone.
-        std::function<bool(qint64 seqNo)> showStoredInstrument;
+        std::function<bool(qint64 seqNo)> showStoredInstrument{};
     };
 
     DataPage(QWidget *frame, LogSelection &selection, WindowHooks hooks);

@@ -39,16 +39,16 @@ class DataViewPage : public QWidget {
 public:
     // What the page asks of its window.
     struct WindowHooks {
-        std::function<void()> layOutWindow; // the window's layout pass
-        std::function<void()> showPage;     // every page frame hidden, this one shown, laid out
-        std::function<void()> showDataPage; // the Return command
+        std::function<void()> layOutWindow{}; // the window's layout pass
+        std::function<void()> showPage{};     // every page frame hidden, this one shown, laid out
+        std::function<void()> showDataPage{}; // the Return command
         // The data view window, shown modally for the log of the request.
-        std::function<void(const DataViewRequest &request)> openDataViewWindow;
+        std::function<void(const DataViewRequest &request)> openDataViewWindow{};
         // While a table export is written: the window's progress window ("Now Writing",
         // no Cancel) and its busy state; false unloads it and sets the state back.
-        std::function<void(bool writing)> showExportProgress;
+        std::function<void(bool writing)> showExportProgress{};
         // True when the window closes: an export being written stops, its file as before.
-        std::function<bool()> exportStopRequested;
+        std::function<bool()> exportStopRequested{};
     };
 
     // The fills the page runs: the production ones unless a test counts or replaces them.

@@ -25,8 +25,8 @@ class LatestCalPage : public QWidget {
 public:
     // What the page asks of its window.
     struct WindowHooks {
-        std::function<bool()> firstActivate; // true until the window's first activation
-        std::function<void()> layOutWindow;  // the window's layout pass (column widths)
+        std::function<bool()> firstActivate{}; // true until the window's first activation
+        std::function<void()> layOutWindow{};  // the window's layout pass (column widths)
     };
 
     LatestCalPage(QGroupBox *frame, WindowHooks hooks);
