@@ -141,17 +141,21 @@ DataViewPage::DataViewPage(QGroupBox *frame, const LogSelection &selection, Wind
                            Fills fills)
     : QWidget(frame), m_frame(frame), m_selection(selection), m_hooks(std::move(hooks)),
       m_fills(std::move(fills)),
-      m_export({[this] {
-                    setWindowBusy(true);
-                    if (m_hooks.showExportProgress)
-                        m_hooks.showExportProgress(true);
-                },
-                [this] {
-                    if (m_hooks.showExportProgress)
-                        m_hooks.showExportProgress(false);
-                    setWindowBusy(false);
-                },
-                [this] { return m_hooks.exportStopRequested && m_hooks.exportStopRequested(); }}) {
+      m_export(
+          {.started =
+               [this] {
+                   setWindowBusy(true);
+                   if (m_hooks.showExportProgress)
+                       m_hooks.showExportProgress(true);
+               },
+           .ended =
+               [this] {
+                   if (m_hooks.showExportProgress)
+                       m_hooks.showExportProgress(false);
+                   setWindowBusy(false);
+               },
+           .stopRequested =
+               [this] { return m_hooks.exportStopRequested && m_hooks.exportStopRequested(); }}) {
     setObjectName(QStringLiteral("DataViewPage"));
     buildControls();
     connectControls();

@@ -89,12 +89,12 @@ protected:
 
     // A command whose hooks count their calls and check that they come in pairs.
     ExportCommand command() {
-        return ExportCommand({[this] {
-                                  EXPECT_EQ(started, ended) << "writing started twice";
-                                  ++started;
-                              },
-                              [this] { ++ended; },
-                              {}});
+        return ExportCommand({.started =
+                                  [this] {
+                                      EXPECT_EQ(started, ended) << "writing started twice";
+                                      ++started;
+                                  },
+                              .ended = [this] { ++ended; }});
     }
     ExportSource alarmSource() const {
         ExportSource source;

@@ -25,7 +25,8 @@ protected:
     void SetUp() override {
         StoredLogsTest::SetUp();
         makePage(DataPage::WindowHooks{
-            [this] { ++layouts; }, [this](bool enabled) { menuEnabled.append(enabled); }, {}, {}});
+            .layOutWindow = [this] { ++layouts; },
+            .enableMenuButtons = [this](bool enabled) { menuEnabled.append(enabled); }});
         page->popupHook = [this](const QPoint &) {
             popups.append(page->mnuDelete->data().toString());
         };

@@ -16,16 +16,15 @@ class StoredLogCommandsTest : public test::StoredLogsTest, public test::DataPage
 protected:
     void SetUp() override {
         StoredLogsTest::SetUp();
-        makePage(DataPage::WindowHooks{{},
-                                       {},
-                                       [this] { ++viewData; },
-                                       [this](qint64 seqNo) {
-                                           instrumentOf.append(seqNo);
-                                           if (instrumentFails)
-                                               throw TqError(ErrorKind::Database,
-                                                             QStringLiteral("locked"));
-                                           return seqNo != gone;
-                                       }});
+        makePage(DataPage::WindowHooks{.viewData = [this] { ++viewData; },
+                                       .showStoredInstrument =
+                                           [this](qint64 seqNo) {
+                                               instrumentOf.append(seqNo);
+                                               if (instrumentFails)
+                                                   throw TqError(ErrorKind::Database,
+                                                                 QStringLiteral("locked"));
+                                               return seqNo != gone;
+                                           }});
         store({.seqNo = 3});
         store({.type = 2, .seqNo = 4});
         ASSERT_TRUE(buildTree());

@@ -55,15 +55,16 @@ protected:
         page = std::make_unique<DataViewPage>(
             &frame, selection,
             DataViewPage::WindowHooks{
-                [this] { ++layouts; },
-                [this] {
-                    ++pagesShown;
-                    page->layOut(13000, 8000, LoadMessage(101));
-                },
-                [this] { ++dataPagesShown; },
-                [this](const DataViewRequest &request) { opened.append(request); },
-                [this](bool writing) { exportProgress.append(writing); },
-                {}},
+                .layOutWindow = [this] { ++layouts; },
+                .showPage =
+                    [this] {
+                        ++pagesShown;
+                        page->layOut(13000, 8000, LoadMessage(101));
+                    },
+                .showDataPage = [this] { ++dataPagesShown; },
+                .openDataViewWindow =
+                    [this](const DataViewRequest &request) { opened.append(request); },
+                .showExportProgress = [this](bool writing) { exportProgress.append(writing); }},
             std::move(fills));
         page->layOut(13000, 8000, LoadMessage(101));
     }

@@ -56,7 +56,8 @@ protected:
         CreateLogDatabase(Globals().DatabasePath);
         auto *frame = new QGroupBox(&window);
         frame->resize(900, 500);
-        page = new LatestCalPage(frame, LatestCalPage::WindowHooks{[] { return false; }, {}});
+        page = new LatestCalPage(frame,
+                                 LatestCalPage::WindowHooks{.firstActivate = [] { return false; }});
         page->layOut(PixelsToTwipsX(900), PixelsToTwipsY(500), LoadMessage(101));
         window.resize(900, 500);
         window.show();

@@ -27,28 +27,33 @@ void frmMain::showHolds() {
 
 DownloadCommands::Hooks frmMain::downloadHooks() {
     return {
-        [this](const QString &text, const QColor &color) { AddCommLogLine(text, color); },
-        [this](Lamp lamp, const LampColors &colors) { m_downloadPage->SetLamp(lamp, colors); },
-        [this](const DownloadCommands::Status &status) { showCommandStatus(status); },
-        [this](BusyState busy, const QString &title) { m_upload.Show(busy, title); },
-        [this](const QString &text) {
-            if (frmUpload *form = m_upload.Form())
-                form->ShowProgress(text);
-        },
-        [this](const QString &text) {
-            if (frmUpload *form = m_upload.Form()) {
-                form->ShowStatus(text);
-                form->repaint();
-            }
-        },
-        [this] { m_upload.Unload(); },
-        [this] { return m_upload.Canceled(); },
-        [this] { return std::make_shared<Hourglass>(*this); },
-        [this] { RefreshInstrumentPages(); },
-        [this] { showValuesNotCurrent(); },
-        [this] { ResetAfterPowerOff(); },
-        [this] { m_dataPage->setLogTreeStale(true); },
-        [this] { return m_closeAfterRun.Closing(); },
+        .addCommLogLine = [this](const QString &text,
+                                 const QColor &color) { AddCommLogLine(text, color); },
+        .setLamp = [this](Lamp lamp,
+                          const LampColors &colors) { m_downloadPage->SetLamp(lamp, colors); },
+        .showStatus = [this](const DownloadCommands::Status &status) { showCommandStatus(status); },
+        .showProgress = [this](BusyState busy,
+                               const QString &title) { m_upload.Show(busy, title); },
+        .setProgressText =
+            [this](const QString &text) {
+                if (frmUpload *form = m_upload.Form())
+                    form->ShowProgress(text);
+            },
+        .showProgressStatus =
+            [this](const QString &text) {
+                if (frmUpload *form = m_upload.Form()) {
+                    form->ShowStatus(text);
+                    form->repaint();
+                }
+            },
+        .closeProgress = [this] { m_upload.Unload(); },
+        .progressCanceled = [this] { return m_upload.Canceled(); },
+        .hourglass = [this] { return std::make_shared<Hourglass>(*this); },
+        .refreshInstrumentPages = [this] { RefreshInstrumentPages(); },
+        .showValuesNotCurrent = [this] { showValuesNotCurrent(); },
+        .resetAfterPowerOff = [this] { ResetAfterPowerOff(); },
+        .markLogTreeStale = [this] { m_dataPage->setLogTreeStale(true); },
+        .windowClosing = [this] { return m_closeAfterRun.Closing(); },
     };
 }
 

@@ -379,22 +379,25 @@ void frmMain::CloseOnSignal() {
 
 CloseAfterRun::Hooks frmMain::closeAfterRunHooks() {
     return {
-        [this] { return workHoldsWindow(); },
-        [this] {
-            const QString line = LoadMessage(30333);
-            AddCommLogLine(line, kLogRed);
-            m_link->AddLog(line);
-        },
-        [this] {
-            m_link->setCancel(true);
-            if (frmUpload *form = m_upload.Form())
-                form->setCanceled(true);
-        },
-        [this] {
-            m_tmrInter.stop();
-            Form_Unload();
-            close();
-        },
+        .workHoldsWindow = [this] { return workHoldsWindow(); },
+        .tellEnd =
+            [this] {
+                const QString line = LoadMessage(30333);
+                AddCommLogLine(line, kLogRed);
+                m_link->AddLog(line);
+            },
+        .cancel =
+            [this] {
+                m_link->setCancel(true);
+                if (frmUpload *form = m_upload.Form())
+                    form->setCanceled(true);
+            },
+        .closeNow =
+            [this] {
+                m_tmrInter.stop();
+                Form_Unload();
+                close();
+            },
     };
 }
 

@@ -16,17 +16,20 @@ void frmMain::createInstrumentPages() {
         new InstrumentInfoPage(c.fraMenu[Page::InstrumentInformation], m_linkInstrument);
     m_latestCalPage = new LatestCalPage(
         c.fraMenu[Page::LastCalibration],
-        LatestCalPage::WindowHooks{[this] { return m_firstActivate; }, [this] { Form_Resize(); }});
+        LatestCalPage::WindowHooks{.firstActivate = [this] { return m_firstActivate; },
+                                   .layOutWindow = [this] { Form_Resize(); }});
     m_setPage = std::make_unique<SetPage>(
         c.fraMenu[Page::Set], m_linkInstrument, *m_link,
         SetPage::WindowHooks{
-            [this](const QString &text, const QColor &color) { AddCommLogLine(text, color); },
-            [this](const std::function<void()> &operation) {
-                return m_commands->runOnLink(operation);
-            },
-            [this] { return m_commands->Running(); },
-            [this](bool show) { showUploadProgress(show); },
-            [this](int slot, qint32 color) { SetTrendColor(slot, color); }});
+            .addCommLogLine = [this](const QString &text,
+                                     const QColor &color) { AddCommLogLine(text, color); },
+            .runOnLink =
+                [this](const std::function<void()> &operation) {
+                    return m_commands->runOnLink(operation);
+                },
+            .linkHeld = [this] { return m_commands->Running(); },
+            .showProgress = [this](bool show) { showUploadProgress(show); },
+            .trendColorChosen = [this](int slot, qint32 color) { SetTrendColor(slot, color); }});
 }
 
 void frmMain::RefreshInstrumentPages() {

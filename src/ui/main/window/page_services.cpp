@@ -43,27 +43,33 @@ std::function<void(bool writing)> frmMain::exportProgress() {
 }
 
 void frmMain::createBrowserPages() {
-    m_dataViewPage =
-        new DataViewPage(m_controls.fraMenu[Page::DataView], m_selection,
-                         {[this] { Form_Resize(); },
-                          [this] {
-                              showPage(Page::DataView);
-                              Form_Resize();
-                          },
-                          [this] {
-                              showPage(Page::Data);
-                              Form_Resize();
-                          },
-                          [this](const DataViewRequest &request) { ShowDataViewWindow(request); },
-                          exportProgress(), [this] { return m_closeAfterRun.Closing(); }});
-    m_dataPage = new DataPage(m_controls.fraMenu[Page::Data], m_selection,
-                              {[this] { Form_Resize(); },
-                               [this](bool enabled) {
-                                   m_holds.menu = !enabled;
-                                   showHolds();
-                               },
-                               [this] { m_dataViewPage->cmdDetail_Click(); },
-                               [this](qint64 seqNo) { return showStoredInstrument(seqNo); }});
+    m_dataViewPage = new DataViewPage(
+        m_controls.fraMenu[Page::DataView], m_selection,
+        {.layOutWindow = [this] { Form_Resize(); },
+         .showPage =
+             [this] {
+                 showPage(Page::DataView);
+                 Form_Resize();
+             },
+         .showDataPage =
+             [this] {
+                 showPage(Page::Data);
+                 Form_Resize();
+             },
+         .openDataViewWindow =
+             [this](const DataViewRequest &request) { ShowDataViewWindow(request); },
+         .showExportProgress = exportProgress(),
+         .exportStopRequested = [this] { return m_closeAfterRun.Closing(); }});
+    m_dataPage = new DataPage(
+        m_controls.fraMenu[Page::Data], m_selection,
+        {.layOutWindow = [this] { Form_Resize(); },
+         .enableMenuButtons =
+             [this](bool enabled) {
+                 m_holds.menu = !enabled;
+                 showHolds();
+             },
+         .viewData = [this] { m_dataViewPage->cmdDetail_Click(); },
+         .showStoredInstrument = [this](qint64 seqNo) { return showStoredInstrument(seqNo); }});
 }
 
 namespace {

@@ -45,26 +45,29 @@ struct FakeWindow {
 
     DownloadCommands::Hooks hooks() {
         return {
-            [this](const QString &text, const QColor &color) { lines.emplace_back(text, color); },
-            [this](Lamp lamp, const LampColors &colors) { lamps[lamp] = colors.fill; },
-            [this](const DownloadCommands::Status &shown) { status = shown; },
-            [this](BusyState, const QString &) {
-                progressOpen = true;
-                canceled = false;
-            },
-            [this](const QString &) {
-                if (progressOpen && onProgress)
-                    onProgress();
-            },
-            [](const QString &) {},
-            [this] { progressOpen = false; },
-            [this] { return canceled; },
-            [] { return std::shared_ptr<void>(); },
-            [] {},
-            [] {},
-            [] {},
-            [] {},
-            [] { return false; }};
+            .addCommLogLine = [this](const QString &text,
+                                     const QColor &color) { lines.emplace_back(text, color); },
+            .setLamp = [this](Lamp lamp, const LampColors &colors) { lamps[lamp] = colors.fill; },
+            .showStatus = [this](const DownloadCommands::Status &shown) { status = shown; },
+            .showProgress =
+                [this](BusyState, const QString &) {
+                    progressOpen = true;
+                    canceled = false;
+                },
+            .setProgressText =
+                [this](const QString &) {
+                    if (progressOpen && onProgress)
+                        onProgress();
+                },
+            .showProgressStatus = [](const QString &) {},
+            .closeProgress = [this] { progressOpen = false; },
+            .progressCanceled = [this] { return canceled; },
+            .hourglass = [] { return std::shared_ptr<void>(); },
+            .refreshInstrumentPages = [] {},
+            .showValuesNotCurrent = [] {},
+            .resetAfterPowerOff = [] {},
+            .markLogTreeStale = [] {},
+            .windowClosing = [] { return false; }};
     }
 };
 
