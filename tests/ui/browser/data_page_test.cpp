@@ -26,7 +26,10 @@ protected:
         StoredLogsTest::SetUp();
         makePage(DataPage::WindowHooks{
             .layOutWindow = [this] { ++layouts; },
-            .enableMenuButtons = [this](bool enabled) { menuEnabled.append(enabled); }});
+            .enableMenuButtons = [this](bool enabled) { menuEnabled.append(enabled); },
+            .viewData = {},
+            .showStoredInstrument = {},
+            .refusedWhileLinkHeld = {}});
         page->popupHook = [this](const QPoint &) {
             popups.append(page->mnuDelete->data().toString());
         };

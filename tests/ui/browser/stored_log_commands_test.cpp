@@ -16,7 +16,9 @@ class StoredLogCommandsTest : public test::StoredLogsTest, public test::DataPage
 protected:
     void SetUp() override {
         StoredLogsTest::SetUp();
-        makePage(DataPage::WindowHooks{.viewData = [this] { ++viewData; },
+        makePage(DataPage::WindowHooks{.layOutWindow = {},
+                                       .enableMenuButtons = {},
+                                       .viewData = [this] { ++viewData; },
                                        .showStoredInstrument =
                                            [this](qint64 seqNo) {
                                                instrumentOf.append(seqNo);
@@ -24,7 +26,8 @@ protected:
                                                    throw TqError(ErrorKind::Database,
                                                                  QStringLiteral("locked"));
                                                return seqNo != gone;
-                                           }});
+                                           },
+                                       .refusedWhileLinkHeld = {}});
         store({.seqNo = 3});
         store({.type = 2, .seqNo = 4});
         ASSERT_TRUE(buildTree());

@@ -64,7 +64,9 @@ protected:
                 .showDataPage = [this] { ++dataPagesShown; },
                 .openDataViewWindow =
                     [this](const DataViewRequest &request) { opened.append(request); },
-                .showExportProgress = [this](bool writing) { exportProgress.append(writing); }},
+                .showExportProgress = [this](bool writing) { exportProgress.append(writing); },
+                .exportStopRequested = {},
+                .refusedWhileLinkHeld = {}},
             std::move(fills));
         page->layOut(13000, 8000, LoadMessage(101));
     }

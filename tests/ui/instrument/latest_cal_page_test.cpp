@@ -57,7 +57,9 @@ protected:
         auto *frame = new QGroupBox(&window);
         frame->resize(900, 500);
         page = new LatestCalPage(frame,
-                                 LatestCalPage::WindowHooks{.firstActivate = [] { return false; }});
+                                 LatestCalPage::WindowHooks{.firstActivate = [] { return false; },
+                                                            .layOutWindow = {},
+                                                            .refusedWhileLinkHeld = {}});
         page->layOut(PixelsToTwipsX(900), PixelsToTwipsY(500), LoadMessage(101));
         window.resize(900, 500);
         window.show();

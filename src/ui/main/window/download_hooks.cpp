@@ -21,6 +21,8 @@ void frmMain::showCommandStatus(const DownloadCommands::Status &status) {
          {SetCommand::Update, SetCommand::DateTimeSet, SetCommand::Calibration})
         m_setPage->cmdOption[command]->setEnabled(enables.writing);
     m_downloadPage->setAutoLoadBoxesEnabled(enables.autoLoadBoxes);
+    for (QPushButton *button : m_setPage->cmdOptionDisp)
+        button->setEnabled(enables.waitedBoxes);
     m_latestCalPage->setBoxCommandsEnabled(enables.waitedBoxes);
     m_dataPage->mnuDelete->setEnabled(enables.waitedBoxes);
     m_dataViewPage->setPrintEnabled(enables.waitedBoxes);

@@ -158,11 +158,22 @@ TEST_F(CommandsDuringRunsTest, PageCommandsThatWaitForABoxAreRefusedDuringARun) 
     QAction *deleteEntry = calibrations.mnuHistDels()->actions().first();
     QAction *deleteLogs = window->dataPage().mnuDelete;
     deleteLogs->setData(QStringLiteral("0 #"));
+    storeDataViewLogs();
+    window->cmdInst_Click(MenuButton::Data);
+    clickTypeFolder(LogType::AlarmTrend);
+    window->dataPage().cmdDetail->click();
+    QPushButton *printLog = window->dataViewPage().cmdBrowse[BrowseCommand::Print];
 
     struct Click {
         const char *name;
         std::function<bool()> offered;
         std::function<void()> click;
+    };
+    const auto displayOffered = [this](DisplayButton button) {
+        return [this, button] { return window->setPage().cmdOptionDisp[button]->isEnabled(); };
+    };
+    const auto displayClick = [this](DisplayButton button) {
+        return [this, button] { window->setPage().cmdOptionDisp_Click(button); };
     };
     const Click clicks[] = {
         {"data page delete", [&] { return deleteLogs->isEnabled(); },
@@ -171,6 +182,13 @@ TEST_F(CommandsDuringRunsTest, PageCommandsThatWaitForABoxAreRefusedDuringARun) 
          [&] { calibrations.mnuHistDel_Click(); }},
         {"last calibration print", [&] { return calibrations.cmdLastCal->isEnabled(); },
          [&] { calibrations.cmdLastCal_Click(); }},
+        {"data view print", [&] { return printLog->isEnabled(); },
+         [&] { window->dataViewPage().cmdBrowse_Click(BrowseCommand::Print); }},
+        {"set page font", displayOffered(DisplayButton::Font), displayClick(DisplayButton::Font)},
+        {"set page trend color", displayOffered(DisplayButton::GraphColorSlot0),
+         displayClick(DisplayButton::GraphColorSlot0)},
+        {"set page station list", displayOffered(DisplayButton::DetailSettings),
+         displayClick(DisplayButton::DetailSettings)},
     };
     for (const Click &c : clicks)
         EXPECT_TRUE(c.offered()) << c.name << " offered before the run";
