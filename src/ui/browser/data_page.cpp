@@ -58,7 +58,8 @@ DataPage::DataPage(QWidget *frame, LogSelection &selection, WindowHooks hooks)
     : QWidget(frame), m_selection(selection), m_hooks(std::move(hooks)) {
     setObjectName(QStringLiteral("DataPage"));
     buildControls();
-    popupHook = [this](const QPoint &globalPos) { mnuDeletes->exec(globalPos); };
+    // Not waited for: a run that holds the link goes on while the menu is open.
+    popupHook = [this](const QPoint &globalPos) { mnuDeletes->popup(globalPos); };
 }
 
 void DataPage::buildControls() {
@@ -560,6 +561,8 @@ void DataPage::cmdLogInst_Click() {
 // --- Deletion -----------------------------------------------------------------------------------
 
 void DataPage::mnuDelete_Click() {
+    if (m_hooks.refusedWhileLinkHeld && m_hooks.refusedWhileLinkHeld())
+        return;
     if (!frmPassword::Ask())
         return;
     const QString key = mnuDelete->data().toString();

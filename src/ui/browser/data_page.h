@@ -40,6 +40,8 @@ public:
         // The stored log's instrument record on the Instrument Information page; false,
         // showing nothing, when the log's head row is gone.
         std::function<bool(qint64 seqNo)> showStoredInstrument{};
+        // True, the refusal said, while a run holds the link: no box is waited for then.
+        std::function<bool()> refusedWhileLinkHeld{};
     };
 
     DataPage(QWidget *frame, LogSelection &selection, WindowHooks hooks);

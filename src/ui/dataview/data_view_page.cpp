@@ -128,7 +128,7 @@ const TypeRule &ruleOf(LogType type) {
 }
 
 void tellNothingSelected() {
-    ShowMessage({5301, LoadMessage(5301), LoadMessage(5302), BoxIcon::Information, BoxButtons::Ok});
+    OpenMessage({5301, LoadMessage(5301), LoadMessage(5302), BoxIcon::Information, BoxButtons::Ok});
 }
 
 } // namespace
@@ -379,6 +379,7 @@ void DataViewPage::loadSelectedLog() {
     const TypeRule &rule = ruleOf(type);
     for (BrowseCommand command : kLogCommands)
         cmdBrowse[command]->setEnabled(true);
+    cmdBrowse[BrowseCommand::Print]->setEnabled(m_printEnabled);
     cmdBrowse[BrowseCommand::Summary]->setEnabled(type != LogType::BarHoleTrend);
     const bool interval = type == LogType::IntervalTrend;
     chkEvent->setEnabled(interval);
@@ -492,7 +493,8 @@ void DataViewPage::cmbBrowse_Click() {
 void DataViewPage::cmdBrowse_Click(BrowseCommand command) {
     switch (command) {
     case BrowseCommand::Print:
-        printLog();
+        if (!refused())
+            printLog();
         break;
     case BrowseCommand::Export:
         exportLog();
@@ -507,6 +509,15 @@ void DataViewPage::cmdBrowse_Click(BrowseCommand command) {
     default: // Clipboard has no command
         break;
     }
+}
+
+void DataViewPage::setPrintEnabled(bool enabled) {
+    m_printEnabled = enabled;
+    cmdBrowse[BrowseCommand::Print]->setEnabled(enabled && m_selection.SelectedLogType);
+}
+
+bool DataViewPage::refused() const {
+    return m_hooks.refusedWhileLinkHeld && m_hooks.refusedWhileLinkHeld();
 }
 
 bool DataViewPage::tableMode() const {
@@ -574,11 +585,11 @@ void DataViewPage::openAlarmTrendNear(const Date &eventTime,
                                    {g.TrendSearchBefore, g.TrendSearchAfter});
             if (found < 0) {
                 setPointer(kDefaultPointer);
-                ShowMessage({5162, LoadMessage(5162), LoadMessage(5163), BoxIcon::Information,
+                OpenMessage({5162, LoadMessage(5162), LoadMessage(5163), BoxIcon::Information,
                              BoxButtons::Ok});
                 return;
             }
-            if (m_hooks.openDataViewWindow)
+            if (m_hooks.openDataViewWindow && !refused())
                 m_hooks.openDataViewWindow({found, LogType::AlarmTrend, eventTime});
             setPointer(kDefaultPointer);
         },

@@ -49,6 +49,8 @@ public:
         std::function<void(bool writing)> showExportProgress{};
         // True when the window closes: an export being written stops, its file as before.
         std::function<bool()> exportStopRequested{};
+        // True, the refusal said, while a run holds the link: no box is waited for then.
+        std::function<bool()> refusedWhileLinkHeld{};
     };
 
     // The fills the page runs: the production ones unless a test counts or replaces them.
@@ -87,6 +89,8 @@ public:
     // Return (the Data page); Clipboard is never shown. After Print, Export and Summary a
     // visible graph is redrawn and takes the focus.
     void cmdBrowse_Click(BrowseCommand command);
+    // Print waits for its dialog: the window holds it off while a run holds the link.
+    void setPrintEnabled(bool enabled);
     // The Export command of the page, kept for the window's lifetime.
     const ExportCommand &exportCommand() const { return m_export; }
 
@@ -145,6 +149,7 @@ private:
     void setWindowBusy(bool busy);
     // Table mode of Print and Export: the Table option, or a bar-hole trend.
     bool tableMode() const;
+    bool refused() const;
     void printLog();
     void exportLog();
     void toggleSummary();
@@ -165,6 +170,7 @@ private:
     DataViewLogs m_logs;
     ExportCommand m_export;
     bool m_browseFilled = false;
+    bool m_printEnabled = true;
 };
 
 } // namespace tq

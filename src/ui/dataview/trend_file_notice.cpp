@@ -8,7 +8,7 @@ namespace tq {
 
 void TellTrendFileFault(const TrendFileCheck &check) {
     if (const int message = TrendFileFaultMessage(check))
-        ShowMessage({message, LoadMessage(message, {check.path}), LoadMessage(5151),
+        OpenMessage({message, LoadMessage(message, {check.path}), LoadMessage(5151),
                      BoxIcon::Warning, BoxButtons::Ok});
 }
 

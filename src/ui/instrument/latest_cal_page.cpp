@@ -166,8 +166,22 @@ void LatestCalPage::writeList(const LatestCalList &list) {
 void LatestCalPage::optHistory_Click(LatestCalView view) {
     if (!m_hooks.firstActivate || !m_hooks.firstActivate())
         ShowLatestCalList();
+    showPrintEnabled(view);
+}
+
+void LatestCalPage::setBoxCommandsEnabled(bool enabled) {
+    m_boxCommandsEnabled = enabled;
+    m_mnuHistDel->setEnabled(enabled);
+    showPrintEnabled(view());
+}
+
+void LatestCalPage::showPrintEnabled(LatestCalView view) {
     // The calibration record is not printed.
-    cmdLastCal->setEnabled(view != LatestCalView::CalibrationRecord);
+    cmdLastCal->setEnabled(m_boxCommandsEnabled && view != LatestCalView::CalibrationRecord);
+}
+
+bool LatestCalPage::refused() const {
+    return m_hooks.refusedWhileLinkHeld && m_hooks.refusedWhileLinkHeld();
 }
 
 void LatestCalPage::vfgHistory_SelChange() {
@@ -192,7 +206,7 @@ void LatestCalPage::vfgHistory_MouseDown(Qt::MouseButton button, const QPoint &p
 void LatestCalPage::mnuHistDel_Click() {
     FlexGrid &grid = *vfgHistory;
     const int row = grid.Row();
-    if (row <= 0 || row > m_rowEntries.size())
+    if (row <= 0 || row > m_rowEntries.size() || refused())
         return;
     if (!frmPassword::Ask())
         return;
@@ -209,7 +223,7 @@ void LatestCalPage::mnuHistDel_Click() {
 }
 
 void LatestCalPage::cmdLastCal_Click() {
-    if (vfgHistory->Rows() <= 0)
+    if (vfgHistory->Rows() <= 0 || refused())
         return;
     PrintRequest request;
     request.DataType = frmPrint::kLastCalibration;

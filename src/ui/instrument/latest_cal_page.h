@@ -27,6 +27,8 @@ public:
     struct WindowHooks {
         std::function<bool()> firstActivate{}; // true until the window's first activation
         std::function<void()> layOutWindow{};  // the window's layout pass (column widths)
+        // True, the refusal said, while a run holds the link: no box is waited for then.
+        std::function<bool()> refusedWhileLinkHeld{};
     };
 
     LatestCalPage(QGroupBox *frame, WindowHooks hooks);
@@ -45,6 +47,9 @@ public:
     // Deletes the current row's entry after the password and a question.
     void mnuHistDel_Click();
     void cmdLastCal_Click();
+    // Delete and Print wait for their boxes: the window holds them off while a run holds the
+    // link.
+    void setBoxCommandsEnabled(bool enabled);
 
     LatestCalView view() const;
     QMenu *mnuHistDels() const { return m_menu; }
@@ -59,6 +64,8 @@ private:
     // Tells a database failure (301 with the database path); nothing else changes.
     void showDatabaseError() const;
     void writeList(const LatestCalList &list);
+    bool refused() const;
+    void showPrintEnabled(LatestCalView view);
 
     WindowHooks m_hooks;
     QMenu *m_menu = nullptr;
@@ -66,6 +73,7 @@ private:
     QList<LatestCalibration> m_entries;
     QList<int> m_rowEntries; // entry index of each data row
     bool m_selBusy = false;
+    bool m_boxCommandsEnabled = true;
 };
 
 } // namespace tq

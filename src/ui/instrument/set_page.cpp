@@ -408,13 +408,19 @@ void SetPage::cmdOption_Click(SetCommand command) {
 }
 
 void SetPage::cmdOptionDisp_Click(DisplayButton clicked) {
+    // Each button waits for its chooser or dialog, which would stall a run that holds the
+    // link: a click that arrived before the enables caught up asks nothing.
+    if (m_hooks.linkHeld && m_hooks.linkHeld()) {
+        m_hooks.addCommLogLine(LoadMessage(30330), kLogRed);
+        return;
+    }
     QPushButton *button = cmdOptionDisp[clicked];
     if (clicked == DisplayButton::Font) {
         const QFont font = CurrentDialogs().ChooseFont(button->font());
         // A size at which the window would cut captions is refused, and nothing changes.
         if (!FontSizeAccepted(font.pointSizeF())) {
             const auto points = [](double size) { return QString::number(size, 'g', 7); };
-            ShowMessage({30340,
+            OpenMessage({30340,
                          LoadMessage(30340, {points(font.pointSizeF()), points(kSmallestFontSize),
                                              points(kLargestFontSize)}),
                          LoadMessage(5202), BoxIcon::Critical, BoxButtons::Ok});

@@ -36,6 +36,8 @@ constexpr ControlArray<Offer, DownCommand> kOfferNeeded{Offer::FirstCommands, Of
 //   would stall the run's wait as long as it is open, and the link would then refuse them.
 // - The automatic-mode boxes are off while any run holds the link; a lost line leaves them
 //   usable.
+// - A page command that waits for its box or chooser (a password, a question, a print) is
+//   off while any run holds the link: the wait would stall the run as long as it is open.
 CommandEnables EnablesOf(const DownloadCommands::Status &status, const WindowHolds &holds) {
     const bool running = DownloadCommands::IsRunning(status.state);
     const bool commandRunning = running && !status.automatic;
@@ -52,6 +54,7 @@ CommandEnables EnablesOf(const DownloadCommands::Status &status, const WindowHol
     enables.menu[MenuButton::Exit] = !holds.menu && status.state != State::PoweringOff;
     enables.writing = status.valuesCurrent && !running;
     enables.autoLoadBoxes = !running;
+    enables.waitedBoxes = !running;
     return enables;
 }
 

@@ -19,6 +19,7 @@ struct CommandEnables {
     ControlArray<bool, MenuButton> menu;      // the menu column's cmdInst
     bool writing = false;       // the Set page's Update, Date/Time Set and Calibration
     bool autoLoadBoxes = false; // the automatic-mode boxes, as far as their settings allow
+    bool waitedBoxes = false;   // the pages' commands that wait for a box or chooser
 };
 
 // Every command's enable for the download flow's status and the window's holds; the rules

@@ -1,7 +1,9 @@
 // The window's side of the download commands: the page's buttons and boxes, the progress
 // window and the window's own routines that the commands reach through their hooks.
+#include "core/messages.h"
 #include "ui/browser/data_page.h"
 #include "ui/common/hourglass.h"
+#include "ui/dataview/data_view_page.h"
 #include "ui/main/window/frmMain.h"
 
 #include <QLabel>
@@ -19,6 +21,18 @@ void frmMain::showCommandStatus(const DownloadCommands::Status &status) {
          {SetCommand::Update, SetCommand::DateTimeSet, SetCommand::Calibration})
         m_setPage->cmdOption[command]->setEnabled(enables.writing);
     m_downloadPage->setAutoLoadBoxesEnabled(enables.autoLoadBoxes);
+    for (QPushButton *button : m_setPage->cmdOptionDisp)
+        button->setEnabled(enables.waitedBoxes);
+    m_latestCalPage->setBoxCommandsEnabled(enables.waitedBoxes);
+    m_dataPage->mnuDelete->setEnabled(enables.waitedBoxes);
+    m_dataViewPage->setPrintEnabled(enables.waitedBoxes);
+}
+
+bool frmMain::refusedWhileLinkHeld() {
+    if (!m_commands->Running())
+        return false;
+    AddCommLogLine(LoadMessage(30330), kLogRed);
+    return true;
 }
 
 void frmMain::showHolds() {

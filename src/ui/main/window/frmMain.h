@@ -92,6 +92,7 @@ public:
     // The data view window, made on first use, shown modally for the log of the request.
     void ShowDataViewWindow(const DataViewRequest &request);
     SetPage &setPage() { return *m_setPage; }
+    LatestCalPage &latestCalPage() { return *m_latestCalPage; }
     const DatabaseLock &databaseLock() const { return m_databaseOpening.lock(); }
     // What the window's close ends cleanly (DatabaseOpening::EndCleanly); a program that
     // drives the window and ends without closing it ends it so.
@@ -130,6 +131,9 @@ private:
     void showCommandStatus(const DownloadCommands::Status &status);
     // The window's holds changed: the commands follow the download flow's status of now.
     void showHolds();
+    // True while a run holds the link, the refusal then said in the communication log: a
+    // page command that would wait for a box asks nothing.
+    bool refusedWhileLinkHeld();
     bool lockDatabase();
     void applySizeValues();
     void applyFirstRunSizeAndCenter();

@@ -59,7 +59,8 @@ void frmMain::createBrowserPages() {
          .openDataViewWindow =
              [this](const DataViewRequest &request) { ShowDataViewWindow(request); },
          .showExportProgress = exportProgress(),
-         .exportStopRequested = [this] { return m_closeAfterRun.Closing(); }});
+         .exportStopRequested = [this] { return m_closeAfterRun.Closing(); },
+         .refusedWhileLinkHeld = [this] { return refusedWhileLinkHeld(); }});
     m_dataPage = new DataPage(
         m_controls.fraMenu[Page::Data], m_selection,
         {.layOutWindow = [this] { Form_Resize(); },
@@ -69,7 +70,8 @@ void frmMain::createBrowserPages() {
                  showHolds();
              },
          .viewData = [this] { m_dataViewPage->cmdDetail_Click(); },
-         .showStoredInstrument = [this](qint64 seqNo) { return showStoredInstrument(seqNo); }});
+         .showStoredInstrument = [this](qint64 seqNo) { return showStoredInstrument(seqNo); },
+         .refusedWhileLinkHeld = [this] { return refusedWhileLinkHeld(); }});
 }
 
 namespace {

@@ -53,6 +53,8 @@ Shown ShownOf(const CommandEnables &enables) {
     EXPECT_EQ(enables.menu[MenuButton::LastCalibration], download);
     shown.writing = enables.writing;
     shown.autoLoadBoxes = enables.autoLoadBoxes;
+    // Both are off exactly while a run holds the link.
+    EXPECT_EQ(enables.waitedBoxes, enables.autoLoadBoxes);
     return shown;
 }
 

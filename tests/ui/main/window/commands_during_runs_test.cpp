@@ -1,15 +1,20 @@
 // What the user can do while a run holds the link, against the detector simulator: the
-// commands that write to the detector are not offered and a click that still arrives is
-// refused in words; Exit ends the run or lets it go on; an export keeps out of the
+// commands that write to the detector or wait for a box are not offered and a click that
+// still arrives is refused in words; Exit ends the run or lets it go on; an export keeps out of the
 // download's progress window.
 #include "download_fixture.h"
 
 #include "core/program_state.h"
 #include "core/settings_file.h"
+#include "ui/browser/data_page.h"
 #include "ui/dataview/data_view_page.h"
+#include "widgets/flex_grid.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -139,6 +144,88 @@ TEST_F(CommandsDuringRunsTest, NothingWritesToTheDetectorWhileARunHoldsTheLink) 
         window.reset();
         sim.reset();
     }
+}
+
+// The page commands that wait for a box (a password, a question, a print) are not offered
+// while a run holds the link; a click that still arrives opens nothing and says why.
+TEST_F(CommandsDuringRunsTest, PageCommandsThatWaitForABoxAreRefusedDuringARun) {
+    connect();
+    press(DownCommand::CompleteDownload);
+    LatestCalPage &calibrations = window->latestCalPage();
+    calibrations.ShowLatestCalList();
+    ASSERT_GT(calibrations.vfgHistory->Rows(), 1) << "the download stored a calibration";
+    calibrations.vfgHistory->SetRow(1);
+    QAction *deleteEntry = calibrations.mnuHistDels()->actions().first();
+    QAction *deleteLogs = window->dataPage().mnuDelete;
+    deleteLogs->setData(QStringLiteral("0 #"));
+    storeDataViewLogs();
+    window->cmdInst_Click(MenuButton::Data);
+    clickTypeFolder(LogType::AlarmTrend);
+    window->dataPage().cmdDetail->click();
+    QPushButton *printLog = window->dataViewPage().cmdBrowse[BrowseCommand::Print];
+
+    struct Click {
+        const char *name;
+        std::function<bool()> offered;
+        std::function<void()> click;
+    };
+    const auto displayOffered = [this](DisplayButton button) {
+        return [this, button] { return window->setPage().cmdOptionDisp[button]->isEnabled(); };
+    };
+    const auto displayClick = [this](DisplayButton button) {
+        return [this, button] { window->setPage().cmdOptionDisp_Click(button); };
+    };
+    const Click clicks[] = {
+        {"data page delete", [&] { return deleteLogs->isEnabled(); },
+         [&] { window->dataPage().mnuDelete_Click(); }},
+        {"last calibration delete", [&] { return deleteEntry->isEnabled(); },
+         [&] { calibrations.mnuHistDel_Click(); }},
+        {"last calibration print", [&] { return calibrations.cmdLastCal->isEnabled(); },
+         [&] { calibrations.cmdLastCal_Click(); }},
+        {"data view print", [&] { return printLog->isEnabled(); },
+         [&] { window->dataViewPage().cmdBrowse_Click(BrowseCommand::Print); }},
+        {"set page font", displayOffered(DisplayButton::Font), displayClick(DisplayButton::Font)},
+        {"set page trend color", displayOffered(DisplayButton::GraphColorSlot0),
+         displayClick(DisplayButton::GraphColorSlot0)},
+        {"set page station list", displayOffered(DisplayButton::DetailSettings),
+         displayClick(DisplayButton::DetailSettings)},
+    };
+    for (const Click &c : clicks)
+        EXPECT_TRUE(c.offered()) << c.name << " offered before the run";
+    bool probed = false;
+    QList<QWidget *> modalsOpened;
+    QWidget *modalBefore = nullptr; // the download's own progress window, if modal
+    QTimer modalWatch;
+    modalWatch.setInterval(20);
+    QObject::connect(&modalWatch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != modalBefore) {
+            modalsOpened.append(modal);
+            modal->close();
+        }
+    });
+    atFirstBlock([&] {
+        const qsizetype boxesBefore = dialogs.shown.size();
+        modalBefore = QApplication::activeModalWidget();
+        modalWatch.start();
+        for (const Click &c : clicks) {
+            SCOPED_TRACE(c.name);
+            EXPECT_FALSE(c.offered());
+            const size_t linesBefore = logLines(window->downloadPage().rtbLog).size();
+            c.click();
+            const auto lines = logLines(window->downloadPage().rtbLog);
+            ASSERT_EQ(lines.size(), linesBefore + 1);
+            EXPECT_EQ(lines.back(), std::make_pair(LoadMessage(30330), kLogRed));
+        }
+        modalWatch.stop();
+        EXPECT_EQ(dialogs.shown.size(), boxesBefore);
+        EXPECT_TRUE(modalsOpened.isEmpty());
+        probed = true;
+    });
+    press(DownCommand::CompleteDownload);
+    EXPECT_TRUE(probed);
+    for (const Click &c : clicks)
+        EXPECT_TRUE(c.offered()) << c.name << " offered again once the run ended";
 }
 
 struct LostDuringQuestionCase {
