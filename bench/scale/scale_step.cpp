@@ -15,51 +15,20 @@
 #include "catalog/log_tree.h"
 #include "core/database.h"
 #include "core/program_state.h"
-#include "core/settings_file.h"
-#include "import/database_step.h"
-#include "import/lock_file.h"
+#include "step_run.h"
 #include "ui/browser/data_page.h"
 #include "ui/dataview/data_view_page.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QTextStream>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <functional>
 #include <stdexcept>
 
 namespace {
-
-const QString kBoxes = QStringLiteral("scale_step.boxes");
-
-// Runs a phase and prints its wall time.
-void phase(const char *name, const std::function<void()> &work) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    QTextStream(stdout) << "phase " << name << ' ' << double(clock.nsecsElapsed()) / 1e6
-                        << Qt::endl;
-}
-
-// The program folder opened as the start-up opens it.
-void open() {
-    tq::ProgramState &g = tq::Globals();
-    tq::SetStartupValues(g, QDir::currentPath());
-    tq::LoadSettings();
-    static tq::DatabaseLock lock;
-    tq::LockDatabaseResult locked;
-    phase("opening", [&] { locked = tq::LockDatabase(lock, g.DataLocation, g.AppFolder); });
-    g.DataFolder = locked.dataFolder;
-    g.DatabasePath = locked.databasePath;
-    if (locked.state != tq::DatabaseLock::State::Locked || locked.databaseProblemMessage != 0)
-        throw std::runtime_error("the program folder could not be opened");
-}
 
 // The keys of the tree with "Serial No." checked that the steps use: the serial number's
 // first month folder, its interval-trend folder and that folder's first log.
@@ -98,7 +67,7 @@ void browse(const QString &serial) {
     tq::DataPage page(&frame, selection, {});
     page.layOut(15000, 10000);
     page.chkLog[tq::LogGrouping::SerialNo]->setChecked(true);
-    phase("tree", [&] {
+    tq::bench::Phase("tree", [&] {
         page.setLogTreeStale(true);
         page.BuildLogTree();
     });
@@ -107,14 +76,14 @@ void browse(const QString &serial) {
     for (QTreeWidgetItemIterator it(page.tvwLog); *it && !folder; ++it)
         if (tq::DataPage::keyOf(*it) == keys.folder)
             folder = *it;
-    phase("list", [&] { page.tvwLog_NodeClick(folder); });
+    tq::bench::Phase("list", [&] { page.tvwLog_NodeClick(folder); });
 
     QGroupBox viewFrame;
     viewFrame.resize(1280, 900);
     tq::DataViewPage view(&viewFrame, selection, {});
     view.layOut(18000, 12500, QStringLiteral("EN"));
     selection = {tq::LogType::IntervalTrend, keys.log.section(QLatin1Char(' '), 0, 0).toLongLong()};
-    phase("view", [&] {
+    tq::bench::Phase("view", [&] {
         view.cmdDetail_Click();
         QCoreApplication::processEvents();
     });
@@ -124,8 +93,9 @@ void remove(const QString &key) {
     const tq::LogTree tree = bySerial();
     const tq::ProgramState &g = tq::Globals();
     tq::DeletionOutcome outcome;
-    phase("deletion",
-          [&] { outcome = tq::DeleteStoredLogs(g.DatabasePath, g.DataFolder, tree, key); });
+    tq::bench::Phase("deletion", [&] {
+        outcome = tq::DeleteStoredLogs(g.DatabasePath, g.DataFolder, tree, key);
+    });
     if (!outcome.leftFiles.isEmpty())
         throw std::runtime_error("the deletion left files");
 }
@@ -133,35 +103,14 @@ void remove(const QString &key) {
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    const QString command = arguments.value(1);
-    const QString serial = arguments.value(2);
-    QTextStream err(stderr);
-    if (arguments.size() != 3 ||
-        (command != QLatin1String("browse") && command != QLatin1String("delete-log") &&
-         command != QLatin1String("delete-folder"))) {
-        err << "usage: scale_step browse|delete-log|delete-folder SERIAL" << Qt::endl;
-        return 1;
-    }
-    QFile::remove(kBoxes);
-    qputenv("TQ6200_MESSAGE_LOG", QFile::encodeName(QDir::current().filePath(kBoxes)));
-    try {
-        open();
-        if (command == QLatin1String("browse")) {
-            browse(serial);
-        } else {
-            const Keys keys = keysOf(bySerial(), serial);
-            remove(command == QLatin1String("delete-log") ? keys.log : keys.month);
-        }
-    } catch (const std::exception &error) {
-        err << "scale_step: " << error.what() << Qt::endl;
-        return 1;
-    }
-    if (QFile boxes(kBoxes); boxes.open(QIODevice::ReadOnly)) {
-        err << "scale_step: a message box came up: " << boxes.readAll() << Qt::endl;
-        return 1;
-    }
-    return 0;
+    return tq::bench::RunStep(
+        argc, argv, QStringLiteral("scale_step"), {"browse", "delete-log", "delete-folder"},
+        [](const QString &command, const QString &serial) {
+            if (command == QLatin1String("browse")) {
+                browse(serial);
+            } else {
+                const Keys keys = keysOf(bySerial(), serial);
+                remove(command == QLatin1String("delete-log") ? keys.log : keys.month);
+            }
+        });
 }

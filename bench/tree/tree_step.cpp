@@ -5,54 +5,22 @@
 //   serial      the Data button with "Serial No." checked
 //   month-list  with "Serial No." checked, a click on SERIAL's first month folder's
 //               interval-trend folder: its list
-// Prints "phase NAME MS" for the measured press (tree or list) and "nodes N" for the nodes
-// of the tree. Message boxes are written to tree_step.boxes instead of shown; any box fails
-// the step. Exit status 0 done, 1 failed.
+// Prints "phase NAME MS" for the opening and the measured press (tree or list), and "nodes N" for
+// the nodes of the tree. Message boxes are written to tree_step.boxes instead of shown; any box
+// fails the step. Exit status 0 done, 1 failed.
 
 #include "catalog/log_tree.h"
-#include "core/program_state.h"
-#include "core/settings_file.h"
-#include "import/database_step.h"
-#include "import/lock_file.h"
+#include "step_run.h"
 #include "ui/browser/data_page.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTextStream>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <functional>
 #include <stdexcept>
 
 namespace {
-
-const QString kBoxes = QStringLiteral("tree_step.boxes");
-
-// Runs a phase and prints its wall time.
-void phase(const char *name, const std::function<void()> &work) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    QTextStream(stdout) << "phase " << name << ' ' << double(clock.nsecsElapsed()) / 1e6
-                        << Qt::endl;
-}
-
-// The program folder opened as the start-up opens it.
-void open() {
-    tq::ProgramState &g = tq::Globals();
-    tq::SetStartupValues(g, QDir::currentPath());
-    tq::LoadSettings();
-    static tq::DatabaseLock lock;
-    const tq::LockDatabaseResult locked = tq::LockDatabase(lock, g.DataLocation, g.AppFolder);
-    g.DataFolder = locked.dataFolder;
-    g.DatabasePath = locked.databasePath;
-    if (locked.state != tq::DatabaseLock::State::Locked || locked.databaseProblemMessage != 0)
-        throw std::runtime_error("the program folder could not be opened");
-}
 
 // The tree item of SERIAL's first month folder's interval-trend folder.
 QTreeWidgetItem *monthIntervalFolder(const tq::DataPage &page, const QString &serial) {
@@ -85,10 +53,10 @@ void press(const QString &command, const QString &serial) {
     if (command == QLatin1String("month-list")) {
         build();
         QTreeWidgetItem *folder = monthIntervalFolder(page, serial);
-        phase("list", [&] { page.tvwLog_NodeClick(folder); });
+        tq::bench::Phase("list", [&] { page.tvwLog_NodeClick(folder); });
         QTextStream(stdout) << "rows " << page.lvwLog->topLevelItemCount() << Qt::endl;
     } else {
-        phase("tree", build);
+        tq::bench::Phase("tree", build);
     }
     QTextStream(stdout) << "nodes " << page.tree().nodes().size() << Qt::endl;
 }
@@ -96,28 +64,6 @@ void press(const QString &command, const QString &serial) {
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    const QString command = arguments.value(1);
-    QTextStream err(stderr);
-    if (arguments.size() != 3 ||
-        !QStringList{"folders", "serial", "month-list"}.contains(command)) {
-        err << "usage: tree_step folders|serial|month-list SERIAL" << Qt::endl;
-        return 1;
-    }
-    QFile::remove(kBoxes);
-    qputenv("TQ6200_MESSAGE_LOG", QFile::encodeName(QDir::current().filePath(kBoxes)));
-    try {
-        open();
-        press(command, arguments.value(2));
-    } catch (const std::exception &error) {
-        err << "tree_step: " << error.what() << Qt::endl;
-        return 1;
-    }
-    if (QFile boxes(kBoxes); boxes.open(QIODevice::ReadOnly)) {
-        err << "tree_step: a message box came up: " << boxes.readAll() << Qt::endl;
-        return 1;
-    }
-    return 0;
+    return tq::bench::RunStep(argc, argv, QStringLiteral("tree_step"),
+                              {"folders", "serial", "month-list"}, press);
 }
