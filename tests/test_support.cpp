@@ -134,6 +134,16 @@ QString Sqlite(const QString &database, const QString &sql) {
     return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
 }
 
+QString LogRowCounts(const QString &database) {
+    return Sqlite(database, QStringLiteral("Select Types, Count(*) From Log_Head Group By Types;"
+                                           "Select Count(*) From Interval_Event;"
+                                           "Select Count(*) From Alarm_Event;"
+                                           "Select Count(*) From Trouble_Event;"
+                                           "Select Count(*) From Power_Event;"
+                                           "Select Count(*) From SnapShot;"
+                                           "Select Count(*) From cHistory;"));
+}
+
 QString LogsWithoutDetails(const QString &database) {
     return Sqlite(database,
                   QStringLiteral("Select group_concat(SeqNo) From Log_Head h Where "

@@ -115,6 +115,8 @@ void ExpectCleanEnd(const QString &programFolder, bool marked,
 
 // Runs the sqlite3 tool on a database and returns its trimmed output.
 QString Sqlite(const QString &database, const QString &sql);
+// The logs of each kind and the rows of each detail table of `database`, as one text.
+QString LogRowCounts(const QString &database);
 
 // The SeqNo of every event or snapshot log head that has no detail row, comma-separated:
 // empty in a database where no log was half stored.

@@ -21,18 +21,6 @@ namespace {
 const QStringList kEveryFamily{QStringLiteral("interval_basic"), QStringLiteral("alarm_basic"),
                                QStringLiteral("events_basic")};
 
-// The logs of each kind and the rows of each detail table, as one text.
-QString familiesIn(const QString &database) {
-    return test::Sqlite(database, QStringLiteral("Select Types, Count(*) From Log_Head Group By "
-                                                 "Types;"
-                                                 "Select Count(*) From Interval_Event;"
-                                                 "Select Count(*) From Alarm_Event;"
-                                                 "Select Count(*) From Trouble_Event;"
-                                                 "Select Count(*) From Power_Event;"
-                                                 "Select Count(*) From SnapShot;"
-                                                 "Select Count(*) From cHistory;"));
-}
-
 class DurableClearTest : public test::ProgramProcessTest {
 protected:
     // The automatic mode with the data removal, storing into `store`.
@@ -50,7 +38,7 @@ protected:
         tool.start(QFileInfo(QStringLiteral(TQ6200_PROGRAM)).dir().filePath("tq6200-import"), {});
         if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
             return QStringLiteral("the clean import failed");
-        return familiesIn(folder.filePath(QStringLiteral("TQ6200.mdb")));
+        return test::LogRowCounts(folder.filePath(QStringLiteral("TQ6200.mdb")));
     }
 
     // Ends the program once it has switched the detector off.
@@ -87,7 +75,7 @@ TEST_F(DurableClearTest, TheStoredLogsAreSyncedBeforeTheClearIsSent) {
     const QString left =
         test::LeftToAPowerCut(trace, clear, database, canonical + QStringLiteral("/Data"));
     EXPECT_TRUE(left.isEmpty()) << left.toStdString();
-    EXPECT_EQ(familiesIn(database).toStdString(), reference(image).toStdString());
+    EXPECT_EQ(test::LogRowCounts(database).toStdString(), reference(image).toStdString());
 }
 
 // Runs a command; its exit status, -1 when it could not run.
@@ -154,7 +142,7 @@ TEST_F(DurableClearTest, APowerCutRightAfterTheClearKeepsEveryFamily) {
         ASSERT_TRUE(QFile::copy(disk, cut));
         ASSERT_TRUE(simulator.events().contains(QStringLiteral("data clear")));
         finishRun(program, simulator);
-        live = familiesIn(store + QStringLiteral("/TQ6200.mdb"));
+        live = test::LogRowCounts(store + QStringLiteral("/TQ6200.mdb"));
     }
     EXPECT_EQ(live.toStdString(), reference(image).toStdString());
 
@@ -162,7 +150,7 @@ TEST_F(DurableClearTest, APowerCutRightAfterTheClearKeepsEveryFamily) {
     ASSERT_TRUE(after.mounted());
     // The first opening undoes whatever commit a rollback journal left there says was
     // unfinished.
-    EXPECT_EQ(familiesIn(path(QStringLiteral("after/TQ6200.mdb"))).toStdString(),
+    EXPECT_EQ(test::LogRowCounts(path(QStringLiteral("after/TQ6200.mdb"))).toStdString(),
               live.toStdString());
 }
 

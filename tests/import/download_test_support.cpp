@@ -22,15 +22,7 @@ ToolRun RunImportTool(const QString &folder, const QStringList &arguments,
 
 QString StoredIn(const QString &folder) {
     const QDir root(folder);
-    QString text =
-        test::Sqlite(root.filePath(QStringLiteral("TQ6200.mdb")),
-                     QStringLiteral("Select Types, Count(*) From Log_Head Group By Types;"
-                                    "Select Count(*) From Interval_Event;"
-                                    "Select Count(*) From Alarm_Event;"
-                                    "Select Count(*) From Trouble_Event;"
-                                    "Select Count(*) From Power_Event;"
-                                    "Select Count(*) From SnapShot;"
-                                    "Select Count(*) From cHistory;"));
+    QString text = LogRowCounts(root.filePath(QStringLiteral("TQ6200.mdb")));
     QDirIterator files(root.filePath(QStringLiteral("Data")), QDir::Files,
                        QDirIterator::Subdirectories);
     QStringList trendFiles;
