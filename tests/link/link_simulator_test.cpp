@@ -30,6 +30,17 @@ enum class Port { Serial, Infrared };
 // How long a port may take to open or a connection to come up: generous, as many test
 // processes with their simulators share the machine under ctest --parallel.
 constexpr int kLinkWaitMs = 20000;
+// A reply time-out for runs that test no time-out.
+constexpr qint16 kBusyMachineTimeoutS = 15;
+
+// Where two byte strings first differ, -1 where they do not.
+qsizetype firstDifference(const QByteArray &a, const QByteArray &b) {
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return i;
+    return a.size() == b.size() ? -1 : n;
+}
 
 class LinkAgainstSimulator : public TempFolderTest, public ::testing::WithParamInterface<Port> {
 protected:
@@ -91,6 +102,12 @@ protected:
     }
 
     QString serialLog() const { return QString::fromUtf8(readFile(SerialLogPath(dir.path()))); }
+
+    // The serial log's last lines, to say where a run went wrong.
+    std::string serialLogTail() const {
+        const QStringList lines = serialLog().split(QLatin1Char('\n'));
+        return lines.mid(qMax(0, lines.size() - 40)).join(QLatin1Char('\n')).toStdString();
+    }
 
     // The flash blocks the detector was asked for, in order.
     QList<int> requestedBlocks() const {
@@ -341,7 +358,9 @@ TEST_P(LinkAgainstSimulator, FastDumpReadsEveryHalfOfAnEventAreaThatHoldsRecords
 }
 
 // The blocks read hold the detector's bytes, however they are handed over; a fresh image
-// holds erased bytes beyond them, whatever file was there before.
+// holds erased bytes beyond them, whatever file was there before. A block's bytes past its
+// end are never written; the too-long block is the range's last, as extra bytes that reach
+// the port only after the next request has left cannot be told from that block's reply.
 TEST_P(LinkAgainstSimulator, DumpEqualsTheImage) {
     struct Case {
         const char *name;
@@ -350,7 +369,7 @@ TEST_P(LinkAgainstSimulator, DumpEqualsTheImage) {
         QByteArray before; // the image file before the dump; none when empty
     };
     const Case cases[] = {
-        {"every block, one too long", {"--long-block", "5"}, 1023, "an older image"},
+        {"every block, the last too long", {"--long-block", "1023"}, 1023, "an older image"},
         // As a USB converter passes them on at the line rate.
         {"64-byte pieces", {"--baud", "921600", "--chunk", "64"}, 127, {}},
     };
@@ -360,14 +379,20 @@ TEST_P(LinkAgainstSimulator, DumpEqualsTheImage) {
     const QString image = path(QStringLiteral("TQ6200.DAT"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(connectTo(QStringList{"--image", source} + c.options));
+        // A generous time-out: a machine busy with other tests may hold a process for
+        // seconds, and a dump that times out is canceled.
+        ASSERT_NO_FATAL_FAILURE(
+            connectTo(QStringList{"--image", source} + c.options, kBusyMachineTimeoutS));
         QFile::remove(image);
         if (!c.before.isEmpty())
             writeFile(image, c.before);
-        ASSERT_TRUE(link->GetBinDump(image, 0, c.lastBlock));
+        ASSERT_TRUE(link->GetBinDump(image, 0, c.lastBlock)) << serialLogTail();
         const qsizetype read = (c.lastBlock + 1) * 512;
-        EXPECT_TRUE(readFile(image) ==
-                    original.left(read) + QByteArray(original.size() - read, char(0xFF)));
+        const QByteArray got = readFile(image);
+        const QByteArray want =
+            original.left(read) + QByteArray(original.size() - read, char(0xFF));
+        EXPECT_EQ(got.size(), want.size());
+        EXPECT_EQ(firstDifference(got, want), -1) << serialLogTail();
         EXPECT_FALSE(QFile::exists(image + ".part"));
         link.reset();
         sim.reset();
