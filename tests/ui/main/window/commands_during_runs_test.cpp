@@ -54,7 +54,7 @@ protected:
         return count;
     }
     bool waitForAutomaticModeEnd() {
-        return waitFor([this] { return screenHasText(5410) || screenHasText(5411); }, 60000);
+        return waitFor([this] { return screenHasText(5410) || screenHasText(5411); }, 120000);
     }
 
     // The flash blocks the link has asked for since the call, counted as they are asked.
@@ -259,11 +259,15 @@ TEST_F(CommandsDuringRunsTest, ADetectorLostWhileTheQuestionIsOpenIsSentNothing)
     }
 }
 
-// Block requests that must reach the detector while a box or chooser is open.
+// How long a box or chooser is held open during a dump, and the block requests that must
+// reach the detector meanwhile: ten times the link's time-out.
+constexpr int kBoxHeldMs = 20000;
 constexpr int kBlocksWhileOpen = 50;
 
 // A simulator that waits 5 ms before each reply: a dump of a second or more.
 const QStringList kSlowReplies{QStringLiteral("--delay"), QStringLiteral("5")};
+// A line of 19,200 baud: a block takes 0.27 s, so the dump outlasts a box held open.
+const QStringList kSlowLine{QStringLiteral("--baud"), QStringLiteral("19200")};
 
 // One interval trend of 54,001 samples: a table export of it lets the event loop run many
 // times.
@@ -277,108 +281,110 @@ const char *const kLongTrend = R"({"interval": {"logs": [{"log_no": 1, "user": "
 enum class Phase { Dump, Import };
 
 struct EndQuestionCase {
-    const char *name;
+    const char *name; // run, phase and answer
     bool automatic;
     Phase phase; // when the question opens
     int holdMs;  // held open at least this long
     BoxAnswer answer;
 };
 
+const EndQuestionCase kEndQuestionCases[] = {
+    {"CompleteDownloadDumpNo", false, Phase::Dump, kBoxHeldMs, BoxAnswer::No},
+    {"CompleteDownloadDumpYes", false, Phase::Dump, 0, BoxAnswer::Yes},
+    {"AutomaticModeWithDataRemovalDumpNo", true, Phase::Dump, kBoxHeldMs, BoxAnswer::No},
+    {"AutomaticModeWithDataRemovalDumpYes", true, Phase::Dump, 0, BoxAnswer::Yes},
+    {"CompleteDownloadImportNo", false, Phase::Import, 0, BoxAnswer::No},
+    {"CompleteDownloadImportYes", false, Phase::Import, 0, BoxAnswer::Yes},
+};
+
 // "End ?" asked during a run stays open while the run goes on: the dump keeps asking for
-// blocks (longer than the link's time-out here), an import goes on to its end. No changes
+// blocks (for 20 s, a slow line here), an import goes on to its end. No changes
 // nothing: the download is stored whole and the automatic mode clears and switches off. Yes
 // stops the run, which sends the detector nothing more, and the window closes once it has
 // returned, the settings written and the lock released.
-TEST_F(CommandsDuringRunsTest, EndAskedDuringARunLetsItGoOnUntilAnswered) {
-    const EndQuestionCase cases[] = {
-        {"complete download, dump, no", false, Phase::Dump, 2500, BoxAnswer::No},
-        {"complete download, dump, yes", false, Phase::Dump, 0, BoxAnswer::Yes},
-        {"automatic mode with data removal, dump, no", true, Phase::Dump, 2500, BoxAnswer::No},
-        {"automatic mode with data removal, dump, yes", true, Phase::Dump, 0, BoxAnswer::Yes},
-        {"complete download, import, no", false, Phase::Import, 0, BoxAnswer::No},
-        {"complete download, import, yes", false, Phase::Import, 0, BoxAnswer::Yes},
+class EndQuestionTest : public CommandsDuringRunsTest,
+                        public ::testing::WithParamInterface<EndQuestionCase> {};
+
+TEST_P(EndQuestionTest, LetsTheRunGoOnUntilAnswered) {
+    const EndQuestionCase &c = GetParam();
+    HeldDialogs boxes;
+    boxes.held = {5373};
+    Setup setup{c.holdMs > 0 ? kSlowLine : kSlowReplies};
+    setup.autoLoad = c.automatic;
+    setup.autoRemove = c.automatic;
+    start(setup);
+    const int &blocks = countBlocks();
+    int blocksAtOpen = -1;
+    int blocksWhileOpen = -1;
+    bool exitOffered = false;
+    bool openDuringRun = false;
+    bool runEndedWhileOpen = false;
+    QElapsedTimer held;
+    const auto running = [this] { return window->downloadCommands().Running(); };
+    const auto importing = [this] {
+        return window->downloadCommands().state() == DownloadCommands::State::Importing;
     };
-    for (const EndQuestionCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        HeldDialogs boxes;
-        boxes.held = {5373};
-        Setup setup{kSlowReplies};
-        setup.autoLoad = c.automatic;
-        setup.autoRemove = c.automatic;
-        start(setup);
-        const int &blocks = countBlocks();
-        int blocksAtOpen = -1;
-        int blocksWhileOpen = -1;
-        bool exitOffered = false;
-        bool openDuringRun = false;
-        bool runEndedWhileOpen = false;
-        QElapsedTimer held;
-        const auto running = [this] { return window->downloadCommands().Running(); };
-        const auto importing = [this] {
-            return window->downloadCommands().state() == DownloadCommands::State::Importing;
-        };
-        QTimer watcher;
-        watcher.setInterval(1);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (blocksAtOpen < 0) {
-                if (c.phase == Phase::Dump ? blocks == 0 : !importing())
-                    return;
-                QPushButton *exit = window->controls().cmdInst[MenuButton::Exit];
-                exitOffered = exit->isEnabled();
-                exit->click();
-                openDuringRun = boxes.isOpen(5373) && window->isVisible() && running();
-                blocksAtOpen = blocks;
-                held.start();
-            }
-            if (!boxes.isOpen(5373) || held.elapsed() < c.holdMs)
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (blocksAtOpen < 0) {
+            if (c.phase == Phase::Dump ? blocks == 0 : !importing())
                 return;
-            if (c.phase == Phase::Dump ? blocks - blocksAtOpen < kBlocksWhileOpen
-                                       : c.answer == BoxAnswer::No && running())
-                return;
-            blocksWhileOpen = blocks - blocksAtOpen;
-            runEndedWhileOpen = !running();
-            boxes.answer(5373, c.answer);
-        });
-        watcher.start();
-        if (c.automatic) {
-            ASSERT_TRUE(waitForAutomaticModeEnd());
-        } else {
-            ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
-            settle();
-            press(DownCommand::CompleteDownload);
+            QPushButton *exit = window->controls().cmdInst[MenuButton::Exit];
+            exitOffered = exit->isEnabled();
+            exit->click();
+            openDuringRun = boxes.isOpen(5373) && window->isVisible() && running();
+            blocksAtOpen = blocks;
+            held.start();
         }
-        EXPECT_TRUE(waitFor([&] { return !boxes.isOpen(5373); }, 30000));
-        watcher.stop();
-        const bool closes = c.answer == BoxAnswer::Yes;
-        EXPECT_TRUE(exitOffered);
-        EXPECT_TRUE(openDuringRun);
-        EXPECT_EQ(boxes.ids(), QList<int>{5373});
-        if (c.phase == Phase::Dump) {
-            EXPECT_GE(blocksWhileOpen, kBlocksWhileOpen);
-        } else {
-            EXPECT_EQ(runEndedWhileOpen, !closes) << "the import went on to its end";
-        }
-        EXPECT_TRUE(waitFor([this, closes] { return window->isVisible() != closes; }, 5000));
-        EXPECT_EQ(window->databaseLock().isLocked(), !closes);
-        if (closes) {
-            EXPECT_TRUE(readFile(SettingsFilePath()).contains("Execute Count"));
-        }
-        EXPECT_EQ(serialLog().contains(LoadMessage(30333)), closes);
-        // Stored whole after No; after Yes during the dump nothing stored. Nothing cleared,
-        // nothing switched off after Yes.
-        if (!closes || c.phase == Phase::Dump) {
-            EXPECT_EQ(storedTypes().empty(), closes);
-        }
-        const bool switchedOff = c.automatic && !closes;
-        EXPECT_EQ(sent("XC,W,") > 0, switchedOff);
-        EXPECT_EQ(sent("RO,W,") > 0, switchedOff);
-        window.reset();
-        sim.reset();
-        QFile::remove(Globals().DatabasePath);
-        QFile::remove(path(QStringLiteral("SerialLog.log")));
-        QFile::remove(SettingsFilePath());
+        if (!boxes.isOpen(5373) || held.elapsed() < c.holdMs)
+            return;
+        if (c.phase == Phase::Dump ? blocks - blocksAtOpen < kBlocksWhileOpen
+                                   : c.answer == BoxAnswer::No && running())
+            return;
+        blocksWhileOpen = blocks - blocksAtOpen;
+        runEndedWhileOpen = !running();
+        boxes.answer(5373, c.answer);
+    });
+    watcher.start();
+    if (c.automatic) {
+        ASSERT_TRUE(waitForAutomaticModeEnd());
+    } else {
+        ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
+        settle();
+        press(DownCommand::CompleteDownload);
     }
+    EXPECT_TRUE(waitFor([&] { return !boxes.isOpen(5373); }, 90000));
+    watcher.stop();
+    const bool closes = c.answer == BoxAnswer::Yes;
+    EXPECT_TRUE(exitOffered);
+    EXPECT_TRUE(openDuringRun);
+    EXPECT_EQ(boxes.ids(), QList<int>{5373});
+    if (c.phase == Phase::Dump) {
+        EXPECT_GE(blocksWhileOpen, kBlocksWhileOpen);
+    } else {
+        EXPECT_EQ(runEndedWhileOpen, !closes) << "the import went on to its end";
+    }
+    EXPECT_TRUE(waitFor([this, closes] { return window->isVisible() != closes; }, 5000));
+    EXPECT_EQ(window->databaseLock().isLocked(), !closes);
+    if (closes) {
+        EXPECT_TRUE(readFile(SettingsFilePath()).contains("Execute Count"));
+    }
+    EXPECT_EQ(serialLog().contains(LoadMessage(30333)), closes);
+    // Stored whole after No; after Yes during the dump nothing stored. Nothing cleared,
+    // nothing switched off after Yes.
+    if (!closes || c.phase == Phase::Dump) {
+        EXPECT_EQ(storedTypes().empty(), closes);
+    }
+    const bool switchedOff = c.automatic && !closes;
+    EXPECT_EQ(sent("XC,W,") > 0, switchedOff);
+    EXPECT_EQ(sent("RO,W,") > 0, switchedOff);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, EndQuestionTest, ::testing::ValuesIn(kEndQuestionCases),
+                         [](const ::testing::TestParamInfo<EndQuestionCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // A table export started on the Data View page during a dump shows a progress window of its
 // own: the download keeps its window, its progress text and its Cancel, which still cancels.
@@ -440,7 +446,7 @@ TEST_F(CommandsDuringRunsTest, AnExportDuringADumpLeavesTheDownloadItsProgressWi
 TEST_F(CommandsDuringRunsTest, SaveAsOpenDuringADumpLetsItGoOn) {
     HeldDialogs boxes;
     boxes.holdChooser = true;
-    connect({kSlowReplies});
+    connect({kSlowLine});
     storeDataViewLogs();
     window->cmdInst_Click(MenuButton::Data);
     clickTypeFolder(LogType::AlarmTrend);
@@ -450,6 +456,7 @@ TEST_F(CommandsDuringRunsTest, SaveAsOpenDuringADumpLetsItGoOn) {
     const int &blocks = countBlocks();
     int blocksAtOpen = -1;
     int blocksWhileOpen = -1;
+    QElapsedTimer held;
     QTimer watcher;
     watcher.setInterval(1);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -459,9 +466,11 @@ TEST_F(CommandsDuringRunsTest, SaveAsOpenDuringADumpLetsItGoOn) {
             window->dataViewPage().cmdBrowse[BrowseCommand::Export]->click();
             EXPECT_TRUE(boxes.chooserOpen());
             blocksAtOpen = blocks;
+            held.start();
             return;
         }
-        if (!boxes.chooserOpen() || blocks - blocksAtOpen < kBlocksWhileOpen)
+        if (!boxes.chooserOpen() || held.elapsed() < kBoxHeldMs ||
+            blocks - blocksAtOpen < kBlocksWhileOpen)
             return;
         blocksWhileOpen = blocks - blocksAtOpen;
         boxes.choose({exported, 1});
