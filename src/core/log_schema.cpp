@@ -177,13 +177,6 @@ bool logIndexInUse(const QString &path) {
     return held;
 }
 
-// What the database said, without the statement it said it of ("... [Select ...]"), which
-// tells neither the person nor the serial log why the file cannot be used.
-QString withoutStatement(const QString &message) {
-    const qsizetype statement = message.lastIndexOf(QLatin1String(" ["));
-    return statement > 0 && message.endsWith(QLatin1Char(']')) ? message.left(statement) : message;
-}
-
 [[noreturn]] void throwCorrupt(const QString &what) {
     throw DatabaseError(DatabaseFault::Corrupt, what);
 }
@@ -303,7 +296,7 @@ void JudgeLogDatabase(const QString &path) {
     const auto refused = [&](DatabaseFault fault, const QString &message) {
         if (!indexThere && existsOrLink(index) && !logIndexInUse(index))
             QFile::remove(index);
-        return UnusableDatabaseError(fault, withoutStatement(message));
+        return UnusableDatabaseError(fault, WithoutStatement(message));
     };
     try {
         try {

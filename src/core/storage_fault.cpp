@@ -112,9 +112,17 @@ QString UnusableDatabaseWords(const QString &path, const std::exception &error) 
     return LoadMessage(30040, {QDir::toNativeSeparators(path), StorageFailureReason(error, 30018)});
 }
 
+QString WithoutStatement(const QString &message) {
+    const qsizetype statement = message.lastIndexOf(QLatin1String(" ["));
+    return statement > 0 && message.endsWith(QLatin1Char(']')) ? message.left(statement) : message;
+}
+
 QString FailureDetail(const std::exception &error) {
     if (const auto *worded = dynamic_cast<const WordedError *>(&error))
         return worded->detail();
+    const auto *failure = dynamic_cast<const TqError *>(&error);
+    if (failure && failure->kind() == ErrorKind::Database)
+        return WithoutStatement(ErrorText(error));
     return ErrorText(error);
 }
 

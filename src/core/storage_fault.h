@@ -54,8 +54,12 @@ private:
     QString m_detail;
 };
 
-// What the database, the system or the program itself said of a failure, for the serial
-// log: never shown to a person.
+// What the database said, without the statement it said it of ("... [Select ...]"), which
+// tells neither the person nor the serial log why it failed.
+QString WithoutStatement(const QString &message);
+
+// What the database (without its statement), the system or the program itself said of a
+// failure, for the serial log: never shown to a person.
 QString FailureDetail(const std::exception &error);
 
 } // namespace tq

@@ -301,6 +301,9 @@ TEST_P(HeldDatabaseTest, IsWaitedForOrFailsOnceEarly) {
         return;
     }
     EXPECT_TRUE(run.errors.contains(LoadMessage(c.reason))) << run.errors.toStdString();
+    // Words, and what the database said, never the statement it said it of.
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("select"), Qt::CaseInsensitive))
+        << run.errors.toStdString();
     // The busy timeout of 5 s once, not once per step or per family.
     EXPECT_LT(elapsed, 8000);
     EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")), "0");
