@@ -117,13 +117,17 @@ QString WithoutStatement(const QString &message) {
     return statement > 0 && message.endsWith(QLatin1Char(']')) ? message.left(statement) : message;
 }
 
-QString FailureDetail(const std::exception &error) {
-    if (const auto *worded = dynamic_cast<const WordedError *>(&error))
-        return worded->detail();
+QString ErrorTextWithoutStatement(const std::exception &error) {
     const auto *failure = dynamic_cast<const TqError *>(&error);
     if (failure && failure->kind() == ErrorKind::Database)
         return WithoutStatement(ErrorText(error));
     return ErrorText(error);
+}
+
+QString FailureDetail(const std::exception &error) {
+    if (const auto *worded = dynamic_cast<const WordedError *>(&error))
+        return worded->detail();
+    return ErrorTextWithoutStatement(error);
 }
 
 } // namespace tq

@@ -57,6 +57,8 @@ private:
 // What the database said, without the statement it said it of ("... [Select ...]"), which
 // tells neither the person nor the serial log why it failed.
 QString WithoutStatement(const QString &message);
+// An error's text, a database's without its statement.
+QString ErrorTextWithoutStatement(const std::exception &error);
 
 // What the database (without its statement), the system or the program itself said of a
 // failure, for the serial log: never shown to a person.

@@ -22,7 +22,7 @@ namespace {
 // A failure of one import: its text for the serial log, and why in words of the message
 // table for the screen: the storage's fault, or `otherMessage`.
 void addFailure(ImportOutcome &outcome, const std::exception &error, int otherMessage) {
-    outcome.errors << ErrorText(error);
+    outcome.errors << ErrorTextWithoutStatement(error);
     const QString reason = IsStorageFault(error) ? StorageFailureReason(error, otherMessage)
                                                  : LoadMessage(otherMessage);
     if (!outcome.reasons.contains(reason))
@@ -40,7 +40,7 @@ struct StoreStop {
 };
 
 StoreStop storeStopOf(const std::exception &error) {
-    return {StorageFailureReason(error, 30026), ErrorText(error)};
+    return {StorageFailureReason(error, 30026), ErrorTextWithoutStatement(error)};
 }
 
 // The run of the imports: one session on the database, the outcomes so far and why storing
@@ -62,7 +62,8 @@ public:
                 std::make_shared<TrendFileJournal>(m_store.DatabasePath, m_store.DataFolder));
             return true;
         } catch (const UnusableDatabaseError &e) {
-            stopStoring({UnusableDatabaseWords(m_store.DatabasePath, e), ErrorText(e)});
+            stopStoring(
+                {UnusableDatabaseWords(m_store.DatabasePath, e), ErrorTextWithoutStatement(e)});
             return false;
         } catch (const std::exception &e) {
             m_session.reset();

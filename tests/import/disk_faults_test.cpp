@@ -160,6 +160,9 @@ protected:
                 run.errors.contains(QStringLiteral("tq6200-import: ") +
                                     LoadMessage(30025, {LoadMessage(reason)}).replace("\r\n", " ")))
                 << run.errors.toStdString();
+            // What the database said, never the statement it said it of.
+            EXPECT_FALSE(run.errors.contains(QStringLiteral("Insert Into"), Qt::CaseInsensitive))
+                << run.errors.toStdString();
         }
         EXPECT_EQ(trendFilesOn(folder), trendFilesNamed(folder));
         EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("TQ6200.DEL"))));
