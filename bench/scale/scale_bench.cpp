@@ -24,14 +24,12 @@
 // rerun builds nothing; delete the cache after a change of what an import stores.
 
 #include "bench_support.h"
-#include "measured_run.h"
 #include "scale_folders.h"
+#include "scale_measures.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QHash>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
@@ -40,8 +38,7 @@
 
 namespace {
 
-using tq::bench::CountedRun;
-using tq::bench::PlainRun;
+using tq::bench::StepRuns;
 
 // The processes the steps are measured in.
 enum class Run { Import, ReImport, Browse, DeleteLog, DeleteFolder };
@@ -71,11 +68,6 @@ QStringList countedIn(Run run) {
     return {};
 }
 
-struct Measured {
-    PlainRun plain;
-    CountedRun counted;
-};
-
 // A fresh copy of a program folder, gone with the object.
 class WorkCopy {
 public:
@@ -93,18 +85,14 @@ class Fixture {
 public:
     Fixture()
         : m_bin(QCoreApplication::applicationDirPath()),
-          m_folders(cacheFolder(), m_bin + QStringLiteral("/tq6200-import")) {
-        QTextStream(stderr) << "scale_bench: program folders cached in " << m_folders.cache()
-                            << " (TQ_SCALE_CACHE); see the head of bench/scale/scale_bench.cpp"
-                            << Qt::endl;
-    }
+          m_folders(tq::bench::CachedScaleFolders(QStringLiteral("scale_bench"))) {}
 
     // The runs of a process on the folder of `detectors`, each on a fresh copy, made once.
-    const Measured &measured(Run run, int detectors) {
+    const StepRuns &measured(Run run, int detectors) {
         const QString key = QStringLiteral("%1/%2").arg(int(run)).arg(detectors);
         if (!m_measured.contains(key)) {
             const auto [program, arguments] = process(run, detectors);
-            Measured result;
+            StepRuns result;
             result.plain =
                 tq::bench::RunPlain(program, arguments, WorkCopy(m_folders, detectors).path());
             result.counted = tq::bench::RunCounted(
@@ -119,13 +107,6 @@ public:
     }
 
 private:
-    static QString cacheFolder() {
-        const QString named = qEnvironmentVariable("TQ_SCALE_CACHE");
-        return named.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                                 QStringLiteral("/../scale_cache"))
-                               : named;
-    }
-
     // The program and the arguments of a process on the folder of `detectors`.
     std::pair<QString, QStringList> process(Run run, int detectors) {
         const QString importTool = m_bin + QStringLiteral("/tq6200-import");
@@ -148,26 +129,14 @@ private:
 
     QString m_bin;
     tq::bench::ScaleFolders m_folders;
-    QHash<QString, Measured> m_measured;
+    QHash<QString, StepRuns> m_measured;
 };
 
-// The wall time of a phase as scale_step prints it ("phase NAME MS").
-std::optional<double> phaseMs(const QByteArray &output, const QString &phase) {
-    for (const QByteArray &line : output.split('\n')) {
-        const QStringList words = QString::fromUtf8(line).split(QLatin1Char(' '));
-        if (words.size() == 3 && words[0] == QLatin1String("phase") && words[1] == phase)
-            return words[2].toDouble();
-    }
-    return std::nullopt;
-}
-
 void BM_Step(benchmark::State &state, const Step &step) {
-    if (!tq::bench::CallgrindAvailable()) {
-        state.SkipWithError("valgrind is not installed (apt-get install valgrind)");
+    if (!tq::bench::CallgrindReady(state))
         return;
-    }
     const int detectors = int(state.range(0));
-    std::optional<Measured> measured;
+    std::optional<StepRuns> measured;
     double one = 0;
     try {
         Fixture &fixture = tq::bench::SharedFixture<Fixture>();
@@ -177,8 +146,9 @@ void BM_Step(benchmark::State &state, const Step &step) {
         state.SkipWithError(error.what());
         return;
     }
-    const std::optional<double> ms =
-        step.phase.isEmpty() ? measured->plain.wallMs : phaseMs(measured->plain.output, step.phase);
+    const std::optional<double> ms = step.phase.isEmpty()
+                                         ? measured->plain.wallMs
+                                         : tq::bench::PhaseMs(measured->plain.output, step.phase);
     const double minstr = measured->counted.functionsM.value(step.function);
     if (measured->plain.exitCode != 0 || measured->counted.exitCode != 0 || !ms || minstr <= 0) {
         state.SkipWithError("the step failed");

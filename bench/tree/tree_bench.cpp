@@ -17,14 +17,12 @@
 // compare).
 
 #include "bench_support.h"
-#include "measured_run.h"
 #include "scale_folders.h"
+#include "scale_measures.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QHash>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
@@ -41,40 +39,24 @@ struct Press {
     QString catalogFunction;
 };
 
-struct Measured {
-    tq::bench::PlainRun plain;
-    tq::bench::CountedRun counted;
-};
-
-// The number that tree_step prints last on a line beginning with `name` and a blank.
-std::optional<double> printed(const QByteArray &output, const QString &name) {
-    for (const QByteArray &line : output.split('\n')) {
-        const QString text = QString::fromUtf8(line);
-        if (text.startsWith(name + QLatin1Char(' ')))
-            return text.section(QLatin1Char(' '), -1).toDouble();
-    }
-    return std::nullopt;
-}
+using tq::bench::PrintedNumber;
+using tq::bench::StepRuns;
 
 class Fixture {
 public:
     Fixture()
         : m_bin(QCoreApplication::applicationDirPath()),
-          m_folders(cacheFolder(), m_bin + QStringLiteral("/tq6200-import")) {
-        QTextStream(stderr) << "tree_bench: program folders cached in " << m_folders.cache()
-                            << " (TQ_SCALE_CACHE); see the head of bench/scale/scale_bench.cpp"
-                            << Qt::endl;
-    }
+          m_folders(tq::bench::CachedScaleFolders(QStringLiteral("tree_bench"))) {}
 
     // The runs of a press on the folder of `detectors`, made once.
-    const Measured &measured(const Press &press, int detectors) {
+    const StepRuns &measured(const Press &press, int detectors) {
         const QString key = QStringLiteral("%1/%2").arg(press.command).arg(detectors);
         if (!m_measured.contains(key)) {
             const QString other = qEnvironmentVariable("TQ_TREE_STEP");
             const QString program = other.isEmpty() ? m_bin + QStringLiteral("/tree_step") : other;
             const QStringList arguments{press.command, tq::bench::SerialOf(1)};
             const QString folder = copyOf(detectors);
-            Measured result;
+            StepRuns result;
             result.plain = tq::bench::RunPlain(program, arguments, folder);
             result.counted = tq::bench::RunCounted(program, arguments, folder,
                                                    {press.function, press.catalogFunction});
@@ -84,13 +66,6 @@ public:
     }
 
 private:
-    static QString cacheFolder() {
-        const QString named = qEnvironmentVariable("TQ_SCALE_CACHE");
-        return named.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                                 QStringLiteral("/../scale_cache"))
-                               : named;
-    }
-
     // One copy of the folder of `detectors` for every press, which only reads it (the first
     // opening adds what an earlier version lacked).
     QString copyOf(int detectors) {
@@ -106,16 +81,14 @@ private:
     QString m_bin;
     tq::bench::ScaleFolders m_folders;
     std::map<int, std::unique_ptr<QTemporaryDir>> m_copies;
-    QHash<QString, Measured> m_measured;
+    QHash<QString, StepRuns> m_measured;
 };
 
 void BM_Press(benchmark::State &state, const Press &press) {
-    if (!tq::bench::CallgrindAvailable()) {
-        state.SkipWithError("valgrind is not installed (apt-get install valgrind)");
+    if (!tq::bench::CallgrindReady(state))
         return;
-    }
-    std::optional<Measured> measured;
-    std::optional<Measured> one;
+    std::optional<StepRuns> measured;
+    std::optional<StepRuns> one;
     try {
         Fixture &fixture = tq::bench::SharedFixture<Fixture>();
         one = fixture.measured(press, 1);
@@ -126,12 +99,13 @@ void BM_Press(benchmark::State &state, const Press &press) {
     }
     const QString phase = press.command == QLatin1String("month-list") ? QStringLiteral("list")
                                                                        : QStringLiteral("tree");
-    const std::optional<double> ms =
-        printed(measured->plain.output, QStringLiteral("phase ") + phase);
+    const std::optional<double> ms = tq::bench::PhaseMs(measured->plain.output, phase);
     const double minstr = measured->counted.functionsM.value(press.function);
     const double oneMinstr = one->counted.functionsM.value(press.function);
-    const std::optional<double> nodes = printed(measured->plain.output, QStringLiteral("nodes"));
-    const std::optional<double> oneNodes = printed(one->plain.output, QStringLiteral("nodes"));
+    const std::optional<double> nodes =
+        PrintedNumber(measured->plain.output, QStringLiteral("nodes"));
+    const std::optional<double> oneNodes =
+        PrintedNumber(one->plain.output, QStringLiteral("nodes"));
     if (measured->plain.exitCode != 0 || measured->counted.exitCode != 0 || !ms || !nodes ||
         !oneNodes || minstr <= 0 || oneMinstr <= 0) {
         state.SkipWithError("the press failed");
@@ -144,7 +118,7 @@ void BM_Press(benchmark::State &state, const Press &press) {
     state.counters["growth"] = minstr / oneMinstr;
     state.counters["nodes"] = *nodes;
     state.counters["node_growth"] = *nodes / *oneNodes;
-    if (const auto rows = printed(measured->plain.output, QStringLiteral("rows")))
+    if (const auto rows = PrintedNumber(measured->plain.output, QStringLiteral("rows")))
         state.counters["rows"] = *rows;
 }
 

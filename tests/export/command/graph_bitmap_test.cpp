@@ -48,16 +48,21 @@ protected:
         graph->setCursorVisible(true);
     }
     QWidget *picture() const { return graph->findChild<QWidget *>(QStringLiteral("picGraph")); }
+    // The graph on view as a log of `type` shows it, to be exported into the test's folder.
+    ExportSource graphView(LogType type) const {
+        ExportSource source;
+        source.logType = type;
+        source.store.AppFolder = dir.path();
+        source.graphView = true;
+        source.graph = graph;
+        return source;
+    }
     // Exports the graph view into `name` and returns the file's bytes.
     QByteArray exported(const QString &name) {
         dialogs.chosen = {path(name), 1};
         ExportCommand command;
-        ExportSource source;
-        source.logType = LogType::AlarmTrend;
-        source.store.AppFolder = dir.path();
-        source.graphView = true;
-        source.graph = graph;
-        EXPECT_EQ(test::AnsweredExport(command, source), ExportOutcome::Written);
+        EXPECT_EQ(test::AnsweredExport(command, graphView(LogType::AlarmTrend)),
+                  ExportOutcome::Written);
         EXPECT_EQ(command.LastExportFile(), path(name));
         return test::readFile(path(name));
     }
@@ -124,12 +129,8 @@ TEST_F(GraphBitmapTest, AVisibleGraphTakesTheFocusAfterwards) {
     dialogs.answers = {BoxAnswer::No};
     dialogs.chosen = {path(QStringLiteral("kept.bmp")), 1};
     ExportCommand command;
-    ExportSource source;
-    source.logType = LogType::IntervalTrend;
-    source.store.AppFolder = dir.path();
-    source.graphView = true;
-    source.graph = graph;
-    EXPECT_EQ(test::AnsweredExport(command, source), ExportOutcome::Declined);
+    EXPECT_EQ(test::AnsweredExport(command, graphView(LogType::IntervalTrend)),
+              ExportOutcome::Declined);
     EXPECT_EQ(window.focusWidget(), picture());
     EXPECT_EQ(test::readFile(path(QStringLiteral("kept.bmp"))), QByteArray("old"));
 }

@@ -4,6 +4,7 @@
 #include "core/instrument/clsInstrument.h"
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "ui/instrument/calibrated_gas.h"
 #include "ui/instrument/page_colors.h"
 #include "ui/main/window/scripted_dialogs.h"
 #include "widgets/flex_grid.h"
@@ -31,15 +32,11 @@ protected:
         link.setStationID(QStringLiteral("ST1"));
         link.setUserID(QStringLiteral("U1"));
         link.setRomNumber(42);
-        link.setGasName(0, QStringLiteral("CO"));
-        link.setGasUnit(0, QStringLiteral("ppm"));
-        link.setGasFullScale(0, 500);
-        link.setGasPoint(0, 1);
-        link.setGasEnabled(0, true);
-        link.setCalLimit(90);
-        link.setCalibBefore(0, 48.5f);
-        link.setCalibAfter(0, 50);
-        link.setAutoCalib(0, 50);
+        test::SetCalibratedGas(link, {.name = QStringLiteral("CO"),
+                                      .unit = QStringLiteral("ppm"),
+                                      .fullScale = 500,
+                                      .point = 1,
+                                      .calibBefore = 48.5f});
         link.setWarning(0, 25);
         link.setAlarm(0, 50);
         link.setStel(0, -101);

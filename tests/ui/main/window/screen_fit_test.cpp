@@ -16,6 +16,7 @@
 #include "ui/common/frmPassword.h"
 #include "ui/dataview/data_view_page.h"
 #include "ui/dataview/frmIntermittence.h"
+#include "ui/instrument/calibrated_gas.h"
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
@@ -505,15 +506,11 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
 // as downloads store them.
 TEST_P(ScreenFitTest, CalibrationRecords) {
     clsInstrument &detector = window->LinkInstrument();
-    detector.setGasName(0, QStringLiteral("CH4"));
-    detector.setGasUnit(0, QStringLiteral("%LEL"));
-    detector.setGasFullScale(0, 100);
-    detector.setGasPoint(0, 0);
-    detector.setGasEnabled(0, true);
-    detector.setCalLimit(90);
-    detector.setCalibBefore(0, 48);
-    detector.setCalibAfter(0, 50);
-    detector.setAutoCalib(0, 50);
+    test::SetCalibratedGas(detector, {.name = QStringLiteral("CH4"),
+                                      .unit = QStringLiteral("%LEL"),
+                                      .fullScale = 100,
+                                      .point = 0,
+                                      .calibBefore = 48});
     detector.setCommFlags(true);
     const QString stations[] = {QStringLiteral("BOILER ROOM 1"), QStringLiteral("PUMP HOUSE 22"),
                                 QStringLiteral("NORTH GATE")};
