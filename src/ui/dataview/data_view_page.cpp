@@ -144,12 +144,14 @@ DataViewPage::DataViewPage(QGroupBox *frame, const LogSelection &selection, Wind
       m_export(
           {.started =
                [this] {
+                   m_exportWriting = true;
                    setWindowBusy(true);
                    if (m_hooks.showExportProgress)
                        m_hooks.showExportProgress(true);
                },
            .ended =
                [this] {
+                   m_exportWriting = false;
                    if (m_hooks.showExportProgress)
                        m_hooks.showExportProgress(false);
                    setWindowBusy(false);

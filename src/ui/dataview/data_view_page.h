@@ -93,6 +93,8 @@ public:
     void setPrintEnabled(bool enabled);
     // The Export command of the page, kept for the window's lifetime.
     const ExportCommand &exportCommand() const { return m_export; }
+    // True while the Export command writes a table file: the window unloads only after it.
+    bool exportWriting() const { return m_exportWriting; }
 
     // --- Trend search ----------------------------------------------------------------------
     // Presses and moves over the graph (X and Y in twips of its drawing area) and the table
@@ -170,6 +172,7 @@ private:
     DataViewLogs m_logs;
     ExportCommand m_export;
     bool m_browseFilled = false;
+    bool m_exportWriting = false;
     bool m_printEnabled = true;
 };
 

@@ -67,6 +67,14 @@ bool DownloadCommands::begin(State state, bool automatic) {
     return true;
 }
 
+bool DownloadCommands::refusedWhileRunning() {
+    if (!Running())
+        return false;
+    // Straight to the page: a page command refused is none of an automatic run's failures.
+    m_showLine(LoadMessage(30330), kLogRed);
+    return true;
+}
+
 void DownloadCommands::finish(State state) {
     m_automatic = false;
     if (m_forgetWhenIdle) {

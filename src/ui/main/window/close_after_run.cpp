@@ -40,6 +40,20 @@ void CloseAfterRun::RequestOnSignal() {
     Request();
 }
 
+bool CloseAfterRun::BeginAsking() {
+    if (m_requested || m_asking)
+        return false;
+    m_asking = true;
+    return true;
+}
+
+void CloseAfterRun::Answered(bool yes) {
+    m_asking = false;
+    // Whatever began or ended while the question was open is judged now.
+    if (yes)
+        Request();
+}
+
 bool CloseAfterRun::Closing() const {
     return m_requested || TerminationSignals::Requested();
 }

@@ -34,6 +34,12 @@ public:
     // True once a close was asked (by the user's Yes or a signal): the window closes when the
     // work has returned, and End ? is not asked again.
     bool Requested() const { return m_requested; }
+    // The close asked: true when End ? is to be opened, and it counts as open until
+    // Answered. False while it is open or a close was already asked: that question stands.
+    bool BeginAsking();
+    // End ? answered: Yes requests the close; either way a later close asks again, unless
+    // the close was requested.
+    void Answered(bool yes);
     // True once the window is to close when the work has returned, or a termination signal
     // arrived that the event loop has not handed on yet: commands start no further step, no
     // detector command (clear, power-off) follows and an export stops writing.
@@ -46,6 +52,7 @@ private:
     Hooks m_hooks;
     QTimer m_wait; // looks again while a command still runs
     bool m_requested = false;
+    bool m_asking = false; // End ? is open
     bool m_endProgram = false;
 };
 

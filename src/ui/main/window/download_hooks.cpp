@@ -1,6 +1,5 @@
 // The window's side of the download commands: the page's buttons and boxes, the progress
 // window and the window's own routines that the commands reach through their hooks.
-#include "core/messages.h"
 #include "ui/browser/data_page.h"
 #include "ui/common/hourglass.h"
 #include "ui/dataview/data_view_page.h"
@@ -26,13 +25,6 @@ void frmMain::showCommandStatus(const DownloadCommands::Status &status) {
     m_latestCalPage->setBoxCommandsEnabled(enables.waitedBoxes);
     m_dataPage->mnuDelete->setEnabled(enables.waitedBoxes);
     m_dataViewPage->setPrintEnabled(enables.waitedBoxes);
-}
-
-bool frmMain::refusedWhileLinkHeld() {
-    if (!m_commands->Running())
-        return false;
-    AddCommLogLine(LoadMessage(30330), kLogRed);
-    return true;
 }
 
 void frmMain::showHolds() {

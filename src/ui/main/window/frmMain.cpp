@@ -339,23 +339,18 @@ void frmMain::Form_QueryUnload() {
         OpenMessage({30332, LoadMessage(30332), ProgramBoxTitle(), BoxIcon::Warning});
         return;
     }
-    // Already closing once the work has returned, or already asked: that question stands.
-    if (m_closeAfterRun.Requested() || m_endAsked)
+    if (!m_closeAfterRun.BeginAsking())
         return;
-    m_endAsked = true;
     OpenMessage({5373, LoadMessage(5373), ProgramBoxTitle(), BoxIcon::Question, BoxButtons::YesNo},
                 [this, window = QPointer<frmMain>(this)](BoxAnswer answer) {
-                    if (!window)
-                        return;
-                    m_endAsked = false;
-                    // Whatever began or ended while the question was open is judged now.
-                    if (answer == BoxAnswer::Yes)
-                        m_closeAfterRun.Request();
+                    if (window)
+                        m_closeAfterRun.Answered(answer == BoxAnswer::Yes);
                 });
 }
 
 bool frmMain::workHoldsWindow() const {
-    return m_commands->Running() || m_exportWriting || QThread::currentThread()->loopLevel() > 1;
+    return m_commands->Running() || m_dataViewPage->exportWriting() ||
+           QThread::currentThread()->loopLevel() > 1;
 }
 
 // The settings file is written and the lock released; a failed write is told once and

@@ -131,9 +131,6 @@ private:
     void showCommandStatus(const DownloadCommands::Status &status);
     // The window's holds changed: the commands follow the download flow's status of now.
     void showHolds();
-    // True while a run holds the link, the refusal then said in the communication log: a
-    // page command that would wait for a box asks nothing.
-    bool refusedWhileLinkHeld();
     bool lockDatabase();
     void applySizeValues();
     void applyFirstRunSizeAndCenter();
@@ -157,8 +154,6 @@ private:
     void createInstrumentPages();
     void createBrowserPages();
     void showUploadProgress(bool show);
-    // The Data View page's progress hook, which also tells the window while an export writes.
-    std::function<void(bool writing)> exportProgress();
 
     MainWindowControls m_controls;
     LogSelection m_selection;
@@ -182,8 +177,6 @@ private:
     CloseAfterRun m_closeAfterRun;
     bool m_firstActivate = true;
     bool m_unloaded = false;
-    bool m_endAsked = false;      // End ? is open
-    bool m_exportWriting = false; // the Data View page writes an export file
     bool m_inLayout = false;
 };
 

@@ -14,12 +14,12 @@ void frmMain::createInstrumentPages() {
     const MainWindowControls &c = m_controls;
     m_instrumentPage =
         new InstrumentInfoPage(c.fraMenu[Page::InstrumentInformation], m_linkInstrument);
-    m_latestCalPage =
-        new LatestCalPage(c.fraMenu[Page::LastCalibration],
-                          LatestCalPage::WindowHooks{
-                              .firstActivate = [this] { return m_firstActivate; },
-                              .layOutWindow = [this] { Form_Resize(); },
-                              .refusedWhileLinkHeld = [this] { return refusedWhileLinkHeld(); }});
+    m_latestCalPage = new LatestCalPage(
+        c.fraMenu[Page::LastCalibration],
+        LatestCalPage::WindowHooks{
+            .firstActivate = [this] { return m_firstActivate; },
+            .layOutWindow = [this] { Form_Resize(); },
+            .refusedWhileLinkHeld = [this] { return m_commands->refusedWhileRunning(); }});
     m_setPage = std::make_unique<SetPage>(
         c.fraMenu[Page::Set], m_linkInstrument, *m_link,
         SetPage::WindowHooks{

@@ -35,13 +35,6 @@ std::function<void(bool writing)> ExportProgress() {
 
 } // namespace
 
-std::function<void(bool writing)> frmMain::exportProgress() {
-    return [this, progress = ExportProgress()](bool writing) {
-        m_exportWriting = writing;
-        progress(writing);
-    };
-}
-
 void frmMain::createBrowserPages() {
     m_dataViewPage = new DataViewPage(
         m_controls.fraMenu[Page::DataView], m_selection,
@@ -58,9 +51,9 @@ void frmMain::createBrowserPages() {
              },
          .openDataViewWindow =
              [this](const DataViewRequest &request) { ShowDataViewWindow(request); },
-         .showExportProgress = exportProgress(),
+         .showExportProgress = ExportProgress(),
          .exportStopRequested = [this] { return m_closeAfterRun.Closing(); },
-         .refusedWhileLinkHeld = [this] { return refusedWhileLinkHeld(); }});
+         .refusedWhileLinkHeld = [this] { return m_commands->refusedWhileRunning(); }});
     m_dataPage = new DataPage(
         m_controls.fraMenu[Page::Data], m_selection,
         {.layOutWindow = [this] { Form_Resize(); },
@@ -71,7 +64,7 @@ void frmMain::createBrowserPages() {
              },
          .viewData = [this] { m_dataViewPage->cmdDetail_Click(); },
          .showStoredInstrument = [this](qint64 seqNo) { return showStoredInstrument(seqNo); },
-         .refusedWhileLinkHeld = [this] { return refusedWhileLinkHeld(); }});
+         .refusedWhileLinkHeld = [this] { return m_commands->refusedWhileRunning(); }});
 }
 
 namespace {
