@@ -55,11 +55,8 @@ bool DownloadCommands::begin(State state, bool automatic) {
     // A nested wait of a running command or of the automatic mode can deliver a click
     // before the commands' enables caught up: the user is told why nothing happens. The
     // automatic mode is refused only for the connection it is already serving.
-    if (Running()) {
-        if (!automatic)
-            addLine(LoadMessage(30330), kLogRed);
+    if (automatic ? Running() : refusedWhileRunning())
         return false;
-    }
     m_automatic = automatic;
     m_connectionEndedDuringRun = false;
     m_connectionWaiting = false;
@@ -70,7 +67,7 @@ bool DownloadCommands::begin(State state, bool automatic) {
 bool DownloadCommands::refusedWhileRunning() {
     if (!Running())
         return false;
-    // Straight to the page: a page command refused is none of an automatic run's failures.
+    // Straight to the page: a command refused is none of an automatic run's failures.
     m_showLine(LoadMessage(30330), kLogRed);
     return true;
 }

@@ -108,8 +108,8 @@ public:
     static bool IsRunning(State state) {
         return state != State::Idle && state != State::Failed && state != State::Canceled;
     }
-    // True while a run holds the link, the refusal then said in the log: a page command that
-    // would wait for a box asks nothing, so the run is never held by it.
+    // True while a run holds the link, the refusal then said in the log: a command that
+    // would write to the detector or wait for a box asks nothing, so the run is never held.
     bool refusedWhileRunning();
 
     // A download command's button: the command runs, then the detector's clock is checked.
