@@ -85,6 +85,10 @@ QString StorageFailureReason(const std::exception &error, int otherMessage) {
         {DatabaseFault::Corrupt, 30017}, {DatabaseFault::CannotOpen, 30018},
     };
     const DatabaseFault fault = FaultOf(error);
+    const auto *worded = dynamic_cast<const WordedError *>(&error);
+    // The disk failed the file its words name (a trend file), not the database.
+    if (worded && fault == DatabaseFault::InputOutput)
+        return ErrorText(error);
     for (const auto &[known, message] : kReasons)
         if (known == fault)
             return LoadMessage(message);
@@ -93,7 +97,7 @@ QString StorageFailureReason(const std::exception &error, int otherMessage) {
         return LoadMessage(otherMessage);
     // Its words name the file and why already; a bare cause would lose which file it was,
     // and whether it was read or written.
-    if (dynamic_cast<const WordedError *>(&error))
+    if (worded)
         return ErrorText(error);
     if (const int message = mendableCauseMessage(failure ? failure->systemError() : 0))
         return LoadMessage(message);

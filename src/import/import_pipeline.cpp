@@ -40,7 +40,7 @@ struct StoreStop {
 };
 
 StoreStop storeStopOf(const std::exception &error) {
-    return {StorageFailureReason(error, 30026), ErrorTextWithoutStatement(error)};
+    return {StorageFailureReason(error, 30026), FailureDetail(error)};
 }
 
 // The run of the imports: one session on the database, the outcomes so far and why storing

@@ -69,11 +69,12 @@ TEST(StorageFailureReasonTest, AFileOfTheProgramsOwnThatCannotBeReadIsToldInWord
 }
 
 // A failure already in words keeps them, which name the file and whether it was read or
-// written; only a fault of the storage itself is told as that fault.
+// written; only a fault of the storage itself is told as that fault. An input/output error
+// of a file in words is that file's, never the database's.
 TEST(StorageFailureReasonTest, AFailureInWordsKeepsThemUnlessTheStorageFailed) {
     for (const auto &[systemError, reason] :
          {std::pair{EACCES, QStringLiteral("words")}, std::pair{ENOENT, QStringLiteral("words")},
-          std::pair{ENOSPC, LoadMessage(30015)}}) {
+          std::pair{EIO, QStringLiteral("words")}, std::pair{ENOSPC, LoadMessage(30015)}}) {
         SCOPED_TRACE(systemError);
         const WordedError error(ErrorKind::File, QStringLiteral("words"),
                                 QStringLiteral("TQ6200.DEL: the system's text"), systemError);

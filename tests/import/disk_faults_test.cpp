@@ -135,7 +135,7 @@ protected:
     // `reason`: the words that say why storing stopped.
     void expectStoredAsPrinted(const QString &folder, const test::ToolRun &run,
                                const QString &moment, const std::function<void()> &makeRoom,
-                               int reason = 30015) {
+                               const QString &reason = LoadMessage(30015)) {
         SCOPED_TRACE(moment.toStdString());
         ASSERT_EQ(run.lines.size(), int(kFamilies.size())) << run.errors.toStdString();
         bool everyComplete = true;
@@ -156,9 +156,8 @@ protected:
             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         } else {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_TRUE(
-                run.errors.contains(QStringLiteral("tq6200-import: ") +
-                                    LoadMessage(30025, {LoadMessage(reason)}).replace("\r\n", " ")))
+            EXPECT_TRUE(run.errors.contains(QStringLiteral("tq6200-import: ") +
+                                            LoadMessage(30025, {reason}).replace("\r\n", " ")))
                 << run.errors.toStdString();
             // What the database said, never the statement it said it of.
             EXPECT_FALSE(run.errors.contains(QStringLiteral("Insert Into"), Qt::CaseInsensitive))
@@ -325,19 +324,53 @@ QProcessEnvironment TrendFileFault(const QString &folder, long filesMadeFirst,
     return env;
 }
 
-// A trend file that cannot be made for an input/output error is a fault of the disk, not of
-// its log: storing stops in the storage's words, the family stores nothing (never 255 of its
-// 256 logs reported failed), and the retry stores what a clean import does.
-TEST_F(DiskFaultTest, ATrendFileThatCannotBeMadeStopsStoringInTheStoragesWords) {
-    for (const long madeFirst : {0L, 255L, 256L, 264L}) {
-        const QString folder = programFolder(QStringLiteral("eio%1").arg(madeFirst));
-        const test::ToolRun run =
-            test::RunImportTool(folder, {}, TrendFileFault(folder, madeFirst));
+// The trend file that the tool's words for a stop name (30025 with 30360, ~1 its path); empty
+// when the errors hold no such words.
+QString TrendFileNamedInStop(const QString &errors) {
+    const QString marker = QStringLiteral("\x01");
+    QString pattern = QRegularExpression::escape(
+        LoadMessage(30025, {LoadMessage(30360, {marker})}).replace("\r\n", " "));
+    pattern.replace(QRegularExpression::escape(marker), QStringLiteral("(.+\\.Dat)"));
+    return QRegularExpression(pattern).match(errors).captured(1);
+}
+
+// A trend file that the disk fails with an input/output error, as it is made or put in place,
+// is a fault of the disk, not of its log: storing stops in words that name that trend file
+// (never the database, which was fine), the family stores nothing (never 255 of its 256 logs
+// reported failed), and the retry stores what a clean import does, that file included.
+TEST_F(DiskFaultTest, ATrendFileTheDiskFailsStopsStoringInWordsThatNameIt) {
+    struct Case {
+        QString name;
+        long madeFirst; // trend files made before the one that fails; -1: none fails so
+        bool placing;   // every placement of a trend file fails
+    };
+    const Case cases[] = {
+        {QStringLiteral("made0"), 0, false},     {QStringLiteral("made255"), 255, false},
+        {QStringLiteral("made256"), 256, false}, {QStringLiteral("made264"), 264, false},
+        {QStringLiteral("placed"), -1, true},
+    };
+    for (const Case &c : cases) {
+        const QString folder = programFolder(QStringLiteral("eio-%1").arg(c.name));
+        QProcessEnvironment env =
+            c.madeFirst >= 0 ? TrendFileFault(folder, c.madeFirst) : test::DiskFaults(folder);
+        if (c.placing)
+            env.insert(QStringLiteral("TQ_PLACE_FAULT_MATCH"), QStringLiteral(".Dat"));
+        const test::ToolRun run = test::RunImportTool(folder, {}, env);
+        const QString failed = TrendFileNamedInStop(run.errors);
+        ASSERT_TRUE(failed.startsWith(QDir::toNativeSeparators(path(QString()))))
+            << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(LoadMessage(30016))) << run.errors.toStdString();
+        // What the system said is for whoever looks into it: the tool's second line.
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("tq6200-import: Cannot ")))
+            << run.errors.toStdString();
         expectStoredAsPrinted(
-            folder, run, QStringLiteral("after %1 trend files").arg(madeFirst), [] {}, 30016);
-        EXPECT_EQ(run.lines.value(madeFirst < 256 ? 0 : 2),
-                  QLatin1String(madeFirst < 256 ? "interval trend" : "alarm trend") +
+            folder, run, c.name, [] {}, LoadMessage(30360, {failed}));
+        EXPECT_EQ(run.lines.value(c.madeFirst < 256 ? 0 : 2),
+                  QLatin1String(c.madeFirst < 256 ? "interval trend" : "alarm trend") +
                       QStringLiteral(": failed"));
+        EXPECT_TRUE(
+            trendFilesNamed(folder).contains(QDir::cleanPath(QDir::fromNativeSeparators(failed))))
+            << "the file named is a stored log's trend file";
     }
 }
 

@@ -13,6 +13,9 @@
 //   path as given to open (an unnamed file's: its folder's) contains TQ_OPEN_FAULT_MATCH,
 //   the first TQ_OPEN_FAULT_AFTER (0 when unset) are made, and the next one fails with EIO;
 //   with TQ_OPEN_FAULT=TERM it is made instead, and the program gets SIGTERM then, once.
+// - A file that cannot be read or put in place: every read of a file there whose path
+//   contains TQ_READ_FAULT_MATCH fails with EIO, and so does every rename or link that puts
+//   a file in place at a path that contains TQ_PLACE_FAULT_MATCH.
 // - A trace: with TQ_TRACE naming a file, a line is appended to it for every file removed
 //   ("unlink PATH") or put in place ("rename PATH") below the folder, every sync of the
 //   folder or of one below it ("sync-folder PATH"), and every write to a terminal ("terminal
@@ -177,6 +180,31 @@ bool openFails(const char *path, int flags) {
     return true;
 }
 
+// True when the variable `name` is set and `path` contains its value.
+bool matches(const char *name, const char *path) {
+    const char *match = std::getenv(name);
+    return match && path && std::strstr(path, match);
+}
+
+// True when a read must fail with an input/output error (errno is then EIO).
+bool readFails(int fd) {
+    static const bool any = std::getenv("TQ_READ_FAULT_MATCH") != nullptr;
+    char path[4096];
+    if (!any || !watched(fd) || !pathOf(fd, path) || !matches("TQ_READ_FAULT_MATCH", path))
+        return false;
+    errno = EIO;
+    return true;
+}
+
+// True when putting a file in place at `to` must fail with an input/output error (errno is
+// then EIO).
+bool placeFails(const char *to) {
+    if (!matches("TQ_PLACE_FAULT_MATCH", to))
+        return false;
+    errno = EIO;
+    return true;
+}
+
 // The mode argument of an open that makes a file.
 #define TQ_MODE_OF(flags)                                                                          \
     mode_t mode = 0;                                                                               \
@@ -241,21 +269,41 @@ ssize_t writev(int fd, const struct iovec *vector, int count) {
     return full(fd) ? -1 : written(fd, real(fd, vector, count));
 }
 
+ssize_t read(int fd, void *buffer, size_t count) {
+    static const auto real = next<ssize_t (*)(int, void *, size_t)>("read");
+    return readFails(fd) ? -1 : real(fd, buffer, count);
+}
+
+ssize_t pread(int fd, void *buffer, size_t count, off_t offset) {
+    static const auto real = next<ssize_t (*)(int, void *, size_t, off_t)>("pread");
+    return readFails(fd) ? -1 : real(fd, buffer, count, offset);
+}
+
+ssize_t pread64(int fd, void *buffer, size_t count, off64_t offset) {
+    static const auto real = next<ssize_t (*)(int, void *, size_t, off64_t)>("pread64");
+    return readFails(fd) ? -1 : real(fd, buffer, count, offset);
+}
+
+ssize_t readv(int fd, const struct iovec *vector, int count) {
+    static const auto real = next<ssize_t (*)(int, const struct iovec *, int)>("readv");
+    return readFails(fd) ? -1 : real(fd, vector, count);
+}
+
 int rename(const char *from, const char *to) {
     static const auto real = next<int (*)(const char *, const char *)>("rename");
-    return renamed(real(from, to), to);
+    return placeFails(to) ? -1 : renamed(real(from, to), to);
 }
 
 // An unnamed temporary file (O_TMPFILE) is put in place by a link.
 int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags) {
     static const auto real = next<int (*)(int, const char *, int, const char *, int)>("linkat");
-    return renamed(real(fromFolder, from, toFolder, to, flags), to);
+    return placeFails(to) ? -1 : renamed(real(fromFolder, from, toFolder, to, flags), to);
 }
 
 int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned flags) {
     static const auto real =
         next<int (*)(int, const char *, int, const char *, unsigned)>("renameat2");
-    return renamed(real(fromFolder, from, toFolder, to, flags), to);
+    return placeFails(to) ? -1 : renamed(real(fromFolder, from, toFolder, to, flags), to);
 }
 
 int unlink(const char *path) {

@@ -3,7 +3,9 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/gas_format.h"
+#include "core/messages.h"
 #include "core/safe_file.h"
+#include "core/storage_fault.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +56,24 @@ mode_t newFileMode() {
         return mode_t(0666 & ~mask);
     }();
     return mode;
+}
+
+// Throws the failure of the trend file at path; `detail` is what the system said of it. An
+// input/output error is the disk failing that file, never the database: it is told in words
+// that name the trend file, and keeps its errno, so that it still counts as a fault of the
+// storage. Any other failure is `detail` with `systemError` kept.
+[[noreturn]] void trendFileFailed(const QString &path, const QString &detail, int systemError) {
+    if (systemError == EIO)
+        throw WordedError(ErrorKind::File, LoadMessage(30360, {QDir::toNativeSeparators(path)}),
+                          detail, systemError);
+    throw TqError(ErrorKind::File, detail, systemError);
+}
+
+// The errno kept of a failure to open, read or place a trend file: only an input/output error,
+// told in words of the trend file; any other cause keeps the system's own text, since the
+// words of the other causes (StorageFailureReason) are those of making a file.
+int inputOutputOnly(int systemError) {
+    return systemError == EIO ? systemError : 0;
 }
 
 void makeFolder(const QString &path) {
@@ -278,10 +298,14 @@ TrendFileReader::TrendFileReader(const QString &path) : m_file(path) {
         m_state = TrendFileState::Missing;
         return;
     }
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw TqError(
-            ErrorKind::File,
-            QStringLiteral("Cannot open the trend file %1: %2").arg(path, m_file.errorString()));
+    errno = 0;
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        const int error = errno;
+        trendFileFailed(
+            path,
+            QStringLiteral("Cannot open the trend file %1: %2").arg(path, m_file.errorString()),
+            inputOutputOnly(error));
+    }
 }
 
 std::optional<TrendPoint> TrendFileReader::next() {
@@ -289,11 +313,15 @@ std::optional<TrendPoint> TrendFileReader::next() {
         return std::nullopt;
     if (m_at + kTrendRecordSize > m_block.size()) {
         // What is left of the block is the start of the next record.
+        errno = 0;
         m_block = m_block.mid(m_at) + m_file.read(kReadBlockRecords * kTrendRecordSize);
+        const int error = errno;
         m_at = 0;
         if (m_file.error() != QFileDevice::NoError)
-            throw TqError(ErrorKind::File, QStringLiteral("Cannot read the trend file %1: %2")
-                                               .arg(m_file.fileName(), m_file.errorString()));
+            trendFileFailed(m_file.fileName(),
+                            QStringLiteral("Cannot read the trend file %1: %2")
+                                .arg(m_file.fileName(), m_file.errorString()),
+                            inputOutputOnly(error));
         if (m_block.size() < kTrendRecordSize) {
             // The end of the file, or a last record cut short.
             m_state = m_block.isEmpty() ? TrendFileState::Read : TrendFileState::Damaged;
@@ -336,9 +364,8 @@ StagedTrendFile::StagedTrendFile(const QString &path, const QByteArray &bytes)
         }
     }
     if (!reason.isEmpty())
-        throw TqError(ErrorKind::File,
-                      QStringLiteral("Cannot write the trend file %1: %2").arg(path, reason),
-                      error);
+        trendFileFailed(
+            path, QStringLiteral("Cannot write the trend file %1: %2").arg(path, reason), error);
 }
 
 int StagedTrendFile::handle() const {
@@ -346,10 +373,14 @@ int StagedTrendFile::handle() const {
 }
 
 void StagedTrendFile::place() {
-    if (!m_file.rename(m_path))
-        throw TqError(ErrorKind::File,
-                      QStringLiteral("Cannot move the trend file %1 into place: %2")
-                          .arg(m_path, m_file.errorString()));
+    errno = 0;
+    if (!m_file.rename(m_path)) {
+        const int error = errno;
+        trendFileFailed(m_path,
+                        QStringLiteral("Cannot move the trend file %1 into place: %2")
+                            .arg(m_path, m_file.errorString()),
+                        inputOutputOnly(error));
+    }
     m_file.setAutoRemove(false);
     m_placed = true;
 }

@@ -118,7 +118,8 @@ int TrendFileFaultMessage(const TrendFileCheck &check);
 class TrendFileReader {
 public:
     // A missing file reads as no records (state Missing); a file that is there but cannot be
-    // opened throws TqError(File).
+    // opened throws TqError(File). An input/output error of the disk, here or in next(), is a
+    // WordedError naming the trend file (30360) that keeps EIO and what the system said.
     explicit TrendFileReader(const QString &path);
 
     // The next record; nullopt at the end, or at a damaged record (the state is then
@@ -148,7 +149,8 @@ Date GetTrendTime(const QByteArray &records, qint64 n);
 // stores its log (Transaction::attach); dropped without a trace when it is never placed.
 class StagedTrendFile : public StagedFile {
 public:
-    // Writes the bytes in one run; throws TqError(File).
+    // Writes the bytes in one run; throws TqError(File) keeping the errno, and for an
+    // input/output error a WordedError naming the trend file (30360), as place() does.
     StagedTrendFile(const QString &path, const QByteArray &bytes);
 
     int handle() const override;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -103,6 +104,43 @@ TEST_F(ReportFaultTest, ATrendWhoseFileIsGoneOrDamagedIsNeitherExportedNorPrinte
                              told);
         expectNothingWritten(QStringLiteral("print"), c.seqNo, QStringLiteral("t.pdf"), 30102,
                              told);
+    }
+}
+
+// A trend file that the disk cannot read (an input/output error) is told as that file's
+// fault, naming it, wherever a log is shown: never as the database's, which was fine. What
+// the system said goes to the serial log.
+TEST_F(ReportFaultTest, ATrendFileTheDiskCannotReadIsToldAsThatFilesFault) {
+    const qint64 alarm = seqOf(2);
+    const QString file = trendFileOf(alarm);
+    QProcessEnvironment readFault = test::DiskFaults(dir.path());
+    readFault.insert(QStringLiteral("TQ_READ_FAULT_MATCH"), QFileInfo(file).fileName());
+    const QString words = LoadMessage(30360, {QDir::toNativeSeparators(file)});
+    const QString seqNo = QString::number(alarm);
+    struct Case {
+        QStringList arguments;
+        int box;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("export"), seqNo, path(QStringLiteral("e.csv"))}, 30021},
+        {{QStringLiteral("export"), seqNo, path(QStringLiteral("g.bmp")),
+          QStringLiteral("--graph")},
+         30021},
+        {{QStringLiteral("print"), seqNo, path(QStringLiteral("p.pdf"))}, 30021},
+        {{QStringLiteral("dataview"), seqNo, QStringLiteral("--dump")}, 30201},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(path(QStringLiteral("SerialLog.log")));
+        const ToolRun failed =
+            run("tq6200-report", c.arguments, QStringLiteral("en_US.UTF-8"), 0, readFault);
+        EXPECT_FALSE(failed.crashed);
+        EXPECT_TRUE(failed.errors.contains(
+            QStringLiteral("%1\t%2").arg(c.box).arg(LoadMessage(c.box, {words}))))
+            << failed.errors.toStdString();
+        EXPECT_FALSE(failed.errors.contains(LoadMessage(30016))) << failed.errors.toStdString();
+        EXPECT_TRUE(test::readFile(path(QStringLiteral("SerialLog.log")))
+                        .contains("Cannot read the trend file "));
     }
 }
 

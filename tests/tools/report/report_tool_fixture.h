@@ -18,10 +18,12 @@ protected:
         ASSERT_TRUE(QFile::copy(test::BuildImage(fixture), path(QStringLiteral("TQ6200.DAT"))));
         ASSERT_EQ(run("tq6200-import", {}).exitCode, 0);
     }
-    // `fileSizeLimit`: as `ToolRunOptions` says.
+    // `fileSizeLimit`: as `ToolRunOptions` says; `faults`: variables of the disk seam
+    // (DiskFaults), if any.
     ToolRun run(const char *tool, const QStringList &arguments,
-                const QString &locale = QStringLiteral("en_US.UTF-8"), long fileSizeLimit = 0) {
-        QProcessEnvironment environment;
+                const QString &locale = QStringLiteral("en_US.UTF-8"), long fileSizeLimit = 0,
+                const QProcessEnvironment &faults = {}) {
+        QProcessEnvironment environment = faults;
         environment.insert(QStringLiteral("LC_ALL"), locale);
         return RunTool(
             QLatin1String(tool), arguments,
