@@ -12,6 +12,8 @@
 namespace tq {
 
 void RequireSoundTrendFile(const TrendFileCheck &check) {
+    if (check.state == TrendFileState::Unreadable)
+        throw TqError(ErrorKind::File, check.failure);
     if (const int message = TrendFileFaultMessage(check))
         throw TqError(ErrorKind::File, LoadMessage(message, {check.path}));
 }

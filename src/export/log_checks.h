@@ -17,8 +17,8 @@ struct TrendFileCheck;
 // them instead of being written as a value the log does not hold. Each throws TqError;
 // nothing is then written.
 
-// Its trend file was missing (30005) or damaged (30006) when the log was loaded:
-// TqError(File) with that message.
+// Its trend file was missing (30005), damaged (30006) or unreadable (the read's words)
+// when the log was loaded: TqError(File) with those words.
 void RequireSoundTrendFile(const TrendFileCheck &check);
 // The code of event `index` of an interval trend; one that does not fit its 16 bits throws
 // TqError(TypeMismatch) with message 30105 (30028 for an event stored without a time).

@@ -135,18 +135,20 @@ void clsAlarm::readSamples() {
     // The accessors reach 720 samples, all an alarm trend has: a longer file is read up to
     // them and its further records are left alone. A damaged file is read up to its first
     // damaged record.
-    TrendFileReader file(trendFilePath());
-    while (m_dataCount < kMaxDataCount) {
-        const std::optional<TrendPoint> point = file.next();
-        if (!point)
-            break;
-        AlarmSample &sample = m_samples[std::size_t(m_dataCount)];
-        sample.number = m_dataCount;
-        sample.time = point->time;
-        sample.value[0] = point->value;
-        ++m_dataCount;
-    }
-    m_trendFileCheck = file.check();
+    ReadTrendFile(m_trendFileCheck, trendFilePath(), [this] {
+        TrendFileReader file(trendFilePath());
+        while (m_dataCount < kMaxDataCount) {
+            const std::optional<TrendPoint> point = file.next();
+            if (!point)
+                break;
+            AlarmSample &sample = m_samples[std::size_t(m_dataCount)];
+            sample.number = m_dataCount;
+            sample.time = point->time;
+            sample.value[0] = point->value;
+            ++m_dataCount;
+        }
+        return file.check();
+    });
 }
 
 void clsAlarm::writeRawExport() const {

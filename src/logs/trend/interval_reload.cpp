@@ -101,39 +101,42 @@ void clsInterval::readHeadRow(Database &db) {
 }
 
 void clsInterval::readSamples(bool condensed) {
-    TrendFileReader file(trendFilePath());
-    qint32 kept = 0;
-    const auto keep = [&](const TrendPoint &p) {
-        TrendSample &s = sampleEntry(kept);
-        s.number = kept;
-        s.DateTimes = p.time;
-        s.GasValue[0] = p.value;
-        ++kept;
-    };
-    // The condensed view keeps the first and the last record, every change, and the last
-    // record of each unchanged run before a change. Records are read one ahead, to know the
-    // last one, and only until the table is full: the first entries that fit stay.
-    std::optional<TrendPoint> previous;
-    bool previousMarked = true;
-    std::optional<TrendPoint> current = file.next();
-    while (current && kept < kSampleEntries) {
-        std::optional<TrendPoint> following = file.next();
-        const bool change = previous && current->value != previous->value;
-        const bool marked = kept == 0 || !following || change;
-        if (condensed && change && !previousMarked)
-            keep(*previous);
-        if ((marked || !condensed) && kept < kSampleEntries)
-            keep(*current);
-        previous = current;
-        previousMarked = marked;
-        current = std::move(following);
-    }
-    m_dataCount = m_valueCount = kept;
-    m_trendFileCheck = file.check();
-    // The reading runs one record ahead, and a file may go on past the records a log can
-    // keep: damage after a full table's worth of records is none of the log's.
-    if (file.recordsRead() >= kSampleEntries)
-        m_trendFileCheck.state = TrendFileState::Read;
+    ReadTrendFile(m_trendFileCheck, trendFilePath(), [&] {
+        TrendFileReader file(trendFilePath());
+        qint32 kept = 0;
+        const auto keep = [&](const TrendPoint &p) {
+            TrendSample &s = sampleEntry(kept);
+            s.number = kept;
+            s.DateTimes = p.time;
+            s.GasValue[0] = p.value;
+            ++kept;
+        };
+        // The condensed view keeps the first and the last record, every change, and the last
+        // record of each unchanged run before a change. Records are read one ahead, to know the
+        // last one, and only until the table is full: the first entries that fit stay.
+        std::optional<TrendPoint> previous;
+        bool previousMarked = true;
+        std::optional<TrendPoint> current = file.next();
+        while (current && kept < kSampleEntries) {
+            std::optional<TrendPoint> following = file.next();
+            const bool change = previous && current->value != previous->value;
+            const bool marked = kept == 0 || !following || change;
+            if (condensed && change && !previousMarked)
+                keep(*previous);
+            if ((marked || !condensed) && kept < kSampleEntries)
+                keep(*current);
+            previous = current;
+            previousMarked = marked;
+            current = std::move(following);
+        }
+        m_dataCount = m_valueCount = kept;
+        TrendFileCheck check = file.check();
+        // The reading runs one record ahead, and a file may go on past the records a log can
+        // keep: damage after a full table's worth of records is none of the log's.
+        if (file.recordsRead() >= kSampleEntries)
+            check.state = TrendFileState::Read;
+        return check;
+    });
 }
 
 qint32 clsInterval::readEvents(Database &db) {

@@ -293,6 +293,16 @@ int TrendFileFaultMessage(const TrendFileCheck &check) {
     }
 }
 
+void ReadTrendFile(TrendFileCheck &check, const QString &path,
+                   const std::function<TrendFileCheck()> &read) {
+    try {
+        check = read();
+    } catch (const std::exception &e) {
+        check = {.state = TrendFileState::Unreadable, .path = path, .failure = ErrorText(e)};
+        throw;
+    }
+}
+
 TrendFileReader::TrendFileReader(const QString &path) : m_file(path) {
     if (!m_file.exists()) {
         m_state = TrendFileState::Missing;

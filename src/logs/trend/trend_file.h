@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -99,18 +100,25 @@ bool IsTrendTime(double days);
 
 // What a trend log's reload found of its trend file.
 enum class TrendFileState {
-    None,    // the log names no trend file (its name is blank)
-    Read,    // read as far as the log keeps samples
-    Missing, // there is no file at its path
-    Damaged, // a record is no sample: its time is not a trend time, or it is cut short
+    None,       // the log names no trend file (its name is blank)
+    Read,       // read as far as the log keeps samples
+    Missing,    // there is no file at its path
+    Damaged,    // a record is no sample: its time is not a trend time, or it is cut short
+    Unreadable, // the file could not be opened or read
 };
 struct TrendFileCheck {
     TrendFileState state = TrendFileState::None;
     QString path;
+    QString failure{}; // why an unreadable file could not be read, in words
     bool sound() const { return state == TrendFileState::None || state == TrendFileState::Read; }
 };
+// Reads a log's trend file at `path` through `read`, which returns what it found. A read
+// that fails leaves `check` Unreadable with the failure's words, so that nothing takes the
+// log's empty samples for the file's, and the failure goes on to the caller.
+void ReadTrendFile(TrendFileCheck &check, const QString &path,
+                   const std::function<TrendFileCheck()> &read);
 // The message that tells a missing (30005) or a damaged (30006) trend file, with its path
-// for ~1; 0 for a sound one.
+// for ~1; 0 for a sound one and for an unreadable one, whose failed read tells itself.
 int TrendFileFaultMessage(const TrendFileCheck &check);
 
 // Reads a trend file record by record, a block at a time, so that a reader holds only the

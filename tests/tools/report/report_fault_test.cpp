@@ -58,13 +58,14 @@ protected:
     // checks that it failed, said so with `box` and `told`, and wrote nothing.
     void expectNothingWritten(const QString &command, qint64 seqNo, const QString &target, int box,
                               const QString &told, long fileSizeLimit = 0,
-                              const QStringList &options = {}) {
+                              const QStringList &options = {},
+                              const QProcessEnvironment &environment = {}) {
         SCOPED_TRACE(command.toStdString() + " " + target.toStdString());
         test::writeFile(path(target), "OLD");
         const QStringList before = made();
         const ToolRun failed = run(
             "tq6200-report", QStringList{command, QString::number(seqNo), path(target)} + options,
-            QStringLiteral("en_US.UTF-8"), fileSizeLimit);
+            QStringLiteral("en_US.UTF-8"), fileSizeLimit, environment);
         EXPECT_FALSE(failed.crashed);
         EXPECT_EQ(failed.exitCode, 1) << failed.errors.toStdString();
         EXPECT_TRUE(failed.errors.contains(QStringLiteral("%1\t").arg(box)))
@@ -109,7 +110,8 @@ TEST_F(ReportFaultTest, ATrendWhoseFileIsGoneOrDamagedIsNeitherExportedNorPrinte
 
 // A trend file that the disk cannot read (an input/output error) is told as that file's
 // fault, naming it, wherever a log is shown: never as the database's, which was fine. What
-// the system said goes to the serial log.
+// the system said goes to the serial log. The export and the printout, which have no
+// samples to write, then write nothing: the old file at the target stays.
 TEST_F(ReportFaultTest, ATrendFileTheDiskCannotReadIsToldAsThatFilesFault) {
     const qint64 alarm = seqOf(2);
     const QString file = trendFileOf(alarm);
@@ -142,6 +144,12 @@ TEST_F(ReportFaultTest, ATrendFileTheDiskCannotReadIsToldAsThatFilesFault) {
         EXPECT_TRUE(test::readFile(path(QStringLiteral("SerialLog.log")))
                         .contains("Cannot read the trend file "));
     }
+    expectNothingWritten(QStringLiteral("export"), alarm, QStringLiteral("t.csv"), 30101, words, 0,
+                         {}, readFault);
+    expectNothingWritten(QStringLiteral("export"), alarm, QStringLiteral("t.bmp"), 30101, words, 0,
+                         {QStringLiteral("--graph")}, readFault);
+    expectNothingWritten(QStringLiteral("print"), alarm, QStringLiteral("t.pdf"), 30102, words, 0,
+                         {}, readFault);
 }
 
 // A row with a Null where the text needs a value, or a value beyond its field: the export
