@@ -21,6 +21,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -38,12 +39,24 @@ constexpr int kBusyTimeoutMs = 5000;
 
 // A failure of SQLite on a statement, told in the words the Qt driver used for it: SQLite's
 // message, then what failed (`stage`).
+// Whether the file system that holds the file at path has no block or no inode left.
+bool fileSystemFull(const char *path) {
+    struct statvfs space {};
+    return path && *path && ::statvfs(path, &space) == 0 &&
+           (space.f_bavail == 0 || space.f_favail == 0);
+}
+
 [[noreturn]] void throwSqlite(const QString &what, const char *stage, sqlite3 *db, int code,
                               const QString &sql) {
     const QString text =
         QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(' ') + QLatin1String(stage);
-    throw DatabaseError(FaultOfSqliteCode(QString::number(code)),
-                        QStringLiteral("%1: %2 [%3]").arg(what, text, sql));
+    DatabaseFault fault = FaultOfSqliteCode(QString::number(code));
+    // A journal that a full disk has no room for (no block or no inode left) reads as
+    // "unable to open", and SQLite keeps the error of its read-only retry, not ENOSPC: the
+    // file system of the open database tells the full disk.
+    if (fault == DatabaseFault::CannotOpen && fileSystemFull(sqlite3_db_filename(db, "main")))
+        fault = DatabaseFault::Full;
+    throw DatabaseError(fault, QStringLiteral("%1: %2 [%3]").arg(what, text, sql));
 }
 
 // Makes the staged files durable: one sync of each file system they are on, which costs

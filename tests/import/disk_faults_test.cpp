@@ -260,6 +260,59 @@ TEST_F(DiskFaultTest, OnASmallFileSystemThePrintedOutcomeIsWhatWasStored) {
     }
 }
 
+// What the disk cannot make for want of an inode (a small tmpfs without one left) stops the
+// storing in the disk's words, as a trend file it cannot write does: a month folder for an
+// alarm trend (never told as an area of the image that could not be read), the rollback
+// journal of the first write of events (which SQLite reports as a file it cannot open).
+// Nothing of the family is stored.
+TEST_F(DiskFaultTest, WhatTheDiskHasNoInodeForStopsStoringInItsWords) {
+    const QString mountPoint = path(QStringLiteral("inodes"));
+    QDir().mkpath(mountPoint);
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=20m,nr_inodes=64"), QStringLiteral("tmpfs"),
+                           mountPoint}) != 0)
+        GTEST_SKIP() << "no tmpfs may be mounted here";
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint});
+    });
+    test::CopyFixtureImage(QStringLiteral("interval_basic"),
+                           QDir(mountPoint).filePath(QStringLiteral("TQ6200.DAT")));
+    ASSERT_EQ(test::RunImportTool(mountPoint).exitCode, 0);
+    // Every inode is taken but the lock file's.
+    const QString fill = QDir(mountPoint).filePath(QStringLiteral("fill%1"));
+    int files = 0;
+    while (QFile(fill.arg(files)).open(QIODevice::WriteOnly))
+        ++files;
+    ASSERT_GT(files, 0);
+    ASSERT_TRUE(QFile::remove(fill.arg(0)));
+
+    struct Case {
+        const char *fixture;
+        const char *family;
+        const char *types;
+    };
+    for (const Case &c : {Case{"alarm_basic", "alarm trend", "2"},
+                          Case{"events_basic", "alarm events", "5, 6, 7"}}) {
+        SCOPED_TRACE(c.fixture);
+        const QString image = path(QStringLiteral("%1.bin").arg(QLatin1String(c.fixture)));
+        test::CopyFixtureImage(QLatin1String(c.fixture), image);
+        const test::ToolRun run = test::RunImportTool(mountPoint, {image});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.lines.contains(QStringLiteral("%1: failed").arg(QLatin1String(c.family))))
+            << run.out.toStdString();
+        EXPECT_TRUE(
+            run.errors.contains(LoadMessage(30025, {LoadMessage(30015)}).replace("\r\n", " ")))
+            << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("could not be read through")))
+            << run.errors.toStdString();
+        EXPECT_EQ(test::Sqlite(QDir(mountPoint).filePath(QStringLiteral("TQ6200.mdb")),
+                               QStringLiteral("Select Count(*) From Log_Head Where Types In (%1)")
+                                   .arg(QLatin1String(c.types))),
+                  "0");
+    }
+}
+
 // Killed after its n-th rename into the program folder: the first of each trend family is
 // the journal that names its files, then come its files (256 interval trends, then 9 alarm
 // trends), then the rows are committed. After a kill anywhere among them, the next opening

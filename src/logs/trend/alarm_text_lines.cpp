@@ -104,7 +104,6 @@ bool clsAlarm::SetDataBD(const QString &vData, bool TestFlag) {
         m_header.Names = prefix + m_header.Dates.format(QStringLiteral("ddhhmmss")) +
                          QLatin1Char('_') + m_header.SerialNo;
         m_header.FolderID = m_header.Dates.format(QStringLiteral("MM/yy"));
-        makeTrendFolders();
         m_duplicate = CheckDuplicate();
     }
     if (!proper)

@@ -62,8 +62,9 @@ void clsAlarm::setDataCount(qint16 count) {
 }
 
 bool clsAlarm::SetHeader(const QByteArray &vData, qint32 &st) {
+    // The trend file's folders are made when the log is stored, not while it is decoded: a
+    // disk that cannot make them then stops the storing in its own words.
     DecodeLogHeader(vData, st, m_header, m_gas, kAlarmHeaderOptions);
-    makeTrendFolders();
     return true;
 }
 

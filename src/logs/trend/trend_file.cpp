@@ -79,8 +79,16 @@ int inputOutputOnly(int systemError) {
 void makeFolder(const QString &path) {
     if (QFileInfo(path).isDir())
         return;
-    if (!QDir().mkpath(path))
-        throw TqError(ErrorKind::File, QStringLiteral("Cannot make the folder %1").arg(path));
+    errno = 0;
+    if (!QDir().mkpath(path)) {
+        // The errno tells a full disk or a failing one from a refusal, as for a file.
+        const int error = errno;
+        const QString detail = QStringLiteral("Cannot make the folder %1: %2")
+                                   .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+        if (error == EIO)
+            throw WordedError(ErrorKind::File, LoadMessage(30051), detail, error);
+        throw TqError(ErrorKind::File, detail, error);
+    }
     // The trend files put in it stay after a power cut only if the folder itself does.
     SyncFolder(QFileInfo(path).absolutePath());
 }

@@ -123,7 +123,7 @@ TEST(AlarmObject, SetDataDecodesOneRecord) {
     ASSERT_TRUE(alarm.SetHeader(alarmHeader(), st));
     EXPECT_EQ(st, 94);
     EXPECT_EQ(alarm.GasBaseInfo(qint32(H::Names)).toString(), "al06120000_S");
-    EXPECT_TRUE(QFileInfo(data.filePath("24/05")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(data.filePath("24"))) << "folders are made by the store";
 
     const std::vector<SampleCase> cases = {
         {0, 0x01, 0x2C, -101}, {1, 0x00, 0x00, 0},  {1, 0xDD, 0xDD, -121}, {1, 0xFE, 0xFE, -118},
