@@ -17,6 +17,13 @@ Simulator::Simulator(const QStringList &options, State state) {
                           QStringLiteral("--settings"), settingsFile()};
     if (state == State::Kept)
         arguments << QStringLiteral("--state-out") << m_dir.filePath(QStringLiteral("state.json"));
+    // The program opens the terminal through a link of a name of its own: the serial port's
+    // lock file is named after the path opened, and a terminal number that a parallel test
+    // process has just given up may be taken again while that process still holds its lock.
+    const QString link = m_dir.filePath(QStringLiteral("tty"));
+    const bool ownLink = !options.contains(QStringLiteral("--link"));
+    if (ownLink)
+        arguments << QStringLiteral("--link") << link;
     m_process.setProgram(QStringLiteral("python3"));
     m_process.setArguments(arguments + options);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -28,8 +35,11 @@ Simulator::Simulator(const QStringList &options, State state) {
     while (!m_process.canReadLine() && m_process.state() == QProcess::Running &&
            !deadline.hasExpired())
         m_process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
-    if (m_process.canReadLine())
+    if (m_process.canReadLine()) {
         m_device = QString::fromUtf8(m_process.readLine()).trimmed();
+        if (ownLink && !m_device.isEmpty())
+            m_device = link;
+    }
 }
 
 Simulator::~Simulator() {

@@ -20,7 +20,8 @@ public:
     Simulator(const Simulator &) = delete;
     Simulator &operator=(const Simulator &) = delete;
 
-    // The terminal the program opens; empty when the simulator did not start.
+    // The terminal the program opens, through a link of the simulator's own unless the
+    // options name one; empty when the simulator did not start.
     QString device() const { return m_device; }
     // Ends the simulator at once, as a converter pulled out: nothing tidied up, a symbolic
     // link it made left dangling. Its state stays readable.
