@@ -39,11 +39,12 @@ constexpr int kBusyTimeoutMs = 5000;
 
 // A failure of SQLite on a statement, told in the words the Qt driver used for it: SQLite's
 // message, then what failed (`stage`).
-// Whether the file system that holds the file at path has no block or no inode left.
+// Whether the file system that holds the file at path has no block or no inode left. One
+// that counts no inodes at all (f_files 0, as btrfs reports) is never out of them.
 bool fileSystemFull(const char *path) {
     struct statvfs space {};
     return path && *path && ::statvfs(path, &space) == 0 &&
-           (space.f_bavail == 0 || space.f_favail == 0);
+           (space.f_bavail == 0 || (space.f_files > 0 && space.f_favail == 0));
 }
 
 [[noreturn]] void throwSqlite(const QString &what, const char *stage, sqlite3 *db, int code,
