@@ -42,27 +42,50 @@ QStringList pathsOf(const QString &dataFolder, const QStringList &entries) {
     return paths;
 }
 
-// A deletion: inside one transaction that holds the database's write lock, `journalFiles`
-// adds the trend files to remove to the journal, which is written before `deleteRows` deletes
-// any row; after the commit the journal is finished, which removes the files.
+// The logs a deletion removes are held in a temporary table of its connection: a folder may
+// hold more logs than one statement takes parameters.
+const QString kTargetSql = QStringLiteral("SeqNo In (Select SeqNo From temp.DeletionTarget)");
+
+void stageTarget(Database &db, const QList<qint64> &seqNos) {
+    db.execute(QStringLiteral("Create Temp Table If Not Exists DeletionTarget "
+                              "(SeqNo INTEGER PRIMARY KEY)"));
+    db.execute(QStringLiteral("Delete From temp.DeletionTarget"));
+    constexpr qsizetype kPerStatement = 500; // far below any SQLite's limit of parameters
+    for (qsizetype at = 0; at < seqNos.size(); at += kPerStatement) {
+        const QList<qint64> part = seqNos.mid(at, kPerStatement);
+        db.execute(QStringLiteral("Insert Or Ignore Into temp.DeletionTarget (SeqNo) Values %1")
+                       .arg(QStringList(part.size(), QStringLiteral("(?)")).join(u',')),
+                   QVariantList(part.begin(), part.end()));
+    }
+}
+
+// A deletion of the logs `seqNos`: inside one transaction that holds the database's write
+// lock, `journalFiles` adds the trend files to remove to the journal, which is written before
+// `deleteRows` deletes any row; after the commit the journal is finished, which removes the
+// files. Both name the logs by kTargetSql.
 DeletionOutcome deleteLogs(const QString &databasePath, const QString &dataFolder,
+                           const QList<qint64> &seqNos,
                            const std::function<void(Database &, DeletionJournal &)> &journalFiles,
                            const std::function<void(Database &)> &deleteRows) {
     const QString journalPath = DeletionJournalPath(databasePath);
     Database db(databasePath);
     // The commit reaches the disk before the first file goes, through a power failure too.
     db.execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    // The target never needs a temporary file, which a full disk could refuse.
+    db.execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
     DeletionJournal earlier; // what an earlier deletion could not remove
     DeletionJournal journal;
     bool journaled = false;
     try {
         Transaction transaction(db, Transaction::Lock::Immediate);
+        stageTarget(db, seqNos);
         earlier = ReadDeletionJournal(journalPath);
         journal = earlier;
         journalFiles(db, journal);
         WriteDeletionJournal(journalPath, journal);
         journaled = true;
         deleteRows(db);
+        db.execute(QStringLiteral("Drop Table temp.DeletionTarget"));
         transaction.commit();
     } catch (const std::exception &) {
         // Rolled back: nothing this deletion named is to go. Should the journal stay as it
@@ -82,14 +105,33 @@ DeletionOutcome deleteLogs(const QString &databasePath, const QString &dataFolde
     }
 }
 
-DeletionOutcome deleteAll(const QString &databasePath, const QString &dataFolder) {
+// The rows of the target's logs: detail rows only with their head row.
+void deleteTargetRows(Database &db) {
+    for (const QString &table : detailTables())
+        db.execute(
+            QStringLiteral("Delete From %1 Where RelNo In (Select SeqNo From Log_head Where %2)")
+                .arg(table, kTargetSql));
+    db.execute(QStringLiteral("Delete From Log_head Where %1").arg(kTargetSql));
+}
+
+DeletionOutcome deleteAll(const QString &databasePath, const QString &dataFolder,
+                          const QList<qint64> &seqNos) {
     // An empty path names the current folder, and any other folder is not ours to empty.
     if (!IsDataFolderBeside(databasePath, dataFolder))
         throw TqError(ErrorKind::File, LoadMessage(30024, {QDir::toNativeSeparators(dataFolder)}));
     const DeletionOutcome outcome = deleteLogs(
-        databasePath, dataFolder,
+        databasePath, dataFolder, seqNos,
+        // The whole folder goes but for the files that the logs left stored still need.
         [](Database &, DeletionJournal &journal) { journal.wholeFolder = true; },
         [](Database &db) {
+            // Logs stored since the question stay; without them every table is emptied,
+            // rows that belong to no log included.
+            if (db.scalar(QStringLiteral("Select Exists (Select 1 From Log_head Where Not (%1))")
+                              .arg(kTargetSql))
+                    .toBool()) {
+                deleteTargetRows(db);
+                return;
+            }
             db.execute(QStringLiteral("Delete From Log_head"));
             for (const QString &table : detailTables())
                 db.execute(QStringLiteral("Delete From %1").arg(table));
@@ -99,31 +141,20 @@ DeletionOutcome deleteAll(const QString &databasePath, const QString &dataFolder
     return outcome;
 }
 
-DeletionOutcome deleteSelection(const QString &databasePath, const QString &dataFolder,
-                                const NodeFilter &selection) {
+DeletionOutcome deleteSome(const QString &databasePath, const QString &dataFolder,
+                           const QList<qint64> &seqNos) {
     const auto journalFiles = [&](Database &db, DeletionJournal &journal) {
         // Without a data folder no trend file can be ours.
         if (dataFolder.isEmpty())
             return;
         const QList<DbRow> rows = db.query(
-            QStringLiteral("Select FolderID, Names From Log_head Where (%1) And Types In (%2)")
-                .arg(selection.sql, TrendLogTypesSql()),
-            selection.params);
+            QStringLiteral("Select FolderID, Names From Log_head Where %1 And Types In (%2)")
+                .arg(kTargetSql, TrendLogTypesSql()));
         for (const DbRow &row : rows)
             journal.files << TrendFileEntry(dataFolder, row.text(QStringLiteral("FolderID")),
                                             row.text(QStringLiteral("Names")));
     };
-    const auto deleteRows = [&](Database &db) {
-        // Detail rows go only with their head row (and its type, for a single log).
-        for (const QString &table : detailTables())
-            db.execute(QStringLiteral("Delete From %1 Where RelNo In (Select SeqNo From Log_head "
-                                      "Where %2)")
-                           .arg(table, selection.sql),
-                       selection.params);
-        db.execute(QStringLiteral("Delete From Log_head Where %1").arg(selection.sql),
-                   selection.params);
-    };
-    return deleteLogs(databasePath, dataFolder, journalFiles, deleteRows);
+    return deleteLogs(databasePath, dataFolder, seqNos, journalFiles, deleteTargetRows);
 }
 
 } // namespace
@@ -141,26 +172,46 @@ std::optional<DeletionKind> DeletionKindOf(const QString &key) {
     return std::nullopt;
 }
 
-DeletionOutcome DeleteStoredLogs(const QString &databasePath, const QString &dataFolder,
-                                 const LogTree &tree, const QString &key) {
+std::optional<DeletionTarget> ReadDeletionTarget(const QString &databasePath, const LogTree &tree,
+                                                 const QString &key) {
     const std::optional<DeletionKind> kind = DeletionKindOf(key);
     if (!kind)
-        return {};
-    // As every writer: a database that cannot be used is left as it is.
-    JudgeLogDatabase(databasePath);
-    if (kind->scope == DeletionScope::AllLogs)
-        return deleteAll(databasePath, dataFolder);
-    NodeFilter selection;
+        return std::nullopt;
+    NodeFilter selection{QStringLiteral("1"), {}};
     if (kind->scope == DeletionScope::Folder) {
         selection = tree.filterOf(key);
-    } else {
+    } else if (kind->scope == DeletionScope::OneLog) {
         const std::optional<qint64> seqNo = StoredLogSeqNo(key);
         if (!seqNo)
-            return {};
+            return DeletionTarget{.scope = kind->scope, .seqNos = {}};
         const LogType type = KindOfLeaf(AfterLastBlank(key))->type;
         selection = {QStringLiteral("SeqNo = ? And Types = ?"), {*seqNo, LogTypeCode(type)}};
     }
-    return deleteSelection(databasePath, dataFolder, selection);
+    DeletionTarget target{.scope = kind->scope, .seqNos = {}};
+    Database db(databasePath);
+    for (const DbRow &row :
+         db.query(QStringLiteral("Select SeqNo From Log_head Where %1").arg(selection.sql),
+                  selection.params))
+        target.seqNos << row.integer(QStringLiteral("SeqNo"));
+    return target;
+}
+
+DeletionOutcome DeleteStoredLogs(const QString &databasePath, const QString &dataFolder,
+                                 const DeletionTarget &target) {
+    // Deleting every log empties the data folder even when no log is stored.
+    if (target.scope != DeletionScope::AllLogs && target.seqNos.isEmpty())
+        return {};
+    // As every writer: a database that cannot be used is left as it is.
+    JudgeLogDatabase(databasePath);
+    if (target.scope == DeletionScope::AllLogs)
+        return deleteAll(databasePath, dataFolder, target.seqNos);
+    return deleteSome(databasePath, dataFolder, target.seqNos);
+}
+
+DeletionOutcome DeleteStoredLogs(const QString &databasePath, const QString &dataFolder,
+                                 const LogTree &tree, const QString &key) {
+    const std::optional<DeletionTarget> target = ReadDeletionTarget(databasePath, tree, key);
+    return target ? DeleteStoredLogs(databasePath, dataFolder, *target) : DeletionOutcome{};
 }
 
 QString DeletionFailureReason(const std::exception &error) {

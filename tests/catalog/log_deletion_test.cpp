@@ -90,6 +90,65 @@ INSTANTIATE_TEST_SUITE_P(
         ScopeCase{"EveryLog", "0 #", {}, true}),
     [](const ::testing::TestParamInfo<ScopeCase> &info) { return std::string(info.param.name); });
 
+// A run that went on behind the question stored logs in the folder asked about: the answer
+// removes the logs the question found and no other. The logs stored since stay with their
+// rows and trend files, one of them with the name, and so the file, of a log that goes; the
+// next question about the same key finds them.
+struct BehindQuestionCase {
+    const char *name;
+    const char *key;
+    std::set<qint64> counted; // what the question finds, and what goes
+    std::set<qint64> after;   // what the next question about the key finds
+};
+
+class LogDeletionBehindQuestionTest : public LogDeletionTest,
+                                      public ::testing::WithParamInterface<BehindQuestionCase> {};
+
+TEST_P(LogDeletionBehindQuestionTest, RemovesOnlyTheLogsTheQuestionFound) {
+    const BehindQuestionCase &c = GetParam();
+    const QString key = QString::fromUtf8(c.key);
+    const auto seqNosOf = [&](const QString &k) {
+        const std::optional<DeletionTarget> target = ReadDeletionTarget(databasePath(), tree(), k);
+        return target ? std::set<qint64>(target->seqNos.begin(), target->seqNos.end())
+                      : std::set<qint64>{};
+    };
+    const std::optional<DeletionTarget> asked = ReadDeletionTarget(databasePath(), tree(), key);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(std::set<qint64>(asked->seqNos.begin(), asked->seqNos.end()), c.counted);
+
+    // The same month's interval trends of the same detector, and an event log beside them.
+    add({.names = "X3", .dates = "2009-05-20 08:00:00", .seqNo = 40});
+    add({.names = "X", .dates = "2009-05-21 08:00:00", .seqNo = 41});
+    add({.type = 5, .names = "AE2", .seqNo = 42});
+    const DeletionOutcome outcome = DeleteStoredLogs(databasePath(), dataFolder(), *asked);
+
+    EXPECT_TRUE(outcome.leftFiles.isEmpty()) << outcome.leftFiles.join(' ').toStdString();
+    EXPECT_EQ(tableRows(), expectedRows(c.counted));
+    QStringList files = expectedFiles(c.counted);
+    if (asked->scope == DeletionScope::AllLogs)
+        files.removeAll(QStringLiteral("09/05/notes.txt")); // a file of no log
+    EXPECT_EQ(this->files(), files);
+    EXPECT_EQ(seqNosOf(key), c.after);
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scopes, LogDeletionBehindQuestionTest,
+    ::testing::Values(
+        BehindQuestionCase{"TheMonthsIntervalTrends", "A1234U-105/09 I", {1, 2}, {40, 41}},
+        BehindQuestionCase{
+            "TheMonth", "A1234U-105/09 M", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {40, 41, 42}},
+        BehindQuestionCase{"TheSerialNumber",
+                           "A1234 S",
+                           {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14},
+                           {40, 41, 42}},
+        BehindQuestionCase{"OneLog", "1 G", {1}, {}},
+        BehindQuestionCase{
+            "EveryLog", "0 #", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {40, 41, 42}}),
+    [](const ::testing::TestParamInfo<BehindQuestionCase> &info) {
+        return std::string(info.param.name);
+    });
+
 // A deleted log's file goes unless another stored log still makes the same path: whichever
 // detector, name or folder the logs beside it in its month have, the files of the others
 // stay, and so does a file that a log of another name or folder makes too.

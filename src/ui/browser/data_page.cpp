@@ -574,18 +574,30 @@ void DataPage::mnuDelete_Click() {
         if (keyOf(lvwLog->topLevelItem(i)) == key)
             item = lvwLog->topLevelItem(i)->text(0);
     const QString title = LoadMessage(kind->title);
-    if (ShowMessage({kind->question, LoadMessage(kind->question, {item}), title, BoxIcon::Question,
-                     BoxButtons::YesNo}) != BoxAnswer::Yes)
-        return;
+    const auto failed = [&title](const std::exception &e) {
+        ShowMessage({30011, LoadMessage(30011, {DeletionFailureReason(e)}), title,
+                     BoxIcon::Critical, BoxButtons::Ok});
+    };
     const ProgramState &g = Globals();
+    // The logs are taken as the question finds them: one that a run stores while the
+    // question is open is not the question's and stays.
+    std::optional<DeletionTarget> target;
+    try {
+        target = ReadDeletionTarget(g.DatabasePath, m_tree, key);
+    } catch (const std::exception &e) {
+        failed(e);
+        return;
+    }
+    if (!target || ShowMessage({kind->question, LoadMessage(kind->question, {item}), title,
+                                BoxIcon::Question, BoxButtons::YesNo}) != BoxAnswer::Yes)
+        return;
     const int node = m_tree.find(key);
     const int parent = node > 0 ? m_tree.node(node).parent : 0;
     DeletionOutcome outcome;
     try {
-        outcome = DeleteStoredLogs(g.DatabasePath, g.DataFolder, m_tree, key);
+        outcome = DeleteStoredLogs(g.DatabasePath, g.DataFolder, *target);
     } catch (const std::exception &e) {
-        ShowMessage({30011, LoadMessage(30011, {DeletionFailureReason(e)}), title,
-                     BoxIcon::Critical, BoxButtons::Ok});
+        failed(e);
         return;
     }
     // The selected or summarized log, when it went, can no longer be viewed.

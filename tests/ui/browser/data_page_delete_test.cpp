@@ -174,6 +174,37 @@ TEST_F(DataPageDeleteTest, AFolderRebuildsTheTreeAndListsTheFormerParent) {
     expectSelectionMended();
 }
 
+// A run stores logs in the folder while its question is open: Yes removes the logs the
+// question found, and the rebuilt tree still shows the folder, now listing the logs stored
+// since, with their trend files.
+TEST_F(DataPageDeleteTest, LogsStoredWhileTheQuestionIsOpenStay) {
+    test::HeldDialogs held;
+    held.held = {5339};
+    QTimer run;
+    QObject::connect(&run, &QTimer::timeout, [&] {
+        if (!held.isOpen(5339))
+            return;
+        run.stop();
+        add({.names = "X3", .dates = "2009-05-20 08:00:00", .seqNo = 40});
+        add({.names = "X", .dates = "2009-05-21 08:00:00", .seqNo = 41});
+        held.answer(5339, BoxAnswer::Yes);
+    });
+    run.start(10);
+    click(QStringLiteral("A1234U-105/09 I"));
+    deleteByMenu(QStringLiteral("A1234U-105/09 I"));
+
+    EXPECT_EQ(held.ids(), QList<int>{5339});
+    EXPECT_EQ(tableRows(), expectedRows({1, 2}));
+    EXPECT_EQ(files(), expectedFiles({1, 2}));
+    EXPECT_EQ(DataPage::keyOf(page->tvwLog->currentItem()), QStringLiteral("A1234U-105/09 M"));
+    EXPECT_TRUE(listKeys().contains(QStringLiteral("A1234U-105/09 I")));
+    expectSelectionMended();
+    click(QStringLiteral("A1234U-105/09 I"));
+    QStringList stored = listKeys();
+    stored.sort();
+    EXPECT_EQ(stored, (QStringList{"40 G", "41 G"}));
+}
+
 TEST_F(DataPageDeleteTest, ABranchEmptiedWholeListsTheRoot) {
     deleteByMenu(QStringLiteral("B5678U-105/09 M"));
     EXPECT_EQ(tableRows(), expectedRows({10}));
