@@ -4,11 +4,13 @@
 #include "core/log_tables.h"
 #include "core/safe_file.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -31,6 +33,8 @@ namespace {
 
 // Long enough for a busy moment of another connection, short enough to report a held lock.
 constexpr int kBusyTimeoutMs = 5000;
+// How long a wait for a busy database sleeps between two tries where SQLite does not wait.
+constexpr unsigned long kBusyRetryMs = 50;
 
 [[noreturn]] void throwDatabase(const QString &what, const QString &sql, const QSqlError &error) {
     throw DatabaseError(FaultOfSqliteCode(error.nativeErrorCode()),
@@ -726,6 +730,27 @@ qint64 Database::nextKey(const QString &table) {
 
 // --- DatabaseSession ---
 
+namespace {
+
+// Switches a database in WAL mode to a rollback journal. The switch needs the whole file, and
+// SQLite tries it once, without the busy timeout, while another program reads the log: it is
+// tried again until the busy timeout has passed, as for any busy database.
+void leaveWalMode(Database &db) {
+    const QDeadlineTimer deadline(kBusyTimeoutMs);
+    for (;;) {
+        try {
+            db.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            return;
+        } catch (const DatabaseError &e) {
+            if (e.fault() != DatabaseFault::Busy || deadline.hasExpired())
+                throw;
+        }
+        QThread::msleep(kBusyRetryMs);
+    }
+}
+
+} // namespace
+
 DatabaseSession::DatabaseSession(const QString &path) : m_db(path), m_path(path) {
     const QString key = QFileInfo(path).absoluteFilePath();
     // An outer session of the file keeps sharing its connection, which this one then uses.
@@ -746,7 +771,7 @@ DatabaseSession::DatabaseSession(const QString &path) : m_db(path), m_path(path)
         if (m_db.scalar(QStringLiteral("PRAGMA journal_mode"))
                 .toString()
                 .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-            m_db.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            leaveWalMode(m_db);
     }
 }
 

@@ -252,13 +252,15 @@ TEST_F(ImportToolTest, SignalStopsTheRunAndTheNextRunCompletesIt) {
 // Another program (sqlite3) holds the database while the tool imports. A hold shorter than
 // the busy timeout is waited for; a longer one fails the run once, early, with its reason in
 // words, and nothing is stored. A program that keeps the whole file to itself stops the
-// opening the same way, once.
+// opening the same way, once; so does one that reads a database an earlier version left in
+// WAL mode, which the opening switches back to a rollback journal.
 struct HeldCase {
     const char *name;
     const char *hold; // how the other program begins the transaction it holds
     int seconds;      // how long it holds
     int exitCode;
-    int reason; // the message the tool gives on its standard error; 0 for none
+    int reason;           // the message the tool gives on its standard error; 0 for none
+    bool walMode = false; // the database is in WAL mode when the other program opens it
     friend void PrintTo(const HeldCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -273,6 +275,8 @@ TEST_P(HeldDatabaseTest, IsWaitedForOrFailsOnceEarly) {
                            reference.filePath(QStringLiteral("TQ6200.DAT")));
     ASSERT_EQ(test::RunImportTool(reference.path()).exitCode, 0);
     image(QStringLiteral("events_basic"));
+    if (c.walMode)
+        test::Sqlite(database(), QStringLiteral("PRAGMA journal_mode=WAL"));
 
     // The holder says it holds by a file, as its output is not written before it ends.
     const QString held = path(QStringLiteral("held"));
@@ -305,6 +309,7 @@ TEST_P(HeldDatabaseTest, IsWaitedForOrFailsOnceEarly) {
     EXPECT_FALSE(run.errors.contains(QStringLiteral("select"), Qt::CaseInsensitive))
         << run.errors.toStdString();
     // The busy timeout of 5 s once, not once per step or per family.
+    EXPECT_GE(elapsed, 4500);
     EXPECT_LT(elapsed, 8000);
     EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")), "0");
 }
@@ -313,7 +318,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HeldDatabaseTest,
     ::testing::Values(HeldCase{"WriterForTwoSeconds", "BEGIN IMMEDIATE;", 2, 0, 0},
                       HeldCase{"WriterForTwelveSeconds", "BEGIN IMMEDIATE;", 12, 1, 30013},
-                      HeldCase{"WholeFileForTwelveSeconds", "BEGIN EXCLUSIVE;", 12, 2, 30013}),
+                      HeldCase{"WholeFileForTwelveSeconds", "BEGIN EXCLUSIVE;", 12, 2, 30013},
+                      HeldCase{"WalReaderForThreeSeconds", "BEGIN;", 3, 0, 0, true},
+                      HeldCase{"WalReaderForTwelveSeconds", "BEGIN;", 12, 2, 30013, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct NoStartCase {
