@@ -162,15 +162,28 @@ void requireTheDriversSqlite() {
         return;
     const QString name = QStringLiteral("tq-sqlite-library-check");
     QString theirs;
+    QString failure;
     {
         QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         memory.setDatabaseName(QStringLiteral(":memory:"));
-        QSqlQuery query(memory);
-        if (memory.open() && query.exec(QStringLiteral("Select sqlite_source_id()")) &&
-            query.next())
-            theirs = query.value(0).toString();
+        if (memory.open()) {
+            QSqlQuery query(memory);
+            if (query.exec(QStringLiteral("Select sqlite_source_id()")) && query.next())
+                theirs = query.value(0).toString();
+            else
+                failure = query.lastError().text();
+        } else {
+            failure = memory.lastError().text();
+        }
     }
     QSqlDatabase::removeDatabase(name);
+    // Without an answer nothing tells which library the driver uses.
+    if (theirs.isEmpty())
+        throw TqError(
+            ErrorKind::Database,
+            QStringLiteral("The Qt SQLite driver could not be opened to tell which SQLite "
+                           "library it uses: %1")
+                .arg(failure));
     const QString ours = QString::fromUtf8(sqlite3_sourceid());
     if (theirs != ours)
         throw TqError(ErrorKind::Database,

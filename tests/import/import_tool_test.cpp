@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -329,7 +330,8 @@ struct NoStartCase {
     const char *dataLocation; // a settings-file DataLocation below the folder, or nullptr
     bool lockHeld;            // another copy holds the database
     QStringList arguments;
-    int imageMessage = 0; // why the image is refused, naming it: 30032, 30033 or 30034
+    int imageMessage = 0;     // why the image is refused, naming it: 30032, 30033 or 30034
+    bool driverFails = false; // the SQLite driver cannot open its connection in memory
     friend void PrintTo(const NoStartCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -347,7 +349,12 @@ TEST_P(ToolNoStartTest, ExitsTwoAndStoresNothing) {
     if (c.lockHeld) {
         ASSERT_EQ(other.Take(path(QStringLiteral("TQ6200.LCK"))), DatabaseLock::State::Locked);
     }
-    const test::ToolRun run = test::RunImportTool(dir.path(), c.arguments);
+    QProcessEnvironment environment;
+    if (c.driverFails)
+        environment.insert(QStringLiteral("LD_PRELOAD"),
+                           QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("libtq_driver_faults.so")));
+    const test::ToolRun run = test::RunImportTool(dir.path(), c.arguments, environment);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.lines.isEmpty());
     EXPECT_FALSE(run.errors.isEmpty());
@@ -363,6 +370,13 @@ TEST_P(ToolNoStartTest, ExitsTwoAndStoresNothing) {
             LoadMessage(c.imageMessage, {image, size, QString::number(kFlashImageSize)})))
             << run.errors.toStdString();
     }
+    if (c.driverFails) {
+        // Said as it is, not as a driver of another SQLite library.
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("The Qt SQLite driver could not be opened")))
+            << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("another one")))
+            << run.errors.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(database()));
 }
 
@@ -375,7 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoStartCase{"ShortImage", "short_file", nullptr, false, {}, 30034},
                       NoStartCase{"LockHeld", "erased", nullptr, true, {}},
                       NoStartCase{"NoDataLocation", "erased", "gone", false, {}},
-                      NoStartCase{"TwoImages", "erased", nullptr, false, {"a", "b"}}),
+                      NoStartCase{"TwoImages", "erased", nullptr, false, {"a", "b"}},
+                      NoStartCase{"DriverThatCannotOpen", "erased", nullptr, false, {}, 0, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
