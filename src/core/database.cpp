@@ -4,11 +4,13 @@
 #include "core/log_tables.h"
 #include "core/safe_file.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -31,6 +33,8 @@ namespace {
 
 // Long enough for a busy moment of another connection, short enough to report a held lock.
 constexpr int kBusyTimeoutMs = 5000;
+// How long a wait for a busy database sleeps between two tries where SQLite does not wait.
+constexpr unsigned long kBusyRetryMs = 50;
 
 [[noreturn]] void throwDatabase(const QString &what, const QString &sql, const QSqlError &error) {
     throw DatabaseError(FaultOfSqliteCode(error.nativeErrorCode()),
@@ -158,15 +162,28 @@ void requireTheDriversSqlite() {
         return;
     const QString name = QStringLiteral("tq-sqlite-library-check");
     QString theirs;
+    QString failure;
     {
         QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         memory.setDatabaseName(QStringLiteral(":memory:"));
-        QSqlQuery query(memory);
-        if (memory.open() && query.exec(QStringLiteral("Select sqlite_source_id()")) &&
-            query.next())
-            theirs = query.value(0).toString();
+        if (memory.open()) {
+            QSqlQuery query(memory);
+            if (query.exec(QStringLiteral("Select sqlite_source_id()")) && query.next())
+                theirs = query.value(0).toString();
+            else
+                failure = query.lastError().text();
+        } else {
+            failure = memory.lastError().text();
+        }
     }
     QSqlDatabase::removeDatabase(name);
+    // Without an answer nothing tells which library the driver uses.
+    if (theirs.isEmpty())
+        throw TqError(
+            ErrorKind::Database,
+            QStringLiteral("The Qt SQLite driver could not be opened to tell which SQLite "
+                           "library it uses: %1")
+                .arg(failure));
     const QString ours = QString::fromUtf8(sqlite3_sourceid());
     if (theirs != ours)
         throw TqError(ErrorKind::Database,
@@ -726,6 +743,27 @@ qint64 Database::nextKey(const QString &table) {
 
 // --- DatabaseSession ---
 
+namespace {
+
+// Switches a database in WAL mode to a rollback journal. The switch needs the whole file, and
+// SQLite tries it once, without the busy timeout, while another program reads the log: it is
+// tried again until the busy timeout has passed, as for any busy database.
+void leaveWalMode(Database &db) {
+    const QDeadlineTimer deadline(kBusyTimeoutMs);
+    for (;;) {
+        try {
+            db.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            return;
+        } catch (const DatabaseError &e) {
+            if (e.fault() != DatabaseFault::Busy || deadline.hasExpired())
+                throw;
+        }
+        QThread::msleep(kBusyRetryMs);
+    }
+}
+
+} // namespace
+
 DatabaseSession::DatabaseSession(const QString &path) : m_db(path), m_path(path) {
     const QString key = QFileInfo(path).absoluteFilePath();
     // An outer session of the file keeps sharing its connection, which this one then uses.
@@ -746,7 +784,7 @@ DatabaseSession::DatabaseSession(const QString &path) : m_db(path), m_path(path)
         if (m_db.scalar(QStringLiteral("PRAGMA journal_mode"))
                 .toString()
                 .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-            m_db.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            leaveWalMode(m_db);
     }
 }
 

@@ -102,7 +102,7 @@ inline QVariant DateParam(const Date &date) {
 // Every failure (open, prepare, execute, a refused value) throws TqError(Database) with the
 // driver's text, a DatabaseError with its fault where the driver failed. A connection waits
 // up to 5 s for another one that holds the database (the busy timeout) before it fails as
-// Busy; nothing else is retried.
+// Busy; nothing else is retried but a session's switch from WAL mode (see there).
 class Database {
 public:
     enum class Access {
@@ -159,7 +159,8 @@ public:
 
 // Keeps a database open while many short operations run on it (an import). A database left
 // in WAL mode by an earlier version is switched to a rollback journal when the session opens
-// it, so open one only on a database judged sound (JudgeLogDatabase). Every Database
+// it, waiting up to the busy timeout for another program that reads it (SQLite itself does not
+// wait there), so open one only on a database judged sound (JudgeLogDatabase). Every Database
 // of the same file opened in this thread while the session lasts shares the session's
 // connection, so a store of one log opens nothing and reads no schema; as they share it,
 // only one of them can hold a transaction at a time.

@@ -204,23 +204,26 @@ void judgeTables(Database &db, const QString &path) {
 
 // Reads, through a connection that never writes, what every use of the database reads first.
 void judgeWithoutWriting(const QString &path) {
-    // A file cut short keeps a header that counts more pages than it holds: SQLite would only
-    // fail at the first read of a missing page, perhaps long after the opening. Only a
-    // write-ahead log beside it may hold the pages past its end.
-    const bool logBeside = existsOrLink(writeAheadLogOf(path));
+    // A file too short for its header is no database, whatever lies beside it: SQLite would
+    // take one of fewer than two bytes for an empty database and delete a write-ahead log
+    // beside it at its first read, and make an empty log beside a longer one whose first
+    // bytes say WAL mode.
     const qint64 size = QFileInfo(path).size();
-    // SQLite takes a file of fewer than two bytes for an empty database and deletes the log
-    // beside it at its first read, and a longer one too short for a header is none.
-    if (logBeside && size < kHeaderSize)
-        throwCorrupt(QStringLiteral("The database %1 holds %2 bytes, too few for its header, and "
-                                    "a write-ahead log lies beside it")
+    if (size < kHeaderSize)
+        throwCorrupt(QStringLiteral("The database %1 holds %2 bytes, too few for its header")
                          .arg(path)
                          .arg(size));
+    // A file cut short keeps a header that counts more pages than it holds: SQLite would only
+    // fail at the first read of a missing page, perhaps long after the opening. Only the
+    // write-ahead log of a file in WAL mode may hold the pages past its end; a log beside a
+    // file with a rollback journal (a kill while the mode changed) holds none.
+    const bool inWalMode = headerSaysWriteAheadLog(path);
+    const bool logBeside = inWalMode && existsOrLink(writeAheadLogOf(path));
     // Without its log, a file in WAL mode holds all its pages itself: it is read as it lies,
     // since a reader that looks for its log makes an empty one and its index beside it, and
     // leaves them.
-    Database db(path, !logBeside && headerSaysWriteAheadLog(path) ? Database::Access::Immutable
-                                                                  : Database::Access::ReadOnly);
+    Database db(path,
+                inWalMode && !logBeside ? Database::Access::Immutable : Database::Access::ReadOnly);
     if (!logBeside) {
         const qint64 length = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
                               db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();

@@ -72,18 +72,18 @@ public:
     using DatabaseError::DatabaseError;
 };
 
-// Judges, writing nothing, whether the existing database at path can be used: it opens as an
-// SQLite database, its file is as long as its header counts (unless a write-ahead log beside it
-// may hold the rest), every log table is there with every column and the first and the last
-// row of each can be read, a cost that does not grow with the database. Damage elsewhere shows
-// where it is read. Only a commit that a killed process left unfinished is undone first
-// (SQLite's own rollback of its journal), as any reader of the file must. The files beside it
-// stay as they are: a file too short for a header with a write-ahead log beside it is refused
-// before SQLite reads it (which would delete the log), and a refused file has no new file
-// beside it. Throws UnusableDatabaseError when it cannot be used (Corrupt when it is damaged,
-// cut short, lacks a log table or a column or is no database), DatabaseError(Busy) when another
-// program held it longer than the busy timeout, which passes, and DatabaseError(CannotOpen)
-// when there is no file at path.
+// Judges, writing nothing, whether the existing database at path can be used: its file holds at
+// least a header and opens as an SQLite database, it is as long as its header counts (unless it
+// is in WAL mode and a write-ahead log beside it may hold the rest), every log table is there
+// with every column and the first and the last row of each can be read, a cost that does not
+// grow with the database. Damage elsewhere shows where it is read. Only a commit that a killed
+// process left unfinished is undone first (SQLite's own rollback of its journal), as any reader
+// of the file must. The files beside it stay as they are: a file too short for a header is
+// refused before SQLite reads it (which would delete a write-ahead log beside it, or make one),
+// and a refused file has no new file beside it. Throws UnusableDatabaseError when it cannot be
+// used (Corrupt when it is damaged, cut short, lacks a log table or a column or is no
+// database), DatabaseError(Busy) when another program held it longer than the busy timeout,
+// which passes, and DatabaseError(CannotOpen) when there is no file at path.
 void JudgeLogDatabase(const QString &path);
 
 // Adds the indexes that a database made by an earlier version lacks; one that has them all

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -252,13 +253,15 @@ TEST_F(ImportToolTest, SignalStopsTheRunAndTheNextRunCompletesIt) {
 // Another program (sqlite3) holds the database while the tool imports. A hold shorter than
 // the busy timeout is waited for; a longer one fails the run once, early, with its reason in
 // words, and nothing is stored. A program that keeps the whole file to itself stops the
-// opening the same way, once.
+// opening the same way, once; so does one that reads a database an earlier version left in
+// WAL mode, which the opening switches back to a rollback journal.
 struct HeldCase {
     const char *name;
     const char *hold; // how the other program begins the transaction it holds
     int seconds;      // how long it holds
     int exitCode;
-    int reason; // the message the tool gives on its standard error; 0 for none
+    int reason;           // the message the tool gives on its standard error; 0 for none
+    bool walMode = false; // the database is in WAL mode when the other program opens it
     friend void PrintTo(const HeldCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -273,6 +276,8 @@ TEST_P(HeldDatabaseTest, IsWaitedForOrFailsOnceEarly) {
                            reference.filePath(QStringLiteral("TQ6200.DAT")));
     ASSERT_EQ(test::RunImportTool(reference.path()).exitCode, 0);
     image(QStringLiteral("events_basic"));
+    if (c.walMode)
+        test::Sqlite(database(), QStringLiteral("PRAGMA journal_mode=WAL"));
 
     // The holder says it holds by a file, as its output is not written before it ends.
     const QString held = path(QStringLiteral("held"));
@@ -305,6 +310,7 @@ TEST_P(HeldDatabaseTest, IsWaitedForOrFailsOnceEarly) {
     EXPECT_FALSE(run.errors.contains(QStringLiteral("select"), Qt::CaseInsensitive))
         << run.errors.toStdString();
     // The busy timeout of 5 s once, not once per step or per family.
+    EXPECT_GE(elapsed, 4500);
     EXPECT_LT(elapsed, 8000);
     EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")), "0");
 }
@@ -313,7 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HeldDatabaseTest,
     ::testing::Values(HeldCase{"WriterForTwoSeconds", "BEGIN IMMEDIATE;", 2, 0, 0},
                       HeldCase{"WriterForTwelveSeconds", "BEGIN IMMEDIATE;", 12, 1, 30013},
-                      HeldCase{"WholeFileForTwelveSeconds", "BEGIN EXCLUSIVE;", 12, 2, 30013}),
+                      HeldCase{"WholeFileForTwelveSeconds", "BEGIN EXCLUSIVE;", 12, 2, 30013},
+                      HeldCase{"WalReaderForThreeSeconds", "BEGIN;", 3, 0, 0, true},
+                      HeldCase{"WalReaderForTwelveSeconds", "BEGIN;", 12, 2, 30013, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct NoStartCase {
@@ -322,7 +330,8 @@ struct NoStartCase {
     const char *dataLocation; // a settings-file DataLocation below the folder, or nullptr
     bool lockHeld;            // another copy holds the database
     QStringList arguments;
-    int imageMessage = 0; // why the image is refused, naming it: 30032, 30033 or 30034
+    int imageMessage = 0;     // why the image is refused, naming it: 30032, 30033 or 30034
+    bool driverFails = false; // the SQLite driver cannot open its connection in memory
     friend void PrintTo(const NoStartCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -340,7 +349,12 @@ TEST_P(ToolNoStartTest, ExitsTwoAndStoresNothing) {
     if (c.lockHeld) {
         ASSERT_EQ(other.Take(path(QStringLiteral("TQ6200.LCK"))), DatabaseLock::State::Locked);
     }
-    const test::ToolRun run = test::RunImportTool(dir.path(), c.arguments);
+    QProcessEnvironment environment;
+    if (c.driverFails)
+        environment.insert(QStringLiteral("LD_PRELOAD"),
+                           QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral("libtq_driver_faults.so")));
+    const test::ToolRun run = test::RunImportTool(dir.path(), c.arguments, environment);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.lines.isEmpty());
     EXPECT_FALSE(run.errors.isEmpty());
@@ -356,6 +370,13 @@ TEST_P(ToolNoStartTest, ExitsTwoAndStoresNothing) {
             LoadMessage(c.imageMessage, {image, size, QString::number(kFlashImageSize)})))
             << run.errors.toStdString();
     }
+    if (c.driverFails) {
+        // Said as it is, not as a driver of another SQLite library.
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("The Qt SQLite driver could not be opened")))
+            << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("another one")))
+            << run.errors.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(database()));
 }
 
@@ -368,7 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoStartCase{"ShortImage", "short_file", nullptr, false, {}, 30034},
                       NoStartCase{"LockHeld", "erased", nullptr, true, {}},
                       NoStartCase{"NoDataLocation", "erased", "gone", false, {}},
-                      NoStartCase{"TwoImages", "erased", nullptr, false, {"a", "b"}}),
+                      NoStartCase{"TwoImages", "erased", nullptr, false, {"a", "b"}},
+                      NoStartCase{"DriverThatCannotOpen", "erased", nullptr, false, {}, 0, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -117,6 +117,23 @@ void cutInItsLastPage(const QString &target) {
     test::writeFile(target, bytes);
 }
 
+// The file cut to its first `length` bytes.
+std::function<void(const QString &)> cutTo(qint64 length) {
+    return [length](const QString &target) {
+        QByteArray bytes = test::readFile(target);
+        bytes.truncate(length);
+        test::writeFile(target, bytes);
+    };
+}
+
+// The full database with its rollback journal cut in its last page, an empty write-ahead
+// log beside it: what a kill while the journal mode changed may leave.
+void cutBesideAStrayLog(const QString &target) {
+    QFile::copy(fullDatabase(), target);
+    cutInItsLastPage(target);
+    test::writeFile(target + QStringLiteral("-wal"), {});
+}
+
 // A database of `size` bytes, too short for one, beside the live log of the last commits.
 std::function<void(const QString &)> shortBesideItsLog(qint64 size) {
     return [size](const QString &target) {
@@ -150,6 +167,9 @@ const DamageCase kDamage[] = {
          test::Sqlite(target, QStringLiteral("Drop Table Bump"));
      }),
      30017},
+    {"InWalModeCutToTwentyBytes", inWalMode(cutTo(20)), 30017},
+    {"InWalModeCutToNinetyNineBytes", inWalMode(cutTo(99)), 30017},
+    {"CutInItsLastPageBesideAStrayLog", cutBesideAStrayLog, 30017},
     {"EmptyBesideItsLog", shortBesideItsLog(0), 30017},
     {"OneByteBesideItsLog", shortBesideItsLog(1), 30017},
     {"NinetyNineBytesBesideItsLog", shortBesideItsLog(99), 30017},
