@@ -339,7 +339,7 @@ void frmMain::Form_QueryUnload() {
     // again after it) or the Data page rebuilds its tree: nothing to ask, and the refusal
     // must not hold the power-off while it is read.
     if (!m_controls.cmdInst[MenuButton::Exit]->isEnabled()) {
-        OpenMessage({30332, LoadMessage(30332), ProgramBoxTitle(), BoxIcon::Warning});
+        m_closeRefused.Open({30332, LoadMessage(30332), ProgramBoxTitle(), BoxIcon::Warning});
         return;
     }
     if (!m_closeAfterRun.BeginAsking())
