@@ -101,6 +101,10 @@ TEST_F(BoxesDuringRunsTest, ABoxOpenDuringARunLetsItGoOnAndEnd) {
              clickTypeFolder(LogType::AlarmTrend);
          },
          [this] { withUnreadableDatabase([this] { window->dataPage().cmdDetail->click(); }); }},
+        {"last calibration unreadable", 301, [] {},
+         [this] {
+             withUnreadableDatabase([this] { window->latestCalPage().ShowLatestCalList(); });
+         }},
         {"set page refused value", 30322,
          [this] {
              press(DownCommand::InstrumentInformation);
