@@ -4,7 +4,6 @@
 #include "core/messages.h"
 #include "widgets/display_font.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
@@ -15,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -24,6 +24,7 @@ namespace tq {
 namespace {
 
 Dialogs *installed = nullptr;
+QPointer<QWidget> boxOwner;
 
 QString messageLogPath() {
     return qEnvironmentVariable("TQ6200_MESSAGE_LOG");
@@ -152,7 +153,7 @@ BoxAnswer QtDialogs::ShowMessage(const MessageBoxRequest &request) {
         appendToMessageLog(log, request);
         return defaultAnswer(request.buttons);
     }
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(BoxOwner());
     setUpBox(box, request);
     return answerOf(request, box.exec());
 }
@@ -166,7 +167,7 @@ void QtDialogs::OpenMessage(const MessageBoxRequest &request,
             answered(defaultAnswer(request.buttons));
         return;
     }
-    auto *box = new QMessageBox(QApplication::activeWindow());
+    auto *box = new QMessageBox(BoxOwner());
     box->setAttribute(Qt::WA_DeleteOnClose);
     setUpBox(*box, request);
     QObject::connect(box, &QDialog::finished, box, [request, answered](int button) {
@@ -179,8 +180,7 @@ void QtDialogs::OpenMessage(const MessageBoxRequest &request,
 QString QtDialogs::OpenFileName(const FileChoice &choice) {
     if (!messageLogPath().isEmpty())
         return {};
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), choice.title, choice.folder,
-                                        choice.filter);
+    return QFileDialog::getOpenFileName(BoxOwner(), choice.title, choice.folder, choice.filter);
 }
 
 ChosenFile QtDialogs::ChooseSaveFile(const FileChoice &choice) {
@@ -189,8 +189,8 @@ ChosenFile QtDialogs::ChooseSaveFile(const FileChoice &choice) {
     const QStringList entries = choice.filter.split(QStringLiteral(";;"));
     QString selected = entries.value(choice.filterIndex - 1);
     const QString path =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), choice.title, choice.folder,
-                                     choice.filter, &selected, QFileDialog::DontConfirmOverwrite);
+        QFileDialog::getSaveFileName(BoxOwner(), choice.title, choice.folder, choice.filter,
+                                     &selected, QFileDialog::DontConfirmOverwrite);
     const qsizetype chosen = entries.indexOf(selected);
     return {path, chosen >= 0 ? int(chosen) + 1 : choice.filterIndex};
 }
@@ -201,8 +201,7 @@ void QtDialogs::OpenSaveFile(const FileChoice &choice, std::function<void(Chosen
         return;
     }
     const QStringList entries = choice.filter.split(QStringLiteral(";;"));
-    auto *dialog =
-        new QFileDialog(QApplication::activeWindow(), choice.title, choice.folder, choice.filter);
+    auto *dialog = new QFileDialog(BoxOwner(), choice.title, choice.folder, choice.filter);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
@@ -226,7 +225,7 @@ QFont QtDialogs::ChooseFont(const QFont &preset) {
         return PlainDisplayFont(preset);
     // The chooser offers face, style and size only: the display font of every window is
     // never underlined or struck out. Qt's own dialog, so its effects can be hidden.
-    QFontDialog dialog(preset, QApplication::activeWindow());
+    QFontDialog dialog(preset, BoxOwner());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     hideFontEffects(dialog);
     limitTypedSizes(dialog);
@@ -237,7 +236,7 @@ QFont QtDialogs::ChooseFont(const QFont &preset) {
 QColor QtDialogs::ChooseColor(const QColor &preset) {
     if (!messageLogPath().isEmpty())
         return preset;
-    const QColor chosen = QColorDialog::getColor(preset, QApplication::activeWindow());
+    const QColor chosen = QColorDialog::getColor(preset, BoxOwner());
     return chosen.isValid() ? chosen : preset;
 }
 
@@ -248,6 +247,14 @@ Dialogs &CurrentDialogs() {
 
 void SetDialogs(Dialogs *dialogs) {
     installed = dialogs;
+}
+
+void SetBoxOwner(QWidget *window) {
+    boxOwner = window;
+}
+
+QWidget *BoxOwner() {
+    return boxOwner.data();
 }
 
 BoxAnswer ShowMessage(const MessageBoxRequest &request) {

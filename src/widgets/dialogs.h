@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace tq {
 
 enum class BoxIcon { None, Information, Question, Warning, Critical };
@@ -77,7 +79,10 @@ public:
 // no box is shown: each box appends a line to that file (the message id, a tab and the
 // text, its line breaks written as "~c") and takes its default button, an opened one too,
 // before the call returns; file choosers then answer with no file and the font and color
-// choosers with their preset. Opened boxes and choosers are modal to the active window.
+// choosers with their preset. Every box and chooser belongs to the main window (SetBoxOwner),
+// never to whatever window is active: a window that goes away while one is open (the
+// progress window at the end of a run) would take it along unanswered. Opened ones are
+// modal to that window.
 class QtDialogs : public Dialogs {
 public:
     BoxAnswer ShowMessage(const MessageBoxRequest &request) override;
@@ -95,6 +100,10 @@ public:
 Dialogs &CurrentDialogs();
 // Installs replacement dialogs (not owned); nullptr goes back to the production ones.
 void SetDialogs(Dialogs *dialogs);
+// The window the production boxes and choosers belong to: the main window, from its
+// construction on (not owned; forgotten when it is deleted). None: they open on their own.
+void SetBoxOwner(QWidget *window);
+QWidget *BoxOwner();
 
 // Shorthands over CurrentDialogs().
 BoxAnswer ShowMessage(const MessageBoxRequest &request);

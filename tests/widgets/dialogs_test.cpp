@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -320,6 +321,35 @@ TEST(OpenedBoxTest, ReturnsAtOnceAndAnswersThroughItsHandler) {
         EXPECT_EQ(answers, QList<BoxAnswer>{c.answer});
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+}
+
+// A box belongs to the main window, whatever window is active when it opens: a window that
+// activated itself over it (a run's progress window) and goes takes nothing along, and the
+// box still answers.
+TEST(OpenedBoxTest, BelongsToTheMainWindowNotTheActiveOne) {
+    QWidget main;
+    main.show();
+    SetBoxOwner(&main);
+    auto *progress = new QWidget;
+    progress->show();
+    progress->activateWindow();
+    QApplication::setActiveWindow(progress);
+    QtDialogs dialogs;
+    QList<BoxAnswer> answers;
+    dialogs.OpenMessage({5373, QStringLiteral("End ?"), QStringLiteral("TQ-6200"),
+                         BoxIcon::Question, BoxButtons::YesNo},
+                        [&answers](BoxAnswer answer) { answers.append(answer); });
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    ASSERT_FALSE(box.isNull());
+    EXPECT_EQ(box->parentWidget(), &main);
+    delete progress;
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(box.isNull());
+    EXPECT_TRUE(box->isVisible());
+    box->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, QList<BoxAnswer>{BoxAnswer::No});
+    SetBoxOwner(nullptr);
 }
 
 // An opened save chooser returns at once and answers through its handler with the chosen

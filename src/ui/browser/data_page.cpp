@@ -161,7 +161,8 @@ bool DataPage::guarded(int errorId, const std::function<void()> &work) {
         return true;
     } catch (const std::exception &e) {
         const QString reason = ToldFailure(e, 30029, Globals().AppFolder);
-        ShowMessage({errorId, LoadMessage(errorId, {reason}), LoadMessage(5101), BoxIcon::Critical,
+        // Opened, not waited for: a run may hold the link (a database busy under its import).
+        OpenMessage({errorId, LoadMessage(errorId, {reason}), LoadMessage(5101), BoxIcon::Critical,
                      BoxButtons::Ok});
         return false;
     }
@@ -553,8 +554,9 @@ void DataPage::cmdLogInst_Click() {
     if (lvwLog->currentItem() && m_selection.SelectedLogType && m_hooks.showStoredInstrument &&
         !guarded(30004, [&] { shown = m_hooks.showStoredInstrument(m_selection.SelectedSeqNo); }))
         return;
+    // Opened, not waited for: the page is used while a run holds the link.
     if (!shown)
-        ShowMessage(
+        OpenMessage(
             {5359, LoadMessage(5359), LoadMessage(5360), BoxIcon::Information, BoxButtons::Ok});
 }
 

@@ -254,7 +254,8 @@ bool DataViewPage::guarded(int errorId, const std::function<void()> &work, Failu
             m_browseFilled = false;
             emptyView();
         }
-        ShowMessage({errorId, LoadMessage(errorId, {ToldFailure(e, 30029, Globals().AppFolder)}),
+        // Opened, not waited for: the page is used while a run holds the link.
+        OpenMessage({errorId, LoadMessage(errorId, {ToldFailure(e, 30029, Globals().AppFolder)}),
                      LoadMessage(5151), BoxIcon::Critical, BoxButtons::Ok});
         return false;
     }

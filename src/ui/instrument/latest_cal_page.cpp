@@ -101,8 +101,9 @@ LatestCalView LatestCalPage::view() const {
     return LatestCalView::NeedCalibration;
 }
 
+// The page's boxes are opened, not waited for: the page is shown while a run holds the link.
 void LatestCalPage::showDatabaseError() const {
-    ShowMessage({301, LoadMessage(301, {Globals().DatabasePath}), LoadMessage(5001),
+    OpenMessage({301, LoadMessage(301, {Globals().DatabasePath}), LoadMessage(5001),
                  BoxIcon::Critical, BoxButtons::Ok});
 }
 
@@ -134,7 +135,7 @@ void LatestCalPage::ShowLatestCalList() {
     writeList(BuildLatestCalList(m_entries, shown, Globals().LimitDays, Now()));
     grid.SetRedraw(true);
     if (m_entries.isEmpty())
-        ShowMessage(
+        OpenMessage(
             {5352, LoadMessage(5352), LoadMessage(5353), BoxIcon::Critical, BoxButtons::Ok});
     if (m_hooks.layOutWindow)
         m_hooks.layOutWindow();

@@ -50,8 +50,13 @@ QStringList headings(std::initializer_list<int> ids) {
     return out;
 }
 
-void critical(int text, int title) {
-    ShowMessage({text, LoadMessage(text), LoadMessage(title), BoxIcon::Critical, BoxButtons::Ok});
+// A refusal, opened, not waited for: the page's values are edited while a run holds the link.
+void critical(int id, const QString &text, int title) {
+    OpenMessage({id, text, LoadMessage(title), BoxIcon::Critical, BoxButtons::Ok});
+}
+
+void critical(int id, int title) {
+    critical(id, LoadMessage(id), title);
 }
 
 } // namespace
@@ -511,7 +516,7 @@ void SetPage::tellRefusal(int col, const AlarmEdit &edit) {
         break;
     }
     const int title = col == kAutoCalColumn ? 5381 : 5362;
-    ShowMessage({id, text, LoadMessage(title), BoxIcon::Critical, BoxButtons::Ok});
+    critical(id, text, title);
 }
 
 void SetPage::CheckOptionGrid() {

@@ -4,6 +4,7 @@
 #include "ui/main/download_command.h"
 #include "ui/main/status_lamps.h"
 #include "ui/main/window_colors.h"
+#include "widgets/single_box.h"
 
 #include <QObject>
 #include <QString>
@@ -229,7 +230,7 @@ private:
     bool m_clearHeld = false;
     // The detector values go when the running command ends.
     bool m_forgetWhenIdle = false;
-    bool m_portErrorShown = false;
+    SingleBox m_portError;
     // The connection ended during the run, and a detector answered again after that.
     bool m_connectionEndedDuringRun = false;
     bool m_connectionWaiting = false;

@@ -6,7 +6,6 @@
 #include "ui/main/download_commands.h"
 #include "widgets/dialogs.h"
 
-#include <QPointer>
 #include <utility>
 
 namespace tq {
@@ -141,14 +140,7 @@ void DownloadCommands::uclPV7130_IrDAError(qint16 errorNumber) {
     m_hooks.setLamp(Lamp::Connect, kLampOffColors);
     // A burst of socket errors shows one box: the next is shown only after it was closed.
     // Opened, not waited for: a run that holds the link ends on the error meanwhile.
-    if (m_portErrorShown)
-        return;
-    m_portErrorShown = true;
-    OpenMessage({5371, LoadMessage(5371), LoadMessage(5372), BoxIcon::None, BoxButtons::Ok},
-                [commands = QPointer<DownloadCommands>(this)](BoxAnswer) {
-                    if (commands)
-                        commands->m_portErrorShown = false;
-                });
+    m_portError.Open({5371, LoadMessage(5371), LoadMessage(5372), BoxIcon::None, BoxButtons::Ok});
 }
 
 } // namespace tq

@@ -56,6 +56,9 @@ frmMain::frmMain(QWidget *parent) : frmMain(std::make_unique<uclPvif>(), parent)
 frmMain::frmMain(std::unique_ptr<uclPvif> link, QWidget *parent)
     : QWidget(parent), m_link(std::move(link)), m_closeAfterRun(closeAfterRunHooks()) {
     setObjectName(QStringLiteral("frmMain"));
+    // Every box is the main window's own: one parented to the progress window would go,
+    // unanswered, with it at the end of a run.
+    SetBoxOwner(this);
     // The converter's line settings, before any port is opened.
     Globals().CommSettings = QStringLiteral("921600,n,8,1");
     m_controls = BuildMainWindowControls(this);
@@ -336,7 +339,7 @@ void frmMain::Form_QueryUnload() {
     // again after it) or the Data page rebuilds its tree: nothing to ask, and the refusal
     // must not hold the power-off while it is read.
     if (!m_controls.cmdInst[MenuButton::Exit]->isEnabled()) {
-        OpenMessage({30332, LoadMessage(30332), ProgramBoxTitle(), BoxIcon::Warning});
+        m_closeRefused.Open({30332, LoadMessage(30332), ProgramBoxTitle(), BoxIcon::Warning});
         return;
     }
     if (!m_closeAfterRun.BeginAsking())

@@ -15,6 +15,7 @@
 #include "ui/main/window/main_window_controls.h"
 #include "ui/main/window/window_pages.h"
 #include "ui/main/window_colors.h"
+#include "widgets/single_box.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -175,6 +176,10 @@ private:
     WindowHolds m_holds;
     QTimer m_tmrInter;
     CloseAfterRun m_closeAfterRun;
+    // A close refused while the detector is switched off, asked again and again, and the
+    // converters found again after every power-off, tell it once.
+    SingleBox m_closeRefused;
+    SingleBox m_severalConverters;
     bool m_firstActivate = true;
     bool m_unloaded = false;
     bool m_inLayout = false;

@@ -11,8 +11,9 @@ bool frmMain::OpenUsbPort() {
     ProgramState &g = Globals();
     const ConverterSearch search = FindUsbSerialPort(QString::fromLatin1(kConverterDeviceId));
     g.IrCommPort = ConverterPortNumber(search);
+    // Opened, not waited for: after a power-off the automatic mode's run is still open.
     if (search == ConverterSearch::Several)
-        ShowMessage(
+        m_severalConverters.Open(
             {20014, LoadMessage(20014), LoadMessage(20015), BoxIcon::Critical, BoxButtons::Ok});
     const bool serial = g.IrCommPort != 0;
     if (serial) {
