@@ -145,7 +145,8 @@ bool hasPathIndex(Database &db, const QString &index, const QStringList &columns
         return false;
     for (qsizetype i = 0; i < keys.size(); ++i)
         if (keys[i].text(QStringLiteral("name")).compare(columns[i], Qt::CaseInsensitive) != 0 ||
-            keys[i].text(QStringLiteral("coll")) != QLatin1String("BINARY"))
+            keys[i].text(QStringLiteral("coll"))
+                    .compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
             return false;
     return true;
 }
