@@ -94,11 +94,14 @@ void SmallDisk::removeFiller() const {
     QFile::remove(filler());
 }
 
-HeldDatabase::HeldDatabase(const QString &database, int seconds) {
+HeldDatabase::HeldDatabase(const QString &database, int seconds, Hold hold) {
     const QString held = m_signs.filePath(QStringLiteral("held"));
+    const bool writing = hold == Hold::Writing;
     m_process.start(QStringLiteral("sqlite3"),
-                    {database, QStringLiteral("BEGIN EXCLUSIVE;"),
-                     QStringLiteral("Update Log_head Set Names = Names;"),
+                    {database,
+                     writing ? QStringLiteral("BEGIN EXCLUSIVE;") : QStringLiteral("BEGIN;"),
+                     writing ? QStringLiteral("Update Log_head Set Names = Names;")
+                             : QStringLiteral("Select Count(*) From Log_head;"),
                      QStringLiteral(".shell touch '%1'").arg(held),
                      QStringLiteral(".shell sleep %1").arg(seconds), QStringLiteral("COMMIT;")});
     QElapsedTimer waiting;

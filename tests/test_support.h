@@ -87,10 +87,12 @@ private:
 };
 
 // Another program, sqlite3, holding `database` for `seconds` or until it goes: a write under
-// an exclusive lock, which keeps readers out as well as writers.
+// an exclusive lock, which keeps readers out as well as writers, or a read, which keeps
+// writers out only.
 class HeldDatabase {
 public:
-    HeldDatabase(const QString &database, int seconds);
+    enum class Hold { Writing, Reading };
+    HeldDatabase(const QString &database, int seconds, Hold hold = Hold::Writing);
     ~HeldDatabase();
     HeldDatabase(const HeldDatabase &) = delete;
     HeldDatabase &operator=(const HeldDatabase &) = delete;

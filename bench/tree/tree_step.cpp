@@ -2,7 +2,8 @@
 // directory, run by tree_bench in a process of its own (and under callgrind). The folder is
 // opened as the start-up opens it (LockDatabase), then:
 //   folders     the Data button with no grouping box checked: the tree is built
-//   serial      the Data button with "Serial No." checked
+//   serial, station, user, serial-station, serial-user, station-user, serial-station-user
+//               the Data button with the grouping boxes named checked
 //   month-list  with "Serial No." checked, a click on SERIAL's first month folder's
 //               interval-trend folder: its list
 // Prints "phase NAME MS" for the opening and the measured press (tree or list), and "nodes N" for
@@ -27,7 +28,7 @@ QTreeWidgetItem *monthIntervalFolder(const tq::DataPage &page, const QString &se
     const tq::LogTree &tree = page.tree();
     QString key;
     for (const tq::LogTreeNode &node : tree.nodes()) {
-        if (node.column != QLatin1String("SerialNo") || !node.values.contains(serial))
+        if (node.column != QLatin1String("SerialNo") || node.text != serial)
             continue;
         for (const int child : tree.node(node.children.at(0)).children)
             if (tree.node(child).type == tq::LogType::IntervalTrend)
@@ -39,13 +40,25 @@ QTreeWidgetItem *monthIntervalFolder(const tq::DataPage &page, const QString &se
     throw std::runtime_error("the serial number has no interval trend");
 }
 
+// The grouping commands, each the boxes it checks joined by '-'; "folders" checks none.
+const QStringList kGroupings{
+    QStringLiteral("folders"),        QStringLiteral("serial"),
+    QStringLiteral("station"),        QStringLiteral("user"),
+    QStringLiteral("serial-station"), QStringLiteral("serial-user"),
+    QStringLiteral("station-user"),   QStringLiteral("serial-station-user")};
+
 void press(const QString &command, const QString &serial) {
     QWidget frame;
     frame.resize(1000, 700);
     tq::LogSelection selection;
     tq::DataPage page(&frame, selection, {});
     page.layOut(15000, 10000);
-    page.chkLog[tq::LogGrouping::SerialNo]->setChecked(command != QLatin1String("folders"));
+    const QStringList boxes = command == QLatin1String("month-list")
+                                  ? QStringList{QStringLiteral("serial")}
+                                  : command.split(u'-');
+    page.chkLog[tq::LogGrouping::SerialNo]->setChecked(boxes.contains(QLatin1String("serial")));
+    page.chkLog[tq::LogGrouping::StationId]->setChecked(boxes.contains(QLatin1String("station")));
+    page.chkLog[tq::LogGrouping::UserId]->setChecked(boxes.contains(QLatin1String("user")));
     const auto build = [&page] {
         page.setLogTreeStale(true);
         page.BuildLogTree();
@@ -65,5 +78,5 @@ void press(const QString &command, const QString &serial) {
 
 int main(int argc, char **argv) {
     return tq::bench::RunStep(argc, argv, QStringLiteral("tree_step"),
-                              {"folders", "serial", "month-list"}, press);
+                              kGroupings + QStringList{QStringLiteral("month-list")}, press);
 }

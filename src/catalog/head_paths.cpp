@@ -4,37 +4,72 @@
 #include "core/errors.h"
 #include "core/log_schema.h"
 
-#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace tq {
 
+QString StoredValue::placeholder() const {
+    // A text is bound as its bytes and made a text again, so that SQLite compares exactly
+    // the stored bytes: the driver would bind the text it read, encoded anew.
+    return storage == Class::Text ? QStringLiteral("Cast(? As Text)") : QStringLiteral("?");
+}
+
+QVariant StoredValue::param() const {
+    return storage == Class::Text || storage == Class::Blob ? QVariant(bytes) : read;
+}
+
 namespace {
 
-// The value to bind for a stored one. An empty blob reads back as a null byte array, which
-// the driver would bind as Null: it is bound as the empty blob it is.
-QVariant asStored(const QVariant &value) {
-    if (value.metaType() == QMetaType::fromType<QByteArray>() && value.toByteArray().isNull())
-        return QByteArray("");
+// The select list that reads column as a StoredValue (storedValue), its names ending in
+// suffix.
+QString storedColumns(const QString &column, const QString &suffix = {}) {
+    return QStringLiteral("typeof(%1) As t%2, Cast(%1 As Blob) As b%2, %1 As v%2")
+        .arg(column, suffix);
+}
+
+StoredValue storedValue(const DbRow &row, const QString &suffix = {}) {
+    static const QHash<QString, StoredValue::Class> classes{
+        {QStringLiteral("null"), StoredValue::Class::Null},
+        {QStringLiteral("integer"), StoredValue::Class::Integer},
+        {QStringLiteral("real"), StoredValue::Class::Real},
+        {QStringLiteral("text"), StoredValue::Class::Text},
+        {QStringLiteral("blob"), StoredValue::Class::Blob},
+    };
+    StoredValue value{
+        .storage = classes.value(row.text(QStringLiteral("t") + suffix)),
+        .read = row.value(QStringLiteral("v") + suffix),
+        .bytes = row.value(QStringLiteral("b") + suffix).toByteArray(),
+    };
+    // The driver reads an empty text or blob as a null byte array, which it would bind as
+    // Null.
+    if (value.bytes.isNull())
+        value.bytes = QByteArray("");
+    if (value.storage == StoredValue::Class::Blob && value.read.toByteArray().isNull())
+        value.read = QByteArray("");
     return value;
 }
 
 // What precedes every value of a path column but Null. An identifier column holds only texts
 // and blobs (its text affinity stores a number as a text), which the empty text precedes;
 // Types holds numbers.
-QVariant leastOf(const QString &column) {
+StoredValue leastOf(const QString &column) {
     if (column == QLatin1String("Types"))
-        return -std::numeric_limits<double>::infinity();
-    return QStringLiteral("");
+        return {.storage = StoredValue::Class::Real,
+                .read = -std::numeric_limits<double>::infinity(),
+                .bytes = {}};
+    return {.storage = StoredValue::Class::Text, .read = QString(), .bytes = QByteArray("")};
 }
 
-// Walks an index depth first: at each column, from its least value under the values chosen
-// for the columns before it to the next greater one, each a search of the index.
+// Walks a path index depth first: at each column, from its least value under the values
+// chosen for the columns before it to the next greater one, each a search of the index by
+// the stored bytes, so that every step moves forward.
 class PathWalk {
 public:
-    PathWalk(Database &db, const QStringList &columns) : m_db(db), m_columns(columns) {}
+    PathWalk(Database &db, const QStringList &columns, const QString &index)
+        : m_db(db), m_columns(columns), m_index(index) {}
 
-    QList<DbRow> rows() {
+    QList<QList<StoredValue>> rows() {
         walk(0);
         return m_rows;
     }
@@ -42,70 +77,105 @@ public:
 private:
     void walk(qsizetype depth) {
         if (depth == m_columns.size()) {
-            m_rows.append(DbRow(m_columns, m_values));
+            m_rows.append(m_values);
             return;
         }
         const QString &column = m_columns[depth];
-        for (std::optional<QVariant> value = next(column, {}, {}); value;) {
-            const bool null = value->isNull();
+        for (std::optional<StoredValue> value = next(column, {}, {}); value;) {
+            const bool null = value->storage == StoredValue::Class::Null;
             m_conditions << (null ? column + QStringLiteral(" Is Null")
-                                  : column + QStringLiteral(" Collate Binary = ?"));
+                                  : column + QStringLiteral(" Collate Binary = ") +
+                                        value->placeholder());
             if (!null)
-                m_params << *value;
+                m_params << value->param();
             m_values << *value;
             walk(depth + 1);
             m_values.removeLast();
             if (!null)
                 m_params.removeLast();
             m_conditions.removeLast();
-            value = null ? next(column, QStringLiteral(" >= ?"), leastOf(column))
-                         : next(column, QStringLiteral(" > ?"), *value);
+            value = null ? next(column, QStringLiteral(" >= "), leastOf(column))
+                         : next(column, QStringLiteral(" > "), *value);
         }
     }
 
     // The least value of column (Null first) under the values chosen before it, past bound
     // when a comparison is given; none when there is no more.
-    std::optional<QVariant> next(const QString &column, const QString &comparison,
-                                 const QVariant &bound) {
+    std::optional<StoredValue> next(const QString &column, const QString &comparison,
+                                    const StoredValue &bound) {
         QStringList conditions = m_conditions;
         QVariantList params = m_params;
         if (!comparison.isEmpty()) {
-            conditions << column + QStringLiteral(" Collate Binary") + comparison;
-            params << bound;
+            conditions << column + QStringLiteral(" Collate Binary") + comparison +
+                              bound.placeholder();
+            params << bound.param();
         }
         const QString where = conditions.isEmpty() ? QString()
                                                    : QStringLiteral(" Where ") +
                                                          conditions.join(QStringLiteral(" And "));
-        const QList<DbRow> rows = m_db.query(
-            QStringLiteral("Select %1 From Log_head%2 Order By %1 Collate Binary Limit 1")
-                .arg(column, where),
-            params);
+        const QList<DbRow> rows =
+            m_db.query(QStringLiteral("Select %1 From Log_head Indexed By %2%3 Order By %4 "
+                                      "Collate Binary Limit 1")
+                           .arg(storedColumns(column), m_index, where, column),
+                       params);
         if (rows.isEmpty())
             return std::nullopt;
-        return asStored(rows.first().value(column));
+        return storedValue(rows.first());
     }
 
     Database &m_db;
     const QStringList &m_columns;
+    const QString m_index;
     QStringList m_conditions; // the values chosen so far, as conditions
     QVariantList m_params;
-    QVariantList m_values;
-    QList<DbRow> m_rows;
+    QList<StoredValue> m_values;
+    QList<QList<StoredValue>> m_rows;
 };
+
+// Whether Log_head has the index of this name on exactly these columns in this order, each
+// of the binary collation: one that the walk may search.
+bool hasPathIndex(Database &db, const QString &index, const QStringList &columns) {
+    const QList<DbRow> keys = db.query(
+        QStringLiteral("Select x.name As name, x.coll As coll From sqlite_master m, "
+                       "pragma_index_xinfo(m.name) x Where m.type = 'index' And m.name = ? "
+                       "And m.tbl_name = 'Log_head' Collate Nocase And x.key = 1 "
+                       "Order By x.seqno"),
+        {index});
+    if (keys.size() != columns.size())
+        return false;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (keys[i].text(QStringLiteral("name")).compare(columns[i], Qt::CaseInsensitive) != 0 ||
+            keys[i].text(QStringLiteral("coll"))
+                    .compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+// The combinations by one scan of the table: without the index a walk would scan and sort
+// the table at every step.
+QList<QList<StoredValue>> scannedPaths(Database &db, const QStringList &columns) {
+    QStringList selected;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        selected << storedColumns(columns[i], QString::number(i));
+    QList<QList<StoredValue>> paths;
+    for (const DbRow &row :
+         db.query(QStringLiteral("Select Distinct %1 From Log_head").arg(selected.join(u',')))) {
+        QList<StoredValue> path;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            path << storedValue(row, QString::number(i));
+        paths << path;
+    }
+    return paths;
+}
 
 } // namespace
 
-QList<DbRow> DistinctHeadPaths(Database &db, const QStringList &columns) {
-    const std::vector<QStringList> &paths = LogHeadPathIndexes();
-    const auto holdsAll = [&columns](const QStringList &path) {
-        return std::all_of(columns.cbegin(), columns.cend(),
-                           [&path](const QString &column) { return path.contains(column); });
-    };
-    const auto path = std::find_if(paths.cbegin(), paths.cend(), holdsAll);
-    if (path == paths.cend())
-        throw TqError(ErrorKind::Database,
-                      QStringLiteral("No index of Log_head holds %1").arg(columns.join(u',')));
-    return PathWalk(db, *path).rows();
+QList<QList<StoredValue>> DistinctHeadPaths(Database &db, const QStringList &columns) {
+    const QStringList path = columns + QStringList{QStringLiteral("Types")};
+    const QString index = LogHeadPathIndexName(path);
+    if (!hasPathIndex(db, index, path))
+        return scannedPaths(db, path);
+    return PathWalk(db, path, index).rows();
 }
 
 } // namespace tq

@@ -1,21 +1,44 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace tq {
 
 class Database;
-class DbRow;
 
-// The distinct stored combinations of the Log_head columns named (some of SerialNo,
-// StationID, UserID and FolderID) with Types, told apart as SQLite tells values apart without
-// a collation: every spelling of a value, a text and a blob that spell alike, and Null, are
-// different values. Each row holds every column of the path index that was walked
-// (LogHeadPathIndexes: the first that holds the columns named), so a combination of the
-// columns named may come in several rows. Each value is read as it binds again: an empty
-// blob as an empty, not a null, byte array. The cost follows the combinations, not the
-// logs stored. Throws TqError(Database) when Log_head cannot be read.
-QList<DbRow> DistinctHeadPaths(Database &db, const QStringList &columns);
+// A value as SQLite stores it: its storage class and its bytes. A text is kept as its bytes,
+// not as the driver reads it: a stored text that is not valid UTF-8, or holds a character
+// that SQLite reads as U+FFFD (U+FFFE, U+FFFF), reads as another text, which binds as other
+// bytes and finds other rows.
+struct StoredValue {
+    enum class Class { Null, Integer, Real, Text, Blob };
+    Class storage = Class::Null;
+    QVariant read;    // as the driver reads it, for showing: a number, a text or a blob
+    QByteArray bytes; // a text's or a blob's bytes exactly, never a null byte array
+
+    // The SQL to bind in place of the value ("?" or an expression of it) and its parameter,
+    // which compare equal to exactly this value under the binary collation. Not for Null.
+    QString placeholder() const;
+    QVariant param() const;
+
+    bool operator==(const StoredValue &other) const {
+        return storage == other.storage && bytes == other.bytes &&
+               (storage == Class::Text || storage == Class::Blob || read == other.read);
+    }
+};
+
+// The distinct stored combinations of the Log_head columns named (the grouping's columns
+// among SerialNo, StationID, UserID, in this order, then FolderID) with Types, told apart as
+// SQLite tells values apart without a collation: every spelling of a value, a text and a
+// blob that spell alike, and Null, are different values. Each row holds the values of
+// `columns` and then Types. Where the path index of exactly these columns is there
+// (LogHeadPathIndexName), it is walked, at a cost that follows the combinations, not the
+// logs stored; where it is not (an opening that could not add it), one scan of the table
+// finds them. Throws TqError(Database) when Log_head cannot be read.
+QList<QList<StoredValue>> DistinctHeadPaths(Database &db, const QStringList &columns);
 
 } // namespace tq

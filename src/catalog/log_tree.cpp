@@ -93,37 +93,42 @@ private:
 // The stored values of one grouping node and what lies below it.
 struct Group {
     QString label;
-    QVariantList values;
+    QList<StoredValue> values;
     bool includesNull = false;
     std::map<QString, Group> children; // by the value with its letter case folded
     std::set<LogType> types;           // of a folder node
 };
 
-void addValue(Group &group, const QVariant &value, const QString &label) {
+void addValue(Group &group, const StoredValue &value, const QString &label) {
     if (group.label.isNull() || label < group.label)
         group.label = label;
-    if (value.isNull()) {
+    if (value.storage == StoredValue::Class::Null) {
         group.includesNull = true;
         return;
     }
     // A blob never equals a text in SQLite, so "AB" and X'4142' are two values to bind.
-    const auto same = [&value](const QVariant &known) {
-        return known.metaType() == value.metaType() && known == value;
-    };
-    if (std::none_of(group.values.cbegin(), group.values.cend(), same))
+    if (!group.values.contains(value))
         group.values.append(value);
+}
+
+// The log type code of a stored Types value; none for anything but a whole number, which
+// names no kind either.
+std::optional<LogType> typeOf(const StoredValue &types) {
+    if (types.storage != StoredValue::Class::Integer)
+        return std::nullopt;
+    return LogTypeFromCode(types.read.toLongLong());
 }
 
 QString valuesFilter(const LogTreeNode &node, QVariantList &params) {
     QString values;
-    for (const QVariant &value : node.values) {
-        values += values.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-        params.append(value);
+    for (const StoredValue &value : node.values) {
+        values += (values.isEmpty() ? QString() : QStringLiteral(", ")) + value.placeholder();
+        params.append(value.param());
     }
     const QString column = node.column;
     if (node.values.isEmpty())
         return column + QStringLiteral(" Is Null");
-    const QString equal = node.values.size() == 1 ? column + QStringLiteral(" = ?")
+    const QString equal = node.values.size() == 1 ? column + QStringLiteral(" = ") + values
                                                   : column + QStringLiteral(" In (%1)").arg(values);
     return node.includesNull ? QStringLiteral("(%1 Is Null Or %2)").arg(column, equal) : equal;
 }
@@ -153,19 +158,19 @@ LogTree LogTree::Build(Database &db, const TreeGrouping &grouping, const QString
     QStringList columns;
     for (const Level &level : levels)
         columns << QLatin1String(level.column);
-    const QList<DbRow> rows = DistinctHeadPaths(db, columns);
+    const QList<QList<StoredValue>> rows = DistinctHeadPaths(db, columns);
 
     Group top;
-    for (const DbRow &row : rows) {
+    for (const QList<StoredValue> &row : rows) {
         Group *group = &top;
-        for (const Level &level : levels) {
-            const QVariant value = row.value(QLatin1String(level.column));
-            const QString label = BlankToDashes(value.toString(), level.kind);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const StoredValue &value = row[qsizetype(i)];
+            const QString label = BlankToDashes(value.read.toString(), levels[i].kind);
             group = &group->children[foldCase(label)];
             addValue(*group, value, label);
         }
-        // A number that names no kind gets no folder.
-        if (const auto type = LogTypeFromCode(row.integer(QStringLiteral("Types"))))
+        // A value that names no kind gets no folder.
+        if (const auto type = typeOf(row.last()))
             group->types.insert(*type);
     }
 

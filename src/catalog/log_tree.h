@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/head_paths.h"
 #include "core/id_helpers.h"
 #include "core/log_schema.h"
 
@@ -42,7 +43,7 @@ struct LogTreeNode {
     // A grouping node: the column and the exact values it stands for, as stored (a text, or
     // a blob that another program wrote), so binding them finds exactly those rows.
     QString column;
-    QVariantList values;
+    QList<StoredValue> values;
     bool includesNull = false;
     // A type folder: its kind; none for any other node.
     std::optional<LogType> type;

@@ -70,8 +70,8 @@ QStringList pathIndexStatements() {
         QStringList binary;
         for (const QString &column : columns)
             binary << column + QStringLiteral(" Collate Binary");
-        statements << QStringLiteral("Create Index If Not Exists LogHeadPath%1 On Log_head (%2)")
-                          .arg(columns.join(QString()), binary.join(QStringLiteral(", ")));
+        statements << QStringLiteral("Create Index If Not Exists %1 On Log_head (%2)")
+                          .arg(LogHeadPathIndexName(columns), binary.join(QStringLiteral(", ")));
     }
     return statements;
 }
@@ -255,15 +255,25 @@ void yieldFor(int ms) {
 } // namespace
 
 const std::vector<QStringList> &LogHeadPathIndexes() {
-    static const std::vector<QStringList> paths = {
-        {QStringLiteral("FolderID"), QStringLiteral("Types")},
-        {QStringLiteral("SerialNo"), QStringLiteral("FolderID"), QStringLiteral("Types")},
-        {QStringLiteral("StationID"), QStringLiteral("UserID"), QStringLiteral("FolderID"),
-         QStringLiteral("Types")},
-        {QStringLiteral("SerialNo"), QStringLiteral("StationID"), QStringLiteral("UserID"),
-         QStringLiteral("FolderID"), QStringLiteral("Types")},
-    };
+    // Every choice of the identifier levels, in the tree's order, above the folders.
+    static const std::vector<QStringList> paths = [] {
+        const QStringList identifiers{QStringLiteral("SerialNo"), QStringLiteral("StationID"),
+                                      QStringLiteral("UserID")};
+        std::vector<QStringList> all;
+        for (int chosen = 0; chosen < 1 << identifiers.size(); ++chosen) {
+            QStringList columns;
+            for (int level = 0; level < identifiers.size(); ++level)
+                if (chosen & 1 << level)
+                    columns << identifiers[level];
+            all.push_back(columns << QStringLiteral("FolderID") << QStringLiteral("Types"));
+        }
+        return all;
+    }();
     return paths;
+}
+
+QString LogHeadPathIndexName(const QStringList &columns) {
+    return QStringLiteral("LogHeadPath") + columns.join(QString());
 }
 
 std::optional<LogType> LogTypeFromCode(qint64 code) {

@@ -52,10 +52,12 @@ constexpr bool HasTrendGraph(LogType type) {
 }
 
 // The columns of the indexes of Log_head that hold every stored spelling of its identifiers
-// (BINARY collation: letter case, blanks, texts and blobs apart), Types last, fewest columns
-// first. A reader of the distinct values of some of these columns walks the first index
-// that holds them all, one step per value, so its cost follows the values, not the rows.
+// (BINARY collation: letter case, blanks, texts and blobs apart), Types last: one for each
+// grouping of the log tree, of exactly its columns. A reader of the distinct values of these
+// columns walks the index one step per value, so its cost follows the values, not the rows.
 const std::vector<QStringList> &LogHeadPathIndexes();
+// The name of the path index of these columns: "LogHeadPath" and the columns run together.
+QString LogHeadPathIndexName(const QStringList &columns);
 
 // Creates the log database at path when no file of that name exists, or builds its tables
 // in a zero-length file there (it holds nothing); any other existing file is left as it is. The

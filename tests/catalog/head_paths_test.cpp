@@ -1,32 +1,49 @@
 #include "catalog/head_paths.h"
 #include "core/database.h"
+#include "core/log_schema.h"
 #include "stored_logs.h"
 
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace tq {
 namespace {
 
-// A value with its storage class, so that a text and a blob that spell alike differ.
-QString tagged(const QVariant &value) {
-    if (value.isNull() && value.metaType() != QMetaType::fromType<QByteArray>())
-        return QStringLiteral("null");
-    if (value.metaType() == QMetaType::fromType<QByteArray>())
-        return QStringLiteral("blob:") + QString::fromLatin1(value.toByteArray().toHex());
-    if (value.metaType() == QMetaType::fromType<QString>())
-        return QStringLiteral("text:") + value.toString();
-    return QStringLiteral("number:") + value.toString();
+// A value with its storage class and stored bytes, so that a text and a blob that spell
+// alike differ, and so do texts the driver reads alike.
+QString tagged(const StoredValue &value) {
+    static const char *const classes[] = {"null", "integer", "real", "text", "blob"};
+    return QLatin1String(classes[int(value.storage)]) + u':' +
+           QString::fromLatin1(value.bytes.toHex());
 }
 
-// The combinations of columns (and Types) in rows, each once.
-std::set<QStringList> combinations(const QList<DbRow> &rows, const QStringList &columns) {
+// The combinations of rows, each once.
+std::set<QStringList> combinations(const QList<QList<StoredValue>> &rows) {
     std::set<QStringList> found;
+    for (const QList<StoredValue> &row : rows) {
+        QStringList combination;
+        for (const StoredValue &value : row)
+            combination << tagged(value);
+        found.insert(combination);
+    }
+    return found;
+}
+
+// The combinations of columns and Types as a plain scan of the table tells them apart.
+std::set<QStringList> scanned(Database &db, const QStringList &columns) {
+    const QStringList all = columns + QStringList{QStringLiteral("Types")};
+    QStringList tags;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        tags << QStringLiteral("typeof(%1) || ':' || lower(hex(%1)) As c%2").arg(all[i]).arg(i);
+    std::set<QStringList> found;
+    const QList<DbRow> rows = db.query(
+        QStringLiteral("Select Distinct %1 From Log_head").arg(tags.join(QStringLiteral(", "))));
     for (const DbRow &row : rows) {
         QStringList combination;
-        for (const QString &column : columns + QStringList{QStringLiteral("Types")})
-            combination << tagged(row.value(column));
+        for (qsizetype i = 0; i < all.size(); ++i)
+            combination << row.text(QStringLiteral("c%1").arg(i));
         found.insert(combination);
     }
     return found;
@@ -55,12 +72,27 @@ protected:
             QByteArray(""),
             QByteArray(" "),
             QByteArray("\xff\x00", 2),
+            // Texts the driver reads as other texts: bytes that are no UTF-8, and
+            // characters SQLite reads as U+FFFD.
+            QVariant::fromValue(test::TextBytes{"\xff"}),
+            QVariant::fromValue(test::TextBytes{"\xef\xbf\xbe"}),
+            QVariant::fromValue(test::TextBytes{"\x03\xa5"}),
+            QVariant::fromValue(test::TextBytes{"\x03\xc2\xa3"}),
         };
         const std::vector<QVariant> folders{
-            QVariant(),           QStringLiteral(""),      QStringLiteral(" "),
-            QStringLiteral("*"),  QStringLiteral("05/09"), QStringLiteral("12/08"),
-            QStringLiteral("ab"), QStringLiteral("AB"),    QByteArray("05/09"),
+            QVariant(),
+            QStringLiteral(""),
+            QStringLiteral(" "),
+            QStringLiteral("*"),
+            QStringLiteral("05/09"),
+            QStringLiteral("12/08"),
+            QStringLiteral("ab"),
+            QStringLiteral("AB"),
+            QByteArray("05/09"),
             QByteArray(""),
+            QVariant::fromValue(test::TextBytes{"\xff"}),
+            QVariant::fromValue(test::TextBytes{"\x03\xa5"}),
+            QVariant::fromValue(test::TextBytes{"\x03\xc2\xa3"}),
         };
         const std::vector<int> types{1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 0, 4, 8, 99, -1};
         std::mt19937 random(6200);
@@ -81,29 +113,27 @@ protected:
 };
 
 // Every grouping's columns: each stored combination of them comes out, as a plain scan of
-// the table tells them apart, and nothing else.
+// the table tells them apart, and nothing else; by a walk of the grouping's index, and by
+// a scan where an opening could not add the index.
 TEST_F(HeadPathsTest, EveryGroupingFindsTheCombinationsAScanFinds) {
     const QStringList identifiers{QStringLiteral("SerialNo"), QStringLiteral("StationID"),
                                   QStringLiteral("UserID")};
-    for (const bool empty : {true, false}) {
-        if (!empty)
+    for (const char *state : {"empty", "varied", "without indexes"}) {
+        if (state == std::string("varied"))
             storeVariedHeads(1500);
+        if (state == std::string("without indexes"))
+            for (const QStringList &path : LogHeadPathIndexes())
+                db().execute(QStringLiteral("Drop Index %1").arg(LogHeadPathIndexName(path)));
         for (int boxes = 0; boxes < 8; ++boxes) {
             QStringList columns;
             for (int level = 0; level < 3; ++level)
                 if (boxes & (1 << level))
                     columns << identifiers[level];
             columns << QStringLiteral("FolderID");
-            SCOPED_TRACE(columns.join(u',').toStdString() + (empty ? " empty" : " varied"));
-            QStringList binary;
-            for (const QString &column : columns)
-                binary << QStringLiteral("%1 Collate Binary As %1").arg(column);
-            const std::set<QStringList> scanned =
-                combinations(db().query(QStringLiteral("Select Distinct %1, Types From Log_head")
-                                            .arg(binary.join(QStringLiteral(", ")))),
-                             columns);
-            EXPECT_EQ(combinations(DistinctHeadPaths(db(), columns), columns), scanned);
-            EXPECT_EQ(scanned.empty(), empty);
+            SCOPED_TRACE(columns.join(u',').toStdString() + ' ' + state);
+            const std::set<QStringList> expected = scanned(db(), columns);
+            EXPECT_EQ(combinations(DistinctHeadPaths(db(), columns)), expected);
+            EXPECT_EQ(expected.empty(), state == std::string("empty"));
         }
     }
 }

@@ -16,15 +16,21 @@ void StoredLogsTest::SetUp() {
 
 qint64 StoredLogsTest::store(const HeadRow &row) {
     const qint64 seqNo = row.seqNo ? row.seqNo : m_db->nextKey(QStringLiteral("Log_head"));
-    const auto value = [](const QVariant &v) { return v.isValid() ? v : QVariant(); };
-    const bool textBytes = row.names.metaType() == QMetaType::fromType<TextBytes>();
+    QStringList placeholders;
+    QVariantList params;
+    // TextBytes go in as a text of exactly their bytes; an invalid QVariant as Null.
+    const auto bind = [&](const QVariant &v) {
+        const bool textBytes = v.metaType() == QMetaType::fromType<TextBytes>();
+        placeholders << (textBytes ? QStringLiteral("Cast(? As Text)") : QStringLiteral("?"));
+        params << (textBytes ? QVariant(v.value<TextBytes>().bytes) : v.isValid() ? v : QVariant());
+    };
+    for (const QVariant &v : {QVariant(seqNo), row.serial, row.station, row.user, row.folder,
+                              QVariant(row.type), row.names, row.dates, row.sampling})
+        bind(v);
     m_db->execute(QStringLiteral("Insert Into Log_head (SeqNo, SerialNo, StationID, UserID, "
-                                 "FolderID, Types, Names, Dates, Sampling) "
-                                 "Values (?, ?, ?, ?, ?, ?, %1, ?, ?)")
-                      .arg(textBytes ? QStringLiteral("Cast(? As Text)") : QStringLiteral("?")),
-                  {seqNo, value(row.serial), value(row.station), value(row.user), value(row.folder),
-                   row.type, textBytes ? row.names.value<TextBytes>().bytes : value(row.names),
-                   value(row.dates), value(row.sampling)});
+                                 "FolderID, Types, Names, Dates, Sampling) Values (%1)")
+                      .arg(placeholders.join(QStringLiteral(", "))),
+                  params);
     return seqNo;
 }
 

@@ -10,7 +10,7 @@
 namespace tq::test {
 
 // Bytes stored as a text as they are, whether UTF-8 or not, as another program may store a
-// text: a name of a HeadRow.
+// text: any text of a HeadRow.
 struct TextBytes {
     QByteArray bytes;
 };

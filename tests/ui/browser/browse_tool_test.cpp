@@ -1,3 +1,4 @@
+#include "core/log_schema.h"
 #include "core/messages.h"
 #include "test_support.h"
 #include "tools/tool_run.h"
@@ -50,6 +51,109 @@ TEST_F(BrowseToolTest, QuotesAndSlashesOfImportedIdentifiersBrowse) {
     const ToolRun missing = run("tq6200-browse", {QStringLiteral("click"), QStringLiteral("x M")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(run("tq6200-browse", {QStringLiteral("nonsense")}).exitCode, 2);
+}
+
+// Identifiers that another program stored, or one changed byte of a head page, whose text
+// the driver reads as another: the tree ends at once and shows each distinct value (as
+// Select Distinct counts them) as a node, with and without the path indexes (an opening
+// that cannot add them: here another program reads the database meanwhile).
+TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
+    struct Case {
+        const char *name;
+        const char *boxes; // Serial No., Station ID, User ID
+        const char *column;
+        QChar letter;      // of the nodes of column
+        QString heads;     // written by sqlite3
+        QStringList lines; // of the tree, up to the node filter
+    };
+    const auto head = [](const char *serial, const char *folder, int type) {
+        return QStringLiteral("Insert Into Log_head (SeqNo, Names, SerialNo, StationID, UserID, "
+                              "FolderID, Types, Dates) Select Max(SeqNo) + 1, 'L', %1, 'S', "
+                              "'U', %2, %3, '2024-05-06 10:00:00' From Log_head;")
+            .arg(QLatin1String(serial), QLatin1String(folder))
+            .arg(type);
+    };
+    const QString snapShot = LoadMessage(5679);
+    const QString unreadable(QChar(0xFFFD));
+    const Case cases[] = {
+        {"a byte that is no UTF-8, a hidden power-event head",
+         "FALSE\tFALSE\tFALSE",
+         "FolderID",
+         u'M',
+         head("'X1'", "Cast(X'FF' As Text)", 7),
+         {QStringLiteral("1\t%1 M\t%1\t").arg(unreadable)}},
+        {"U+FFFE, a snapshot",
+         "FALSE\tFALSE\tFALSE",
+         "FolderID",
+         u'M',
+         head("'X1'", "Cast(X'EFBFBE' As Text)", 11),
+         {QStringLiteral("1\t%1 M\t%1\t").arg(unreadable),
+          QStringLiteral("2\t%1 O\t%2\t").arg(unreadable, snapShot)}},
+        {"03 A5 and 03 pound sign, two snapshots",
+         "TRUE\tFALSE\tFALSE",
+         "FolderID",
+         u'M',
+         head("'X1'", "Cast(X'03A5' As Text)", 11) + head("'X1'", "Cast(X'03C2A3' As Text)", 11),
+         // The lone byte A5 reads as U+00A5.
+         {QStringLiteral("2\tX1\u0003\u00A5 M\t\u0003\u00A5\t"),
+          QStringLiteral("3\tX1\u0003\u00A5 O\t%1\t").arg(snapShot),
+          QStringLiteral("2\tX1\u0003\u00A3 M\t\u0003\u00A3\t"),
+          QStringLiteral("3\tX1\u0003\u00A3 O\t%1\t").arg(snapShot)}},
+        {"serial numbers apart only in letter case",
+         "TRUE\tFALSE\tFALSE",
+         "SerialNo",
+         u'S',
+         head("'ab'", "'05/24'", 1) + head("'AB'", "'05/24'", 1),
+         {QStringLiteral("1\tAB S\tAB\t"), QStringLiteral("2\tAB05/24 M\t05/24\t")}},
+    };
+    const QString database = path(QStringLiteral("TQ6200.mdb"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        ASSERT_TRUE(QFile::copy(test::BuildImage(QStringLiteral("data_view")),
+                                path(QStringLiteral("TQ6200.DAT"))));
+        ASSERT_EQ(run("tq6200-import", {}).exitCode, 0);
+        test::writeFile(path(QStringLiteral("TQ6200.ini")),
+                        QByteArray("Data Select\t") + c.boxes + "\r\n");
+        test::Sqlite(database, c.heads);
+
+        const auto tree = [&] {
+            const ToolRun built = test::RunTool(
+                QStringLiteral("tq6200-browse"), {QStringLiteral("tree")},
+                {.folder = dir.path(), .environment = {}, .fileSizeLimit = 0, .timeoutMs = 30000});
+            EXPECT_EQ(built.exitCode, 0) << built.errors.toStdString();
+            return built.lines;
+        };
+        const QStringList indexed = tree();
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(std::any_of(indexed.begin(), indexed.end(),
+                                    [&](const QString &l) { return l.startsWith(line); }))
+                << line.toStdString() << "\n"
+                << indexed.join(u'\n').toStdString();
+        const auto nodes = std::count_if(indexed.begin(), indexed.end(), [&](const QString &l) {
+            return l.section(u'\t', 1, 1).endsWith(QStringLiteral(" ") + c.letter);
+        });
+        // Under a serial number the folders are counted by detector.
+        const QString distinct =
+            c.letter == u'M' && QByteArray(c.boxes).startsWith("TRUE")
+                ? QStringLiteral("Select Count(*) From (Select Distinct SerialNo, FolderID "
+                                 "From Log_head)")
+                : QStringLiteral("Select Count(Distinct %1) From Log_head")
+                      .arg(QLatin1String(c.column));
+        EXPECT_EQ(QString::number(nodes), test::Sqlite(database, distinct));
+
+        QStringList drops;
+        for (const QStringList &columns : LogHeadPathIndexes())
+            drops << QStringLiteral("Drop Index %1;").arg(LogHeadPathIndexName(columns));
+        test::Sqlite(database, drops.join(u' '));
+        const test::HeldDatabase reading(database, 60, test::HeldDatabase::Hold::Reading);
+        ASSERT_TRUE(reading.holding());
+        EXPECT_EQ(tree(), indexed);
+        EXPECT_EQ(test::Sqlite(database, QStringLiteral("Select Count(*) From sqlite_master "
+                                                        "Where name Like 'LogHeadPath%'")),
+                  QStringLiteral("0"));
+    }
 }
 
 TEST_F(BrowseToolTest, ViewShowsALogAndFindAlarmSearchesNearAnEvent) {
