@@ -65,6 +65,7 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
         QChar letter;      // of the nodes of column
         QString heads;     // written by sqlite3
         QStringList lines; // of the tree, up to the node filter
+        QString listed;    // a type folder whose list shows the one log written; empty: none
     };
     const auto head = [](const char *serial, const char *folder, int type) {
         return QStringLiteral("Insert Into Log_head (SeqNo, Names, SerialNo, StationID, UserID, "
@@ -81,14 +82,16 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
          "FolderID",
          u'M',
          head("'X1'", "Cast(X'FF' As Text)", 7),
-         {QStringLiteral("1\t%1 M\t%1\t").arg(unreadable)}},
+         {QStringLiteral("1\t%1 M\t%1\t").arg(unreadable)},
+         {}},
         {"U+FFFE, a snapshot",
          "FALSE\tFALSE\tFALSE",
          "FolderID",
          u'M',
          head("'X1'", "Cast(X'EFBFBE' As Text)", 11),
          {QStringLiteral("1\t%1 M\t%1\t").arg(unreadable),
-          QStringLiteral("2\t%1 O\t%2\t").arg(unreadable, snapShot)}},
+          QStringLiteral("2\t%1 O\t%2\t").arg(unreadable, snapShot)},
+         QStringLiteral("%1 O").arg(unreadable)},
         {"03 A5 and 03 pound sign, two snapshots",
          "TRUE\tFALSE\tFALSE",
          "FolderID",
@@ -98,13 +101,15 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
          {QStringLiteral("2\tX1\u0003\u00A5 M\t\u0003\u00A5\t"),
           QStringLiteral("3\tX1\u0003\u00A5 O\t%1\t").arg(snapShot),
           QStringLiteral("2\tX1\u0003\u00A3 M\t\u0003\u00A3\t"),
-          QStringLiteral("3\tX1\u0003\u00A3 O\t%1\t").arg(snapShot)}},
+          QStringLiteral("3\tX1\u0003\u00A3 O\t%1\t").arg(snapShot)},
+         QStringLiteral("X1\u0003\u00A5 O")},
         {"serial numbers apart only in letter case",
          "TRUE\tFALSE\tFALSE",
          "SerialNo",
          u'S',
          head("'ab'", "'05/24'", 1) + head("'AB'", "'05/24'", 1),
-         {QStringLiteral("1\tAB S\tAB\t"), QStringLiteral("2\tAB05/24 M\t05/24\t")}},
+         {QStringLiteral("1\tAB S\tAB\t"), QStringLiteral("2\tAB05/24 M\t05/24\t")},
+         {}},
     };
     const QString database = path(QStringLiteral("TQ6200.mdb"));
     for (const Case &c : cases) {
@@ -142,6 +147,15 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
                 : QStringLiteral("Select Count(Distinct %1) From Log_head")
                       .arg(QLatin1String(c.column));
         EXPECT_EQ(QString::number(nodes), test::Sqlite(database, distinct));
+        if (!c.listed.isEmpty()) {
+            // The node finds its log by the bytes stored, not by the text shown.
+            const ToolRun list = run("tq6200-browse", {QStringLiteral("click"), c.listed});
+            EXPECT_EQ(list.exitCode, 0) << list.errors.toStdString();
+            EXPECT_EQ(std::count_if(list.lines.begin(), list.lines.end(),
+                                    [](const QString &l) { return l.startsWith(u"row\t"); }),
+                      1)
+                << list.out.toStdString();
+        }
 
         QStringList drops;
         for (const QStringList &columns : LogHeadPathIndexes())
