@@ -40,7 +40,7 @@ struct Keys {
 
 Keys keysOf(const tq::LogTree &tree, const QString &serial) {
     for (const tq::LogTreeNode &node : tree.nodes()) {
-        if (node.column != QLatin1String("SerialNo") || !node.values.contains(serial))
+        if (node.column != QLatin1String("SerialNo") || node.text != serial)
             continue;
         const tq::LogTreeNode &month = tree.node(node.children.at(0));
         for (const int child : month.children) {
