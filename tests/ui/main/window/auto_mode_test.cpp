@@ -6,9 +6,13 @@
 #include "core/program_state.h"
 #include "link/link_probe.h"
 
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTextDocument>
+
+#include <iostream>
 
 namespace tq {
 namespace {
@@ -93,6 +97,29 @@ protected:
         sim->finish();
     }
 
+public:
+    // The run switched the detector off.
+    bool switchedOffByRun() {
+        return waitFor(
+            [this] { return sim->state().value(QStringLiteral("powered_off")).toBool(); }, 60000);
+    }
+    // The detector refused the power-off, was found served and is watched; then it is
+    // switched off at its key, which the watch notices within seconds.
+    bool switchedOffAtKey() {
+        if (!waitFor([this] { return screenHasText(30328); }, 90000))
+            return false;
+        sim->switchOffAtKey();
+        QElapsedTimer noticed;
+        noticed.start();
+        if (!waitFor([this] { return !window->uclPV7130().Connected(); }, 10000))
+            return false;
+        std::cout << "switched off at its key: noticed after " << noticed.elapsed() << " ms"
+                  << std::endl;
+        EXPECT_LT(noticed.elapsed(), 6000);
+        return waitFor([this] { return screenHasText(5405); }, 1000);
+    }
+
+protected:
     bool m_reconnected = false;
     Lines m_lines; // the communication log at the end
     Lines m_shown;
@@ -234,8 +261,15 @@ TEST_F(AutoModeTest, AnAcknowledgedPowerOffEndsOnTheSwitchOff) {
         const uclPvif &link = window->uclPV7130();
         ASSERT_TRUE(waitFor([&] { return uclPvifProbe::linkState(link) == LinkStateCode::Polling; },
                             10000));
-        ASSERT_TRUE(
-            waitFor([&] { return uclPvifProbe::linkState(link) == LinkStateCode::NoLink; }, 10000));
+        if (automatic) {
+            // The line stays polled for the next detector, the log untouched.
+            ASSERT_TRUE(waitFor([&] { return uclPvifProbe::pollingQuietly(link); }, 20000));
+            settle(4000);
+            EXPECT_TRUE(uclPvifProbe::pollingQuietly(link));
+        } else {
+            ASSERT_TRUE(waitFor(
+                [&] { return uclPvifProbe::linkState(link) == LinkStateCode::NoLink; }, 10000));
+        }
         settle();
         Lines expected;
         if (automatic)
@@ -248,6 +282,64 @@ TEST_F(AutoModeTest, AnAcknowledgedPowerOffEndsOnTheSwitchOff) {
         window.reset();
         sim.reset();
     }
+}
+
+struct NextDetectorCase {
+    const char *name;
+    QStringList options;
+    // Brings the served detector to where it leaves the line (switched off by the program or
+    // at its key); true when it did.
+    bool (AutoModeTest::*leave)();
+};
+
+// On a line that keeps its modem lines up, the detector put in place of the one served is
+// served within seconds, without a replug: after a power-off the program sent, and after the
+// watch found a detector that refused it switched off at its key.
+TEST_F(AutoModeTest, TheNextDetectorOnALineKeptUpIsServedWithinSeconds) {
+    const NextDetectorCase cases[] = {
+        {"after a power-off", {QStringLiteral("--persist")}, &AutoModeTest::switchedOffByRun},
+        {"after the watch found it silent",
+         {QStringLiteral("--ignore-power-off")},
+         &AutoModeTest::switchedOffAtKey},
+    };
+    for (const NextDetectorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::DownloadSetup setup{c.options};
+        setup.autoLoad = true;
+        start(setup);
+        ASSERT_TRUE((this->*c.leave)());
+        // Polled on, and some polls go unanswered first.
+        ASSERT_TRUE(
+            waitFor([this] { return uclPvifProbe::pollingQuietly(window->uclPV7130()); }, 20000));
+        settle(4000);
+        QElapsedTimer served;
+        served.start();
+        sim->putAnotherInPlace();
+        ASSERT_TRUE(waitFor([this] { return serialLogCount(5501) == 2; }, 15000))
+            << "the next detector was not served";
+        EXPECT_LT(served.elapsed(), 5000);
+        std::cout << c.name << ": served after " << served.elapsed() << " ms" << std::endl;
+        window.reset();
+        sim.reset();
+        QFile::remove(path(QStringLiteral("SerialLog.log")));
+    }
+}
+
+// A dialog open when the detector docks keeps its own commands: the run waits, says so, and
+// starts when the dialog has closed.
+TEST_F(AutoModeTest, ADockingWaitsForTheOpenDialog) {
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    start({{}, test::FullImage(), true});
+    ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
+    settle(3000);
+    EXPECT_TRUE(screenHas(30391, kLogBlue));
+    EXPECT_EQ(serialLogCount(5501), 0);
+    EXPECT_FALSE(sim->commands().contains(QStringLiteral("IN,R,")));
+    dialog.close();
+    EXPECT_TRUE(waitFor([this] { return screenHasText(5410); }, 60000));
+    EXPECT_EQ(serialLogCount(5501), 1);
 }
 
 } // namespace
