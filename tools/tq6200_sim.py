@@ -36,6 +36,9 @@ Commands:
   "RO,W,"                              ACK, then no further answers
                                        (--ignore-power-off: no answer, and
                                        the detector stays on)
+  --late CODE=MS answers the command CODE that many milliseconds late; the
+  frames the program sends meanwhile wait, so a command sent again is answered
+  twice, the second answer after the program's next command.
   "EP,R," + four hex digits            the 512 raw bytes of that flash block
   "EF,R,"                              the dump list: frames "EF,R,<total>,
                                        <n>,<bytes>,<hex>" of 128 bytes each,
@@ -313,6 +316,12 @@ class Detector:
         if fault_hits(self.args.nak, self.answers):
             text, terminator = text[:4] + b"," + bytes([NAK]), EOT
         frame = make_frame(text, terminator)
+        late = self.args.late
+        if late is not None and text[:4] == late[0].encode():
+            # Answered late: the program has sent the command again meanwhile, and reads
+            # the answer to the repeat after its next command.
+            self.log.line("-- answered %d ms late" % late[1])
+            read_at += late[1] / 1000.0
         if fault_hits(self.args.bad_checksum, self.replies):
             bad = (int(frame[-3:-1], 16) + 1) % 256
             frame = frame[:-3] + b"%02X" % bad + frame[-1:]
@@ -754,6 +763,13 @@ def block_number(text):
     return value
 
 
+def late_answer(text):
+    code, _, ms = text.rpartition("=")
+    if len(code) != 4 or code[2] != "," or not ms.isdigit():
+        raise argparse.ArgumentTypeError("expected CODE=MS, such as IN,R=3500")
+    return code, int(ms)
+
+
 def parse_args(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     p = argparse.ArgumentParser(description="TQ-6200 detector simulator on a pseudo-terminal.")
@@ -803,6 +819,9 @@ def parse_args(argv):
                         help="answer NAK to every settings write and clock setting")
     faults.add_argument("--ignore-power-off", action="store_true",
                         help="never answer \"RO,W,\" and stay on, answering everything else")
+    faults.add_argument("--late", type=late_answer, metavar="CODE=MS",
+                        help="answer every frame of command CODE (\"IN,R\") MS milliseconds "
+                        "after it was read, the frames read meanwhile afterwards")
     faults.add_argument("--pull-cable-after", type=int, metavar="N",
                         help="hang up when frame N+1 arrives from the program")
     faults.add_argument("--next-serial", default="6200B7654321", metavar="TEXT",

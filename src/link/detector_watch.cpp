@@ -12,8 +12,13 @@ namespace tq {
 
 namespace {
 
-// Two seconds of the 100 ms tick between the end of one exchange and the next read.
-constexpr qint32 kWatchTicks = 20;
+// A second of the 100 ms tick between the end of one exchange and the next read.
+constexpr qint32 kWatchTicks = 10;
+// A read waits for its reply at most two seconds (less when the link's time-out is shorter)
+// and is sent once more: a detector switched off is noticed within about five seconds, and
+// one whose answer comes after the time-out still answers the read sent again.
+constexpr qint16 kWatchReplyTicks = 20;
+constexpr qint16 kWatchRetries = 1;
 
 bool IsPending(LinkStatus status) {
     return status == LinkStatus::MultiFramePending || status == LinkStatus::ReadPending ||
@@ -32,8 +37,10 @@ std::optional<QString> uclPvif::ReadSerialNo() {
 }
 
 void uclPvif::setWatchedSerialNo(const std::optional<QString> &serialNo) {
-    if (serialNo != m_watchedSerialNo)
+    if (serialNo != m_watchedSerialNo) {
         m_watchIdleTicks = 0;
+        m_lastQuietReply.clear();
+    }
     m_watchedSerialNo = serialNo;
 }
 
@@ -70,16 +77,27 @@ void uclPvif::endWatchRead() {
     if (!Connected() || !m_watchedSerialNo)
         return;
     if (m_status != LinkStatus::Done) {
+        logHeldSent();
         m_context.LinkState = LinkStateCode::NoLink;
         setStatus(LinkStatus::Reset);
         emit Disconnected();
         emit AlarmMessage(LoadMessage(5405));
+        pollQuietly();
         return;
     }
-    if (m_watchInstrument->SerialNo() != *m_watchedSerialNo) {
+    // A serial number that could not be read tells nothing: the watch then waits for silence.
+    if (!m_watchedSerialNo->isEmpty() && m_watchInstrument->SerialNo() != *m_watchedSerialNo) {
         pollLineAgain();
         emit Disconnected();
     }
+}
+
+qint16 uclPvif::replyTicks() const {
+    return m_watchReadPending ? qMin(m_timeoutTicks, kWatchReplyTicks) : m_timeoutTicks;
+}
+
+qint16 uclPvif::retryLimit() const {
+    return m_watchReadPending ? qMin(m_retry, kWatchRetries) : m_retry;
 }
 
 } // namespace tq

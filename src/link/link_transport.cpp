@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 namespace tq {
 
@@ -21,6 +22,17 @@ bool neverResent(const QByteArray &frame) {
     }
     return false;
 }
+
+// A reply of another command than the one sent, such as a late answer to a request that was
+// sent again: it completes nothing. A frame too short or garbled to tell goes to the parser,
+// which rejects it.
+bool answersAnotherCommand(const QByteArray &reply, const QByteArray &sent) {
+    return FrameChecksumValid(reply) && CommandCode(reply) != CommandCode(sent);
+}
+
+// A poll every few seconds (after the second a poll waits for its answer) on a line that
+// stays polled for the next detector.
+constexpr qint32 kQuietPollTicks = 20;
 
 // Writes all `size` bytes at `offset` of the file open on `descriptor`.
 bool writeAt(int descriptor, qint64 offset, const char *bytes, qint64 size) {
@@ -105,6 +117,7 @@ void uclPvif::onSerialLineEvent(CommEvent) {
     }
     if (!m_serial->isOpen())
         return;
+    m_quietPolling = false;
     m_context.LinkState = LinkStateCode::Polling;
 }
 
@@ -121,7 +134,30 @@ void uclPvif::pollLineAgain() {
         return;
     m_retryCounter = 0;
     m_tickCount = 0;
+    m_quietPolling = false;
     m_context.LinkState = LinkStateCode::Polling;
+}
+
+bool uclPvif::lineKeptPolled() const {
+    return m_keepPolling && !infraredInUse() && m_serial->isOpen() &&
+           (m_serial->modemLines() & (ModemLine::Cts | ModemLine::Dsr));
+}
+
+// After "No Response": a line whose modem lines stay up tells nothing of the next detector
+// put on it, so it is polled on, quietly, for as long as it is kept polled.
+void uclPvif::pollQuietly() {
+    if (!lineKeptPolled())
+        return;
+    m_tickCount = 0;
+    m_quietPolling = true;
+    m_lastQuietReply.clear();
+    m_context.LinkState = LinkStateCode::Polling;
+}
+
+void uclPvif::setKeepPolling(bool keep) {
+    m_keepPolling = keep;
+    if (keep && m_context.LinkState == LinkStateCode::NoLink)
+        pollQuietly();
 }
 
 // The bytes of a flash block go to their place in the image file, never past the block's
@@ -242,9 +278,16 @@ void uclPvif::runFrameLoop() {
         }
         const qsizetype end = (etb < 0 || (eot >= 0 && eot < etb)) ? eot : etb;
         const bool more = end == etb;
-        m_lastReplyFrame = m_receiveBuffer.left(end + 1);
+        const QByteArray frame = m_receiveBuffer.left(end + 1);
         m_receiveBuffer.remove(0, end + 1);
-        SetSerialLog(LoadMessage(5549, {ShowControlChars(m_lastReplyFrame)}));
+        if (answersAnotherCommand(frame, m_context.LastSentFrame)) {
+            logReceived(frame);
+            SetSerialLog(QStringLiteral("<<< Reply to another command: dropped >>>"));
+            continue;
+        }
+        if (!repeatsQuietReply(frame))
+            logReceived(frame);
+        m_lastReplyFrame = frame;
         const bool accepted = parseReply();
         if (accepted && more)
             DataSend(MakeAckFrame(m_context.LastSentFrame), true);
@@ -271,12 +314,38 @@ void uclPvif::requestAgain() {
     }
 }
 
+// An idle watch or poll leaves the serial log alone: its frames are written when the reply
+// is the first or differs from the one before, or when the watched detector went silent.
+bool uclPvif::quietExchange() const {
+    return m_watchReadPending || (m_quietPolling && m_context.LinkState == LinkStateCode::Polling);
+}
+
+bool uclPvif::repeatsQuietReply(const QByteArray &frame) {
+    if (!quietExchange())
+        return false;
+    return std::exchange(m_lastQuietReply, frame) == frame;
+}
+
+void uclPvif::logReceived(const QByteArray &frame) {
+    logHeldSent();
+    SetSerialLog(LoadMessage(5549, {ShowControlChars(frame)}));
+}
+
+void uclPvif::logHeldSent() {
+    if (m_heldSent.isEmpty())
+        return;
+    SetSerialLog(LoadMessage(5552, {ShowControlChars(m_heldSent)}));
+    m_heldSent.clear();
+}
+
 // --- Timer tick -----------------------------------------------------------------------
 
 void uclPvif::tmrTimer_Timer() {
     ++m_tickCount;
     if (!infraredInUse())
         m_serial->pollLines();
+    if (m_context.LinkState != LinkStateCode::Polling)
+        m_quietPolling = false;
     if (m_context.LinkState == LinkStateCode::Polling)
         pollForDetector();
     else if (m_context.LinkState == LinkStateCode::Connected)
@@ -304,6 +373,17 @@ void uclPvif::pollForDetector() {
         }
         return;
     }
+    if (m_quietPolling) {
+        if (!lineKeptPolled()) {
+            m_quietPolling = false;
+            m_context.LinkState = LinkStateCode::NoLink;
+        } else if (m_tickCount >= kQuietPollTicks) {
+            setStatus(LinkStatus::ReadPending);
+            DataSend(MakeFrame(QStringLiteral("RC,R,")), false);
+            m_tickCount = 0;
+        }
+        return;
+    }
     SetSerialLog(LoadMessage(5512));
     if (m_retryCounter < m_retry) {
         ++m_retryCounter;
@@ -315,6 +395,7 @@ void uclPvif::pollForDetector() {
         setStatus(LinkStatus::Reset);
         m_context.LinkState = LinkStateCode::NoLink;
         emit AlarmMessage(LoadMessage(5405));
+        pollQuietly();
     }
     m_tickCount = 0;
 }
@@ -324,7 +405,7 @@ void uclPvif::countReplyTimeout() {
         --m_replyCountdown;
         return;
     }
-    if (m_retryCounter >= m_retry) {
+    if (m_retryCounter >= retryLimit()) {
         if (m_status == LinkStatus::Canceled) {
             setStatus(LinkStatus::Idle);
         } else if (m_status != LinkStatus::Idle && m_status != LinkStatus::Done) {

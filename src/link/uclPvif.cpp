@@ -204,12 +204,17 @@ void uclPvif::transmit(const QByteArray &frame, bool initFlag) {
     emit StsTransmit();
     m_replyReceived = false;
     m_context.LastSentFrame = frame;
-    m_replyCountdown = m_timeoutTicks;
+    m_replyCountdown = replyTicks();
     if (initFlag)
         m_retryCounter = 0;
 }
 
-void uclPvif::logSent(const QByteArray &frame) const {
+void uclPvif::logSent(const QByteArray &frame) {
+    if (quietExchange()) {
+        m_heldSent = frame;
+        return;
+    }
+    m_heldSent.clear();
     SetSerialLog(LoadMessage(5552, {ShowControlChars(frame)}));
 }
 

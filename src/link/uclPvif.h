@@ -111,13 +111,19 @@ public:
     bool GetAutoCalDensty(clsInstrument *iObj);
     // The connected detector's serial number, read now; none when it could not be read.
     std::optional<QString> ReadSerialNo();
-    // While a serial number is set, the connected detector is asked for its own every two
-    // seconds in which no exchange runs. One that stops answering ends the connection as
+    // While a serial number is set, the connected detector is asked for its own after every
+    // second in which no exchange runs. One that stops answering ends the connection as
     // unanswered connect polls do (Disconnected, then AlarmMessage with message 5405); one
     // that answers with another serial number is another detector: the connection ends
-    // (Disconnected) and the line is polled as when it came up. An exchange asked for while
-    // such a read is out waits for its end.
+    // (Disconnected) and the line is polled as when it came up. An empty serial number (one
+    // that could not be read) is watched for silence only. An exchange asked for while such
+    // a read is out waits for its end. The serial log gets the first read, a changed reply
+    // and the read that went unanswered.
     void setWatchedSerialNo(const std::optional<QString> &serialNo);
+    // While set, a serial line whose modem lines stay up (a pseudo-terminal, a converter
+    // that keeps them up) is polled on after "No Response", every few seconds and without
+    // serial-log lines, so that the next detector put on it connects.
+    void setKeepPolling(bool keep);
     bool DisConnect();
     bool Connected() const { return m_context.LinkState == LinkStateCode::Connected; }
     // False while the serial converter's port is not open: its device was not there when
@@ -167,10 +173,22 @@ private:
     void onInfraredEvent(CommEvent code);
     void onSerialLineEvent(CommEvent code);
     void pollLineAgain();
+    bool lineKeptPolled() const;
+    void pollQuietly();
     // DataSend in two steps: the frame leaves and the exchange's fields are set; then the
     // frame's serial-log line.
     void transmit(const QByteArray &frame, bool initFlag);
-    void logSent(const QByteArray &frame) const;
+    void logSent(const QByteArray &frame);
+    // The idle watch's and the quiet polls' frames: held back from the serial log, written
+    // only when a reply is new or the read went unanswered.
+    bool quietExchange() const;
+    bool repeatsQuietReply(const QByteArray &frame);
+    void logReceived(const QByteArray &frame);
+    void logHeldSent();
+    // Ticks to wait for a reply, and re-sends after a time-out, of the exchange now out: the
+    // watch's reads have their own.
+    qint16 replyTicks() const;
+    qint16 retryLimit() const;
     void writeBlockBytes(const QByteArray &bytes);
     void runFrameLoop();
     void requestAgain();
@@ -283,6 +301,11 @@ private:
     bool m_watchReadPending = false;
     qint32 m_watchIdleTicks = 0;
     std::unique_ptr<clsInstrument> m_watchInstrument;
+    // The line is polled on after "No Response" (setKeepPolling), and is now.
+    bool m_keepPolling = false;
+    bool m_quietPolling = false;
+    QByteArray m_heldSent;       // the quiet frame sent and not yet in the serial log
+    QByteArray m_lastQuietReply; // the last reply to a quiet frame
 };
 
 } // namespace tq

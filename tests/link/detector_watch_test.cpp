@@ -14,7 +14,7 @@ const QString kWatched = QStringLiteral("6200A1234567");
 const QByteArray kSerialRead = MakeFrame(QStringLiteral("IN,R,"));
 
 // Ticks between the end of one exchange and the next read.
-constexpr int kWatchTicks = 20;
+constexpr int kWatchTicks = 10;
 
 class DetectorWatch : public LinkFixture {
 protected:
@@ -39,6 +39,8 @@ struct WatchCase {
     LinkStateCode state;
     int disconnected;
     bool alarm;
+    const char *watched = "6200A1234567"; // empty: the run could not read it
+    bool keepPolling = false;             // the line stays polled after "No Response"
 };
 
 TEST_F(DetectorWatch, ALeavingOrAnotherDetectorEndsTheConnection) {
@@ -48,6 +50,13 @@ TEST_F(DetectorWatch, ALeavingOrAnotherDetectorEndsTheConnection) {
         {"refusing the read", "IN,R,\x15", false, LinkStateCode::NoLink, 1, true},
         // Polled as a new connection at once.
         {"another detector", "IN,R,6200B7654321", false, LinkStateCode::Polling, 1, false},
+        // A serial number never read tells no detector from another: only silence counts.
+        {"any detector for an unknown one", "IN,R,6200B7654321", true, LinkStateCode::Connected, 0,
+         false, ""},
+        {"silent for an unknown one", nullptr, false, LinkStateCode::NoLink, 1, true, ""},
+        // Polled on for the next detector.
+        {"silent on a line kept polled", nullptr, false, LinkStateCode::Polling, 1, true,
+         "6200A1234567", true},
     };
     for (const WatchCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,7 +64,8 @@ TEST_F(DetectorWatch, ALeavingOrAnotherDetectorEndsTheConnection) {
         alarms.clear();
         instrument.setSerialNo(QStringLiteral("SHOWN"));
         ASSERT_NO_FATAL_FAILURE(connectDetector());
-        link.setWatchedSerialNo(kWatched);
+        link.setKeepPolling(c.keepPolling);
+        link.setWatchedSerialNo(QString::fromLatin1(c.watched));
         ASSERT_TRUE(tickUntilRead());
         // Replies come as often as the link asks again; then time runs out for them.
         for (int tick = 0; tick < 60 && link.Connected(); ++tick) {
@@ -77,6 +87,78 @@ TEST_F(DetectorWatch, ALeavingOrAnotherDetectorEndsTheConnection) {
         // The instrument the link fills for its commands keeps what it held.
         EXPECT_EQ(instrument.SerialNo(), QStringLiteral("SHOWN"));
         link.setWatchedSerialNo(std::nullopt);
+        link.setKeepPolling(false);
+        serial->setLines(0);
+    }
+}
+
+// A detector switched off is noticed within seconds: a read every second of quiet, each
+// waiting two seconds at most and sent once again.
+TEST_F(DetectorWatch, ASilentDetectorIsNoticedWithinSeconds) {
+    link.setLinkSettings({dir.path(), 3, 3, 0});
+    ASSERT_NO_FATAL_FAILURE(connectDetector());
+    link.setWatchedSerialNo(kWatched);
+    int ticks = 0;
+    while (link.Connected() && ticks < 300) {
+        uclPvifProbe::tick(link);
+        ++ticks;
+    }
+    EXPECT_FALSE(link.Connected());
+    EXPECT_LE(ticks, kWatchTicks + 2 * 21 + 1) << "noticed after " << ticks << " ticks";
+    EXPECT_EQ(serial->written.count(kSerialRead), 2);
+}
+
+// An idle watch leaves the serial log alone: its first read is written, the same answer
+// again is not, and the read that went unanswered is.
+TEST_F(DetectorWatch, AnIdleWatchWritesItsFirstReadAndItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(connectDetector());
+    link.setWatchedSerialNo(kWatched);
+    const QString sent = LoadMessage(5552, {ShowControlChars(kSerialRead)});
+    for (int read = 0; read < 5; ++read) {
+        ASSERT_TRUE(tickUntilRead());
+        serial->written.clear();
+        serial->receive(MakeFrame(QStringLiteral("IN,R,6200A1234567")));
+        uclPvifProbe::tick(link);
+        ASSERT_TRUE(link.Connected());
+    }
+    EXPECT_EQ(serialLog().count(sent), 1);
+    EXPECT_EQ(serialLog().count(QStringLiteral("IN,R,6200A1234567")), 1);
+    for (int tick = 0; tick < 100 && link.Connected(); ++tick)
+        uclPvifProbe::tick(link);
+    ASSERT_FALSE(link.Connected());
+    EXPECT_EQ(serialLog().count(sent), 2);
+}
+
+// After "No Response" a line kept polled is polled on, every few seconds and without a line
+// in the serial log, and the detector that answers connects; a line not kept polled is left.
+TEST_F(DetectorWatch, ALineKeptPolledIsPolledOnQuietly) {
+    const QByteArray poll = MakeFrame(QStringLiteral("RC,R,"));
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept polled" : "not kept polled");
+        alarms.clear();
+        link.setKeepPolling(keep);
+        serial->open = true;
+        serial->setLines(ModemLine::Cts);
+        uclPvifProbe::tick(link, 40);
+        ASSERT_EQ(alarms.count(), 1);
+        const qsizetype logged = serialLog().size();
+        serial->written.clear();
+        uclPvifProbe::tick(link, 100);
+        EXPECT_EQ(alarms.count(), 1);
+        EXPECT_EQ(serialLog().size(), logged);
+        if (!keep) {
+            EXPECT_TRUE(serial->written.isEmpty());
+            EXPECT_EQ(uclPvifProbe::linkState(link), LinkStateCode::NoLink);
+            continue;
+        }
+        EXPECT_GE(serial->written.count(poll), 3);
+        EXPECT_LE(serial->written.count(poll), 4);
+        for (int tick = 0; tick < 40 && !serial->written.endsWith(poll); ++tick)
+            uclPvifProbe::tick(link);
+        serial->receive(MakeFrame(QStringLiteral("RC,R,TQ-6200")));
+        EXPECT_TRUE(link.Connected());
+        EXPECT_TRUE(serialLog().mid(logged).contains(LoadMessage(5552, {ShowControlChars(poll)})));
+        link.DisConnect();
         serial->setLines(0);
     }
 }

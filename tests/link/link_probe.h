@@ -17,6 +17,10 @@ public:
     // Back to the link's own 100 ms tick.
     static void normalTicks(uclPvif &link) { link.m_timer.setInterval(100); }
     static LinkStateCode linkState(const uclPvif &link) { return link.m_context.LinkState; }
+    // Polled on after "No Response", quietly.
+    static bool pollingQuietly(const uclPvif &link) {
+        return link.m_quietPolling && link.m_context.LinkState == LinkStateCode::Polling;
+    }
     static QByteArray receiveBuffer(const uclPvif &link) { return link.m_receiveBuffer; }
     static ReplyContext &context(uclPvif &link) { return link.m_context; }
     static void setConfirmLimit(uclPvif &link, qint64 ms) { link.m_confirmLimitMs = ms; }

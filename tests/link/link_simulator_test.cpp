@@ -251,6 +251,8 @@ struct PowerOffCase {
     bool accepted;
     // The detector is still on and on the line: the link polls it and it answers.
     bool answersAgain;
+    // Its serial number is read first.
+    bool serialReadFirst = false;
 };
 
 // The connection ends with every power-off. A detector that did not take the command keeps
@@ -260,6 +262,15 @@ TEST_P(LinkAgainstSimulator, PowerOffEndsTheConnection) {
         {"acknowledged", {}, false, true, false},
         {"acknowledged after a cancel", {}, true, true, false},
         {"ignored", {QStringLiteral("--ignore-power-off")}, false, false, true},
+        // Its answer to the read comes after the time-out, the read is sent again, and the
+        // second answer comes while the power-off waits: it completes nothing.
+        {"ignored after a serial read answered late",
+         {QStringLiteral("--ignore-power-off"), QStringLiteral("--late"),
+          QStringLiteral("IN,R=2500")},
+         false,
+         false,
+         true,
+         true},
         {"cable pulled",
          {QStringLiteral("--pull-cable-after"), QStringLiteral("1")},
          false,
@@ -270,7 +281,12 @@ TEST_P(LinkAgainstSimulator, PowerOffEndsTheConnection) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(connectTo(c.options));
         QSignalSpy connections(link.get(), &uclPvif::OnConnect);
-        fastTicks();
+        // At the link's own pace, so the late answer arrives while the power-off waits.
+        if (c.serialReadFirst) {
+            EXPECT_EQ(link->ReadSerialNo(), std::optional<QString>(QStringLiteral("6200A1234567")));
+        } else {
+            fastTicks();
+        }
         link->setCancel(c.canceledBefore);
         EXPECT_EQ(link->BodyPowerOff(), c.accepted);
         EXPECT_FALSE(link->Connected());

@@ -546,6 +546,28 @@ class FaultsTest(unittest.TestCase):
             self.assertEqual(state["events"], [])
             self.assertEqual(state["commands"], ["RO,W,", "RC,R,"])
 
+    def test_late_command_is_answered_late_and_holds_the_frames_behind_it(self):
+        with Sim("--late", "IN,R=400") as sim:
+            start = time.monotonic()
+            sim.send(b"IN,R,")
+            sim.send(b"IN,R,")  # the program's re-send after its time-out
+            sim.send(b"RC,R,")  # its next command
+            first = sim.reply(timeout=3)
+            self.assertGreaterEqual(time.monotonic() - start, 0.38)
+            self.assertEqual(reply_text(first), b"IN,R,6200A1234567        ")
+            # The re-send's answer comes late too, before the next command's.
+            self.assertEqual(reply_text(sim.reply(timeout=3)), b"IN,R,6200A1234567        ")
+            self.assertEqual(reply_text(sim.reply()), b"RC,R,TQ-6200")
+            self.assertIn("-- answered 400 ms late", sim.log_text())
+
+    def test_late_needs_a_code_and_milliseconds(self):
+        for bad in ("IN,R", "INR=5", "IN,R=x"):
+            with self.subTest(bad=bad):
+                proc = subprocess.run([sys.executable, SIM, "--late", bad],
+                                      capture_output=True, text=True, timeout=10)
+                self.assertEqual(proc.returncode, 2)
+                self.assertIn("CODE=MS", proc.stderr)
+
     def test_controls_switch_off_at_the_key_and_put_another_detector_in_place(self):
         with Sim("--next-serial", "6200B0000002") as sim:
             self.assertEqual(sim.ask(b"IN,R,"), b"IN,R,6200A1234567        ")

@@ -109,6 +109,14 @@ bool FrameChecksumValid(const QByteArray &frame) {
     return digits.toInt(nullptr, 16) == CalcCheckSum(frame.left(etx + 1));
 }
 
+QByteArray CommandCode(const QByteArray &frame) {
+    constexpr qsizetype kCodeStart = 5; // STX "0001"
+    constexpr qsizetype kCodeLength = 4;
+    if (frame.size() < kCodeStart + kCodeLength)
+        return {};
+    return frame.mid(kCodeStart, kCodeLength);
+}
+
 QString ShowControlChars(const QByteArray &frame) {
     // Bytes below 32 and 0x7F never occur inside a double-byte character, so the text
     // between them decodes on its own; they themselves bypass the code page.

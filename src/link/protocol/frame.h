@@ -45,6 +45,10 @@ int CalcCheckSum(const QByteArray &text);
 // of its bytes from the first through ETX. A frame with anything before STX fails.
 bool FrameChecksumValid(const QByteArray &frame);
 
+// The command code of a frame, sent or received: the four characters after STX "0001"
+// ("IN,R", "RO,W"); empty for a frame too short to hold one.
+QByteArray CommandCode(const QByteArray &frame);
+
 // The frame as it goes into the serial log: control characters as "[STX]", "[ETX]" ...
 // or "[1F]"; CR and LF copied; every other text decoded from the detector's code page.
 QString ShowControlChars(const QByteArray &frame);

@@ -24,6 +24,7 @@ constexpr int kLongestWaitMs = 5000;
 
 void DownloadCommands::Tick() {
     ++m_tickCount;
+    serveWaitingDocking();
     emit ticked();
 }
 

@@ -42,6 +42,7 @@ DownloadCommands::Status DownloadCommands::status() const {
 }
 
 void DownloadCommands::showStatus() {
+    m_link.setKeepPolling(Globals().AutoLoadMode);
     m_link.setWatchedSerialNo(Running() ? std::nullopt : m_servedStillOn);
     m_hooks.showStatus(status());
 }

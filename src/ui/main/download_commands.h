@@ -199,6 +199,10 @@ private:
     void showSwitchedOff();
     // The detector did not take the power-off: the link polls its line again.
     void powerOffRefused();
+    // The automatic mode for the detector that connected, once no modal dialog is open; the
+    // one that waits for a dialog is served from the tick after it closed.
+    void serveDocking();
+    void serveWaitingDocking();
     // Whether the detector connected now is the one served before and still on; its serial
     // number is read for it.
     bool servedAlready();
@@ -235,10 +239,13 @@ private:
     bool m_connectionEndedDuringRun = false;
     bool m_connectionWaiting = false;
     // The serial number of the detector that the automatic mode served and could not switch
-    // off (empty when it could not be read): it is not served again until it has left the
-    // line (its modem lines went off, the converter was removed, it stopped answering the
-    // connect polls or the link's watch) or another detector answers in its place.
+    // off (empty when it could not be read: then any detector answering is taken for it): it
+    // is not served again until it has left the line (its modem lines went off, the
+    // converter was removed, it stopped answering the connect polls or the link's watch) or
+    // another detector answers in its place.
     std::optional<QString> m_servedStillOn;
+    // A detector docked in the automatic mode while a modal dialog was open.
+    bool m_dockingWaiting = false;
     // The detector took the power-off: the next unanswered connect polls are expected.
     bool m_switchedOff = false;
     // The page's line writer; the hooks' one also keeps the red lines of an automatic run,

@@ -6,6 +6,7 @@
 #include "ui/main/download_commands.h"
 #include "widgets/dialogs.h"
 
+#include <QApplication>
 #include <utility>
 
 namespace tq {
@@ -61,19 +62,49 @@ void DownloadCommands::uclPV7130_OnConnect() {
     m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
     m_hooks.setLamp(Lamp::Connect, kLampOnColors);
     if (automatic)
-        RunAutoMode();
+        serveDocking();
 }
 
-// A detector whose serial number cannot be read is taken for the one still on: it is sent
-// nothing it could take for a command.
+// A dialog open when a detector docks keeps its own commands: the automatic mode waits
+// until no modal dialog is open (Tick looks again), and says so once.
+void DownloadCommands::serveDocking() {
+    if (QApplication::activeModalWidget()) {
+        if (!std::exchange(m_dockingWaiting, true))
+            addLine(LoadMessage(30391), kLogBlue);
+        return;
+    }
+    m_dockingWaiting = false;
+    RunAutoMode();
+}
+
+void DownloadCommands::serveWaitingDocking() {
+    if (!m_dockingWaiting || Running() || QApplication::activeModalWidget())
+        return;
+    m_dockingWaiting = false;
+    // Outside the tick: the run waits in loops of its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_link.Connected() && Globals().AutoLoadMode && !Running())
+                serveDocking();
+        },
+        Qt::QueuedConnection);
+}
+
+// A detector whose serial number cannot be read, or the one still on whose serial number
+// the run could not read, is taken for the one still on: it is sent nothing it could take
+// for a command.
 bool DownloadCommands::servedAlready() {
     if (!m_servedStillOn)
         return false;
     const std::optional<QString> serialNo = m_link.ReadSerialNo();
-    return !serialNo || *serialNo == *m_servedStillOn;
+    return !serialNo || m_servedStillOn->isEmpty() || *serialNo == *m_servedStillOn;
 }
 
 void DownloadCommands::autoLoadModeChanged() {
+    m_link.setKeepPolling(Globals().AutoLoadMode);
+    if (!Globals().AutoLoadMode)
+        m_dockingWaiting = false;
     if (Globals().AutoLoadMode || Running() || !m_link.Connected() ||
         m_offer >= Offer::FirstCommands)
         return;
@@ -83,6 +114,7 @@ void DownloadCommands::autoLoadModeChanged() {
 
 void DownloadCommands::uclPV7130_Disconnected() {
     m_servedStillOn.reset();
+    m_dockingWaiting = false;
     m_switchedOff = false;
     showConnectionEnded();
 }

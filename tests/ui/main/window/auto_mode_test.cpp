@@ -6,9 +6,13 @@
 #include "core/program_state.h"
 #include "link/link_probe.h"
 
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTextDocument>
+
+#include <iostream>
 
 namespace tq {
 namespace {
@@ -91,6 +95,22 @@ protected:
         m_lines = linesUntilClosing();
         window.reset();
         sim->finish();
+    }
+
+    // The detector refused the power-off, was found served and is watched; then it is
+    // switched off at its key, which the watch notices within seconds.
+    bool switchedOffAtKey() {
+        if (!waitFor([this] { return screenHasText(30328); }, 90000))
+            return false;
+        sim->switchOffAtKey();
+        QElapsedTimer noticed;
+        noticed.start();
+        if (!waitFor([this] { return !window->uclPV7130().Connected(); }, 10000))
+            return false;
+        std::cout << "switched off at its key: noticed after " << noticed.elapsed() << " ms"
+                  << std::endl;
+        EXPECT_LT(noticed.elapsed(), 6000);
+        return waitFor([this] { return screenHasText(5405); }, 1000);
     }
 
     bool m_reconnected = false;
@@ -234,8 +254,15 @@ TEST_F(AutoModeTest, AnAcknowledgedPowerOffEndsOnTheSwitchOff) {
         const uclPvif &link = window->uclPV7130();
         ASSERT_TRUE(waitFor([&] { return uclPvifProbe::linkState(link) == LinkStateCode::Polling; },
                             10000));
-        ASSERT_TRUE(
-            waitFor([&] { return uclPvifProbe::linkState(link) == LinkStateCode::NoLink; }, 10000));
+        if (automatic) {
+            // The line stays polled for the next detector, the log untouched.
+            ASSERT_TRUE(waitFor([&] { return uclPvifProbe::pollingQuietly(link); }, 20000));
+            settle(4000);
+            EXPECT_TRUE(uclPvifProbe::pollingQuietly(link));
+        } else {
+            ASSERT_TRUE(waitFor(
+                [&] { return uclPvifProbe::linkState(link) == LinkStateCode::NoLink; }, 10000));
+        }
         settle();
         Lines expected;
         if (automatic)
@@ -248,6 +275,46 @@ TEST_F(AutoModeTest, AnAcknowledgedPowerOffEndsOnTheSwitchOff) {
         window.reset();
         sim.reset();
     }
+}
+
+// On a line that keeps its modem lines up, the detector put in place of a served one that
+// refused the power-off and fell silent is served without a replug.
+TEST_F(AutoModeTest, TheNextDetectorOnALineKeptUpIsServedWithoutAReplug) {
+    test::DownloadSetup setup{{QStringLiteral("--ignore-power-off")}};
+    setup.autoLoad = true;
+    start(setup);
+    ASSERT_TRUE(switchedOffAtKey());
+    // "No Response", and the line is polled on; some polls go unanswered.
+    EXPECT_TRUE(uclPvifProbe::pollingQuietly(window->uclPV7130()));
+    settle(4000);
+    const qsizetype reads = sim->commands().count(QStringLiteral("IN,R,"));
+    // Without the polls it would never be served. The time includes the simulator's own delay
+    // in putting the other detector in place.
+    sim->putAnotherInPlace();
+    QElapsedTimer served;
+    served.start();
+    ASSERT_TRUE(
+        waitFor([&] { return sim->commands().count(QStringLiteral("IN,R,")) > reads; }, 30000))
+        << "the next detector was not served";
+    std::cout << "served after " << served.elapsed() << " ms" << std::endl;
+    EXPECT_TRUE(waitFor([this] { return serialLogCount(5501) == 2; }, 60000));
+}
+
+// A dialog open when the detector docks keeps its own commands: the run waits, says so, and
+// starts when the dialog has closed.
+TEST_F(AutoModeTest, ADockingWaitsForTheOpenDialog) {
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    start({{}, test::FullImage(), true});
+    ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
+    settle(3000);
+    EXPECT_TRUE(screenHas(30391, kLogBlue));
+    EXPECT_EQ(serialLogCount(5501), 0);
+    EXPECT_FALSE(sim->commands().contains(QStringLiteral("IN,R,")));
+    dialog.close();
+    EXPECT_TRUE(waitFor([this] { return screenHasText(5410); }, 60000));
+    EXPECT_EQ(serialLogCount(5501), 1);
 }
 
 } // namespace

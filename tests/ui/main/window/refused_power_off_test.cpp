@@ -223,6 +223,26 @@ TEST_F(RefusedPowerOffTest, AnotherDetectorInItsPlaceIsServedAtOnce) {
     EXPECT_EQ(downloadCommands(), kAllCommands);
 }
 
+// A detector whose serial number comes after the reply time-out answers the read sent again,
+// and its answer to the first read comes after the program's next command: that answer
+// completes nothing, so the power-off it refuses is told refused, and it is served once.
+TEST_F(RefusedPowerOffTest, ALateAnswerCompletesNoOtherCommand) {
+    Setup setup = ignoring(true);
+    // Half a second past the two-second time-out.
+    setup.simulatorOptions << QStringLiteral("--late") << QStringLiteral("IN,R=2500");
+    start(setup);
+    ASSERT_TRUE(waitFor([this] { return !sinceLastPowerOff().isEmpty(); }, 90000));
+    expectRefusalTold();
+    EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Reply to another command: dropped >>>")));
+    ASSERT_TRUE(waitFor([this] { return screenHas(30328, kLogRed); }, 20000));
+    // Watched meanwhile, and never served again.
+    settle(15000);
+    EXPECT_EQ(serialLogCount(5501), 1);
+    EXPECT_EQ(sim->commands().count(kPowerOff), 4);
+    EXPECT_TRUE(window->uclPV7130().Connected());
+    EXPECT_EQ(downloadCommands(), kPowerOffOnly);
+}
+
 // The converter pulled out in the middle of the image download: nothing was stored or cleared, and
 // no power-off could be sent, so none was refused. Plugged back, the detector is served again.
 TEST_F(RefusedPowerOffTest, AConverterPulledOutDuringARunLeavesTheLine) {
