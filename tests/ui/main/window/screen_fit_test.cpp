@@ -20,6 +20,7 @@
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
+#include "widgets/text_wrap.h"
 #include "widgets/twips.h"
 
 #include <QAbstractButton>
@@ -80,11 +81,11 @@ bool inkFits(const QWidget *w, const QRect &area, int alignment, const QString &
 }
 
 // The size a cell's text takes, laid out in `room` pixels: on one line, or under word wrap
-// broken onto lines at most `room` wide where a line may break (at blanks, and between the
-// characters of Japanese text). The width is that of the widest line: wider than the room
-// where the room would break a word.
+// broken onto lines at most `room` wide where a word ends (at blanks, where Japanese meets
+// another script, before a bracket; never inside a run of kanji or katakana). The width is
+// that of the widest line: wider than the room where the room would break a word.
 QSize cellTextSize(const QFont &font, const QString &text, int room, bool wrap) {
-    QTextLayout layout(text, font);
+    QTextLayout layout(MarkWordBreaks(text), font);
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout.setTextOption(option);
