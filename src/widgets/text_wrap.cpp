@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tq {
 
@@ -74,6 +75,37 @@ QString MarkWordBreaks(const QString &text) {
         out.append(text[i]);
     }
     return out;
+}
+
+QString TwoLineHeading(const QString &heading) {
+    // Where word wrap may break, by a layout that takes one piece a line.
+    std::vector<qsizetype> ends;
+    QTextLayout layout(MarkWordBreaks(heading));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qsizetype shown = 0; // characters of the heading before the line
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(0);
+        const QString piece = layout.text().mid(line.textStart(), line.textLength());
+        for (const QChar c : piece)
+            if (c != kWordJoiner && c != kZeroWidthSpace)
+                ++shown;
+        ends.push_back(shown);
+    }
+    layout.endLayout();
+    for (qsizetype i = 1; i < heading.size(); ++i)
+        if ((heading[i - 1].isLower() && heading[i].isUpper()) || heading[i - 1] == u'/')
+            ends.push_back(i);
+    qsizetype best = 0;
+    const auto longer = [&](qsizetype at) { return std::max(at, heading.size() - at); };
+    for (qsizetype at : ends)
+        if (at > 0 && at < heading.size() && (best == 0 || longer(at) < longer(best)))
+            best = at;
+    if (best == 0)
+        return heading;
+    return heading.left(best).trimmed() + QLatin1Char('\n') + heading.mid(best).trimmed();
 }
 
 QTextOption WrappedTextOption(Qt::Alignment alignment) {

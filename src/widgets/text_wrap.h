@@ -18,6 +18,11 @@ namespace tq {
 // The marks show nothing: the text reads and measures as before.
 QString MarkWordBreaks(const QString &text);
 
+// A one-line heading on two lines, broken at the word end nearest its middle: a blank,
+// where a lower-case letter meets an upper-case one ("Serial|No"), after a "/" or where
+// MarkWordBreaks lets a line break. A heading with no word end comes back unchanged.
+QString TwoLineHeading(const QString &heading);
+
 // The text option that breaks lines so, with `alignment`.
 QTextOption WrappedTextOption(Qt::Alignment alignment = {});
 

@@ -152,5 +152,24 @@ TEST(TextWrap, HeadingsBreakOnlyWhereAWordEnds) {
     }
 }
 
+// A heading too wide for its column takes two lines, broken at the word end nearest its
+// middle; one without a word end stays as it is.
+TEST(TextWrap, TwoLineHeadings) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("SerialNo"), QStringLiteral("Serial\nNo")},
+        {QStringLiteral("StationID"), QStringLiteral("Station\nID")},
+        {QStringLiteral("UserID"), QStringLiteral("User\nID")},
+        {QStringLiteral("Date/Time"), QStringLiteral("Date/\nTime")},
+        {QStringLiteral("Serial No."), QStringLiteral("Serial\nNo.")},
+        {QStringLiteral("Last Download"), QStringLiteral("Last\nDownload")},
+        {QStringLiteral("ｼﾘｱﾙNo"), QStringLiteral("ｼﾘｱﾙ\nNo")},
+        {QStringLiteral("最終ﾀﾞｳﾝﾛｰﾄﾞ"), QStringLiteral("最終\nﾀﾞｳﾝﾛｰﾄﾞ")},
+        {QStringLiteral("Name"), QStringLiteral("Name")},
+        {QStringLiteral("ｵｰﾄｷｬﾙ"), QStringLiteral("ｵｰﾄｷｬﾙ")},
+    };
+    for (const auto &[heading, shown] : cases)
+        EXPECT_EQ(TwoLineHeading(heading), shown) << heading.toStdString();
+}
+
 } // namespace
 } // namespace tq
