@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace tq {
 
 namespace {
@@ -46,6 +48,32 @@ QString BlankToDashes(const QString &text, IdFieldKind kind) {
 bool IsIdKeyChar(int keyCode) {
     return isAsciiLetterOrDigit(keyCode) || keyCode == ' ' || keyCode == '*' || keyCode == '-' ||
            keyCode == kBackspace;
+}
+
+TypedId TypedIdText(const QString &before, const QString &after, int cursor, int limit) {
+    // What follows the cursor, and what precedes the typed part, came from `before`.
+    const qsizetype end = std::clamp<qsizetype>(cursor, 0, after.size());
+    qsizetype kept = 0;
+    while (kept < after.size() - end && kept < before.size() &&
+           after[after.size() - 1 - kept] == before[before.size() - 1 - kept])
+        ++kept;
+    qsizetype start = 0;
+    while (start < end && start < before.size() - kept && after[start] == before[start])
+        ++start;
+    const qsizetype typedEnd = after.size() - kept;
+    const qsizetype room = limit - (start + kept);
+    TypedId out{.text = after.left(start)};
+    for (qsizetype n = start; n < typedEnd; ++n) {
+        const QChar c = after[n];
+        if (!IsIdKeyChar(c.unicode()) || out.text.size() - start >= room) {
+            out.refused = true;
+            continue;
+        }
+        out.text.append(c.toUpper());
+    }
+    out.cursor = int(out.text.size());
+    out.text.append(after.right(kept));
+    return out;
 }
 
 bool IsStationKeyChar(int keyCode) {

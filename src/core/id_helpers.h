@@ -22,6 +22,17 @@ QString BlankToDashes(const QString &text, IdFieldKind kind);
 // Key filter of the serial-number, station-ID and user-ID boxes: letters, digits, blank,
 // "*", "-" and Backspace (8).
 bool IsIdKeyChar(int keyCode);
+// An identifier box after an edit turned `before` into `after`, the cursor of `after` at
+// `cursor` (the end of what was typed or pasted). Only what the edit put in is filtered:
+// refused characters are dropped, letters made upper case, and no more are taken than
+// leave the box at `limit`. What the box held before stays exactly as it was, characters
+// the filter refuses included, so a value read from the detector is never rewritten.
+struct TypedId {
+    QString text;
+    int cursor = 0;
+    bool refused = false; // a typed character was dropped
+};
+TypedId TypedIdText(const QString &before, const QString &after, int cursor, int limit);
 // Key filter of a station-name cell: letters, digits, blank, "-", "_", "/" and Backspace.
 bool IsStationKeyChar(int keyCode);
 // True when every character is an ASCII letter, a digit, blank, "-", "_" or "/".

@@ -115,7 +115,7 @@ private:
                                                       ? QPalette::HighlightedText
                                                       : QPalette::Text));
         painter->drawText(
-            QRectF(item.rect.adjusted(margin, 0, -margin, 0)), text,
+            QRectF(item.rect.adjusted(margin, 0, -margin, 0)), MarkWordBreaks(text),
             WrappedTextOption(QStyle::visualAlignment(item.direction, item.displayAlignment)));
         painter->restore();
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tq {
 
@@ -15,7 +16,7 @@ namespace {
 template <typename Visit>
 void layOutLines(const QFont &font, const QString &text, int width, QTextOption::WrapMode mode,
                  Visit visit) {
-    QTextLayout layout(text, font);
+    QTextLayout layout(MarkWordBreaks(text), font);
     QTextOption option;
     option.setWrapMode(mode);
     layout.setTextOption(option);
@@ -27,7 +28,85 @@ void layOutLines(const QFont &font, const QString &text, int width, QTextOption:
     layout.endLayout();
 }
 
+// The scripts whose runs MarkWordBreaks keeps whole.
+enum class Script { Other, Digit, Han, Hiragana, Katakana };
+
+Script scriptOf(QChar c) {
+    const char16_t u = c.unicode();
+    if (c.isDigit())
+        return Script::Digit;
+    if ((u >= 0x3040 && u <= 0x309F))
+        return Script::Hiragana;
+    if ((u >= 0x30A0 && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F))
+        return Script::Katakana;
+    if (c.script() == QChar::Script_Han)
+        return Script::Han;
+    return Script::Other;
+}
+
+bool japanese(Script s) {
+    return s == Script::Han || s == Script::Hiragana || s == Script::Katakana;
+}
+
+bool opening(QChar c) {
+    return c == QLatin1Char('(') || c == QChar(0xFF08) || c == QLatin1Char('[');
+}
+
+constexpr QChar kWordJoiner{0x2060};
+constexpr QChar kZeroWidthSpace{0x200B};
+
 } // namespace
+
+QString MarkWordBreaks(const QString &text) {
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && !text[i - 1].isSpace() && !text[i].isSpace()) {
+            const Script before = scriptOf(text[i - 1]);
+            const Script after = scriptOf(text[i]);
+            const bool oneWord =
+                (japanese(before) && (after == before || after == Script::Digit)) ||
+                (before == Script::Digit && japanese(after));
+            if (oneWord)
+                out.append(kWordJoiner);
+            else if (opening(text[i]) && !opening(text[i - 1]))
+                out.append(kZeroWidthSpace);
+        }
+        out.append(text[i]);
+    }
+    return out;
+}
+
+QString TwoLineHeading(const QString &heading) {
+    // Where word wrap may break, by a layout that takes one piece a line.
+    std::vector<qsizetype> ends;
+    QTextLayout layout(MarkWordBreaks(heading));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qsizetype shown = 0; // characters of the heading before the line
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(0);
+        const QString piece = layout.text().mid(line.textStart(), line.textLength());
+        for (const QChar c : piece)
+            if (c != kWordJoiner && c != kZeroWidthSpace)
+                ++shown;
+        ends.push_back(shown);
+    }
+    layout.endLayout();
+    for (qsizetype i = 1; i < heading.size(); ++i)
+        if ((heading[i - 1].isLower() && heading[i].isUpper()) || heading[i - 1] == u'/')
+            ends.push_back(i);
+    qsizetype best = 0;
+    const auto longer = [&](qsizetype at) { return std::max(at, heading.size() - at); };
+    for (qsizetype at : ends)
+        if (at > 0 && at < heading.size() && (best == 0 || longer(at) < longer(best)))
+            best = at;
+    if (best == 0)
+        return heading;
+    return heading.left(best).trimmed() + QLatin1Char('\n') + heading.mid(best).trimmed();
+}
 
 QTextOption WrappedTextOption(Qt::Alignment alignment) {
     QTextOption option(alignment);

@@ -8,8 +8,20 @@ class QFont;
 namespace tq {
 
 // Texts broken onto lines as the grid breaks them under word wrap: where word wrap may
-// break a line (at blanks, and between the characters of Japanese text), and inside a
-// piece only where it is wider than the line. Measures in pixels.
+// break a line (see MarkWordBreaks), and inside a piece only where it is wider than the
+// line. Measures in pixels.
+
+// The text with zero-width marks that keep word wrap from breaking it inside a word: a run
+// of Japanese characters of one script (kanji, hiragana or katakana, half width included)
+// with the digits in it is one word, as a Latin word is. Lines then break at blanks, where
+// a Japanese run meets another script, and before an opening bracket that follows a word.
+// The marks show nothing: the text reads and measures as before.
+QString MarkWordBreaks(const QString &text);
+
+// A one-line heading on two lines, broken at the word end nearest its middle: a blank,
+// where a lower-case letter meets an upper-case one ("Serial|No"), after a "/" or where
+// MarkWordBreaks lets a line break. A heading with no word end comes back unchanged.
+QString TwoLineHeading(const QString &heading);
 
 // The text option that breaks lines so, with `alignment`.
 QTextOption WrappedTextOption(Qt::Alignment alignment = {});

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(CopyFont, PlainSourceClearsBoldAndPixelSizeCarries) {
     EXPECT_EQ(target.pixelSize(), 20);
 }
 
-// Word wrap breaks at blanks and between Japanese characters, inside a piece only where it
+// Word wrap breaks at blanks and where Japanese words end, inside a piece only where it
 // is wider than the line; the blank a line ends on takes no room.
 TEST(TextWrap, PiecesAndLinesBreakWhereItemViewsBreak) {
     QFont font;
@@ -88,8 +89,6 @@ TEST(TextWrap, PiecesAndLinesBreakWhereItemViewsBreak) {
     EXPECT_NEAR(OneLineTextWidth(font, latin), metrics.horizontalAdvance(latin), 1);
     EXPECT_EQ(WidestUnbreakablePiece(font, QStringLiteral("word")),
               OneLineTextWidth(font, QStringLiteral("word")));
-    const QString japanese = QStringLiteral("ｲﾝﾀｰﾊﾞﾙ時間(秒)");
-    EXPECT_LT(WidestUnbreakablePiece(font, japanese), OneLineTextWidth(font, japanese) / 2);
 
     const int line = WrappedTextHeight(font, QStringLiteral("x"), 1000);
     EXPECT_GE(line, metrics.height());
@@ -102,6 +101,74 @@ TEST(TextWrap, PiecesAndLinesBreakWhereItemViewsBreak) {
     EXPECT_EQ(WrappedTextHeight(font, piece, WidestUnbreakablePiece(font, piece)), line);
     EXPECT_GE(WrappedTextHeight(font, piece, WidestUnbreakablePiece(font, piece) / 2), 2 * line);
     EXPECT_EQ(WrappedTextHeight(font, QString(), 5), metrics.height());
+}
+
+// The pieces word wrap makes of a text at no width at all: each line holds one.
+QStringList piecesOf(const QFont &font, const QString &text) {
+    QTextLayout layout(MarkWordBreaks(text), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList pieces;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(0);
+        QString piece = layout.text().mid(line.textStart(), line.textLength()).trimmed();
+        piece.remove(QChar(0x2060)).remove(QChar(0x200B));
+        pieces << piece;
+    }
+    layout.endLayout();
+    return pieces;
+}
+
+// Headings break only where a word ends: at blanks, where Japanese meets another script
+// and before a bracket; never inside a run of kanji or of katakana.
+TEST(TextWrap, HeadingsBreakOnlyWhereAWordEnds) {
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {QStringLiteral("ｵｰﾄｷｬﾙ"), {QStringLiteral("ｵｰﾄｷｬﾙ")}},
+        {QStringLiteral("校正前"), {QStringLiteral("校正前")}},
+        {QStringLiteral("校正期限(日)"), {QStringLiteral("校正期限"), QStringLiteral("(日)")}},
+        {QStringLiteral("最終ﾀﾞｳﾝﾛｰﾄﾞ"), {QStringLiteral("最終"), QStringLiteral("ﾀﾞｳﾝﾛｰﾄﾞ")}},
+        {QStringLiteral("ｽﾃｰｼｮﾝID"), {QStringLiteral("ｽﾃｰｼｮﾝ"), QStringLiteral("ID")}},
+        {QStringLiteral("第1警報"), {QStringLiteral("第1警報")}},
+        {QStringLiteral("ｲﾝﾀｰﾊﾞﾙ時間(秒)"),
+         {QStringLiteral("ｲﾝﾀｰﾊﾞﾙ"), QStringLiteral("時間"), QStringLiteral("(秒)")}},
+        {QStringLiteral("Cal.Due(Days)"), {QStringLiteral("Cal.Due"), QStringLiteral("(Days)")}},
+        {QStringLiteral("Last Download"), {QStringLiteral("Last"), QStringLiteral("Download")}},
+    };
+    QFont font;
+    font.setPointSize(12);
+    for (const auto &[text, pieces] : cases) {
+        EXPECT_EQ(piecesOf(font, text), pieces) << text.toStdString();
+        int widest = 0;
+        for (const QString &piece : pieces)
+            widest = std::max(widest, OneLineTextWidth(font, piece));
+        EXPECT_NEAR(WidestUnbreakablePiece(font, text), widest, 1) << text.toStdString();
+        // The marks show nothing.
+        const QFontMetrics metrics(font);
+        EXPECT_NEAR(metrics.horizontalAdvance(MarkWordBreaks(text)),
+                    metrics.horizontalAdvance(text), 1)
+            << text.toStdString();
+    }
+}
+
+// A heading too wide for its column takes two lines, broken at the word end nearest its
+// middle; one without a word end stays as it is.
+TEST(TextWrap, TwoLineHeadings) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("SerialNo"), QStringLiteral("Serial\nNo")},
+        {QStringLiteral("StationID"), QStringLiteral("Station\nID")},
+        {QStringLiteral("UserID"), QStringLiteral("User\nID")},
+        {QStringLiteral("Date/Time"), QStringLiteral("Date/\nTime")},
+        {QStringLiteral("Serial No."), QStringLiteral("Serial\nNo.")},
+        {QStringLiteral("Last Download"), QStringLiteral("Last\nDownload")},
+        {QStringLiteral("ｼﾘｱﾙNo"), QStringLiteral("ｼﾘｱﾙ\nNo")},
+        {QStringLiteral("最終ﾀﾞｳﾝﾛｰﾄﾞ"), QStringLiteral("最終\nﾀﾞｳﾝﾛｰﾄﾞ")},
+        {QStringLiteral("Name"), QStringLiteral("Name")},
+        {QStringLiteral("ｵｰﾄｷｬﾙ"), QStringLiteral("ｵｰﾄｷｬﾙ")},
+    };
+    for (const auto &[heading, shown] : cases)
+        EXPECT_EQ(TwoLineHeading(heading), shown) << heading.toStdString();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/flex_grid.h"
 #include "widgets/layout_geometry.h"
+#include "widgets/text_wrap.h"
 #include "widgets/twips.h"
 
 #include <QCheckBox>
@@ -28,10 +29,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <numeric>
 
 namespace tq {
 
@@ -77,7 +81,9 @@ void DataPage::buildControls() {
     }
     lvwLog = make<QTreeWidget>(this, QStringLiteral("lvwLog"));
     lvwLog->setRootIsDecorated(false);
-    lvwLog->setUniformRowHeights(true);
+    // A station name or a date too wide for its column under a large font takes more lines
+    // rather than pushing the columns after it out of view.
+    lvwLog->setWordWrap(true);
     lvwLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwLog->header()->setSectionsClickable(true);
     lvwLog->header()->setStretchLastSection(false);
@@ -355,25 +361,96 @@ void DataPage::showListRows() {
 }
 
 void DataPage::fitListColumns() {
-    const double width = PixelsToTwipsX(lvwLog->viewport()->width());
+    const int room = lvwLog->viewport()->width();
+    const double width = PixelsToTwipsX(room);
     const std::vector<double> shares = m_listing.kind == LogListing::Kind::Folders
                                            ? std::vector<double>{0.30, 0.25, 0.44}
                                            : std::vector<double>{0.25, 0.16, 0.16, 0.15, 0.27};
-    // (QTreeView hides the measure that every item view offers.)
-    const QAbstractItemView &view = *lvwLog;
     std::vector<int> widths;
-    std::vector<int> needs;
-    for (std::size_t i = 0; i < shares.size(); ++i) {
-        widths.push_back(TwipsToPixelsX(width * shares[i]));
-        // The rows in view and the heading; a long list is not measured row by row.
-        needs.push_back(
-            std::max(view.sizeHintForColumn(int(i)), lvwLog->header()->sectionSizeHint(int(i))));
+    for (double share : shares)
+        widths.push_back(TwipsToPixelsX(width * share));
+    // What the rows and the headings need: rows on one line and one-line headings where
+    // they leave room for every column, else headings on two lines, else rows broken at
+    // blanks onto more lines too.
+    const auto needs = [&](bool pieces) {
+        const std::vector<int> rows = listRowNeeds(pieces);
+        std::vector<int> out;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            out.push_back(std::max(rows[i], lvwLog->header()->sectionSizeHint(int(i))));
+        return out;
+    };
+    const auto fits = [room](const std::vector<int> &least) {
+        return std::accumulate(least.begin(), least.end(), 0) <= room;
+    };
+    lvwLog->setHeaderLabels(m_listing.headings);
+    std::vector<int> least = needs(false);
+    if (!fits(least)) {
+        QStringList twoLines;
+        for (const QString &heading : m_listing.headings)
+            twoLines << TwoLineHeading(heading);
+        lvwLog->setHeaderLabels(twoLines);
+        least = needs(false);
+        if (!fits(least))
+            least = needs(true);
     }
-    // Every heading and text whole: where the shares cannot hold them (a large font, a
-    // small window), the list scrolls sideways.
-    widths = FitToContents(widths, needs);
+    // Every heading and word whole: where the shares cannot hold them even so (a large
+    // font, a small window), the list scrolls sideways.
+    widths = FitToContents(widths, least);
     for (std::size_t i = 0; i < widths.size(); ++i)
-        lvwLog->setColumnWidth(int(i), std::max(widths[i], needs[i]));
+        lvwLog->setColumnWidth(int(i), std::max(widths[i], least[i]));
+    fitRowHeights();
+}
+
+void DataPage::fitRowHeights() {
+    const QAbstractItemView &view = *lvwLog;
+    const int lineHeight = lvwLog->fontMetrics().height();
+    for (int row = 0; row < lvwLog->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = lvwLog->topLevelItem(row);
+        // The row as high as its text with the most lines, with the item's own margins.
+        int lines = 0;
+        for (int col = 0; col < lvwLog->columnCount(); ++col)
+            lines = std::max(lines, WrappedTextHeight(lvwLog->font(), item->text(col),
+                                                      lvwLog->columnWidth(col) - besideText(col)));
+        item->setSizeHint(0, QSize());
+        const int plain = view.sizeHintForIndex(lvwLog->model()->index(row, 0)).height();
+        item->setSizeHint(0, QSize(lvwLog->columnWidth(0), plain - lineHeight + lines));
+    }
+}
+
+int DataPage::besideText(int col) const {
+    const QStyle &style = *lvwLog->style();
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvwLog) + 1;
+    QStyleOptionViewItem option;
+    option.initFrom(lvwLog);
+    option.font = lvwLog->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("x"); // the text's place, not its width
+    // A list without an icon size of its own shows its icons at the style's small size.
+    const int small = style.pixelMetric(QStyle::PM_SmallIconSize, nullptr, lvwLog);
+    option.decorationSize = lvwLog->iconSize().isValid() ? lvwLog->iconSize() : QSize(small, small);
+    if (const QTreeWidgetItem *first = lvwLog->topLevelItem(0);
+        first && !first->icon(col).isNull()) {
+        option.icon = first->icon(col);
+        option.features |= QStyleOptionViewItem::HasDecoration;
+    }
+    option.rect = QRect(0, 0, lvwLog->width(), 2 * lvwLog->fontMetrics().height());
+    // The style keeps a text margin on the right of the text as on its left.
+    return style.subElementRect(QStyle::SE_ItemViewItemText, &option, lvwLog).left() + 3 * margin;
+}
+
+std::vector<int> DataPage::listRowNeeds(bool pieces) const {
+    std::vector<int> needs;
+    for (int col = 0; col < lvwLog->columnCount(); ++col) {
+        int widest = 0;
+        // The rows in view and more; a long list is not measured row by row.
+        for (int row = 0; row < std::min(lvwLog->topLevelItemCount(), 100); ++row) {
+            const QString text = lvwLog->topLevelItem(row)->text(col);
+            widest = std::max(widest, pieces ? WidestUnbreakablePiece(lvwLog->font(), text)
+                                             : OneLineTextWidth(lvwLog->font(), text));
+        }
+        needs.push_back(widest > 0 ? widest + besideText(col) : 0);
+    }
+    return needs;
 }
 
 void DataPage::selectFirstRow() {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -137,6 +138,13 @@ private:
     void showListRows();
     // The list's columns at their shares of its width, moved towards what their texts need.
     void fitListColumns();
+    // What each list column's rows need beside the icon and margins: their widest text on
+    // one line, or with `pieces` their widest word.
+    std::vector<int> listRowNeeds(bool pieces) const;
+    // The pixels of a list column beside its text: the icon and the item's margins.
+    int besideText(int col) const;
+    // Every list row as high as the lines its texts take at the columns' widths.
+    void fitRowHeights();
     void selectFirstRow();
     void emptyFolderSummary();
     // Sets the selection to the stored log of a key; other keys change nothing.

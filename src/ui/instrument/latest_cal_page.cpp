@@ -72,6 +72,9 @@ void LatestCalPage::buildControls() {
     // One heading row until the list is first filled.
     vfgHistory = MakeDesigned<FlexGrid>(this, QStringLiteral("vfgHistory"));
     vfgHistory->SetCols(6);
+    // Under a large font the headings and dates take two lines, so that every column,
+    // the last download's and the calibration due's included, stays in view.
+    vfgHistory->SetWordWrap(true);
     cmdLastCal = MakeDesigned<CaptionButton>(this, QStringLiteral("cmdLastCal"));
 }
 

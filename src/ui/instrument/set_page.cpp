@@ -143,14 +143,14 @@ void SetPage::ShowSettings() {
     cmdOptionDisp[DisplayButton::FramDump]->setVisible(false);
     cmdOption[SetCommand::Calibration]->setVisible(false);
     if (detector) {
-        txtOption[IdBox::SerialNo]->setText(m_instrument.SerialNo());
-        txtOption[IdBox::StationId]->setText(m_instrument.StationID());
-        txtOption[IdBox::UserId]->setText(m_instrument.UserID());
+        showId(IdBox::SerialNo, m_instrument.SerialNo());
+        showId(IdBox::StationId, m_instrument.StationID());
+        showId(IdBox::UserId, m_instrument.UserID());
         showInterval(m_instrument.Intervals());
         fillDetectorGrid();
     } else {
-        for (QLineEdit *box : txtOption)
-            box->clear();
+        for (IdBox box : AllIndices<IdBox>())
+            showId(box, QString());
         showInterval(kIntervalItems[kIntervalItem300].toShort());
         selectQuietly(cmbIntermittence, kIntervalItem300);
         fillBlankGrid();
@@ -159,6 +159,11 @@ void SetPage::ShowSettings() {
     grid.SetCellAlignment(1, 1, grid.Rows() - 1, grid.Cols() - 1, FlexAlign::CenterCenter);
     grid.SetRedraw(true);
     m_frame->setVisible(wasVisible);
+}
+
+void SetPage::showId(IdBox box, const QString &text) {
+    txtOption[box]->setText(text);
+    m_idShown[box] = text;
 }
 
 void SetPage::showInterval(qint16 seconds) {
@@ -243,31 +248,27 @@ void SetPage::cmbInterval_Click(int index) {
 
 void SetPage::txtOption_Change(IdBox id) {
     QLineEdit *box = txtOption[id];
-    QString kept;
-    bool refused = false;
-    for (const QChar c : box->text()) {
-        if (!IsIdKeyChar(c.unicode()) || kept.size() >= idLimit(id)) {
-            refused = true;
-            continue;
-        }
-        kept.append(c.toUpper());
+    const TypedId typed =
+        TypedIdText(m_idShown[id], box->text(), box->cursorPosition(), idLimit(id));
+    if (typed.text != box->text()) {
+        box->setText(typed.text);
+        box->setCursorPosition(typed.cursor);
     }
-    if (kept != box->text()) {
-        const int cursor = std::min<int>(box->cursorPosition(), kept.size());
-        box->setText(kept);
-        box->setCursorPosition(cursor);
-    }
-    if (refused)
+    if (typed.refused)
         QApplication::beep();
+    // A refused key leaves the box as it was, and the setting unchanged.
+    if (typed.text == m_idShown[id])
+        return;
+    m_idShown[id] = typed.text;
     switch (id) {
     case IdBox::SerialNo:
-        m_instrument.setSerialNo(kept);
+        m_instrument.setSerialNo(typed.text);
         break;
     case IdBox::StationId:
-        m_instrument.setStationID(kept);
+        m_instrument.setStationID(typed.text);
         break;
     default:
-        m_instrument.setUserID(kept);
+        m_instrument.setUserID(typed.text);
         break;
     }
 }

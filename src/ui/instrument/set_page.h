@@ -117,8 +117,9 @@ public:
     void tmrInter_Timer();
     void cmbStation_Click(int index);
     void cmbInterval_Click(int index);
-    // An identifier box's text changed by typing or pasting: refused characters dropped,
-    // letters upper case, the length limited, the whole text stored.
+    // An identifier box's text changed by typing or pasting: of what was typed, refused
+    // characters are dropped with a beep, letters made upper case and the length limited;
+    // the text the box held stays as it was. The whole text is stored when it changed.
     void txtOption_Change(IdBox id);
     void cmdOption_Click(SetCommand command);
     // The Font button takes the chosen font unless its size is outside the accepted range,
@@ -162,6 +163,8 @@ private:
     bool uploadSettings();
     // Tells why the text typed into a cell of column `col` was refused.
     void tellRefusal(int col, const AlarmEdit &edit);
+    // Shows an identifier in its box, as the text that later typing starts from.
+    void showId(IdBox box, const QString &text);
     // Selects the held interval, with an entry of its own when the list lacks it.
     void showInterval(qint16 seconds);
     // Selects, without a click, the last of the first `listed` entries of `box` that reads
@@ -188,8 +191,9 @@ private:
     uclPvif &m_link;
     WindowHooks m_hooks;
     bool m_gridUpdating = false;
-    bool m_editRefused = false; // the last validation refused the typed text
-    qint64 m_clockTag = -1;     // the second last shown in the PC clock
+    bool m_editRefused = false;             // the last validation refused the typed text
+    qint64 m_clockTag = -1;                 // the second last shown in the PC clock
+    ControlArray<QString, IdBox> m_idShown; // each identifier box's text before the next edit
 };
 
 // True when any change flag of the instrument is raised.

@@ -114,7 +114,9 @@ TEST_F(DataPageTest, FoldersWithoutLogsToShow) {
     selection = {LogType::CalibrationHistory, 5};
     page->tvwLog_NodeClick(node("05/09 D"));
     EXPECT_TRUE(listKeys().isEmpty());
-    EXPECT_EQ(page->lvwLog->headerItem()->text(4), QStringLiteral("Date/Time"));
+    // The heading, on two lines where the list is narrow.
+    EXPECT_EQ(page->lvwLog->headerItem()->text(4).remove(QLatin1Char('\n')),
+              QStringLiteral("Date/Time"));
     EXPECT_FALSE(buttons());
     EXPECT_EQ(selection.SelectedSeqNo, 5);
 }

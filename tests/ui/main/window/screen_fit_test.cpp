@@ -20,6 +20,7 @@
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
+#include "widgets/text_wrap.h"
 #include "widgets/twips.h"
 
 #include <QAbstractButton>
@@ -80,11 +81,11 @@ bool inkFits(const QWidget *w, const QRect &area, int alignment, const QString &
 }
 
 // The size a cell's text takes, laid out in `room` pixels: on one line, or under word wrap
-// broken onto lines at most `room` wide where a line may break (at blanks, and between the
-// characters of Japanese text). The width is that of the widest line: wider than the room
-// where the room would break a word.
+// broken onto lines at most `room` wide where a word ends (at blanks, where Japanese meets
+// another script, before a bracket; never inside a run of kanji or katakana). The width is
+// that of the widest line: wider than the room where the room would break a word.
 QSize cellTextSize(const QFont &font, const QString &text, int room, bool wrap) {
-    QTextLayout layout(text, font);
+    QTextLayout layout(MarkWordBreaks(text), font);
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -227,8 +228,13 @@ QStringList clippedListTexts(const QTreeWidget &list) {
                 list.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &list);
             const int margin =
                 list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
-            if (!option.text.isEmpty() && cellTextSize(option.font, option.text, 0, false).width() >
-                                              room.width() - 2 * margin)
+            // A list under word wrap shows a text on more lines: each word has to fit the
+            // width and the lines the row's height.
+            const QSize need =
+                cellTextSize(option.font, option.text, room.width() - 2 * margin, list.wordWrap());
+            const bool tooHigh =
+                list.wordWrap() && need.height() > list.visualItemRect(item).height();
+            if (!option.text.isEmpty() && (need.width() > room.width() - 2 * margin || tooHigh))
                 cut(QStringLiteral("row %1").arg(row), col, option.text, room.width());
         }
     }
@@ -427,6 +433,18 @@ protected:
             << where.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 
+    // The columns a page exists for lie inside the view without a sideways scroll.
+    void expectColumnsInView(const QAbstractItemView &view, const QHeaderView &header,
+                             std::initializer_list<int> columns, const QString &where) {
+        for (int col : columns) {
+            ASSERT_LT(col, header.count()) << where.toStdString();
+            EXPECT_LE(header.sectionPosition(col) + header.sectionSize(col),
+                      view.viewport()->width())
+                << where.toStdString() << ": " << view.objectName().toStdString() << " column "
+                << col << " out of view";
+        }
+    }
+
     // The Instrument button is the topmost control at each of its corners.
     void expectInstrumentButtonUncovered(const QString &where) {
         const QPushButton *button = window->dataPage().cmdLogInst;
@@ -527,11 +545,21 @@ TEST_P(ScreenFitTest, CalibrationRecords) {
     window->Form_Resize();
     settle();
     expectFits(window.get(), at(QStringLiteral("connected instrument")));
+    const FlexGrid &inst = *window->findChild<InstrumentInfoPage *>()->vfgInst;
+    // The calibration due.
+    expectColumnsInView(inst, *inst.horizontalHeader(), {5}, at(QStringLiteral("connected")));
     window->cmdInst_Click(MenuButton::LastCalibration);
-    for (QRadioButton *view : window->findChild<LatestCalPage *>()->optHistory) {
-        view->click();
+    const LatestCalPage &latest = *window->findChild<LatestCalPage *>();
+    // The last download in the first two views, the calibration due in the record's.
+    const int lastColumns[] = {5, 5, 8};
+    for (LatestCalView shown : AllIndices<LatestCalView>()) {
+        latest.optHistory[shown]->click();
         settle();
-        expectFits(window.get(), at(QStringLiteral("Last Calibration, ") + view->objectName()));
+        const QString where =
+            at(QStringLiteral("Last Calibration, ") + latest.optHistory[shown]->objectName());
+        expectFits(window.get(), where);
+        expectColumnsInView(*latest.vfgHistory, *latest.vfgHistory->horizontalHeader(),
+                            {lastColumns[int(shown)]}, where);
     }
 }
 

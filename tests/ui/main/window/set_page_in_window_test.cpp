@@ -128,6 +128,65 @@ TEST_F(SetPageTest, IdentifierBoxesStoreTheirWholeFilteredText) {
     EXPECT_EQ(window->LinkInstrument().SerialNo(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
 }
 
+// Identifiers read from the detector may hold characters that the boxes refuse to take
+// typed. A refused key changes nothing; a key typed after such a text adds to it, and Update
+// sends the text as the box shows it.
+TEST_F(SetPageTest, TypingKeepsTheIdentifiersTheDetectorHolds) {
+    using Text = clsInstrument::TextOption;
+    struct Case {
+        IdBox box;
+        Text setting;
+        const char *read;  // the detector's read command
+        const char *held;  // what it holds
+        const char *write; // the write command Update sends the typed text with
+        int width;         // the text's width in it
+    };
+    const std::vector<Case> cases = {
+        {IdBox::SerialNo, Text::SerialNo, "IN,R", "SN/01", "IN,W,", 20},
+        {IdBox::StationId, Text::StationID, "XS,R,****", "ST.A", "XS,W,****,", 16},
+        {IdBox::UserId, Text::UserID, "XZ,R", "T.SATO", "XZ,W,", 16},
+    };
+    QFile file(Simulator::settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
+    for (const Case &c : cases) {
+        QJsonArray fields{QString::fromLatin1(c.held)};
+        if (c.box == IdBox::StationId)
+            fields.prepend(QStringLiteral("****"));
+        settings[QLatin1String(c.read)] = fields;
+    }
+    const QString path = dir.filePath(QStringLiteral("sim_settings.json"));
+    writeFile(path, QJsonDocument(settings).toJson());
+    readDetector({{QStringLiteral("--settings"), path}});
+    window->cmdInst_Click(MenuButton::Set);
+    clsInstrument &link = window->LinkInstrument();
+    ASSERT_FALSE(AnyChangeFlag(link));
+
+    for (const Case &c : cases) {
+        QLineEdit *box = page().txtOption[c.box];
+        const QString held = QString::fromLatin1(c.held);
+        EXPECT_EQ(box->text(), held) << c.held;
+        box->setCursorPosition(int(box->text().size()));
+        QTest::keyClick(box, '.');
+        EXPECT_EQ(box->text(), held) << c.held;
+        EXPECT_EQ(link.text(c.setting), held) << c.held;
+        EXPECT_FALSE(link.changeFlag(c.setting)) << c.held;
+        QTest::keyClick(box, 'x');
+        EXPECT_EQ(box->text(), held + 'X') << c.held;
+        EXPECT_EQ(link.text(c.setting), held + 'X') << c.held;
+    }
+    const int before = int(sim->commands().size());
+    page().cmdOption[SetCommand::Update]->click();
+    const QStringList sent = sentSince(before);
+    for (const Case &c : cases) {
+        const QString typed = QString::fromLatin1(c.held) + 'X';
+        EXPECT_TRUE(sent.contains(QString::fromLatin1(c.write) + typed.leftJustified(c.width)))
+            << c.write << " in " << sent.join(' ').toStdString();
+        EXPECT_EQ(page().txtOption[c.box]->text(), typed) << c.held;
+    }
+    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 5311}));
+}
+
 TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
     readDetector();
     window->cmdInst_Click(MenuButton::Set);
