@@ -45,8 +45,10 @@ const ImportLineIds &ImportLinesOf(LogFamily family);
 
 // Writes each import's screen and serial-log lines as the imports run. A failed import is
 // always shown as its failure, in red, followed by its reasons in words; one that storing
-// stopped before it began, by its failure line alone. Texts of the database or the system
-// go to the serial log only.
+// stopped before it began, by its failure line alone. One stored but not known to be on disk
+// for good is shown complete, followed by its reasons in red. The silent import tells only
+// what it stored before a stop, or not known to be on disk, in lines that name it. Texts of the
+// database or the system go to the serial log only.
 class ImportLineWriter : public ImportObserver {
 public:
     struct Sinks {
@@ -66,6 +68,8 @@ public:
 private:
     void finishedLines(const ImportLineIds &ids, const ImportOutcome &outcome);
     void failedLines(const ImportLineIds &ids, const ImportOutcome &outcome);
+    // A line in red on the screen and in the serial log; the silent import's named.
+    void toldLine(const ImportLineIds &ids, const QString &text, bool toSerialLog = true);
 
     Sinks m_sinks;
     Date m_start;
