@@ -637,8 +637,10 @@ void Database::Connection::commitStaged(std::size_t first, const std::function<v
             QStringList paths;
             for (const std::shared_ptr<StagedFile> &file : files)
                 paths << file->path();
-            journal->placing(paths);
+            // Settled whatever happens from here: a journal put in place whose sync then
+            // failed still names the files, and is taken back with them.
             named = journal;
+            journal->placing(paths);
         }
         for (; placed < files.size(); ++placed)
             files[placed]->place();
