@@ -71,9 +71,24 @@ void ImportLineWriter::importFinished(const ImportOutcome &outcome) {
             toldLine(ids, reason);
 }
 
-void ImportLineWriter::toldLine(const ImportLineIds &ids, const QString &text, bool toSerialLog) {
+void ImportLineWriter::runEnded(const ImportRun &run) {
+    if (!run.stopped)
+        return;
+    for (const ImportOutcome &outcome : run.outcomes) {
+        const ImportLineIds &ids = ImportLinesOf(outcome.family);
+        // A stopped or undurable import has told its logs already.
+        if (ids.silent() && outcome.result == ImportResult::Complete && outcome.storedLogs > 0)
+            toldLine(ids,
+                     LoadMessage(30397, {QString::number(outcome.storedLogs),
+                                         QString::number(outcome.logs)}),
+                     kLogGreen);
+    }
+}
+
+void ImportLineWriter::toldLine(const ImportLineIds &ids, const QString &text, const QColor &color,
+                                bool toSerialLog) {
     const QString line = ids.silent() ? LoadMessage(30396, {text}) : text;
-    m_sinks.screen(line, kLogRed);
+    m_sinks.screen(line, color);
     if (toSerialLog)
         m_sinks.serialLog(line);
 }
@@ -105,7 +120,7 @@ void ImportLineWriter::failedLines(const ImportLineIds &ids, const ImportOutcome
                                           QString::number(outcome.logs)}));
         // Their texts went to the serial log with the errors.
         for (const QString &reason : outcome.reasons)
-            toldLine(ids, reason, false);
+            toldLine(ids, reason, kLogRed, false);
         return;
     }
     if (ids.silent())

@@ -3,6 +3,7 @@
 #include "core/date.h"
 #include "core/log_collection.h"
 #include "import/import_pipeline.h"
+#include "ui/main/window_colors.h"
 
 #include <QColor>
 #include <QString>
@@ -64,12 +65,16 @@ public:
     void importStarted(const FamilyImport &import) override;
     void storingStarted(const FamilyImport &import, qint64 count) override;
     void importFinished(const ImportOutcome &outcome) override;
+    // Told once the run has ended: a run that was stopped tells what the silent import
+    // stored, which its finished line does not, so no stored family goes untold.
+    void runEnded(const ImportRun &run);
 
 private:
     void finishedLines(const ImportLineIds &ids, const ImportOutcome &outcome);
     void failedLines(const ImportLineIds &ids, const ImportOutcome &outcome);
-    // A line in red on the screen and in the serial log; the silent import's named.
-    void toldLine(const ImportLineIds &ids, const QString &text, bool toSerialLog = true);
+    // A line on the screen and in the serial log; the silent import's named.
+    void toldLine(const ImportLineIds &ids, const QString &text, const QColor &color = kLogRed,
+                  bool toSerialLog = true);
 
     Sinks m_sinks;
     Date m_start;

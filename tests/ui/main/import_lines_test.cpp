@@ -201,5 +201,46 @@ TEST(ImportLines, EachOutcomeWritesItsFamilysLines) {
     }
 }
 
+// A run stopped after the calibration histories were stored tells what they stored, which
+// their silent finished line does not; a run that was not stopped, or another family, adds
+// nothing.
+TEST(ImportLines, AStoppedRunTellsWhatTheSilentImportStored) {
+    struct Case {
+        const char *name;
+        LogFamily family;
+        bool stopped;
+        QStringList told;
+    };
+    const QString told =
+        LoadMessage(30396, {LoadMessage(30397, {QStringLiteral("2"), QStringLiteral("2")})});
+    const Case cases[] = {
+        {"calibration histories before a stop", LogFamily::History, true, {told}},
+        {"calibration histories of a run that ended", LogFamily::History, false, {}},
+        {"power events before a stop", LogFamily::PowerEvent, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorded out;
+        ImportLineWriter writer({[&out](const QString &text, const QColor &color) {
+                                     out.screen.emplace_back(text, color);
+                                 },
+                                 [&out](const QString &text) { out.serial << text; },
+                                 [] { return false; }, [] { return kEnd; }});
+        ImportRun run;
+        run.stopped = c.stopped;
+        ImportOutcome stored;
+        stored.family = c.family;
+        stored.result = ImportResult::Complete;
+        stored.logs = 2;
+        stored.storedLogs = 2;
+        run.outcomes << stored;
+        writer.runEnded(run);
+        EXPECT_EQ(out.serial, c.told);
+        EXPECT_EQ(out.screen.size(), std::size_t(c.told.size()));
+        for (const auto &[text, color] : out.screen)
+            EXPECT_EQ(color, kLogGreen) << text.toStdString();
+    }
+}
+
 } // namespace
 } // namespace tq
