@@ -80,23 +80,6 @@ QSet<QString> trendFilesNamed(const QString &folder) {
     return files;
 }
 
-// The text of message `id` in the language of `locale` (the tool's LC_ALL), with its marks
-// expanded; nullptr: the active language.
-QString Words(const char *locale, int id, std::initializer_list<MessageParam> params = {}) {
-    if (!locale)
-        return LoadMessage(id, params);
-    const bool japanese = QLatin1String(locale).startsWith(QLatin1String("ja"));
-    QFile table(QStringLiteral(":/tq6200/messages.tsv"));
-    EXPECT_TRUE(table.open(QIODevice::ReadOnly));
-    for (const QString &line : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'))) {
-        const QStringList cells = line.split(QLatin1Char('\t'));
-        if (cells.size() == 3 && cells[0].toInt() == id)
-            return ExpandMessageText(cells[japanese ? 2 : 1], params);
-    }
-    ADD_FAILURE() << "no message " << id;
-    return {};
-}
-
 // The tool's environment that gives it the language of `locale`.
 QProcessEnvironment InLanguage(QProcessEnvironment env, const char *locale) {
     env.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
@@ -183,8 +166,9 @@ protected:
             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         } else {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_TRUE(run.errors.contains(QStringLiteral("tq6200-import: ") +
-                                            Words(locale, 30025, {reason}).replace("\r\n", " ")))
+            EXPECT_TRUE(
+                run.errors.contains(QStringLiteral("tq6200-import: ") +
+                                    test::MessageIn(locale, 30025, {reason}).replace("\r\n", " ")))
                 << run.errors.toStdString();
             // What the database said, never the statement it said it of.
             EXPECT_FALSE(run.errors.contains(QStringLiteral("Insert Into"), Qt::CaseInsensitive))
@@ -549,24 +533,25 @@ TEST_F(DiskFaultTest, AFolderWhoseSyncFailsIsNamedAndWhatWasCommittedStaysStored
             const test::ToolRun run = test::RunImportTool(folder, {}, env);
             const QString subject =
                 QDir::toNativeSeparators(canonical + QLatin1Char('/') + QLatin1String(c.subject));
-            const QString disk = Words(locale, 30051);
-            EXPECT_FALSE(run.errors.contains(Words(locale, 30016))) << run.errors.toStdString();
+            const QString disk = test::MessageIn(locale, 30051);
+            EXPECT_FALSE(run.errors.contains(test::MessageIn(locale, 30016)))
+                << run.errors.toStdString();
             EXPECT_TRUE(canonical.startsWith(canonicalTemp));
             switch (c.named) {
             case Named::DeletionJournal:
                 expectStoredAsPrinted(
                     folder, run, QLatin1String(c.name), [] {},
-                    Words(locale, 30020, {subject, disk}), locale);
+                    test::MessageIn(locale, 30020, {subject, disk}), locale);
                 break;
             case Named::Folder:
                 expectStoredAsPrinted(
                     folder, run, QLatin1String(c.name), [] {},
-                    Words(locale, 30393, {subject, disk}), locale);
+                    test::MessageIn(locale, 30393, {subject, disk}), locale);
                 break;
             case Named::TrendFile:
                 expectStoredAsPrinted(
                     folder, run, QLatin1String(c.name), [] {},
-                    Words(locale, 30394, {subject, disk}), locale);
+                    test::MessageIn(locale, 30394, {subject, disk}), locale);
                 break;
             case Named::Nothing:
                 EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -576,8 +561,8 @@ TEST_F(DiskFaultTest, AFolderWhoseSyncFailsIsNamedAndWhatWasCommittedStaysStored
                 break;
             case Named::Committed: {
                 EXPECT_EQ(run.exitCode, 1);
-                const QString words =
-                    Words(locale, 30395, {Words(locale, 30393, {subject.chopped(1), disk})});
+                const QString words = test::MessageIn(
+                    locale, 30395, {test::MessageIn(locale, 30393, {subject.chopped(1), disk})});
                 for (const QString &line : run.lines) {
                     const QString family = line.section(QStringLiteral(": "), 0, 0);
                     if (line.endsWith(QStringLiteral(": no data")))
@@ -588,7 +573,8 @@ TEST_F(DiskFaultTest, AFolderWhoseSyncFailsIsNamedAndWhatWasCommittedStaysStored
                         << run.errors.toStdString();
                 }
                 // Stored: nothing was rolled back, and nothing stopped the storing.
-                EXPECT_FALSE(run.errors.contains(Words(locale, 30025, {QString()}).left(8)))
+                EXPECT_FALSE(
+                    run.errors.contains(test::MessageIn(locale, 30025, {QString()}).left(8)))
                     << run.errors.toStdString();
                 EXPECT_EQ(test::StoredIn(folder), test::StoredIn(eventsReference.path()));
                 break;
@@ -613,10 +599,10 @@ TEST_F(DiskFaultTest, AMonthFolderThatCannotBeMadeFailsItsLogsInWordsThatNameIt)
         const test::ToolRun run =
             test::RunImportTool(folder, {}, InLanguage(QProcessEnvironment(), locale));
         EXPECT_EQ(run.exitCode, 1);
-        const QString words = Words(
+        const QString words = test::MessageIn(
             locale, 30391,
             {QDir::toNativeSeparators(QDir(folder).canonicalPath() + QStringLiteral("/Data/24")),
-             Words(locale, 30392)});
+             test::MessageIn(locale, 30392)});
         for (std::size_t i = 0; i < kFamilies.size(); ++i) {
             const bool trend = i == 0 || i == 2;
             EXPECT_EQ(run.lines.value(int(i)),
