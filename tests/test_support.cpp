@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "core/messages.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -255,6 +257,21 @@ QString BuildImage(const QString &description) {
         << errors.toStdString();
     built.insert(description, out);
     return out;
+}
+
+QString MessageIn(const char *locale, int id, std::initializer_list<MessageParam> params) {
+    if (!locale)
+        return LoadMessage(id, params);
+    const bool japanese = QLatin1String(locale).startsWith(QLatin1String("ja"));
+    QFile table(QStringLiteral(":/tq6200/messages.tsv"));
+    EXPECT_TRUE(table.open(QIODevice::ReadOnly));
+    for (const QString &line : QString::fromUtf8(table.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (cells.size() == 3 && cells[0].toInt() == id)
+            return ExpandMessageText(cells[japanese ? 2 : 1], params);
+    }
+    ADD_FAILURE() << "no message " << id;
+    return {};
 }
 
 } // namespace tq::test

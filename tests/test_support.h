@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/messages.h"
 #include "fixture_images.h"
 
 #include <QByteArray>
@@ -107,6 +108,10 @@ private:
 
 // True when the test process runs with a Japanese locale (LC_ALL pinned by the test run).
 bool japaneseLocale();
+
+// The text of message `id` in the language of `locale` (as LC_ALL gives it to a program the
+// test runs), with its marks expanded; nullptr: the test's own language (LoadMessage).
+QString MessageIn(const char *locale, int id, std::initializer_list<MessageParam> params = {});
 
 // After a run in programFolder: expects it to have marked a clean end exactly when `marked`,
 // as the next opening tells it. The mark stands, no lock file is left, and `runAgain` (the

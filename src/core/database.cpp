@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/log_tables.h"
 #include "core/safe_file.h"
+#include "core/storage_fault.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -64,23 +65,36 @@ bool fileSystemFull(const char *path) {
     throw DatabaseError(fault, QStringLiteral("%1: %2 [%3]").arg(what, text, sql));
 }
 
+// A sync of the file or folder at `path` that failed: words that name it, the errno kept.
+[[noreturn]] void syncFailed(Synced what, const QString &path) {
+    const int error = errno;
+    throw NotSynced(what, path,
+                    TqError(ErrorKind::File, QString::fromLocal8Bit(std::strerror(error)), error));
+}
+
+// SyncFolder, whose failure names the folder.
+void syncFolderNamed(const QString &folder) {
+    try {
+        SyncFolder(folder);
+    } catch (const TqError &error) {
+        throw NotSynced(Synced::Folder, folder, error);
+    }
+}
+
 // Makes the staged files durable: one sync of each file system they are on, which costs
 // about what one file's sync costs, however many files there are.
 void syncStagedFiles(const std::vector<std::shared_ptr<StagedFile>> &files) {
-    const auto failed = [](const QString &what) {
-        const int error = errno;
-        throw TqError(ErrorKind::File, what.arg(QString::fromLocal8Bit(std::strerror(error))),
-                      error);
-    };
     QSet<dev_t> synced;
     for (const std::shared_ptr<StagedFile> &file : files) {
         struct stat status {};
         if (::fstat(file->handle(), &status) != 0)
-            failed(QStringLiteral("%1"));
+            syncFailed(Synced::File, file->path());
         if (synced.contains(status.st_dev))
             continue;
+        // The file the sync was asked for is named: the others of its file system are
+        // no more known to be on disk than it.
         if (::syncfs(file->handle()) != 0)
-            failed(QStringLiteral("Cannot sync the staged files: %1"));
+            syncFailed(Synced::File, file->path());
         synced.insert(status.st_dev);
     }
 }
@@ -91,7 +105,7 @@ void syncFoldersOf(const std::vector<std::shared_ptr<StagedFile>> &files) {
     for (const std::shared_ptr<StagedFile> &file : files) {
         const QString folder = QFileInfo(file->path()).absolutePath();
         if (!synced.contains(folder))
-            SyncFolder(folder);
+            syncFolderNamed(folder);
         synced.insert(folder);
     }
 }
@@ -640,8 +654,10 @@ void Database::Connection::commitStaged(std::size_t first, const std::function<v
             QStringList paths;
             for (const std::shared_ptr<StagedFile> &file : files)
                 paths << file->path();
-            journal->placing(paths);
+            // Settled whatever happens from here: a journal put in place whose sync then
+            // failed still names the files, and is taken back with them.
             named = journal;
+            journal->placing(paths);
         }
         for (; placed < files.size(); ++placed)
             files[placed]->place();
@@ -663,8 +679,14 @@ void Database::Connection::commitStaged(std::size_t first, const std::function<v
     // the whole commit. (SQLite's synchronous=EXTRA syncs it too, but then fails a commit
     // that went through when the sync fails, and the staged files would be taken back from
     // under their stored rows.)
-    if (durableCommits)
-        SyncFolder(folder);
+    if (!durableCommits)
+        return;
+    try {
+        syncFolderNamed(folder);
+    } catch (const WordedError &notSynced) {
+        // The rows are committed and stay: what failed is only knowing they are on disk.
+        throw UndurableCommitError(notSynced);
+    }
 }
 
 bool Database::Connection::inTransaction() {

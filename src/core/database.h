@@ -187,7 +187,9 @@ public:
     // database's folder after the rollback journal was removed from it, so a power cut after
     // it keeps them all. Throws TqError(Database) or TqError(File); the batch is then rolled
     // back whole and its files taken back, unless only that last sync failed (a failing
-    // disk): the committed rows and their files then stay, and may or may not be on disk.
+    // disk): the committed rows and their files then stay, and may or may not be on disk,
+    // and it throws UndurableCommitError (core/storage_fault.h). A failed sync is told in
+    // words naming the file or folder (NotSynced).
     void CommitBatch();
     // Ends the batch keeping nothing: no row of it stays, no file of it is placed.
     void RollbackBatch() noexcept;

@@ -198,7 +198,10 @@ void SyncFolder(const QString &folder) {
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         systemFailure();
-    const bool synced = ::fsync(descriptor) == 0;
+    // A file system that cannot sync a folder says so with EINVAL: its entries are then as
+    // durable as it makes them, and nothing more can be done for them. Any other failure
+    // (EIO) leaves them not known to be on disk, and fails.
+    const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL;
     const int error = errno;
     ::close(descriptor);
     if (!synced) {

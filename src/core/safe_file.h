@@ -77,8 +77,9 @@ TqError FileDeviceError(QFileDevice &file);
 void PlaceFinishedFile(const QString &finished, const QString &target);
 
 // Makes the entries of `folder` durable: files put in place, made or removed there are on
-// disk only once their folder is. Throws TqError(File) with the system's reason and its errno
-// when the folder cannot be opened or synced.
+// disk only once their folder is. A folder its file system cannot sync (EINVAL) counts as
+// synced. Throws TqError(File) with the system's reason and its errno when the folder cannot
+// be opened or its sync fails (EIO).
 void SyncFolder(const QString &folder);
 
 // WriteWholeFile with `bytes`; the failure names the file. Throws TqError(File).

@@ -112,6 +112,22 @@ QString FileReadFailureReason(const std::exception &error) {
     return fileFailureReason(error, FileUse::Read);
 }
 
+WordedError FolderNotMade(const QString &folder, const TqError &cause) {
+    const int error = cause.systemError();
+    const QString why =
+        error == EEXIST || error == ENOTDIR ? LoadMessage(30392) : FileWriteFailureReason(cause);
+    return WordedError(ErrorKind::File, LoadMessage(30391, {QDir::toNativeSeparators(folder), why}),
+                       cause.message(), error);
+}
+
+WordedError NotSynced(Synced what, const QString &path, const TqError &cause) {
+    const int message = what == Synced::Folder ? 30393 : 30394;
+    return WordedError(
+        ErrorKind::File,
+        LoadMessage(message, {QDir::toNativeSeparators(path), FileWriteFailureReason(cause)}),
+        QStringLiteral("Cannot sync %1: %2").arg(path, cause.message()), cause.systemError());
+}
+
 QString UnusableDatabaseWords(const QString &path, const std::exception &error) {
     return LoadMessage(30040, {QDir::toNativeSeparators(path), StorageFailureReason(error, 30018)});
 }

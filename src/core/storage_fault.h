@@ -61,6 +61,24 @@ QString WithoutStatement(const QString &message);
 // An error's text, a database's without its statement.
 QString ErrorTextWithoutStatement(const std::exception &error);
 
+// A folder that could not be made (30391), naming it, with why: a file in its place (30392),
+// or FileWriteFailureReason of `cause`; the errno is kept, so a full or failing disk still
+// counts as a fault of the storage.
+WordedError FolderNotMade(const QString &folder, const TqError &cause);
+
+// A file or folder whose sync failed, so that what it holds is not known to be on disk for
+// good: words naming it (30394 a file, 30393 a folder) with FileWriteFailureReason of `cause`,
+// whose errno is kept.
+enum class Synced { File, Folder };
+WordedError NotSynced(Synced what, const QString &path, const TqError &cause);
+
+// A commit whose rows are in the database, but whose folder could not be synced after it
+// (NotSynced's words): they are stored, and not known to be on disk for good.
+class UndurableCommitError : public WordedError {
+public:
+    explicit UndurableCommitError(const WordedError &notSynced) : WordedError(notSynced) {}
+};
+
 // What the database (without its statement), the system or the program itself said of a
 // failure, for the serial log: never shown to a person.
 QString FailureDetail(const std::exception &error);

@@ -24,15 +24,6 @@ const QString kFirstLine = QStringLiteral("TQ6200 deletion journal");
 const QString kWholeFolder = QStringLiteral("every file of the data folder");
 const QString kFile = QStringLiteral("file ");
 
-// A rename is on disk only once its folder is: best effort, as a folder of a file system
-// that cannot sync one still takes the rename.
-void syncFolderOf(const QString &path) {
-    try {
-        SyncFolder(QFileInfo(path).absolutePath());
-    } catch (const TqError &) {
-    }
-}
-
 // A journal that cannot be written, told in words with its cause kept, so that a full disk
 // is told as the full disk it is wherever the deletion meets it; what the system said is
 // kept for the serial log.
@@ -127,10 +118,12 @@ void WriteDeletionJournal(const QString &path, const DeletionJournal &journal) {
         WriteWholeFile(path, [&](QIODevice &device) {
             WriteAll(device, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
         });
+        // The journal is in place only once its folder is on disk; a file system that
+        // cannot sync a folder is as good as it gets (SyncFolder).
+        SyncFolder(QFileInfo(path).absolutePath());
     } catch (const TqError &error) {
         notWritten(path, error);
     }
-    syncFolderOf(path);
 }
 
 } // namespace tq

@@ -28,9 +28,10 @@ QString DeletionJournalPath(const QString &databasePath);
 DeletionJournal ReadDeletionJournal(const QString &path);
 
 // Writes the journal whole (a temporary file renamed over the old one, synced with its
-// folder, so it is on disk before any row is deleted), or removes the file when the journal
-// is empty. Throws TqError(File) when it cannot: message 30020 naming the file and the reason
-// in words, with the errno of the cause kept (FaultOf tells a full disk as Full).
+// folder, so it is on disk before any row is deleted: a sync that fails fails the write), or
+// removes the file when the journal is empty. Throws TqError(File) when it cannot: message 30020
+// naming the file and the reason in words, with the errno of the cause kept (FaultOf tells a full
+// disk as Full).
 void WriteDeletionJournal(const QString &path, const DeletionJournal &journal);
 
 } // namespace tq

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -19,14 +20,19 @@ namespace tq {
 
 namespace {
 
-// A failure of one import: its text for the serial log, and why in words of the message
-// table for the screen: the storage's fault, or `otherMessage`.
-void addFailure(ImportOutcome &outcome, const std::exception &error, int otherMessage) {
-    outcome.errors << ErrorTextWithoutStatement(error);
-    const QString reason = IsStorageFault(error) ? StorageFailureReason(error, otherMessage)
-                                                 : LoadMessage(otherMessage);
+void addReason(ImportOutcome &outcome, const QString &reason) {
     if (!outcome.reasons.contains(reason))
         outcome.reasons << reason;
+}
+
+// A failure of one import: its text for the serial log, and why in words of the message
+// table for the screen: the storage's fault, the failure's own words (a folder that could not
+// be made), or `otherMessage`.
+void addFailure(ImportOutcome &outcome, const std::exception &error, int otherMessage) {
+    outcome.errors << ErrorTextWithoutStatement(error);
+    const bool worded = dynamic_cast<const WordedError *>(&error) != nullptr;
+    addReason(outcome, IsStorageFault(error) || worded ? StorageFailureReason(error, otherMessage)
+                                                       : LoadMessage(otherMessage));
 }
 
 bool stopRequested(ImportObserver *observer) {
@@ -97,6 +103,8 @@ public:
         }
         if (outcome.notStored || outcome.readFailed || outcome.storeFailures > 0 || outcome.stopped)
             outcome.result = ImportResult::Failed;
+        else if (outcome.undurable)
+            outcome.result = ImportResult::Undurable;
         else
             outcome.result = outcome.logs > 0 ? ImportResult::Complete : ImportResult::NoData;
         return outcome;
@@ -141,8 +149,22 @@ private:
             if (!batchStep([&] { storeOne(importer, position, outcome); }, outcome))
                 return;
         }
-        if (batchStep([this] { m_session->CommitBatch(); }, outcome))
+        if (batchStep([&] { commitBatch(outcome); }, outcome))
             outcome.storedLogs = position - 1 - outcome.storeFailures;
+    }
+
+    // Commits the batch. A commit whose rows went in but whose sync after it failed keeps
+    // them: the import tells them stored and not known to be on disk for good, and the
+    // run goes on, since the next commit may well be synced.
+    void commitBatch(ImportOutcome &outcome) {
+        try {
+            m_session->CommitBatch();
+        } catch (const UndurableCommitError &e) {
+            outcome.undurable = true;
+            const QString words = LoadMessage(30395, {ErrorText(e)});
+            outcome.errors << words;
+            addReason(outcome, words);
+        }
     }
 
     // One step of the batch; false when it failed, the batch then rolled back and storing
@@ -190,6 +212,8 @@ QString ImportResultText(ImportResult result) {
         return QStringLiteral("complete");
     case ImportResult::NoData:
         return QStringLiteral("no data");
+    case ImportResult::Undurable:
+        return QStringLiteral("stored, not known to be on disk for good");
     case ImportResult::Failed:
         break;
     }
@@ -203,11 +227,9 @@ bool ReadImageFile(LogCollection &collection, const QString &imagePath) {
 bool ImportRun::EveryImportSucceeded() const {
     if (!refusal.isEmpty() || !storeFailure.isEmpty() || stopped)
         return false;
-    for (const ImportOutcome &outcome : outcomes) {
-        if (outcome.result == ImportResult::Failed)
-            return false;
-    }
-    return true;
+    return std::all_of(outcomes.begin(), outcomes.end(), [](const ImportOutcome &outcome) {
+        return outcome.result == ImportResult::Complete || outcome.result == ImportResult::NoData;
+    });
 }
 
 QString CheckImageFile(const QString &imagePath) {

@@ -19,9 +19,12 @@ enum class ImportResult {
     Complete, // the area was read and every log found was stored (duplicates skipped)
     NoData,   // the area holds no log
     Failed,   // the reading failed, or a log could not be stored, or nothing was stored
+    // Every log found was stored, but the sync after the commit failed: the logs are in the
+    // database and not known to be on disk for good, so nothing may clear them.
+    Undurable,
 };
 
-// "complete", "no data" or "failed".
+// "complete", "no data", "failed" or "stored, not known to be on disk for good".
 QString ImportResultText(ImportResult result);
 
 struct ImportOutcome {
@@ -35,6 +38,8 @@ struct ImportOutcome {
     QString failLine;          // the collection's FailLine
     QStringList errors;        // what went wrong, one text per failure
     QStringList reasons;       // why it failed, in words of the message table, each once
+    // Its logs are committed, but not known to be on disk for good (the reasons say why).
+    bool undurable = false;
     // The run stopped storing before this import ended: nothing of it was stored, and an
     // import that did not start read nothing either.
     bool notStored = false;
@@ -84,8 +89,8 @@ struct ImportRun {
     // What the database or the file system said, for the serial log.
     QString storeFailureDetail;
 
-    // True when the imports ran and each was complete or found no data: the only case in
-    // which the detector's logs may be cleared.
+    // True when the imports ran and each was complete or found no data, and all they stored
+    // is on disk for good: the only case in which the detector's logs may be cleared.
     bool EveryImportSucceeded() const;
 };
 
@@ -99,7 +104,9 @@ QString CheckImageFile(const QString &imagePath);
 //
 // An import's logs are stored in one batch, which takes the database's write lock when the
 // first log is stored and commits them with their trend files at the end of the import: an
-// import is reported only once what it stored is committed. A log that cannot be stored
+// import is reported only once what it stored is committed. When only the sync after its
+// commit fails, its logs stay stored: the import is Undurable (or Failed for a failure of its
+// own) with the reason, and the imports after it run. A log that cannot be stored
 // (a value the database refuses) fails its import and is rolled back whole, and the
 // import's other logs are still stored. A failure of the storage itself (the database busy
 // beyond its timeout, read-only, damaged; the disk full or failing) or a commit that fails

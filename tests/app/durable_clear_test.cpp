@@ -78,6 +78,54 @@ TEST_F(DurableClearTest, TheStoredLogsAreSyncedBeforeTheClearIsSent) {
     EXPECT_EQ(test::LogRowCounts(database).toStdString(), reference(image).toStdString());
 }
 
+// A sync of the store's folder that fails after a commit (EIO): every family stored is told
+// stored and not known to be on disk for good, in the user's language, its logs stay, and the
+// detector is not cleared. A file system that cannot sync a folder (EINVAL) clears as a clean
+// run does.
+TEST_F(DurableClearTest, AFailedSyncAfterTheCommitKeepsTheDetectorsLogs) {
+    const QString image = test::BuildImage(QStringLiteral("events_basic"));
+    const QString stored = reference(image);
+    struct Case {
+        const char *fault;
+        bool cleared;
+    };
+    for (const Case &c : {Case{"EIO", false}, Case{"EINVAL", true}}) {
+        for (const char *locale : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+            SCOPED_TRACE(std::string(c.fault) + " " + locale);
+            const QString store = path(
+                QStringLiteral("work/%1-%2").arg(QLatin1String(c.fault), QLatin1String(locale)));
+            QDir().mkpath(store);
+            CreateLogDatabase(store + QStringLiteral("/TQ6200.mdb"));
+            QProcessEnvironment faults = test::DiskFaults(store);
+            const QString canonical = QDir(store).canonicalPath();
+            faults.insert(QStringLiteral("TQ_SYNC_FAULT_MATCH"), canonical);
+            faults.insert(QStringLiteral("TQ_SYNC_FAULT"), QLatin1String(c.fault));
+            faults.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
+            // Each run's serial log alone.
+            QFile::remove(path(QStringLiteral("work/SerialLog.log")));
+            QDir(path(QStringLiteral("work/ErrorLogs"))).removeRecursively();
+
+            test::Simulator simulator({QStringLiteral("--image"), image});
+            ASSERT_FALSE(simulator.device().isEmpty());
+            finishRun(startOnLine(simulator.device(), settings(store), faults), simulator);
+            EXPECT_EQ(simulator.events().contains(QStringLiteral("data clear")), c.cleared)
+                << simulator.events().join(", ").toStdString();
+            EXPECT_EQ(test::LogRowCounts(store + QStringLiteral("/TQ6200.mdb")).toStdString(),
+                      stored.toStdString());
+            const QString log = serialLogs();
+            const QString undurable =
+                test::MessageIn(locale, 30395,
+                                {test::MessageIn(locale, 30393,
+                                                 {QDir::toNativeSeparators(canonical),
+                                                  test::MessageIn(locale, 30051)})});
+            // Five families store logs; the calibration history's line names it.
+            EXPECT_EQ(log.count(undurable), c.cleared ? 0 : 5) << log.toStdString();
+            EXPECT_EQ(log.count(test::MessageIn(locale, 30396, {undurable})), c.cleared ? 0 : 1)
+                << log.toStdString();
+        }
+    }
+}
+
 // Runs a command; its exit status, -1 when it could not run.
 int run(const QString &program, const QStringList &arguments) {
     QProcess process;

@@ -1,6 +1,8 @@
 // Termination signals end the program the way Exit does: settings written, lock released,
 // exit status 0, no question asked; a download running then is canceled and the detector
 // is neither cleared nor sent anything more.
+#include "core/log_schema.h"
+#include "core/messages.h"
 #include "link/simulator.h"
 #include "program_process.h"
 
@@ -78,6 +80,50 @@ TEST_F(TerminationSignalTest, SignalDuringADownloadCancelsItAndLeavesTheDetector
     EXPECT_TRUE(settings().contains(QStringLiteral("Execute Count"))); // written anew
     EXPECT_TRUE(lockReleased());
     EXPECT_EQ(messages(QStringLiteral("messages.log")), QString());
+}
+
+// A signal while the logs are stored (sent as the rollback journal of one of the families'
+// stores is made, around the calibration history's): the calibration history, otherwise
+// silent, is told with what it stored, whether the signal stopped it part-way or came after
+// it, as the tool prints every family; what it did not store is not told.
+TEST_F(TerminationSignalTest, SignalWhileStoringTellsWhatTheCalibrationHistoryStored) {
+    const QString image = test::BuildImage(QStringLiteral("events_basic"));
+    const QString database = path(QStringLiteral("work/TQ6200.mdb"));
+    constexpr int kHistoryLogs = 2;
+    int toldRuns = 0;
+    for (const int journalsFirst : {3, 4, 5}) {
+        SCOPED_TRACE(journalsFirst);
+        QFile::remove(path(QStringLiteral("work/SerialLog.log")));
+        QFile::remove(database);
+        CreateLogDatabase(database);
+        QProcessEnvironment faults = test::DiskFaults(path(QStringLiteral("work")));
+        faults.insert(QStringLiteral("TQ_OPEN_FAULT"), QStringLiteral("TERM"));
+        faults.insert(QStringLiteral("TQ_OPEN_FAULT_MATCH"), QStringLiteral("TQ6200.mdb-journal"));
+        faults.insert(QStringLiteral("TQ_OPEN_FAULT_AFTER"), QString::number(journalsFirst));
+        test::Simulator simulator({QStringLiteral("--image"), image});
+        ASSERT_FALSE(simulator.device().isEmpty());
+        QProcess *program = startOnLine(
+            simulator.device(), "Serial Log File\tON\r\nAuto Load Mode\tTrue\tTrue\r\n", faults);
+        EXPECT_TRUE(endedCleanly(program));
+        EXPECT_FALSE(simulator.events().contains(QStringLiteral("data clear")));
+
+        const int stored =
+            test::Sqlite(database,
+                         QStringLiteral("Select Count(*) From Log_Head Where Types In (3, 10, 12)"))
+                .toInt();
+        const QString log =
+            QString::fromUtf8(test::readFile(path(QStringLiteral("work/SerialLog.log"))));
+        const QString count = QString::number(stored);
+        const QString all = QString::number(kHistoryLogs);
+        const QString told =
+            LoadMessage(30396, {stored < kHistoryLogs ? LoadMessage(30060, {count, all})
+                                                      : LoadMessage(30397, {count, all})});
+        EXPECT_EQ(log.contains(told), stored > 0) << told.toStdString() << "\n"
+                                                  << log.toStdString();
+        EXPECT_EQ(log.contains(LoadMessage(30396, {QString()}).left(10)), stored > 0);
+        toldRuns += stored > 0 ? 1 : 0;
+    }
+    EXPECT_GT(toldRuns, 0) << "no signal came while or after the calibration history stored";
 }
 
 } // namespace

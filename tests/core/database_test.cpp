@@ -337,7 +337,8 @@ private:
 
 // The files of a batch are named in the journal before the first is placed, and the journal
 // is settled after the commit, whether it went through or not; a journal that cannot be
-// written places nothing and keeps no row. A batch without files leaves the journal alone.
+// written places nothing and keeps no row, and is settled all the same (a journal whose sync
+// failed is in place). A batch without files leaves the journal alone.
 TEST_F(DatabaseTest, ABatchNamesItsFilesInTheJournalBeforePlacingThem) {
     struct Case {
         const char *name;
@@ -357,7 +358,7 @@ TEST_F(DatabaseTest, ABatchNamesItsFilesInTheJournalBeforePlacingThem) {
          true,
          {"journal 1,2", "place 1", "take back 1", "settled"},
          0},
-        {"journal full", {Store::Kept}, false, {}, 0},
+        {"journal full", {Store::Kept}, false, {"settled"}, 0},
         {"no file", {Store::RolledBack}, true, {}, 0},
     };
     for (const Case &c : cases) {

@@ -80,6 +80,14 @@ QSet<QString> trendFilesNamed(const QString &folder) {
     return files;
 }
 
+// The tool's environment that gives it the language of `locale`.
+QProcessEnvironment InLanguage(QProcessEnvironment env, const char *locale) {
+    env.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
+    return env;
+}
+
+constexpr const char *kLocales[] = {"en_US.UTF-8", "ja_JP.UTF-8"};
+
 class DiskFaultTest : public test::TempFolderTest {
 protected:
     static void SetUpTestSuite() {
@@ -133,9 +141,11 @@ protected:
     // The run's printed outcome equals what its folder holds, family by family; nothing is
     // left half-made; a retry with room stores exactly what the clean import stored.
     // `reason`: the words that say why storing stopped.
+    // `locale`: the tool's language, when it is not the test's.
     void expectStoredAsPrinted(const QString &folder, const test::ToolRun &run,
                                const QString &moment, const std::function<void()> &makeRoom,
-                               const QString &reason = LoadMessage(30015)) {
+                               const QString &reason = LoadMessage(30015),
+                               const char *locale = nullptr) {
         SCOPED_TRACE(moment.toStdString());
         ASSERT_EQ(run.lines.size(), int(kFamilies.size())) << run.errors.toStdString();
         bool everyComplete = true;
@@ -156,8 +166,9 @@ protected:
             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         } else {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_TRUE(run.errors.contains(QStringLiteral("tq6200-import: ") +
-                                            LoadMessage(30025, {reason}).replace("\r\n", " ")))
+            EXPECT_TRUE(
+                run.errors.contains(QStringLiteral("tq6200-import: ") +
+                                    test::MessageIn(locale, 30025, {reason}).replace("\r\n", " ")))
                 << run.errors.toStdString();
             // What the database said, never the statement it said it of.
             EXPECT_FALSE(run.errors.contains(QStringLiteral("Insert Into"), Qt::CaseInsensitive))
@@ -463,6 +474,154 @@ TEST_F(DiskFaultTest, ASignalWhileAFamilyIsStoredSaysHowManyOfItsLogsAreStored) 
                   QString::number(c.stored));
         EXPECT_EQ(trendFilesOn(folder), trendFilesNamed(folder));
 
+        const test::ToolRun retry = test::RunImportTool(folder);
+        EXPECT_EQ(retry.exitCode, 0) << retry.errors.toStdString();
+        EXPECT_EQ(test::StoredIn(folder), test::StoredIn(s_reference->path()));
+    }
+}
+
+// A folder whose sync fails: before a commit, storing stops in words that name that folder or
+// the trend file synced through it (never the database's input/output error), and the family
+// stores nothing; after a commit (the database's folder, once no trend file needs the journal
+// there), every family that stored is printed stored and not known to be on disk for good, and
+// its logs stay. A file system that cannot sync a folder (EINVAL) stores as a clean import
+// does. In both languages.
+TEST_F(DiskFaultTest, AFolderWhoseSyncFailsIsNamedAndWhatWasCommittedStaysStored) {
+    const QString events = test::BuildImage(QStringLiteral("events_basic"));
+    QTemporaryDir eventsReference;
+    QFile::copy(events, eventsReference.filePath(QStringLiteral("TQ6200.DAT")));
+    ASSERT_EQ(test::RunImportTool(eventsReference.path()).exitCode, 0);
+    const QString canonicalTemp = QDir(path(QString())).canonicalPath();
+
+    // What the words name, from the program folder.
+    enum class Named { DeletionJournal, Folder, TrendFile, Nothing, Committed };
+    struct Case {
+        const char *name;
+        bool eventsOnly;    // the events image; otherwise the full-capacity one
+        const char *suffix; // the end of the folder whose syncs fail, after the program folder
+        const char *fault;  // EIO or EINVAL
+        Named named;
+        const char *subject; // the folder or file named, below the program folder
+    };
+    const Case cases[] = {
+        // The journal that names the trend files is synced before the first is placed.
+        {"program folder", false, "", "EIO", Named::DeletionJournal, "TQ6200.DEL"},
+        // Made for the first month folder, before any trend file is staged.
+        {"year folder", false, "/Data/24", "EIO", Named::Folder, "Data/24"},
+        // The staged trend files' sync goes through the first of them.
+        {"month folder", false, "/Data/24/01", "EIO", Named::TrendFile,
+         "Data/24/01/iv01000000_TQ62-0001.Dat"},
+        {"data folder that cannot be synced", false, "/Data", "EINVAL", Named::Nothing, ""},
+        {"events after their commit", true, "", "EIO", Named::Committed, ""},
+        {"events on a folder that cannot be synced", true, "", "EINVAL", Named::Nothing, ""},
+    };
+    for (const Case &c : cases) {
+        for (const char *locale : kLocales) {
+            SCOPED_TRACE(std::string(c.name) + " " + locale);
+            const QString folder =
+                programFolder(QStringLiteral("sync-%1-%2")
+                                  .arg(QString::fromLatin1(c.name).replace(' ', '-'),
+                                       QLatin1String(locale).left(2)));
+            if (c.eventsOnly) {
+                QFile::remove(QDir(folder).filePath(QStringLiteral("TQ6200.DAT")));
+                QFile::copy(events, QDir(folder).filePath(QStringLiteral("TQ6200.DAT")));
+            }
+            const QString canonical = QDir(folder).canonicalPath();
+            QProcessEnvironment env = InLanguage(test::DiskFaults(folder), locale);
+            env.insert(QStringLiteral("TQ_SYNC_FAULT_MATCH"), canonical + QLatin1String(c.suffix));
+            env.insert(QStringLiteral("TQ_SYNC_FAULT"), QLatin1String(c.fault));
+            const test::ToolRun run = test::RunImportTool(folder, {}, env);
+            const QString subject =
+                QDir::toNativeSeparators(canonical + QLatin1Char('/') + QLatin1String(c.subject));
+            const QString disk = test::MessageIn(locale, 30051);
+            EXPECT_FALSE(run.errors.contains(test::MessageIn(locale, 30016)))
+                << run.errors.toStdString();
+            EXPECT_TRUE(canonical.startsWith(canonicalTemp));
+            switch (c.named) {
+            case Named::DeletionJournal:
+                expectStoredAsPrinted(
+                    folder, run, QLatin1String(c.name), [] {},
+                    test::MessageIn(locale, 30020, {subject, disk}), locale);
+                break;
+            case Named::Folder:
+                expectStoredAsPrinted(
+                    folder, run, QLatin1String(c.name), [] {},
+                    test::MessageIn(locale, 30393, {subject, disk}), locale);
+                break;
+            case Named::TrendFile:
+                expectStoredAsPrinted(
+                    folder, run, QLatin1String(c.name), [] {},
+                    test::MessageIn(locale, 30394, {subject, disk}), locale);
+                break;
+            case Named::Nothing:
+                EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+                EXPECT_EQ(
+                    test::StoredIn(folder),
+                    test::StoredIn(c.eventsOnly ? eventsReference.path() : s_reference->path()));
+                break;
+            case Named::Committed: {
+                EXPECT_EQ(run.exitCode, 1);
+                const QString words = test::MessageIn(
+                    locale, 30395, {test::MessageIn(locale, 30393, {subject.chopped(1), disk})});
+                for (const QString &line : run.lines) {
+                    const QString family = line.section(QStringLiteral(": "), 0, 0);
+                    if (line.endsWith(QStringLiteral(": no data")))
+                        continue;
+                    EXPECT_EQ(line, family + QStringLiteral(
+                                                 ": stored, not known to be on disk for good"));
+                    EXPECT_TRUE(run.errors.contains(family + QStringLiteral(": ") + words))
+                        << run.errors.toStdString();
+                }
+                // Stored: nothing was rolled back, and nothing stopped the storing.
+                EXPECT_FALSE(
+                    run.errors.contains(test::MessageIn(locale, 30025, {QString()}).left(8)))
+                    << run.errors.toStdString();
+                EXPECT_EQ(test::StoredIn(folder), test::StoredIn(eventsReference.path()));
+                break;
+            }
+            }
+        }
+    }
+}
+
+// A month folder that cannot be made (a plain file in the place of the year's folder) fails
+// the logs that need it in words of the user's language that name it, never as an area of
+// the image that could not be read; the other families are stored, and once the file is gone
+// the next import stores what a clean one does.
+TEST_F(DiskFaultTest, AMonthFolderThatCannotBeMadeFailsItsLogsInWordsThatNameIt) {
+    for (const char *locale : kLocales) {
+        SCOPED_TRACE(locale);
+        const QString folder =
+            programFolder(QStringLiteral("plain-file-%1").arg(QLatin1String(locale).left(2)));
+        const QString blocker = QDir(folder).filePath(QStringLiteral("Data/24"));
+        QDir(folder).mkpath(QStringLiteral("Data"));
+        test::writeFile(blocker, "not a folder");
+        const test::ToolRun run =
+            test::RunImportTool(folder, {}, InLanguage(QProcessEnvironment(), locale));
+        EXPECT_EQ(run.exitCode, 1);
+        const QString words = test::MessageIn(
+            locale, 30391,
+            {QDir::toNativeSeparators(QDir(folder).canonicalPath() + QStringLiteral("/Data/24")),
+             test::MessageIn(locale, 30392)});
+        for (std::size_t i = 0; i < kFamilies.size(); ++i) {
+            const bool trend = i == 0 || i == 2;
+            EXPECT_EQ(run.lines.value(int(i)),
+                      QLatin1String(kFamilies[i].family) +
+                          QLatin1String(trend ? ": failed" : ": complete"));
+            if (trend) {
+                EXPECT_TRUE(run.errors.contains(QLatin1String(kFamilies[i].family) +
+                                                QStringLiteral(": ") + words))
+                    << run.errors.toStdString();
+                EXPECT_EQ(familyContent(folder, kFamilies[i]),
+                          familyContent(s_empty->path(), kFamilies[i]));
+            }
+        }
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("could not be read through")))
+            << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("Cannot make")))
+            << run.errors.toStdString();
+
+        ASSERT_TRUE(QFile::remove(blocker));
         const test::ToolRun retry = test::RunImportTool(folder);
         EXPECT_EQ(retry.exitCode, 0) << retry.errors.toStdString();
         EXPECT_EQ(test::StoredIn(folder), test::StoredIn(s_reference->path()));

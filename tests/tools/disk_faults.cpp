@@ -16,6 +16,10 @@
 // - A file that cannot be read or put in place: every read of a file there whose path
 //   contains TQ_READ_FAULT_MATCH fails with EIO, and so does every rename or link that puts
 //   a file in place at a path that contains TQ_PLACE_FAULT_MATCH.
+// - A folder that cannot be synced: every fsync or fdatasync of a folder at or below the
+//   folder whose path ends with TQ_SYNC_FAULT_MATCH fails, and so does a syncfs through a
+//   file in such a folder, with EIO, or with EINVAL when TQ_SYNC_FAULT=EINVAL (a file system
+//   that cannot sync a folder).
 // - A trace: with TQ_TRACE naming a file, a line is appended to it for every file removed
 //   ("unlink PATH") or put in place ("rename PATH") below the folder, every sync of the
 //   folder or of one below it ("sync-folder PATH"), and every write to a terminal ("terminal
@@ -124,6 +128,43 @@ void tracePath(const char *what, const char *path) {
 // Whether an absolute path is the folder or below it.
 bool atOrBelow(const char *path) {
     return below(path) || (folder() && std::strcmp(path, folder()) == 0);
+}
+
+// Whether `path` ends with `end`.
+bool endsWith(const char *path, const char *end) {
+    const std::size_t length = std::strlen(path);
+    const std::size_t tail = std::strlen(end);
+    return tail > 0 && length >= tail && std::strcmp(path + length - tail, end) == 0;
+}
+
+// True when a sync of the folder `path` there must fail (errno is then set).
+bool folderSyncFails(const char *path) {
+    static const char *match = std::getenv("TQ_SYNC_FAULT_MATCH");
+    static const char *fault = std::getenv("TQ_SYNC_FAULT");
+    if (!match || !atOrBelow(path) || !endsWith(path, match))
+        return false;
+    errno = fault && std::strcmp(fault, "EINVAL") == 0 ? EINVAL : EIO;
+    return true;
+}
+
+// True when the sync of fd must fail: a folder's by its path, or a syncfs through a file
+// by the path of its folder.
+bool syncFails(int fd, bool throughFile) {
+    if (!std::getenv("TQ_SYNC_FAULT_MATCH"))
+        return false;
+    struct stat status {};
+    char path[4096];
+    if (::fstat(fd, &status) != 0 || !pathOf(fd, path))
+        return false;
+    if (throughFile) {
+        char *slash = std::strrchr(path, '/');
+        if (!slash)
+            return false;
+        *slash = '\0';
+    } else if (!S_ISDIR(status.st_mode)) {
+        return false;
+    }
+    return folderSyncFails(path);
 }
 
 // Traces a sync of a folder there.
@@ -318,6 +359,8 @@ int unlinkat(int folderFd, const char *path, int flags) {
 
 int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
+    if (syncFails(fd, false))
+        return -1;
     const int result = real(fd);
     if (result == 0)
         synced(fd);
@@ -326,10 +369,17 @@ int fsync(int fd) {
 
 int fdatasync(int fd) {
     static const auto real = next<int (*)(int)>("fdatasync");
+    if (syncFails(fd, false))
+        return -1;
     const int result = real(fd);
     if (result == 0)
         synced(fd);
     return result;
+}
+
+int syncfs(int fd) {
+    static const auto real = next<int (*)(int)>("syncfs");
+    return syncFails(fd, true) ? -1 : real(fd);
 }
 
 int open(const char *path, int flags, ...) {

@@ -100,8 +100,8 @@ public:
     qint32 SerchValue(const Date &dates) const;
 
     // --- Flash-image decoding
-    // Decodes the header at st of vData (leaving st after it) and makes the trend folders.
-    // Throws on a damaged header.
+    // Decodes the header at st of vData (leaving st after it); the trend folders are made
+    // when the log is stored. Throws on a damaged header.
     bool SetHeader(const QByteArray &vData, qint32 &st);
     // Decodes the 4-byte data record at st and advances st by 4. False when the record
     // could not be decoded (it is skipped). Samples of gas slot 0 go to the pending samples

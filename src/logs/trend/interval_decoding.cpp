@@ -41,7 +41,6 @@ Date trailerDate(const QByteArray &vData, qint32 at) {
 
 bool clsInterval::SetHeader(const QByteArray &vData, qint32 &st) {
     DecodeLogHeader(vData, st, m_header, m_gas, kIntervalHeaderOptions);
-    makeTrendFolders();
     return true;
 }
 

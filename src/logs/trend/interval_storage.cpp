@@ -52,6 +52,9 @@ void clsInterval::WriteDatabase() {
     const bool named = !m_header.Names.isEmpty();
     if (named) {
         m_header.Names = FreeTrendName(db, m_context.DataFolder, m_header.Names, m_header.FolderID);
+        // Made only now, for a log that is stored: a folder that cannot be made fails this
+        // store in words naming it, not the reading of the image.
+        makeTrendFolders();
         QByteArray &records = stagingBuffer();
         m_pendingSamples.writeRecords(records);
         transaction.attach(std::make_shared<StagedTrendFile>(trendFilePath(), records));

@@ -183,7 +183,6 @@ bool IntervalTextLines::SetDataAD(clsInterval &log, const QString &vData, bool T
                                                  start.format(QStringLiteral("ddhhmmss")) +
                                                  QLatin1Char('_') + log.header().SerialNo);
         log.setGasBaseInfo(qint32(H::FolderID), start.format(QStringLiteral("MM/yy")));
-        MakeTrendFolders(log.context().DataFolder, log.header().FolderID);
         log.setDuplicate(storedAlready(log.context(), log.header()));
     }
     if (!proper)

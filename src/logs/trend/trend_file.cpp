@@ -76,21 +76,27 @@ int inputOutputOnly(int systemError) {
     return systemError == EIO ? systemError : 0;
 }
 
+// Makes the folder at path; its failure is told in words naming the folder, and keeps the
+// errno, which tells a full disk or a failing one from a refusal, as for a file.
 void makeFolder(const QString &path) {
     if (QFileInfo(path).isDir())
         return;
     errno = 0;
     if (!QDir().mkpath(path)) {
-        // The errno tells a full disk or a failing one from a refusal, as for a file.
         const int error = errno;
-        const QString detail = QStringLiteral("Cannot make the folder %1: %2")
-                                   .arg(path, QString::fromLocal8Bit(std::strerror(error)));
-        if (error == EIO)
-            throw WordedError(ErrorKind::File, LoadMessage(30051), detail, error);
-        throw TqError(ErrorKind::File, detail, error);
+        throw FolderNotMade(path,
+                            TqError(ErrorKind::File,
+                                    QStringLiteral("Cannot make the folder %1: %2")
+                                        .arg(path, QString::fromLocal8Bit(std::strerror(error))),
+                                    error));
     }
     // The trend files put in it stay after a power cut only if the folder itself does.
-    SyncFolder(QFileInfo(path).absolutePath());
+    const QString parent = QFileInfo(path).absolutePath();
+    try {
+        SyncFolder(parent);
+    } catch (const TqError &error) {
+        throw NotSynced(Synced::Folder, parent, error);
+    }
 }
 
 } // namespace

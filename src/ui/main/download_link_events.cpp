@@ -70,7 +70,7 @@ void DownloadCommands::uclPV7130_OnConnect() {
 void DownloadCommands::serveDocking() {
     if (QApplication::activeModalWidget()) {
         if (!std::exchange(m_dockingWaiting, true))
-            addLine(LoadMessage(30391), kLogBlue);
+            addLine(LoadMessage(30398), kLogBlue);
         return;
     }
     m_dockingWaiting = false;

@@ -83,6 +83,7 @@ ImportRun ImportDumpFile(DownloadCommands &commands, const clsInstrument &linkIn
     };
     ImportRun run =
         RunImports(commands.DumpFile(), instrument, ProgramStoreContext(), reader, &lines);
+    lines.runEnded(run);
     if (!run.refusal.isEmpty())
         ReportFailure(commands, run.refusal);
     if (!run.storeFailure.isEmpty()) {

@@ -64,6 +64,33 @@ void ImportLineWriter::importFinished(const ImportOutcome &outcome) {
     }
     if (!ids.silent())
         finishedLines(ids, outcome);
+    // Stored, but not known to be on disk for good: told for every family, the silent one
+    // too, since nothing may clear what it stored.
+    if (outcome.result == ImportResult::Undurable)
+        for (const QString &reason : outcome.reasons)
+            toldLine(ids, reason);
+}
+
+void ImportLineWriter::runEnded(const ImportRun &run) {
+    if (!run.stopped)
+        return;
+    for (const ImportOutcome &outcome : run.outcomes) {
+        const ImportLineIds &ids = ImportLinesOf(outcome.family);
+        // A stopped or undurable import has told its logs already.
+        if (ids.silent() && outcome.result == ImportResult::Complete && outcome.storedLogs > 0)
+            toldLine(ids,
+                     LoadMessage(30397, {QString::number(outcome.storedLogs),
+                                         QString::number(outcome.logs)}),
+                     kLogGreen);
+    }
+}
+
+void ImportLineWriter::toldLine(const ImportLineIds &ids, const QString &text, const QColor &color,
+                                bool toSerialLog) {
+    const QString line = ids.silent() ? LoadMessage(30396, {text}) : text;
+    m_sinks.screen(line, color);
+    if (toSerialLog)
+        m_sinks.serialLog(line);
 }
 
 void ImportLineWriter::finishedLines(const ImportLineIds &ids, const ImportOutcome &outcome) {
@@ -83,22 +110,25 @@ void ImportLineWriter::failedLines(const ImportLineIds &ids, const ImportOutcome
     // What went wrong inside the import goes to the serial log, also for the silent one.
     for (const QString &error : outcome.errors)
         m_sinks.serialLog(error);
+    // Stopped between two logs: the logs before the stop are stored, and the line says how
+    // many, so none reads as lost or as stored; the silent import too, which may have stored
+    // some before the stop.
+    if (outcome.stopped && m_started == outcome.family) {
+        if (!ids.silent())
+            m_sinks.screen(LoadMessage(ids.failed), kLogRed);
+        toldLine(ids, LoadMessage(30060, {QString::number(outcome.storedLogs),
+                                          QString::number(outcome.logs)}));
+        // Their texts went to the serial log with the errors.
+        for (const QString &reason : outcome.reasons)
+            toldLine(ids, reason, kLogRed, false);
+        return;
+    }
     if (ids.silent())
         return;
     // An import that storing stopped before it began shows only that it failed; the reason
     // follows once, for all of them.
     if (m_started != outcome.family) {
         m_sinks.screen(LoadMessage(ids.failed), kLogRed);
-        return;
-    }
-    // Stopped between two logs: the logs before the stop are stored, and the line says how
-    // many, so none reads as lost or as stored.
-    if (outcome.stopped) {
-        const QString stored = LoadMessage(
-            30060, {QString::number(outcome.storedLogs), QString::number(outcome.logs)});
-        m_sinks.screen(LoadMessage(ids.failed), kLogRed);
-        m_sinks.screen(stored, kLogRed);
-        m_sinks.serialLog(stored);
         return;
     }
     if (m_sinks.canceled()) {

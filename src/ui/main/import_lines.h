@@ -3,6 +3,7 @@
 #include "core/date.h"
 #include "core/log_collection.h"
 #include "import/import_pipeline.h"
+#include "ui/main/window_colors.h"
 
 #include <QColor>
 #include <QString>
@@ -45,8 +46,10 @@ const ImportLineIds &ImportLinesOf(LogFamily family);
 
 // Writes each import's screen and serial-log lines as the imports run. A failed import is
 // always shown as its failure, in red, followed by its reasons in words; one that storing
-// stopped before it began, by its failure line alone. Texts of the database or the system
-// go to the serial log only.
+// stopped before it began, by its failure line alone. One stored but not known to be on disk
+// for good is shown complete, followed by its reasons in red. The silent import tells only
+// what it stored before a stop, or not known to be on disk, in lines that name it. Texts of the
+// database or the system go to the serial log only.
 class ImportLineWriter : public ImportObserver {
 public:
     struct Sinks {
@@ -62,10 +65,16 @@ public:
     void importStarted(const FamilyImport &import) override;
     void storingStarted(const FamilyImport &import, qint64 count) override;
     void importFinished(const ImportOutcome &outcome) override;
+    // Told once the run has ended: a run that was stopped tells what the silent import
+    // stored, which its finished line does not, so no stored family goes untold.
+    void runEnded(const ImportRun &run);
 
 private:
     void finishedLines(const ImportLineIds &ids, const ImportOutcome &outcome);
     void failedLines(const ImportLineIds &ids, const ImportOutcome &outcome);
+    // A line on the screen and in the serial log; the silent import's named.
+    void toldLine(const ImportLineIds &ids, const QString &text, const QColor &color = kLogRed,
+                  bool toSerialLog = true);
 
     Sinks m_sinks;
     Date m_start;

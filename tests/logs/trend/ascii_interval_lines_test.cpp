@@ -59,7 +59,7 @@ TEST_F(IntervalLines, LogStart) {
     EXPECT_EQ(log->GasBaseInfo(qint32(H::Interval)).toInt(), 10);
     EXPECT_EQ(log->GasBaseInfo(qint32(H::Names)).toString(), "iv01123000_SN-1");
     EXPECT_EQ(log->GasBaseInfo(qint32(H::FolderID)).toString(), "05/24");
-    EXPECT_TRUE(QFileInfo(store.DataFolder + "/24/05").isDir());
+    EXPECT_FALSE(QFileInfo::exists(store.DataFolder + "/24")) << "folders are made by the store";
     EXPECT_FALSE(log->Error());
 }
 

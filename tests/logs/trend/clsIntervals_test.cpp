@@ -70,9 +70,8 @@ TEST_F(IntervalReaderTest, DecodesHeadersSamplesEventsAndTrailers) {
     EXPECT_FLOAT_EQ(first.gas(0).Max, 12.5f);
     EXPECT_EQ(first.header().Last, start.addSeconds(13 * 60));
     QDir data(store.DataFolder);
-    EXPECT_TRUE(data.exists("21/03"));
-    // Samples wait for the store: decoding writes no trend file.
-    EXPECT_FALSE(QFileInfo::exists(data.filePath("21/03/iv05140709_X1.Dat")));
+    // Samples and their folders wait for the store: decoding makes neither.
+    EXPECT_FALSE(data.exists("21")) << "folders are made by the store";
 
     const clsInterval &second = *logs.Item(keyOf(0x40100));
     EXPECT_EQ(second.header().SerialNo, "ABCDEFGHIJKL" + QString(8, ' '));

@@ -25,6 +25,7 @@ struct Outcome {
     bool canceled = false;
     bool started = true;          // false: storing stopped before this import began
     qint64 storedBeforeStop = -1; // 0 or more: stopped part-way, with so many logs stored
+    QStringList reasons{};
 };
 
 // One import of `family` told to the writer; the clock reads kStart at its start and kEnd
@@ -49,6 +50,7 @@ Recorded RunImport(LogFamily family, const Outcome &o) {
     outcome.failLine = QStringLiteral("EE EE 04");
     outcome.stopped = o.storedBeforeStop >= 0;
     outcome.storedLogs = std::max<qint64>(o.storedBeforeStop, 0);
+    outcome.reasons = o.reasons;
     writer.importFinished(outcome);
     return out;
 }
@@ -68,6 +70,8 @@ struct LinesCase {
 TEST(ImportLines, EachOutcomeWritesItsFamilysLines) {
     const QString failLine = QStringLiteral("EE EE 04\r\n");
     const QString elapsed = QStringLiteral("00:00:42");
+    const QString twoOfFour = LoadMessage(30060, {QStringLiteral("2"), QStringLiteral("4")});
+    const QString undurable = LoadMessage(30395, {QStringLiteral("the folder")});
     const LinesCase cases[] = {
         {"interval trend stored",
          LogFamily::IntervalTrend,
@@ -160,11 +164,32 @@ TEST(ImportLines, EachOutcomeWritesItsFamilysLines) {
           {LoadMessage(30060, {QStringLiteral("0"), QStringLiteral("3")}), kLogRed}},
          {QStringLiteral("Snap Shot start ") + kStart.generalDate(),
           LoadMessage(30060, {QStringLiteral("0"), QStringLiteral("3")})}},
+        // The silent import too tells what it stored before a stop, under its own name.
         {"calibration histories stopped part-way",
          LogFamily::History,
          {ImportResult::Failed, 4, false, true, 2},
-         {},
-         {}},
+         {{LoadMessage(30396, {twoOfFour}), kLogRed}},
+         {LoadMessage(30396, {twoOfFour})}},
+        {"calibration histories stopped part-way, not known to be on disk",
+         LogFamily::History,
+         {ImportResult::Failed, 4, false, true, 2, {undurable}},
+         {{LoadMessage(30396, {twoOfFour}), kLogRed}, {LoadMessage(30396, {undurable}), kLogRed}},
+         {LoadMessage(30396, {twoOfFour})}},
+        // Stored, but the sync after the commit failed: stored, and why it is not known to
+        // be on disk for good, for every family.
+        {"alarm events stored, not known to be on disk",
+         LogFamily::AlarmEvent,
+         {ImportResult::Undurable, 2, false, true, -1, {undurable}},
+         {Line(5447, kLogGreen),
+          Line(5448, kLogGreen),
+          Line(5449, kLogGreen),
+          {undurable, kLogRed}},
+         {DatedLogLine(5571, kStart), TimedLogLine(5573, kStart, kEnd), undurable}},
+        {"calibration histories stored, not known to be on disk",
+         LogFamily::History,
+         {ImportResult::Undurable, 1, false, true, -1, {undurable}},
+         {{LoadMessage(30396, {undurable}), kLogRed}},
+         {LoadMessage(30396, {undurable})}},
         {"calibration histories stored", LogFamily::History, {ImportResult::Complete, 1}, {}, {}},
         {"calibration histories failed", LogFamily::History, {ImportResult::Failed, 0}, {}, {}},
     };
@@ -173,6 +198,47 @@ TEST(ImportLines, EachOutcomeWritesItsFamilysLines) {
         const Recorded out = RunImport(c.family, c.outcome);
         EXPECT_EQ(out.screen, c.screen);
         EXPECT_EQ(out.serial, c.serial);
+    }
+}
+
+// A run stopped after the calibration histories were stored tells what they stored, which
+// their silent finished line does not; a run that was not stopped, or another family, adds
+// nothing.
+TEST(ImportLines, AStoppedRunTellsWhatTheSilentImportStored) {
+    struct Case {
+        const char *name;
+        LogFamily family;
+        bool stopped;
+        QStringList told;
+    };
+    const QString told =
+        LoadMessage(30396, {LoadMessage(30397, {QStringLiteral("2"), QStringLiteral("2")})});
+    const Case cases[] = {
+        {"calibration histories before a stop", LogFamily::History, true, {told}},
+        {"calibration histories of a run that ended", LogFamily::History, false, {}},
+        {"power events before a stop", LogFamily::PowerEvent, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorded out;
+        ImportLineWriter writer({[&out](const QString &text, const QColor &color) {
+                                     out.screen.emplace_back(text, color);
+                                 },
+                                 [&out](const QString &text) { out.serial << text; },
+                                 [] { return false; }, [] { return kEnd; }});
+        ImportRun run;
+        run.stopped = c.stopped;
+        ImportOutcome stored;
+        stored.family = c.family;
+        stored.result = ImportResult::Complete;
+        stored.logs = 2;
+        stored.storedLogs = 2;
+        run.outcomes << stored;
+        writer.runEnded(run);
+        EXPECT_EQ(out.serial, c.told);
+        EXPECT_EQ(out.screen.size(), std::size_t(c.told.size()));
+        for (const auto &[text, color] : out.screen)
+            EXPECT_EQ(color, kLogGreen) << text.toStdString();
     }
 }
 

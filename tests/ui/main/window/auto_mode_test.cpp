@@ -309,7 +309,7 @@ TEST_F(AutoModeTest, ADockingWaitsForTheOpenDialog) {
     start({{}, test::FullImage(), true});
     ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
     settle(3000);
-    EXPECT_TRUE(screenHas(30391, kLogBlue));
+    EXPECT_TRUE(screenHas(30398, kLogBlue));
     EXPECT_EQ(serialLogCount(5501), 0);
     EXPECT_FALSE(sim->commands().contains(QStringLiteral("IN,R,")));
     dialog.close();
