@@ -108,6 +108,28 @@ QString TwoLineHeading(const QString &heading) {
     return heading.left(best).trimmed() + QLatin1Char('\n') + heading.mid(best).trimmed();
 }
 
+QString BreakableDashRuns(const QString &text) {
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && text[i - 1] == u'-' && text[i] == u'-')
+            out.append(kZeroWidthSpace);
+        out.append(text[i]);
+    }
+    return out;
+}
+
+QString BreakableAnywhere(const QString &text) {
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && !text[i - 1].isSpace() && !text[i].isSpace())
+            out.append(kZeroWidthSpace);
+        out.append(text[i]);
+    }
+    return out;
+}
+
 QTextOption WrappedTextOption(Qt::Alignment alignment) {
     QTextOption option(alignment);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

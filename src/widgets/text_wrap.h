@@ -23,6 +23,14 @@ QString MarkWordBreaks(const QString &text);
 // MarkWordBreaks lets a line break. A heading with no word end comes back unchanged.
 QString TwoLineHeading(const QString &heading);
 
+// The text with a line break allowed between the dashes of each run of them, so that a
+// dash placeholder ("----") can take more lines. The marks show nothing.
+QString BreakableDashRuns(const QString &text);
+
+// The text with a line break allowed between any two characters that are not blanks, for
+// a name or number that has to fit a narrow column. The marks show nothing.
+QString BreakableAnywhere(const QString &text);
+
 // The text option that breaks lines so, with `alignment`.
 QTextOption WrappedTextOption(Qt::Alignment alignment = {});
 

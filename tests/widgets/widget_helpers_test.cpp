@@ -171,5 +171,27 @@ TEST(TextWrap, TwoLineHeadings) {
         EXPECT_EQ(TwoLineHeading(heading), shown) << heading.toStdString();
 }
 
+// A dash placeholder, or a name under BreakableAnywhere, breaks into pieces narrower than the
+// whole; blanks and the text shown stay as they were.
+TEST(TextWrap, BreakableTextsKeepTheirLooks) {
+    const QFont font(QStringLiteral("DejaVu Sans"), 12);
+    const QString dashes(16, QLatin1Char('-'));
+    const QString name = QStringLiteral("iv06115000_X1");
+    const std::vector<std::pair<QString, QString>> cases = {
+        {dashes, BreakableDashRuns(dashes)},
+        {QStringLiteral("A--B"), BreakableDashRuns(QStringLiteral("A--B"))},
+        {name, BreakableAnywhere(name)},
+        {QStringLiteral("TANK 7"), BreakableAnywhere(QStringLiteral("TANK 7"))},
+    };
+    for (const auto &[plain, marked] : cases) {
+        EXPECT_EQ(QString(marked).remove(QChar(0x200B)), plain) << plain.toStdString();
+        EXPECT_EQ(OneLineTextWidth(font, marked), OneLineTextWidth(font, plain))
+            << plain.toStdString();
+        EXPECT_LT(WidestUnbreakablePiece(font, marked), WidestUnbreakablePiece(font, plain))
+            << plain.toStdString();
+    }
+    EXPECT_EQ(BreakableDashRuns(name), name);
+}
+
 } // namespace
 } // namespace tq

@@ -42,6 +42,8 @@ namespace tq {
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
+// A list cell's text as the listing holds it; the cell may show it with line breaks marked.
+constexpr int kPlainTextRole = Qt::UserRole + 1;
 
 template <typename T> T *make(QWidget *parent, const QString &name) {
     auto *control = new T(parent);
@@ -347,6 +349,8 @@ void DataPage::showListRows() {
     for (const LogListRow &row : m_listing.rows) {
         auto *item = new QTreeWidgetItem(row.columns);
         item->setData(0, kKeyRole, row.key);
+        for (int col = 0; col < row.columns.size(); ++col)
+            item->setData(col, kPlainTextRole, row.columns[col]);
         auto icon = icons.find(row.icon);
         if (icon == icons.end())
             icon = icons.insert(row.icon, SmallIcon(row.icon));
@@ -371,9 +375,11 @@ void DataPage::fitListColumns() {
         widths.push_back(TwipsToPixelsX(width * share));
     // What the rows and the headings need: rows on one line and one-line headings where
     // they leave room for every column, else headings on two lines, else rows broken at
-    // blanks onto more lines too.
-    const auto needs = [&](bool pieces) {
-        const std::vector<int> rows = listRowNeeds(pieces);
+    // blanks and within dash placeholders onto more lines too, else names and serial
+    // numbers broken anywhere, so that the station, user and date stay in view.
+    const auto needs = [&](ListBreaks breaks) {
+        showListBreaks(breaks);
+        const std::vector<int> rows = listRowNeeds(breaks != ListBreaks::None);
         std::vector<int> out;
         for (std::size_t i = 0; i < rows.size(); ++i)
             out.push_back(std::max(rows[i], lvwLog->header()->sectionSizeHint(int(i))));
@@ -383,15 +389,17 @@ void DataPage::fitListColumns() {
         return std::accumulate(least.begin(), least.end(), 0) <= room;
     };
     lvwLog->setHeaderLabels(m_listing.headings);
-    std::vector<int> least = needs(false);
+    std::vector<int> least = needs(ListBreaks::None);
     if (!fits(least)) {
         QStringList twoLines;
         for (const QString &heading : m_listing.headings)
             twoLines << TwoLineHeading(heading);
         lvwLog->setHeaderLabels(twoLines);
-        least = needs(false);
+        least = needs(ListBreaks::None);
         if (!fits(least))
-            least = needs(true);
+            least = needs(ListBreaks::Blanks);
+        if (!fits(least) && m_listing.kind == LogListing::Kind::Logs)
+            least = needs(ListBreaks::Anywhere);
     }
     // Every heading and word whole: where the shares cannot hold them even so (a large
     // font, a small window), the list scrolls sideways.
@@ -399,6 +407,21 @@ void DataPage::fitListColumns() {
     for (std::size_t i = 0; i < widths.size(); ++i)
         lvwLog->setColumnWidth(int(i), std::max(widths[i], least[i]));
     fitRowHeights();
+}
+
+void DataPage::showListBreaks(ListBreaks breaks) {
+    // A stored log's name and serial number: what may give way to the columns after them.
+    constexpr int kAnywhereColumns = 2;
+    for (int row = 0; row < lvwLog->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = lvwLog->topLevelItem(row);
+        for (int col = 0; col < lvwLog->columnCount(); ++col) {
+            const QString plain = item->data(col, kPlainTextRole).toString();
+            if (breaks == ListBreaks::Anywhere && col < kAnywhereColumns)
+                item->setText(col, BreakableAnywhere(plain));
+            else
+                item->setText(col, breaks == ListBreaks::None ? plain : BreakableDashRuns(plain));
+        }
+    }
 }
 
 void DataPage::fitRowHeights() {
@@ -651,7 +674,7 @@ void DataPage::mnuDelete_Click() {
     QString item;
     for (int i = 0; i < lvwLog->topLevelItemCount(); ++i)
         if (keyOf(lvwLog->topLevelItem(i)) == key)
-            item = lvwLog->topLevelItem(i)->text(0);
+            item = lvwLog->topLevelItem(i)->data(0, kPlainTextRole).toString();
     const QString title = LoadMessage(kind->title);
     const auto failed = [&title](const std::exception &e) {
         ShowMessage({30011, LoadMessage(30011, {DeletionFailureReason(e)}), title,

@@ -499,6 +499,10 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
         clickTypeFolder(kind);
         settle();
         expectFits(window.get(), at(QStringLiteral("Data page, type %1 listed").arg(type)));
+        // Station, user and date: what tells one stored log from the next.
+        const QTreeWidget &list = *window->dataPage().lvwLog;
+        expectColumnsInView(list, *list.header(), {2, 3, 4},
+                            at(QStringLiteral("Data page, type %1 listed").arg(type)));
         expectInstrumentButtonUncovered(at(QStringLiteral("Data page, type %1").arg(type)));
         window->dataPage().cmdLogInst->click();
         settle();
