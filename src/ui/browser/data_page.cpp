@@ -163,6 +163,11 @@ QString DataPage::keyOf(const QTreeWidgetItem *item) {
     return item ? item->data(0, kKeyRole).toString() : QString();
 }
 
+QString DataPage::plainTextOf(const QTreeWidgetItem *item, int column) {
+    const QVariant plain = item->data(column, kPlainTextRole);
+    return plain.isValid() ? plain.toString() : item->text(column);
+}
+
 bool DataPage::guarded(int errorId, const std::function<void()> &work) {
     try {
         work();
@@ -389,6 +394,8 @@ void DataPage::fitListColumns() {
         return std::accumulate(least.begin(), least.end(), 0) <= room;
     };
     lvwLog->setHeaderLabels(m_listing.headings);
+    for (int col = 0; col < m_listing.headings.size(); ++col)
+        lvwLog->headerItem()->setData(col, kPlainTextRole, m_listing.headings[col]);
     std::vector<int> least = needs(ListBreaks::None);
     if (!fits(least)) {
         QStringList twoLines;
@@ -674,7 +681,7 @@ void DataPage::mnuDelete_Click() {
     QString item;
     for (int i = 0; i < lvwLog->topLevelItemCount(); ++i)
         if (keyOf(lvwLog->topLevelItem(i)) == key)
-            item = lvwLog->topLevelItem(i)->data(0, kPlainTextRole).toString();
+            item = plainTextOf(lvwLog->topLevelItem(i), 0);
     const QString title = LoadMessage(kind->title);
     const auto failed = [&title](const std::exception &e) {
         ShowMessage({30011, LoadMessage(30011, {DeletionFailureReason(e)}), title,

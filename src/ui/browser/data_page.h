@@ -96,6 +96,9 @@ public:
 
     // The key of a tree node or list row.
     static QString keyOf(const QTreeWidgetItem *item);
+    // A list cell's or heading's text as listed, without the line breaks and break marks
+    // that fitting the columns may have added.
+    static QString plainTextOf(const QTreeWidgetItem *item, int column);
 
     // Controls.
     QTreeWidget *tvwLog = nullptr;

@@ -120,13 +120,13 @@ void printGrid(QTextStream &out, const tq::FlexGrid &grid,
 void printList(QTextStream &out, const QTreeWidget *list) {
     QStringList headings{QStringLiteral("list")};
     for (int c = 0; c < list->columnCount(); ++c)
-        headings << list->headerItem()->text(c);
+        headings << tq::DataPage::plainTextOf(list->headerItem(), c);
     out << line(headings) << Qt::endl;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = list->topLevelItem(i);
         QStringList cells{QStringLiteral("row"), tq::DataPage::keyOf(item)};
         for (int c = 0; c < list->columnCount(); ++c)
-            cells << item->text(c);
+            cells << tq::DataPage::plainTextOf(item, c);
         out << line(cells) << Qt::endl;
     }
 }
