@@ -22,25 +22,6 @@ namespace {
 
 class BoxesDuringRunsTest : public DownloadWindowTest {
 protected:
-    // Runs `probe` once, inside the run's wait, at the first flash block the link asks for.
-    void atFirstBlock(const std::function<void()> &probe) {
-        QObject::connect(&window->uclPV7130(), &uclPvif::DumpMessage, window.get(),
-                         [this, probe](const QString &text) {
-                             if (m_probed || !text.startsWith(QStringLiteral("Get FLASH Image ")))
-                                 return;
-                             m_probed = true;
-                             QTimer::singleShot(0, window.get(), probe);
-                         });
-    }
-    // The flash blocks the link has asked for since the call.
-    const int &countBlocks() {
-        QObject::connect(&window->uclPV7130(), &uclPvif::DumpMessage, window.get(),
-                         [this](const QString &text) {
-                             if (text.startsWith(QStringLiteral("Get FLASH Image ")))
-                                 ++m_blocks;
-                         });
-        return m_blocks;
-    }
     // The database's path names a file that is no database while `read` runs: every read of
     // the store fails at once.
     void withUnreadableDatabase(const std::function<void()> &read) {
@@ -66,9 +47,6 @@ protected:
         // The editor hands its text on once the key has been handled.
         QCoreApplication::processEvents();
     }
-
-    bool m_probed = false;
-    int m_blocks = 0;
 };
 
 struct HeldBoxCase {
@@ -115,7 +93,6 @@ TEST_F(BoxesDuringRunsTest, ABoxOpenDuringARunLetsItGoOnAndEnd) {
     for (const HeldBoxCase &c : cases) {
         SCOPED_TRACE(c.name);
         m_probed = false;
-        m_blocks = 0;
         HeldDialogs boxes;
         boxes.held = {c.box};
         connect();

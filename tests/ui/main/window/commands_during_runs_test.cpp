@@ -35,17 +35,6 @@ public:
 
 class CommandsDuringRunsTest : public DownloadWindowTest {
 protected:
-    // Runs `probe` once, inside the nested wait of the run, at the first flash block the
-    // link asks for.
-    void atFirstBlock(const std::function<void()> &probe) {
-        QObject::connect(&window->uclPV7130(), &uclPvif::DumpMessage, window.get(),
-                         [this, probe](const QString &text) {
-                             if (m_probed || !text.startsWith(QStringLiteral("Get FLASH Image ")))
-                                 return;
-                             m_probed = true;
-                             QTimer::singleShot(0, window.get(), probe);
-                         });
-    }
     // How often the simulator received a command beginning with `prefix`.
     qsizetype sent(const char *prefix) const {
         qsizetype count = 0;
@@ -56,20 +45,6 @@ protected:
     bool waitForAutomaticModeEnd() {
         return waitFor([this] { return screenHasText(5410) || screenHasText(5411); }, 120000);
     }
-
-    // The flash blocks the link has asked for since the call, counted as they are asked.
-    const int &countBlocks() {
-        m_blocks = 0;
-        QObject::connect(&window->uclPV7130(), &uclPvif::DumpMessage, window.get(),
-                         [this](const QString &text) {
-                             if (text.startsWith(QStringLiteral("Get FLASH Image ")))
-                                 ++m_blocks;
-                         });
-        return m_blocks;
-    }
-
-    bool m_probed = false;
-    int m_blocks = 0;
 };
 
 enum class Run { CompleteDownload, AutomaticMode, Update };

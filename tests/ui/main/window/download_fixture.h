@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -166,8 +167,32 @@ protected:
 
     static QByteArray truth(bool value) { return value ? "True" : "False"; }
 
+    // Runs `probe` once, inside the run's nested wait, at the first flash block the link
+    // asks for.
+    void atFirstBlock(const std::function<void()> &probe) {
+        QObject::connect(&window->uclPV7130(), &uclPvif::DumpMessage, window.get(),
+                         [this, probe](const QString &text) {
+                             if (m_probed || !text.startsWith(QStringLiteral("Get FLASH Image ")))
+                                 return;
+                             m_probed = true;
+                             QTimer::singleShot(0, window.get(), probe);
+                         });
+    }
+    // The flash blocks the link has asked for since the call, counted as they are asked.
+    const int &countBlocks() {
+        m_blocks = 0;
+        QObject::connect(&window->uclPV7130(), &uclPvif::DumpMessage, window.get(),
+                         [this](const QString &text) {
+                             if (text.startsWith(QStringLiteral("Get FLASH Image ")))
+                                 ++m_blocks;
+                         });
+        return m_blocks;
+    }
+
     std::unique_ptr<Simulator> sim;
     LinesSetByTest *lines = nullptr; // with Setup::linesSetByTest
+    bool m_probed = false;           // atFirstBlock's probe ran
+    int m_blocks = 0;
 };
 
 } // namespace tq::test
