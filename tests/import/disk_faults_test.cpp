@@ -537,21 +537,16 @@ TEST_F(DiskFaultTest, AFolderWhoseSyncFailsIsNamedAndWhatWasCommittedStaysStored
             EXPECT_FALSE(run.errors.contains(test::MessageIn(locale, 30016)))
                 << run.errors.toStdString();
             EXPECT_TRUE(canonical.startsWith(canonicalTemp));
+            // What names the failed sync: the journal, the folder or the trend file.
+            const std::map<Named, int> namingMessage{
+                {Named::DeletionJournal, 30020}, {Named::Folder, 30393}, {Named::TrendFile, 30394}};
             switch (c.named) {
             case Named::DeletionJournal:
-                expectStoredAsPrinted(
-                    folder, run, QLatin1String(c.name), [] {},
-                    test::MessageIn(locale, 30020, {subject, disk}), locale);
-                break;
             case Named::Folder:
-                expectStoredAsPrinted(
-                    folder, run, QLatin1String(c.name), [] {},
-                    test::MessageIn(locale, 30393, {subject, disk}), locale);
-                break;
             case Named::TrendFile:
                 expectStoredAsPrinted(
                     folder, run, QLatin1String(c.name), [] {},
-                    test::MessageIn(locale, 30394, {subject, disk}), locale);
+                    test::MessageIn(locale, namingMessage.at(c.named), {subject, disk}), locale);
                 break;
             case Named::Nothing:
                 EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
