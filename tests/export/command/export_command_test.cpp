@@ -6,6 +6,7 @@
 #include "core/safe_file.h"
 #include "export/command/answered_export.h"
 #include "export/command/export_command.h"
+#include "export/command/export_logs.h"
 #include "export/export_text.h"
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
@@ -41,36 +42,6 @@ struct ExportDialogs : test::ScriptedDialogs {
     std::vector<bool> writingAtBox;
 };
 
-Date at(int second) {
-    return Date::fromParts(2024, 5, 14, 9, 30, 0).addSeconds(second);
-}
-
-// An interval trend in memory whose reading changes at every sample, with one decimal and
-// a warning every 50 samples.
-std::unique_ptr<clsInterval> Trend(qint32 samples) {
-    auto log = std::make_unique<clsInterval>();
-    log->setGasBaseInfo(qint32(LogHeaderItem::Names), QStringLiteral("iv14093000_X1"));
-    log->setGasBaseInfo(qint32(LogHeaderItem::Dates), QVariant::fromValue(at(0)));
-    log->setGasBaseInfo(qint32(LogHeaderItem::Interval), 10);
-    log->setGasListInfo(0, qint32(GasInfoItem::Name), QStringLiteral("CH4"));
-    log->setGasListInfo(0, qint32(GasInfoItem::Unit), QStringLiteral("%LEL"));
-    log->setGasListInfo(0, qint32(GasInfoItem::Full), 100);
-    log->setGasListInfo(0, qint32(GasInfoItem::Point), 1);
-    log->setGasListInfo(0, qint32(GasInfoItem::Max), 49.9);
-    log->setDataCount(samples);
-    for (qint32 i = 0; i < samples; ++i) {
-        log->setDateTimes(i, at(10 * i));
-        log->setGasValue(0, i, float(i % 500) / 10);
-    }
-    const qint32 events = samples / 50;
-    log->setEventCount(events);
-    for (qint32 i = 0; i < events; ++i) {
-        log->setEventDateTimes(i, at(500 * i + 5));
-        log->setGasEvent(0, i, float(CodeValue(ReadingCode::Warning)));
-    }
-    return log;
-}
-
 class ExportCommandTest : public test::TempFolderTest {
 protected:
     void SetUp() override {
@@ -82,7 +53,7 @@ protected:
         alarm.ClearDatas();
         alarm.setDataCount(3);
         for (qint16 i = 0; i < 3; ++i) {
-            alarm.setDateTimes(i, at(i));
+            alarm.setDateTimes(i, test::ExportAt(i));
             alarm.setValue(0, i, 12.5f + i);
         }
     }
@@ -102,20 +73,6 @@ protected:
         source.store = store;
         source.logs.alarm = &alarm;
         return source;
-    }
-    // What the export should have written for the source with filter entry `entry`.
-    static QByteArray expected(const ExportSource &source, qint32 entry) {
-        ExportRequest request;
-        request.logType = source.logType;
-        request.seqNo = source.seqNo;
-        request.store = source.store;
-        request.logs = source.logs;
-        request.separator = entry == 2 ? QStringLiteral("\t") : QStringLiteral(",");
-        request.filterIndex = entry;
-        request.debugMode = source.debugMode;
-        const bool lineByLine = source.logType && IsIntervalKind(*source.logType);
-        return (MakeExportText(request) + (lineByLine ? QString() : QStringLiteral("\r\n")))
-            .toUtf8();
     }
     // The names in the folder, in code-point order.
     QStringList entries() const {
@@ -175,7 +132,7 @@ TEST_F(ExportCommandTest, TheCommandGoesItsWayByTheAnswers) {
         EXPECT_EQ(started, written ? 1 : 0);
         EXPECT_EQ(ended, started);
         if (written) {
-            EXPECT_EQ(test::readFile(target), expected(source, c.entry));
+            EXPECT_EQ(test::readFile(target), test::ExpectedExport(source, c.entry));
         } else if (c.existing) {
             EXPECT_EQ(test::readFile(target), old);
         } else {
@@ -248,7 +205,7 @@ TEST_F(ExportCommandTest, EachDialogProposesFromTheLastWrittenFile) {
 TEST_F(ExportCommandTest, AFailureKeepsTheOldFileAndSaysSo) {
     test::writeFile(path(QStringLiteral("plain")), "a file, not a folder");
     QDir(dir.path()).mkdir(QStringLiteral("folder.csv"));
-    const std::unique_ptr<clsInterval> trend = Trend(2000);
+    const std::unique_ptr<clsInterval> trend = test::Trend(2000);
     struct Case {
         const char *name;
         const char *target;
@@ -319,7 +276,7 @@ TEST_F(ExportCommandTest, AWholeFileFailingAfterSomeBytesKeepsTheOldOne) {
 // A long table lets the event loop run, at most every 50 ms, while the old file stays in
 // place until the new one is complete and the window stays in its writing state.
 TEST_F(ExportCommandTest, ALongExportYieldsAndKeepsTheOldFileMeanwhile) {
-    const std::unique_ptr<clsInterval> trend = Trend(53999);
+    const std::unique_ptr<clsInterval> trend = test::Trend(53999);
     const QString target = path(QStringLiteral("long.csv"));
     test::writeFile(target, "old");
     dialogs.chosen = {target, 4};
@@ -350,7 +307,7 @@ TEST_F(ExportCommandTest, ALongExportYieldsAndKeepsTheOldFileMeanwhile) {
         EXPECT_GE(ticks, 1) << elapsed << " ms";
     }
     const QByteArray written = test::readFile(target);
-    EXPECT_EQ(written, expected(source, 4));
+    EXPECT_EQ(written, test::ExpectedExport(source, 4));
     // "." as the decimal mark, whatever the locale: the German run checks it too.
     EXPECT_TRUE(written.contains(" 09:30:20,0.2, %LEL\r\n"));
 }
@@ -358,7 +315,7 @@ TEST_F(ExportCommandTest, ALongExportYieldsAndKeepsTheOldFileMeanwhile) {
 // The window closing while a long table is written stops it at the next turn of the event
 // loop: the old file stays whole, no temporary file is left and no failure is told.
 TEST_F(ExportCommandTest, AStopAskedWhileWritingKeepsTheOldFileAndTellsNothing) {
-    const std::unique_ptr<clsInterval> trend = Trend(53999);
+    const std::unique_ptr<clsInterval> trend = test::Trend(53999);
     const QString target = path(QStringLiteral("long.csv"));
     test::writeFile(target, "old");
     dialogs.chosen = {target, 1};
