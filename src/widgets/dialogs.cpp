@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -18,6 +19,7 @@
 #include <QStringListModel>
 
 #include <algorithm>
+#include <utility>
 
 namespace tq {
 
@@ -141,6 +143,40 @@ BoxAnswer answerOf(const MessageBoxRequest &request, int button) {
     return button == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
+// Hands a closed dialog's answer to its caller once the dialog's own handling of the click
+// or key that closed it has returned, and deletes the dialog first. The caller's work may run
+// the event loop, and a dialog deleted meanwhile would pull its own key handler from under
+// it; it may also open the next box, which then finds the chooser gone. The handler is taken
+// at the first close, so a dialog closed again before its answer ran answers once; the
+// answer is dropped when the dialog's window is deleted first, whose pages the handler
+// would reach.
+template <typename Answer>
+void answerAfterClose(QDialog &dialog, std::function<void(Answer)> &answered, Answer answer) {
+    if (!answered)
+        return;
+    QObject *context = dialog.parentWidget();
+    if (context == nullptr)
+        context = QCoreApplication::instance();
+    QMetaObject::invokeMethod(
+        context,
+        [closed = QPointer<QDialog>(&dialog), answered = std::exchange(answered, nullptr),
+         answer = std::move(answer)] {
+            delete closed.data();
+            answered(answer);
+        },
+        Qt::QueuedConnection);
+}
+
+// What a closed save chooser answers; `entries` are its filter's, `preselected` the entry
+// it opened with.
+ChosenFile chosenFile(const QFileDialog &dialog, int result, const QStringList &entries,
+                      int preselected) {
+    const QStringList files = dialog.selectedFiles();
+    const qsizetype entry = entries.indexOf(dialog.selectedNameFilter());
+    return {result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString(),
+            entry >= 0 ? int(entry) + 1 : preselected};
+}
+
 MessageBoxRequest overwriteQuestion() {
     return {5307, LoadMessage(5307), LoadMessage(5308), BoxIcon::Question, BoxButtons::YesNo};
 }
@@ -170,10 +206,10 @@ void QtDialogs::OpenMessage(const MessageBoxRequest &request,
     auto *box = new QMessageBox(BoxOwner());
     box->setAttribute(Qt::WA_DeleteOnClose);
     setUpBox(*box, request);
-    QObject::connect(box, &QDialog::finished, box, [request, answered](int button) {
-        if (answered)
-            answered(answerOf(request, button));
-    });
+    QObject::connect(box, &QDialog::finished, box,
+                     [box, request, answered = std::move(answered)](int button) mutable {
+                         answerAfterClose(*box, answered, answerOf(request, button));
+                     });
     box->open();
 }
 
@@ -206,13 +242,11 @@ void QtDialogs::OpenSaveFile(const FileChoice &choice, std::function<void(Chosen
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->selectNameFilter(entries.value(choice.filterIndex - 1));
-    QObject::connect(
-        dialog, &QDialog::finished, dialog, [dialog, entries, choice, chosen](int result) {
-            const QStringList files = dialog->selectedFiles();
-            const qsizetype entry = entries.indexOf(dialog->selectedNameFilter());
-            chosen({result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString(),
-                    entry >= 0 ? int(entry) + 1 : choice.filterIndex});
-        });
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, entries, choice, chosen = std::move(chosen)](int result) mutable {
+                         answerAfterClose(*dialog, chosen,
+                                          chosenFile(*dialog, result, entries, choice.filterIndex));
+                     });
     dialog->open();
 }
 

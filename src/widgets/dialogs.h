@@ -49,8 +49,10 @@ public:
     virtual ~Dialogs() = default;
     virtual BoxAnswer ShowMessage(const MessageBoxRequest &request) = 0;
     // Opens the box and returns at once: the event loop, and a run that waits in it, go on
-    // while the box is open; `answered` (may be empty) runs with the answer once it closes.
-    // A box dismissed unanswered answers its No (OK for an OK box). Here: as ShowMessage.
+    // while the box is open; `answered` (may be empty) runs with the answer once it closes,
+    // never inside the box's own handling of the click or key that closed it, so it may do
+    // long work that lets the event loop run. A box dismissed unanswered answers its No (OK
+    // for an OK box). Here: as ShowMessage.
     virtual void OpenMessage(const MessageBoxRequest &request,
                              std::function<void(BoxAnswer)> answered) {
         const BoxAnswer answer = ShowMessage(request);
@@ -79,7 +81,10 @@ public:
 // no box is shown: each box appends a line to that file (the message id, a tab and the
 // text, its line breaks written as "~c") and takes its default button, an opened one too,
 // before the call returns; file choosers then answer with no file and the font and color
-// choosers with their preset. Every box and chooser belongs to the main window (SetBoxOwner),
+// choosers with their preset. An opened box or chooser is deleted once it closes and then
+// hands its answer on from the event loop, after the handling of the click or key that closed
+// it has returned; when its window is deleted before, the answer is dropped with the pages it
+// would reach. Every box and chooser belongs to the main window (SetBoxOwner),
 // never to whatever window is active: a window that goes away while one is open (the
 // progress window at the end of a run) would take it along unanswered. Opened ones are
 // modal to that window.

@@ -12,6 +12,7 @@ namespace tq {
 class SingleBox {
 public:
     // Opens the box unless this one is open; `answered` (may be empty) runs once it closes.
+    // It counts as open until its answer has been handed on.
     void Open(const MessageBoxRequest &request, std::function<void(BoxAnswer)> answered = {});
     bool IsOpen() const { return *m_open; }
 

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -17,9 +18,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -378,6 +381,112 @@ TEST_F(SaveChooserTest, OpenedReturnsAtOnceAndAnswersThroughItsHandler) {
         EXPECT_EQ(chosen[0].path, accept ? target : QString());
         EXPECT_EQ(chosen[0].filterIndex, 2);
     }
+}
+
+// Presses Return in `widget`, with `keyHandled` set while that key's handling runs.
+void pressReturn(QWidget *widget, bool &keyHandled) {
+    keyHandled = true;
+    QTest::keyClick(widget, Qt::Key_Return);
+    keyHandled = false;
+}
+
+// Return in an opened box and in an opened chooser's name box: the handler runs once, after
+// the key's handling returned, with the dialog already deleted, so work that runs the event
+// loop (a nested wait, as a run's) deletes nothing under the dialog's own handler.
+TEST_F(SaveChooserTest, OpenedDialogsAnswerAfterTheirHandlerReturnedAndTheyAreGone) {
+    QWidget main;
+    main.show();
+    SetBoxOwner(&main);
+    QtDialogs dialogs;
+    bool keyHandled = false;
+    QList<bool> answeredWhileKeyHandled;
+    QList<bool> goneAtAnswer;
+    QPointer<QDialog> dialog;
+    const auto answered = [&] {
+        answeredWhileKeyHandled.append(keyHandled);
+        goneAtAnswer.append(dialog.isNull());
+        QEventLoop wait;
+        QTimer::singleShot(5, &wait, &QEventLoop::quit);
+        wait.exec();
+    };
+    QList<BoxAnswer> answers;
+    dialogs.OpenMessage({5373, QStringLiteral("End ?"), QStringLiteral("TQ-6200"),
+                         BoxIcon::Question, BoxButtons::YesNo},
+                        [&](BoxAnswer answer) {
+                            answers.append(answer);
+                            answered();
+                        });
+    dialog = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    ASSERT_FALSE(dialog.isNull());
+    pressReturn(dialog, keyHandled);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }));
+    EXPECT_EQ(answers, QList<BoxAnswer>{BoxAnswer::Yes});
+
+    QList<QString> chosen;
+    const QString target = path(QStringLiteral("typed.csv"));
+    dialogs.OpenSaveFile(
+        {QString(), path(QStringLiteral("proposed.csv")), QStringLiteral("Comma csv (*.csv)"), 1},
+        [&](const ChosenFile &file) {
+            chosen.append(file.path);
+            answered();
+        });
+    dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    ASSERT_FALSE(dialog.isNull());
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(target);
+    pressReturn(name, keyHandled);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chosen.isEmpty(); }));
+    EXPECT_EQ(chosen, QList<QString>{target});
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answeredWhileKeyHandled, QList<bool>({false, false}));
+    EXPECT_EQ(goneAtAnswer, QList<bool>({true, true}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    SetBoxOwner(nullptr);
+}
+
+// Boxes closed one after another answer in the order they closed; a box closed twice before
+// its answer ran answers once; a box whose window was deleted before its answer ran answers
+// nothing (the handler would reach that window's pages).
+TEST(OpenedBoxTest, AnswersOnceInTheOrderClosedAndNoneForAGoneWindow) {
+    auto main = std::make_unique<QWidget>();
+    main->show();
+    SetBoxOwner(main.get());
+    QtDialogs dialogs;
+    QStringList answers;
+    const auto open = [&](const QString &name) {
+        dialogs.OpenMessage({0, name, QString(), BoxIcon::Question, BoxButtons::YesNo},
+                            [&answers, name](BoxAnswer answer) {
+                                answers.append(name + (answer == BoxAnswer::Yes
+                                                           ? QStringLiteral("=Yes")
+                                                           : QStringLiteral("=No")));
+                            });
+        return QPointer<QMessageBox>(
+            qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+    };
+    const QPointer<QMessageBox> first = open(QStringLiteral("first"));
+    const QPointer<QMessageBox> second = open(QStringLiteral("second"));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    ASSERT_NE(first, second);
+    second->button(QMessageBox::No)->click();
+    first->button(QMessageBox::Yes)->click();
+    first->done(QMessageBox::No);
+    EXPECT_TRUE(answers.isEmpty()) << "answered inside the click";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() >= 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.join(QLatin1Char(' ')).toStdString(), "second=No first=Yes");
+
+    answers.clear();
+    const QPointer<QMessageBox> last = open(QStringLiteral("last"));
+    ASSERT_FALSE(last.isNull());
+    last->button(QMessageBox::Yes)->click();
+    main.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_TRUE(last.isNull());
+    SetBoxOwner(nullptr);
 }
 
 TEST(DialogsSeamTest, InstalledDialogsAnswerUntilRemoved) {
