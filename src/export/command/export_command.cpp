@@ -134,6 +134,10 @@ void ExportCommand::Run(const ExportSource &source, std::function<void(ExportOut
 }
 
 ExportOutcome ExportCommand::write(const ExportSource &source, const QString &path) {
+    // The answer that asks for the file comes from the event loop, after the dialog closed:
+    // the window may have begun to close in between.
+    if (m_hooks.stopRequested && m_hooks.stopRequested())
+        return ExportOutcome::Stopped;
     try {
         if (savesBitmap(source))
             saveBitmap(source.graph, path);

@@ -30,8 +30,9 @@ struct ExportSource {
 // What the calling window does while a table file is being written. The main window shows
 // the hourglass and its progress window as writing an export file; the data view window
 // does nothing. Once started, `ended` runs on every path, before any
-// failure box. `stopRequested` (may be empty) is asked whenever the writing lets the event
-// loop run: true (the window is closing) stops it, and the file stays as it was.
+// failure box. `stopRequested` (may be empty) is asked before the file is begun and whenever
+// the writing lets the event loop run: true (the window is closing) stops it, and the file
+// stays as it was.
 struct ExportHooks {
     std::function<void()> started{};
     std::function<void()> ended{};
@@ -42,8 +43,10 @@ enum class ExportOutcome {
     Canceled, // the Save As dialog was canceled
     Declined, // "No" to the overwrite question
     Written,
-    Failed,  // message 30101 was shown
-    Stopped, // stopRequested while the table was written: the file is as before, nothing told
+    Failed, // message 30101 was shown
+    // stopRequested before the file was begun or while the table was written: the file is as
+    // before, nothing told
+    Stopped,
 };
 
 // The Export command of a window that shows a stored log. The window keeps one for its

@@ -313,27 +313,35 @@ TEST_F(ExportCommandTest, ALongExportYieldsAndKeepsTheOldFileMeanwhile) {
 }
 
 // The window closing while a long table is written stops it at the next turn of the event
-// loop: the old file stays whole, no temporary file is left and no failure is told.
-TEST_F(ExportCommandTest, AStopAskedWhileWritingKeepsTheOldFileAndTellsNothing) {
+// loop; closing before the writing began (between the last answer and its work, which runs
+// from the event loop) stops it before it starts. Either way the old file stays whole, no
+// temporary file is left and no failure is told.
+TEST_F(ExportCommandTest, AStopAskedBeforeOrWhileWritingKeepsTheOldFileAndTellsNothing) {
     const std::unique_ptr<clsInterval> trend = test::Trend(53999);
-    const QString target = path(QStringLiteral("long.csv"));
-    test::writeFile(target, "old");
-    dialogs.chosen = {target, 1};
-    bool closing = false;
-    ExportCommand export_(
-        {[this] { ++started; }, [this] { ++ended; }, [&closing] { return closing; }});
-    ExportSource source;
-    source.logType = LogType::IntervalTrend;
-    source.logs.interval = trend.get();
-    QTimer::singleShot(0, [&closing] { closing = true; });
+    for (const bool closingAlready : {false, true}) {
+        SCOPED_TRACE(closingAlready ? "before writing" : "while writing");
+        const QString target = path(QStringLiteral("long.csv"));
+        test::writeFile(target, "old");
+        dialogs.chosen = {target, 1};
+        dialogs.shown.clear();
+        started = ended = 0;
+        bool closing = closingAlready;
+        ExportCommand export_(
+            {[this] { ++started; }, [this] { ++ended; }, [&closing] { return closing; }});
+        ExportSource source;
+        source.logType = LogType::IntervalTrend;
+        source.logs.interval = trend.get();
+        QTimer::singleShot(0, [&closing] { closing = true; });
 
-    EXPECT_EQ(test::AnsweredExport(export_, source), ExportOutcome::Stopped);
-    EXPECT_EQ(started, 1);
-    EXPECT_EQ(ended, 1);
-    EXPECT_EQ(test::readFile(target), QByteArray("old"));
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("TQ6200.mdb"), QStringLiteral("long.csv")}));
-    EXPECT_EQ(dialogs.ids(), QList<int>{5307}) << "the replacement asked, no failure told";
-    EXPECT_EQ(export_.LastExportFile(), QString());
+        EXPECT_EQ(test::AnsweredExport(export_, source), ExportOutcome::Stopped);
+        EXPECT_EQ(started, closingAlready ? 0 : 1);
+        EXPECT_EQ(ended, started);
+        EXPECT_EQ(test::readFile(target), QByteArray("old"));
+        EXPECT_EQ(entries(),
+                  (QStringList{QStringLiteral("TQ6200.mdb"), QStringLiteral("long.csv")}));
+        EXPECT_EQ(dialogs.ids(), QList<int>{5307}) << "the replacement asked, no failure told";
+        EXPECT_EQ(export_.LastExportFile(), QString());
+    }
 }
 
 } // namespace
