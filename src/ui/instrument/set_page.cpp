@@ -252,7 +252,10 @@ void SetPage::txtOption_Change(IdBox id) {
         TypedIdText(m_idShown[id], box->text(), box->cursorPosition(), idLimit(id));
     if (typed.text != box->text()) {
         box->setText(typed.text);
-        box->setCursorPosition(typed.cursor);
+        if (typed.selectionLength > 0)
+            box->setSelection(typed.cursor, typed.selectionLength);
+        else
+            box->setCursorPosition(typed.cursor);
     }
     if (typed.refused)
         QApplication::beep();
