@@ -94,8 +94,11 @@ SetPage::SetPage(QGroupBox *frame, clsInstrument &instrument, uclPvif &link, Win
     lblOption[SetLabel::IntermittenceCaption]->setVisible(false);
     cmbIntermittence->setVisible(false);
     cmdOption[SetCommand::DefaultSet]->setVisible(false);
-    // The station list lies in front of the station box at its place.
-    cmbStation->raise();
+    // The station list takes the station box's place; the box is never shown, so it takes
+    // no focus and no key behind the list. Tab goes through the rows as they are shown.
+    txtOption[IdBox::StationId]->setVisible(false);
+    setTabOrder(txtOption[IdBox::SerialNo], cmbStation);
+    setTabOrder(cmbStation, txtOption[IdBox::UserId]);
     connect(cmbStation, &QComboBox::activated, this, &SetPage::cmbStation_Click);
     connect(cmbInterval, &QComboBox::activated, this, &SetPage::cmbInterval_Click);
     for (IdBox box : AllIndices<IdBox>())
