@@ -329,7 +329,7 @@ void SetPage::runUpload(const std::function<bool()> &write, bool somethingToSend
     m_link.AddLog(LoadMessage(5535, {Now().generalDate()}));
     m_hooks.addCommLogLine(LoadMessage(5428), kLogGreen);
     const bool ok = write();
-    // Nothing flagged sends nothing and is no failure.
+    // Nothing due sends nothing and is no failure: the outcome says so.
     const bool failed = !ok && somethingToSend;
     if (failed)
         m_hooks.addCommLogLine(LoadMessage(30301), kLogRed);
@@ -337,12 +337,9 @@ void SetPage::runUpload(const std::function<bool()> &write, bool somethingToSend
         m_hooks.addCommLogLine(LoadMessage(5429), kLogGreen);
     m_hooks.showProgress(false);
     // Opened, not waited for: the run ends, and gives the link back, while it is read.
-    if (failed)
-        OpenMessage(
-            {30301, LoadMessage(30301), LoadMessage(5312), BoxIcon::Critical, BoxButtons::Ok});
-    else if (ok)
-        OpenMessage(
-            {5311, LoadMessage(5311), LoadMessage(5312), BoxIcon::Information, BoxButtons::Ok});
+    const int outcome = failed ? 30301 : ok ? 5311 : 30309;
+    OpenMessage({outcome, LoadMessage(outcome), LoadMessage(5312),
+                 failed ? BoxIcon::Critical : BoxIcon::Information, BoxButtons::Ok});
 }
 
 bool SetPage::finishGridEdit() {
@@ -396,7 +393,7 @@ void SetPage::cmdOption_Click(SetCommand command) {
         return;
     if (command == SetCommand::Update) {
         if (!m_hooks.runOnLink([this] {
-                runUpload([this] { return uploadSettings(); }, AnyChangeFlag(m_instrument));
+                runUpload([this] { return uploadSettings(); }, SettingsDue(m_instrument));
             }))
             return;
         // The page shows what the detector now holds, not what was typed; this refill

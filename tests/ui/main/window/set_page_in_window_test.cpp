@@ -205,10 +205,10 @@ TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
     EXPECT_TRUE(screenHas(5429, kLogGreen));
     EXPECT_FALSE(window->LinkInstrument().Change_UserID());
 
-    // Nothing flagged: nothing sent, no failure and no result box.
+    // Nothing flagged: nothing sent, and no failure.
     dialogs.shown.clear();
     window->setPage().cmdOption[SetCommand::Update]->click();
-    EXPECT_EQ(dialogs.ids(), QList<int>{5309});
+    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30309}));
     EXPECT_FALSE(screenHasText(30301));
 }
 
