@@ -71,6 +71,13 @@ TypedId TypedIdText(const QString &before, const QString &after, int cursor, int
         }
         out.text.append(c.toUpper());
     }
+    // By the time the box reports the edit, a selection typed over is already gone: a key
+    // refused whole must bring it back, or it would empty the box.
+    if (out.refused && out.text.size() == start)
+        return {.text = before,
+                .cursor = int(start),
+                .selectionLength = int(before.size() - kept - start),
+                .refused = true};
     out.cursor = int(out.text.size());
     out.text.append(after.right(kept));
     return out;

@@ -26,11 +26,14 @@ bool IsIdKeyChar(int keyCode);
 // `cursor` (the end of what was typed or pasted). Only what the edit put in is filtered:
 // refused characters are dropped, letters made upper case, and no more are taken than
 // leave the box at `limit`. What the box held before stays exactly as it was, characters
-// the filter refuses included, so a value read from the detector is never rewritten.
+// the filter refuses included, so a value read from the detector is never rewritten. An
+// edit whose every new character is refused changes nothing: the text it was typed or
+// pasted over stays, selected again from `cursor` on.
 struct TypedId {
     QString text;
     int cursor = 0;
-    bool refused = false; // a typed character was dropped
+    int selectionLength = 0; // what a refused edit was typed over, selected again
+    bool refused = false;    // a typed character was dropped
 };
 TypedId TypedIdText(const QString &before, const QString &after, int cursor, int limit);
 // Key filter of a station-name cell: letters, digits, blank, "-", "_", "/" and Backspace.

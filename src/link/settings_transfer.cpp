@@ -134,6 +134,24 @@ std::vector<UploadStep> stepsAfterLevels() {
     };
 }
 
+// The level writes, in their order within each pass.
+std::vector<UploadStep> levelSteps() {
+    return {
+        gasLevelStep("A1,W,", &clsInstrument::Warning, GasFlag::Warn),
+        gasLevelStep("A2,W,", &clsInstrument::Alarm, GasFlag::Alarm),
+        gasLevelStep("SA,W,", &clsInstrument::AutoCalib, GasFlag::AutoCal),
+    };
+}
+
+// The write of station name n, the last writes of the upload.
+UploadStep stationStep(qint16 n) {
+    return {[n](const clsInstrument &i) { return i.Change_StationList(n); },
+            [n](const clsInstrument &i) {
+                return "XS,W," + Hex4(n) + ',' + padded(i.StationList(n), 16);
+            },
+            [n](clsInstrument &i) { i.setChange_StationList(n, false); }};
+}
+
 constexpr int kLevelPasses = 3;
 
 } // namespace
@@ -256,11 +274,7 @@ bool uclPvif::SetInstrument(clsInstrument *iObj) {
 
     // A level counts as written only when the detector echoed exactly what was sent; one
     // that differs is tried again in the next pass.
-    const UploadStep levels[] = {
-        gasLevelStep("A1,W,", &clsInstrument::Warning, GasFlag::Warn),
-        gasLevelStep("A2,W,", &clsInstrument::Alarm, GasFlag::Alarm),
-        gasLevelStep("SA,W,", &clsInstrument::AutoCalib, GasFlag::AutoCal),
-    };
+    const std::vector<UploadStep> levels = levelSteps();
     for (int pass = 0; pass < kLevelPasses; ++pass) {
         for (const UploadStep &step : levels) {
             if (!ok || !step.due(*iObj))
@@ -274,13 +288,8 @@ bool uclPvif::SetInstrument(clsInstrument *iObj) {
 
     for (const UploadStep &step : stepsAfterLevels())
         run(step);
-    for (qint16 n = 0; n < clsInstrument::kStationCount; ++n) {
-        run({[n](const clsInstrument &i) { return i.Change_StationList(n); },
-             [n](const clsInstrument &i) {
-                 return "XS,W," + Hex4(n) + ',' + padded(i.StationList(n), 16);
-             },
-             [n](clsInstrument &i) { i.setChange_StationList(n, false); }});
-    }
+    for (qint16 n = 0; n < clsInstrument::kStationCount; ++n)
+        run(stationStep(n));
 
     if (written)
         SendAndWait(ok, QStringLiteral("DW,W,"), written);
@@ -289,6 +298,18 @@ bool uclPvif::SetInstrument(clsInstrument *iObj) {
     else
         SetSerialLog(DatedLogLine(5538, Date::now()));
     return written && ok;
+}
+
+bool SettingsDue(const clsInstrument &iObj) {
+    const auto due = [&iObj](const UploadStep &step) { return step.due(iObj); };
+    for (const std::vector<UploadStep> &steps :
+         {stepsBeforeLevels(), levelSteps(), stepsAfterLevels()})
+        if (std::ranges::any_of(steps, due))
+            return true;
+    for (qint16 n = 0; n < clsInstrument::kStationCount; ++n)
+        if (due(stationStep(n)))
+            return true;
+    return false;
 }
 
 } // namespace tq

@@ -308,4 +308,8 @@ private:
     QByteArray m_lastQuietReply; // the last reply to a quiet frame
 };
 
+// True when SetInstrument has something to write: a setting that it writes is flagged.
+// A flag it holds no write for (one raised by reading a value it never sends) is not.
+bool SettingsDue(const clsInstrument &iObj);
+
 } // namespace tq

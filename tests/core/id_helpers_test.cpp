@@ -49,7 +49,8 @@ TEST(IdHelpers, KeyFilters) {
 }
 
 // An edit of an identifier box: the text before it, the text after it with the cursor at
-// the end of what was typed or pasted, and what the box is to hold then.
+// the end of what was typed or pasted, and what the box is to hold then, with the cursor
+// and the length selected from it.
 struct TypingCase {
     const char *what;
     QString before;
@@ -58,33 +59,46 @@ struct TypingCase {
     int limit;
     QString text;
     int shownCursor;
+    int selected;
     bool refused;
 };
 
 TEST(IdHelpers, TypedIdTextFiltersOnlyWhatWasTyped) {
     const QString full16 = QStringLiteral("ABCDEFGHIJKLMNOP");
     const std::vector<TypingCase> cases = {
-        {"a key after a held refused character", "T.SATO", "T.SATOx", 7, 16, "T.SATOX", 7, false},
-        {"a refused key", "T.SATO", "T.SATO.", 7, 16, "T.SATO", 6, true},
-        {"a key inside", "T.SATO", "Tx.SATO", 2, 16, "TX.SATO", 2, false},
-        {"a deletion keeps the rest", "T.SATO", "TSATO", 1, 16, "TSATO", 1, false},
-        {"a paste after held text", "A.B", "A.Bab_c", 7, 16, "A.BABC", 6, true},
-        {"a selection typed over", "T.SATO", "T.k", 3, 16, "T.K", 3, false},
-        {"a key at the limit", full16, full16 + "Q", 17, 16, full16, 16, true},
+        {"a key after a held refused character", "T.SATO", "T.SATOx", 7, 16, "T.SATOX", 7, 0,
+         false},
+        {"a refused key", "T.SATO", "T.SATO.", 7, 16, "T.SATO", 6, 0, true},
+        {"a key inside", "T.SATO", "Tx.SATO", 2, 16, "TX.SATO", 2, 0, false},
+        {"a deletion keeps the rest", "T.SATO", "TSATO", 1, 16, "TSATO", 1, 0, false},
+        {"a paste after held text", "A.B", "A.Bab_c", 7, 16, "A.BABC", 6, 0, true},
+        {"a selection typed over", "T.SATO", "T.k", 3, 16, "T.K", 3, 0, false},
+        {"a key at the limit", full16, full16 + "Q", 17, 16, full16, 16, 0, true},
         {"a paste cut at the limit", "", "abcdefghij.klmnopqrstuvwxyz", 27, 20,
-         "ABCDEFGHIJKLMNOPQRST", 20, true},
-        {"a key equal to its neighbor", "AB", "aAB", 1, 16, "AAB", 1, false},
-        {"a repeated letter", "AAB", "AAAB", 2, 16, "AAAB", 2, false},
-        {"held text over the limit", full16 + "Q", full16 + "Qx", 18, 16, full16 + "Q", 17, true},
-        {"held text over the limit shortened", full16 + "Q", full16, 16, 16, full16, 16, false},
+         "ABCDEFGHIJKLMNOPQRST", 20, 0, true},
+        {"a key equal to its neighbor", "AB", "aAB", 1, 16, "AAB", 1, 0, false},
+        {"a repeated letter", "AAB", "AAAB", 2, 16, "AAAB", 2, 0, false},
+        {"held text over the limit", full16 + "Q", full16 + "Qx", 18, 16, full16 + "Q", 17, 0,
+         true},
+        {"held text over the limit shortened", full16 + "Q", full16, 16, 16, full16, 16, 0, false},
         {"held wide characters", QString::fromUtf8("\u6771\u4eac"),
-         QString::fromUtf8("\u6771\u4eac-1"), 4, 16, QString::fromUtf8("\u6771\u4eac-1"), 4, false},
-        {"a blank and a star", "", " *", 2, 16, " *", 2, false},
+         QString::fromUtf8("\u6771\u4eac-1"), 4, 16, QString::fromUtf8("\u6771\u4eac-1"), 4, 0,
+         false},
+        {"a blank and a star", "", " *", 2, 16, " *", 2, 0, false},
+        // By the time the box reports it, a selection typed over is gone from `after`.
+        {"a refused key over the whole text", "T.SATO", ".", 1, 16, "T.SATO", 0, 6, true},
+        {"a refused key over a part", "T.SATO", "T..", 3, 16, "T.SATO", 2, 4, true},
+        {"a paste refused whole over a part", "AB", "A.,", 3, 16, "AB", 1, 1, true},
+        {"a paste partly refused over the text", "T.SATO", "k.a", 3, 16, "KA", 2, 0, true},
+        {"a selection deleted", "T.SATO", "T.", 2, 16, "T.", 2, 0, false},
+        {"a key over held text at the limit", full16 + "Q", full16 + "x", 17, 16, full16 + "Q", 16,
+         1, true},
     };
     for (const TypingCase &c : cases) {
         const TypedId typed = TypedIdText(c.before, c.after, c.cursor, c.limit);
         EXPECT_EQ(typed.text, c.text) << c.what;
         EXPECT_EQ(typed.cursor, c.shownCursor) << c.what;
+        EXPECT_EQ(typed.selectionLength, c.selected) << c.what;
         EXPECT_EQ(typed.refused, c.refused) << c.what;
     }
 }

@@ -47,11 +47,13 @@ class Upload : public SettingsTransfer, public ::testing::WithParamInterface<Upl
 
 TEST_P(Upload, SendsTheFlaggedSettingsThenCommits) {
     GetParam().change(instrument);
+    EXPECT_TRUE(SettingsDue(instrument));
     EXPECT_TRUE(link.SetInstrument(&instrument));
     EXPECT_EQ(commands, GetParam().sent + QStringList{"DW,W,"});
     EXPECT_THAT(serialLog().toStdString(), HasSubstr("---Instrument Upload Finished---"));
     // Flags of what was written are cleared: a second upload sends nothing.
     commands.clear();
+    EXPECT_FALSE(SettingsDue(instrument));
     EXPECT_FALSE(link.SetInstrument(&instrument));
     EXPECT_TRUE(commands.isEmpty());
 }
@@ -74,6 +76,43 @@ INSTANTIATE_TEST_SUITE_P(
                    [](clsInstrument &i) { i.setBumpThreshold(3); },
                    {"BU,W,2,3,0,1"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Every change flag raised alone: due exactly when the upload writes something for it (a
+// flag raised by reading a value that is never written, such as the gas's decimals, is not).
+TEST_F(SettingsTransfer, DueExactlyWhenTheUploadWrites) {
+    using Flagged = std::pair<std::string, std::function<void(clsInstrument &)>>;
+    std::vector<Flagged> flags;
+    for (int n = 0; n < clsInstrument::kOptionCount; ++n)
+        flags.push_back({"option " + std::to_string(n), [n](clsInstrument &i) {
+                             i.setChangeFlag(static_cast<clsInstrument::Option>(n), true);
+                         }});
+    for (int n = 0; n < clsInstrument::kTextCount; ++n)
+        flags.push_back({"text " + std::to_string(n), [n](clsInstrument &i) {
+                             i.setChangeFlag(static_cast<clsInstrument::TextOption>(n), true);
+                         }});
+    for (int n = 0; n < clsInstrument::kGasFlagCount; ++n)
+        flags.push_back({"gas " + std::to_string(n), [n](clsInstrument &i) {
+                             i.setGasChangeFlag(static_cast<clsInstrument::GasFlag>(n), 0, true);
+                         }});
+    for (qint16 n : {0, 1, 255})
+        flags.push_back({"station " + std::to_string(n),
+                         [n](clsInstrument &i) { i.setChange_StationList(n, true); }});
+    flags.push_back({"flow level", [](clsInstrument &i) { i.setChange_FlowLevel(true); }});
+    flags.push_back({"gas decimals read", [](clsInstrument &i) { i.setGasPoint(0, 1); }});
+    int due = 0;
+    for (const auto &[what, raise] : flags) {
+        instrument.ClearChangeFlags();
+        instrument.setChange_FlowLevel(false);
+        raise(instrument);
+        commands.clear();
+        const bool expected = SettingsDue(instrument);
+        link.SetInstrument(&instrument);
+        EXPECT_EQ(expected, !commands.isEmpty()) << what;
+        due += expected ? 1 : 0;
+    }
+    EXPECT_GT(due, 0);
+    EXPECT_LT(due, int(flags.size()));
+}
 
 TEST_F(SettingsTransfer, LongUserIdIsSentCutToSixteen) {
     instrument.setUserID(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));

@@ -94,8 +94,11 @@ SetPage::SetPage(QGroupBox *frame, clsInstrument &instrument, uclPvif &link, Win
     lblOption[SetLabel::IntermittenceCaption]->setVisible(false);
     cmbIntermittence->setVisible(false);
     cmdOption[SetCommand::DefaultSet]->setVisible(false);
-    // The station list lies in front of the station box at its place.
-    cmbStation->raise();
+    // The station list takes the station box's place; the box is never shown, so it takes
+    // no focus and no key behind the list. Tab goes through the rows as they are shown.
+    txtOption[IdBox::StationId]->setVisible(false);
+    setTabOrder(txtOption[IdBox::SerialNo], cmbStation);
+    setTabOrder(cmbStation, txtOption[IdBox::UserId]);
     connect(cmbStation, &QComboBox::activated, this, &SetPage::cmbStation_Click);
     connect(cmbInterval, &QComboBox::activated, this, &SetPage::cmbInterval_Click);
     for (IdBox box : AllIndices<IdBox>())
@@ -252,7 +255,10 @@ void SetPage::txtOption_Change(IdBox id) {
         TypedIdText(m_idShown[id], box->text(), box->cursorPosition(), idLimit(id));
     if (typed.text != box->text()) {
         box->setText(typed.text);
-        box->setCursorPosition(typed.cursor);
+        if (typed.selectionLength > 0)
+            box->setSelection(typed.cursor, typed.selectionLength);
+        else
+            box->setCursorPosition(typed.cursor);
     }
     if (typed.refused)
         QApplication::beep();
@@ -323,7 +329,7 @@ void SetPage::runUpload(const std::function<bool()> &write, bool somethingToSend
     m_link.AddLog(LoadMessage(5535, {Now().generalDate()}));
     m_hooks.addCommLogLine(LoadMessage(5428), kLogGreen);
     const bool ok = write();
-    // Nothing flagged sends nothing and is no failure.
+    // Nothing due sends nothing and is no failure: the outcome says so.
     const bool failed = !ok && somethingToSend;
     if (failed)
         m_hooks.addCommLogLine(LoadMessage(30301), kLogRed);
@@ -331,12 +337,9 @@ void SetPage::runUpload(const std::function<bool()> &write, bool somethingToSend
         m_hooks.addCommLogLine(LoadMessage(5429), kLogGreen);
     m_hooks.showProgress(false);
     // Opened, not waited for: the run ends, and gives the link back, while it is read.
-    if (failed)
-        OpenMessage(
-            {30301, LoadMessage(30301), LoadMessage(5312), BoxIcon::Critical, BoxButtons::Ok});
-    else if (ok)
-        OpenMessage(
-            {5311, LoadMessage(5311), LoadMessage(5312), BoxIcon::Information, BoxButtons::Ok});
+    const int outcome = failed ? 30301 : ok ? 5311 : 30309;
+    OpenMessage({outcome, LoadMessage(outcome), LoadMessage(5312),
+                 failed ? BoxIcon::Critical : BoxIcon::Information, BoxButtons::Ok});
 }
 
 bool SetPage::finishGridEdit() {
@@ -390,7 +393,7 @@ void SetPage::cmdOption_Click(SetCommand command) {
         return;
     if (command == SetCommand::Update) {
         if (!m_hooks.runOnLink([this] {
-                runUpload([this] { return uploadSettings(); }, AnyChangeFlag(m_instrument));
+                runUpload([this] { return uploadSettings(); }, SettingsDue(m_instrument));
             }))
             return;
         // The page shows what the detector now holds, not what was typed; this refill

@@ -34,6 +34,31 @@ protected:
         dialogs.shown.clear();
     }
     QStringList sentSince(int count) { return sim->commands().mid(count); }
+    // The frames the detector received for one click of a command, byte for byte.
+    QStringList sentBy(SetCommand command) {
+        const int before = int(sim->commands().size());
+        page().cmdOption[command]->click();
+        return sentSince(before);
+    }
+    // Identifiers that the boxes refuse to take typed: serial number "SN/01", station ID
+    // "ST.A" (which the station list does not hold) and user ID "T.SATO".
+    Setup heldIdentifiers() {
+        QFile file(Simulator::settingsFile());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
+        settings[QStringLiteral("IN,R")] = QJsonArray{QStringLiteral("SN/01")};
+        settings[QStringLiteral("XS,R,****")] =
+            QJsonArray{QStringLiteral("****"), QStringLiteral("ST.A")};
+        settings[QStringLiteral("XZ,R")] = QJsonArray{QStringLiteral("T.SATO")};
+        const QString path = dir.filePath(QStringLiteral("sim_settings.json"));
+        writeFile(path, QJsonDocument(settings).toJson());
+        return {.simulatorOptions = {QStringLiteral("--settings"), path}};
+    }
+    // The window active, so that keys and Tab reach the widget with the focus.
+    void activate() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
     // Opens the editor on a cell of the gas row and types into it; Return when `enter`.
     void typeInto(int col, const QString &text, bool enter = true) {
         // A closed editor goes first, so that this edit finds its own.
@@ -136,28 +161,16 @@ TEST_F(SetPageTest, TypingKeepsTheIdentifiersTheDetectorHolds) {
     struct Case {
         IdBox box;
         Text setting;
-        const char *read;  // the detector's read command
-        const char *held;  // what it holds
+        const char *held;  // what the detector holds
         const char *write; // the write command Update sends the typed text with
         int width;         // the text's width in it
     };
     const std::vector<Case> cases = {
-        {IdBox::SerialNo, Text::SerialNo, "IN,R", "SN/01", "IN,W,", 20},
-        {IdBox::StationId, Text::StationID, "XS,R,****", "ST.A", "XS,W,****,", 16},
-        {IdBox::UserId, Text::UserID, "XZ,R", "T.SATO", "XZ,W,", 16},
+        {IdBox::SerialNo, Text::SerialNo, "SN/01", "IN,W,", 20},
+        {IdBox::StationId, Text::StationID, "ST.A", "XS,W,****,", 16},
+        {IdBox::UserId, Text::UserID, "T.SATO", "XZ,W,", 16},
     };
-    QFile file(Simulator::settingsFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
-    for (const Case &c : cases) {
-        QJsonArray fields{QString::fromLatin1(c.held)};
-        if (c.box == IdBox::StationId)
-            fields.prepend(QStringLiteral("****"));
-        settings[QLatin1String(c.read)] = fields;
-    }
-    const QString path = dir.filePath(QStringLiteral("sim_settings.json"));
-    writeFile(path, QJsonDocument(settings).toJson());
-    readDetector({{QStringLiteral("--settings"), path}});
+    readDetector(heldIdentifiers());
     window->cmdInst_Click(MenuButton::Set);
     clsInstrument &link = window->LinkInstrument();
     ASSERT_FALSE(AnyChangeFlag(link));
@@ -187,6 +200,111 @@ TEST_F(SetPageTest, TypingKeepsTheIdentifiersTheDetectorHolds) {
     EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 5311}));
 }
 
+// A key the box refuses, typed over a selection, changes nothing: the text stays, selected
+// again, and Update sends nothing for it. An accepted key typed over it replaces it.
+TEST_F(SetPageTest, ARefusedKeyOverASelectionChangesNothing) {
+    readDetector(heldIdentifiers());
+    window->cmdInst_Click(MenuButton::Set);
+    activate();
+    clsInstrument &link = window->LinkInstrument();
+    struct Case {
+        IdBox box;
+        const char *held;
+    };
+    const Case cases[] = {{IdBox::SerialNo, "SN/01"}, {IdBox::UserId, "T.SATO"}};
+    for (const Case &c : cases) {
+        QLineEdit *box = page().txtOption[c.box];
+        box->setFocus();
+        for (const char *refused : {".", "/", ","}) {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromLatin1(refused));
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.held)) << refused;
+            EXPECT_EQ(box->selectedText(), QString::fromLatin1(c.held)) << refused;
+        }
+    }
+    EXPECT_FALSE(AnyChangeFlag(link));
+    EXPECT_EQ(sentBy(SetCommand::Update), QStringList());
+    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30309}));
+
+    for (const Case &c : cases) {
+        QLineEdit *box = page().txtOption[c.box];
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("k"));
+        EXPECT_EQ(box->text(), QStringLiteral("K")) << c.held;
+    }
+    dialogs.shown.clear();
+    EXPECT_EQ(sentBy(SetCommand::Update),
+              (QStringList{QStringLiteral("XZ,W,K               "),
+                           QStringLiteral("IN,W,K                   "), QStringLiteral("DW,W,")}));
+    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 5311}));
+    EXPECT_EQ(sim->state()[QStringLiteral("settings")][QStringLiteral("XZ,R")].toArray().at(0),
+              QStringLiteral("K               "));
+}
+
+// The station box lies behind the station list and is never shown: Tab passes it by, the
+// keys typed in its place go to the list, and the station ID stays as held.
+TEST_F(SetPageTest, TheHiddenStationBoxTakesNoFocusAndNoKey) {
+    readDetector(heldIdentifiers());
+    window->cmdInst_Click(MenuButton::Set);
+    activate();
+    QLineEdit *stationBox = page().txtOption[IdBox::StationId];
+    EXPECT_FALSE(stationBox->isVisible());
+    page().txtOption[IdBox::SerialNo]->setFocus();
+    QList<QWidget *> reached;
+    for (int n = 0; n < 60; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    EXPECT_FALSE(reached.contains(stationBox));
+    EXPECT_TRUE(reached.contains(page().txtOption[IdBox::UserId]));
+    ASSERT_EQ(reached.first(), page().cmbStation) << "the list follows the serial number";
+
+    page().txtOption[IdBox::SerialNo]->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("k"));
+    EXPECT_EQ(stationBox->text(), QStringLiteral("ST.A"));
+    EXPECT_EQ(page().cmbStation->currentText(), QStringLiteral("ST.A"));
+    EXPECT_EQ(window->LinkInstrument().StationID(), QStringLiteral("ST.A"));
+    EXPECT_EQ(sentBy(SetCommand::Update), QStringList());
+    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30309}));
+}
+
+// A detector read as the window reads it, no edit made: the first Update writes the station
+// ID that the filling of the page took from the list, when the list holds it; after that
+// nothing is due, and Update says so, sends no frame and tells no failure.
+TEST_F(SetPageTest, UpdateWithNothingDueSaysSoAndSendsNothing) {
+    struct Case {
+        const char *what;
+        bool listed; // the station list holds the detector's station ID
+        QStringList firstUpdate;
+    };
+    const Case cases[] = {
+        {"station listed",
+         true,
+         {QStringLiteral("XS,W,****,BOILER ROOM     "), QStringLiteral("DW,W,")}},
+        {"station not listed", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        connect(c.listed ? Setup{} : heldIdentifiers());
+        press(DownCommand::InstrumentInformation);
+        window->cmdInst_Click(MenuButton::Set);
+        dialogs.shown.clear();
+        EXPECT_EQ(sentBy(SetCommand::Update), c.firstUpdate);
+        EXPECT_EQ(dialogs.ids().last(), c.listed ? 5311 : 30309);
+        dialogs.shown.clear();
+        EXPECT_EQ(sentBy(SetCommand::Update), QStringList());
+        ASSERT_EQ(dialogs.ids(), (QList<int>{5309, 30309}));
+        EXPECT_EQ(dialogs.shown.last().icon, BoxIcon::Information);
+        EXPECT_EQ(dialogs.shown.last().title, LoadMessage(5312));
+        EXPECT_FALSE(screenHasText(30301));
+        EXPECT_TRUE(screenHas(5429, kLogGreen));
+        window.reset();
+        sim.reset();
+    }
+}
+
 TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
     readDetector();
     window->cmdInst_Click(MenuButton::Set);
@@ -205,10 +323,10 @@ TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
     EXPECT_TRUE(screenHas(5429, kLogGreen));
     EXPECT_FALSE(window->LinkInstrument().Change_UserID());
 
-    // Nothing flagged: nothing sent, no failure and no result box.
+    // Nothing flagged: nothing sent, and no failure.
     dialogs.shown.clear();
     window->setPage().cmdOption[SetCommand::Update]->click();
-    EXPECT_EQ(dialogs.ids(), QList<int>{5309});
+    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30309}));
     EXPECT_FALSE(screenHasText(30301));
 }
 
