@@ -329,7 +329,7 @@ void SetPage::runUpload(const std::function<bool()> &write, bool somethingToSend
     m_link.AddLog(LoadMessage(5535, {Now().generalDate()}));
     m_hooks.addCommLogLine(LoadMessage(5428), kLogGreen);
     const bool ok = write();
-    // Nothing due sends nothing and is no failure: the outcome says so.
+    // Nothing due sends nothing and is no failure: no result box and no red line.
     const bool failed = !ok && somethingToSend;
     if (failed)
         m_hooks.addCommLogLine(LoadMessage(30301), kLogRed);
@@ -337,9 +337,12 @@ void SetPage::runUpload(const std::function<bool()> &write, bool somethingToSend
         m_hooks.addCommLogLine(LoadMessage(5429), kLogGreen);
     m_hooks.showProgress(false);
     // Opened, not waited for: the run ends, and gives the link back, while it is read.
-    const int outcome = failed ? 30301 : ok ? 5311 : 30309;
-    OpenMessage({outcome, LoadMessage(outcome), LoadMessage(5312),
-                 failed ? BoxIcon::Critical : BoxIcon::Information, BoxButtons::Ok});
+    if (failed)
+        OpenMessage(
+            {30301, LoadMessage(30301), LoadMessage(5312), BoxIcon::Critical, BoxButtons::Ok});
+    else if (ok)
+        OpenMessage(
+            {5311, LoadMessage(5311), LoadMessage(5312), BoxIcon::Information, BoxButtons::Ok});
 }
 
 bool SetPage::finishGridEdit() {

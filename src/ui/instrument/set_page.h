@@ -183,8 +183,8 @@ private:
     bool writingAllowed();
     // The Yes/No question of both writing commands.
     bool askUpdate();
-    // The upload lines around a write, and its outcome in the log and a box: done, failed,
-    // or, with nothing due, that no setting had changed and nothing was sent.
+    // The upload lines around a write, and its outcome in the log and a box; with nothing
+    // due, nothing is sent, no result box is shown and no failure told.
     void runUpload(const std::function<bool()> &write, bool somethingToSend);
 
     QGroupBox *m_frame;

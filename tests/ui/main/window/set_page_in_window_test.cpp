@@ -224,7 +224,7 @@ TEST_F(SetPageTest, ARefusedKeyOverASelectionChangesNothing) {
     }
     EXPECT_FALSE(AnyChangeFlag(link));
     EXPECT_EQ(sentBy(SetCommand::Update), QStringList());
-    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30309}));
+    EXPECT_EQ(dialogs.ids(), (QList<int>{5309}));
 
     for (const Case &c : cases) {
         QLineEdit *box = page().txtOption[c.box];
@@ -267,13 +267,13 @@ TEST_F(SetPageTest, TheHiddenStationBoxTakesNoFocusAndNoKey) {
     EXPECT_EQ(page().cmbStation->currentText(), QStringLiteral("ST.A"));
     EXPECT_EQ(window->LinkInstrument().StationID(), QStringLiteral("ST.A"));
     EXPECT_EQ(sentBy(SetCommand::Update), QStringList());
-    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30309}));
+    EXPECT_EQ(dialogs.ids(), (QList<int>{5309}));
 }
 
 // A detector read as the window reads it, no edit made: the first Update writes the station
 // ID that the filling of the page took from the list, when the list holds it; after that
-// nothing is due, and Update says so, sends no frame and tells no failure.
-TEST_F(SetPageTest, UpdateWithNothingDueSaysSoAndSendsNothing) {
+// nothing is due: Update sends no frame, shows no result box and tells no failure.
+TEST_F(SetPageTest, UpdateWithNothingDueSendsNothingAndTellsNoFailure) {
     struct Case {
         const char *what;
         bool listed; // the station list holds the detector's station ID
@@ -292,12 +292,10 @@ TEST_F(SetPageTest, UpdateWithNothingDueSaysSoAndSendsNothing) {
         window->cmdInst_Click(MenuButton::Set);
         dialogs.shown.clear();
         EXPECT_EQ(sentBy(SetCommand::Update), c.firstUpdate);
-        EXPECT_EQ(dialogs.ids().last(), c.listed ? 5311 : 30309);
+        EXPECT_EQ(dialogs.ids().last(), c.listed ? 5311 : 5309);
         dialogs.shown.clear();
         EXPECT_EQ(sentBy(SetCommand::Update), QStringList());
-        ASSERT_EQ(dialogs.ids(), (QList<int>{5309, 30309}));
-        EXPECT_EQ(dialogs.shown.last().icon, BoxIcon::Information);
-        EXPECT_EQ(dialogs.shown.last().title, LoadMessage(5312));
+        ASSERT_EQ(dialogs.ids(), (QList<int>{5309}));
         EXPECT_FALSE(screenHasText(30301));
         EXPECT_TRUE(screenHas(5429, kLogGreen));
         window.reset();
@@ -326,7 +324,7 @@ TEST_F(SetPageTest, UpdateSendsTheFlaggedSettingsThenCommits) {
     // Nothing flagged: nothing sent, and no failure.
     dialogs.shown.clear();
     window->setPage().cmdOption[SetCommand::Update]->click();
-    EXPECT_EQ(dialogs.ids(), (QList<int>{5309, 30309}));
+    EXPECT_EQ(dialogs.ids(), (QList<int>{5309}));
     EXPECT_FALSE(screenHasText(30301));
 }
 
