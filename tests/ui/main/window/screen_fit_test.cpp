@@ -237,6 +237,11 @@ QStringList clippedListTexts(const QTreeWidget &list) {
             if (!option.text.isEmpty() && (need.width() > room.width() - 2 * margin || tooHigh))
                 cut(QStringLiteral("row %1").arg(row), col, option.text, room.width());
         }
+        // A row taller than the list would never show its end.
+        if (list.visualItemRect(item).height() > list.viewport()->height())
+            clipped << QStringLiteral("row %1 taller than the list's %2 px")
+                           .arg(row)
+                           .arg(list.viewport()->height());
     }
     return clipped;
 }
