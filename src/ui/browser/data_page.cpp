@@ -72,6 +72,9 @@ void DataPage::buildControls() {
     tvwLog = make<QTreeWidget>(this, QStringLiteral("tvwLog"));
     tvwLog->setHeaderHidden(true);
     tvwLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A node's name shows whole: a tree narrower than its names scrolls sideways.
+    tvwLog->header()->setStretchLastSection(false);
+    tvwLog->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     fraLog = make<QGroupBox>(this, QStringLiteral("fraLog"));
     fraLogCenter = make<QWidget>(fraLog, QStringLiteral("fraLogCenter"));
     fraLogCenter->resize(TwipsToPixelsX(2655), TwipsToPixelsY(975));
