@@ -47,11 +47,11 @@ public:
         if (first != m_measured) {
             m_measured = first;
             m_height = 0;
-            for (int col = 0; col < index.model()->columnCount(index.parent()); ++col)
+            for (int col = 0; col < index.model()->columnCount(index.parent()); ++col) {
+                const QModelIndex cell = first.siblingAtColumn(col);
                 m_height = std::max(m_height,
-                                    WrappedTextHeight(m_view->font(),
-                                                      first.siblingAtColumn(col).data().toString(),
-                                                      m_view->columnWidth(col) - m_beside[col]));
+                                    WrappedTextHeight(m_view->font(), shownText(cell), room(col)));
+            }
         }
         return m_height;
     }
@@ -65,7 +65,30 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->text = MarkWordBreaks(option->text);
+        option->text = MarkWordBreaks(shownText(index));
+    }
+
+private:
+    int room(int col) const {
+        return m_view->columnWidth(col) - (col < int(m_beside.size()) ? m_beside[col] : 0);
+    }
+
+    // A text that may break anywhere breaks at its blanks alone where its words fit its
+    // column in no more lines: "Sensor|Change", not "Sensor Chang|e".
+    QString shownText(const QModelIndex &index) const {
+        const QString text = index.data().toString();
+        const QVariant plain = index.data(kListPlainTextRole);
+        if (!plain.isValid())
+            return text;
+        const QString words = BreakableListText(plain.toString(), false);
+        if (words == text)
+            return text;
+        const QFont font = m_view->font();
+        const int width = room(index.column());
+        return WidestUnbreakablePiece(font, words) <= width &&
+                       WrappedLineCount(font, words, width) <= WrappedLineCount(font, text, width)
+                   ? words
+                   : text;
     }
 
 private:
