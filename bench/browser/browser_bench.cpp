@@ -4,6 +4,7 @@
 
 #include "catalog/log_listing.h"
 #include "core/database.h"
+#include "core/font_settings.h"
 #include "core/log_schema.h"
 #include "core/program_state.h"
 #include "ui/browser/data_page.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -150,8 +152,15 @@ void BM_GroupingBoxClick(benchmark::State &state) {
 }
 BENCHMARK(BM_GroupingBoxClick)->Unit(benchmark::kMillisecond);
 
+// At the default font and at the largest the program accepts, which breaks rows onto
+// more lines.
 void BM_ListTenThousandLogFolder(benchmark::State &state) {
     PageFixture &f = oneFolder();
+    const QFont before = f.page->lvwLog->font();
+    QFont font = before;
+    if (state.range(0) > 0)
+        font.setPointSize(int(state.range(0)));
+    f.page->lvwLog->setFont(font);
     f.boxes(false);
     f.page->setLogTreeStale(true);
     f.page->BuildLogTree();
@@ -159,8 +168,13 @@ void BM_ListTenThousandLogFolder(benchmark::State &state) {
     for (auto _ : state)
         f.page->tvwLog_NodeClick(folder);
     state.counters["rows"] = double(f.page->lvwLog->topLevelItemCount());
+    f.page->lvwLog->setFont(before);
 }
-BENCHMARK(BM_ListTenThousandLogFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTenThousandLogFolder)
+    ->Arg(0)
+    ->Arg(std::int64_t(tq::kLargestFontSize))
+    ->ArgName("points")
+    ->Unit(benchmark::kMillisecond);
 
 // The summary of a stored interval trend (log 10), and the record list of the alarm-event
 // log of 10,000 rows (log 3).

@@ -1,5 +1,6 @@
 #include "widgets/flex_grid.h"
 
+#include "widgets/cell_room.h"
 #include "widgets/flex_grid_model.h"
 #include "widgets/text_wrap.h"
 #include "widgets/twips.h"
@@ -189,10 +190,9 @@ struct FlexGrid::Private {
 
     // The height of a row without one of its own under word wrap: its cell of most lines,
     // laid out in the room the item delegate gives its text, and the padding.
-    int wrappedRowHeight(int row) const {
+    // `beside` is RoomBesideText of the row's view, which a loop over rows measures once.
+    int wrappedRowHeight(int row, int beside) const {
         const QTableView *view = viewOf(row);
-        const int margin = q->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, q) + 1;
-        const int line = view->showGrid() ? 1 : 0;
         const int cols = std::min(model->columnCount(), model->Cols());
         int text = 0;
         for (int c = 0; c < cols;) {
@@ -201,8 +201,7 @@ struct FlexGrid::Private {
             for (int k = c; k < c + span; ++k)
                 width += view->columnWidth(k);
             if (const QString &cell = model->Text(row, c); !cell.isEmpty())
-                text = std::max(text,
-                                WrappedTextHeight(view->font(), cell, width - line - 2 * margin));
+                text = std::max(text, WrappedTextHeight(view->font(), cell, width - beside));
             c += span;
         }
         return std::max(designRowHeight(), text + TwipsToPixelsY(kRowPaddingTwips));
@@ -212,7 +211,7 @@ struct FlexGrid::Private {
         const auto own = ownHeights.find(row);
         if (own != ownHeights.end())
             return own->second;
-        return wrap ? wrappedRowHeight(row) : designRowHeight();
+        return wrap ? wrappedRowHeight(row, RoomBesideText(*viewOf(row))) : designRowHeight();
     }
 
     // Under word wrap, gives the rows from `first` to `last` that the view knows and that
@@ -222,10 +221,13 @@ struct FlexGrid::Private {
             return;
         bool changed = false;
         const int rows = std::min(model->rowCount(), model->Rows());
+        const int besideHeads = RoomBesideText(*heads);
+        const int besideRows = RoomBesideText(*q);
         for (int r = std::max(first, 0); r <= std::min(last, rows - 1); ++r) {
             if (ownHeights.count(r) != 0)
                 continue;
-            const int height = wrappedRowHeight(r);
+            const int height =
+                wrappedRowHeight(r, r < model->FixedRows() ? besideHeads : besideRows);
             if (viewOf(r)->rowHeight(r) != height) {
                 setRowHeight(r, height);
                 changed = true;
@@ -758,10 +760,8 @@ void FlexGrid::AutoSize(int col) {
     int widest = 0;
     for (int r = 0; r < Rows(); ++r)
         widest = std::max(widest, metrics.horizontalAdvance(TextMatrix(r, col)));
-    // The delegate's text margins on both sides and the grid line.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     d->ensurePublished();
-    setColumnWidth(col, widest + margin + 1);
+    setColumnWidth(col, widest + RoomBesideText(*this));
 }
 
 int FlexGrid::TopRow() const {

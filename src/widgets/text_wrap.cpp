@@ -146,6 +146,13 @@ int WrappedTextHeight(const QFont &font, const QString &text, int width) {
     return int(std::ceil(height));
 }
 
+int WrappedLineCount(const QFont &font, const QString &text, int width) {
+    int lines = 0;
+    layOutLines(font, text, std::max(width, 0), WrappedTextOption().wrapMode(),
+                [&lines](const QTextLine &) { ++lines; });
+    return std::max(lines, 1);
+}
+
 int OneLineTextWidth(const QFont &font, const QString &text) {
     qreal width = 0;
     layOutLines(font, text, -1, QTextOption::NoWrap,

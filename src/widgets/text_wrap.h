@@ -37,6 +37,9 @@ QTextOption WrappedTextOption(Qt::Alignment alignment = {});
 // The height of the text's lines at `width`.
 int WrappedTextHeight(const QFont &font, const QString &text, int width);
 
+// The number of lines the text takes at `width`.
+int WrappedLineCount(const QFont &font, const QString &text, int width);
+
 // The width the text takes on one line, rounded up: the least width at which word wrap
 // keeps it on one line.
 int OneLineTextWidth(const QFont &font, const QString &text);

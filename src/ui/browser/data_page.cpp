@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "link/told_failure.h"
+#include "ui/browser/list_fit.h"
 #include "ui/browser/log_summary.h"
 #include "ui/common/column_widths.h"
 #include "ui/common/control_names.h"
@@ -42,8 +43,7 @@ namespace tq {
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
-// A list cell's text as the listing holds it; the cell may show it with line breaks marked.
-constexpr int kPlainTextRole = Qt::UserRole + 1;
+constexpr int kPlainTextRole = kListPlainTextRole;
 
 template <typename T> T *make(QWidget *parent, const QString &name) {
     auto *control = new T(parent);
@@ -72,6 +72,9 @@ void DataPage::buildControls() {
     tvwLog = make<QTreeWidget>(this, QStringLiteral("tvwLog"));
     tvwLog->setHeaderHidden(true);
     tvwLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A node's name shows whole: a tree narrower than its names scrolls sideways.
+    tvwLog->header()->setStretchLastSection(false);
+    tvwLog->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     fraLog = make<QGroupBox>(this, QStringLiteral("fraLog"));
     fraLogCenter = make<QWidget>(fraLog, QStringLiteral("fraLogCenter"));
     fraLogCenter->resize(TwipsToPixelsX(2655), TwipsToPixelsY(975));
@@ -86,6 +89,7 @@ void DataPage::buildControls() {
     // A station name or a date too wide for its column under a large font takes more lines
     // rather than pushing the columns after it out of view.
     lvwLog->setWordWrap(true);
+    UseFittedRows(*lvwLog);
     lvwLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwLog->header()->setSectionsClickable(true);
     lvwLog->header()->setStretchLastSection(false);
@@ -138,6 +142,9 @@ void DataPage::layOut(double pw, double framePh) {
           ph - B(vfgLog) - 480);
     place(chkRawData, R(cmdDetail) + 100, T(cmdDetail));
     placeInstrumentButton(pw, ph);
+    // A new size or font: the listed columns fitted to it.
+    if (!m_listing.headings.isEmpty())
+        fitListColumns();
 }
 
 void DataPage::placeInstrumentButton(double pw, double ph) {
@@ -351,11 +358,16 @@ void DataPage::showListRows() {
     QList<QTreeWidgetItem *> items;
     items.reserve(m_listing.rows.size());
     QHash<QString, QIcon> icons;
+    // A stored log's name and serial number may break anywhere, to give way to the columns
+    // after them.
+    const int anywhereColumns = m_listing.kind == LogListing::Kind::Logs ? 2 : 0;
     for (const LogListRow &row : m_listing.rows) {
-        auto *item = new QTreeWidgetItem(row.columns);
+        auto *item = new QTreeWidgetItem();
         item->setData(0, kKeyRole, row.key);
-        for (int col = 0; col < row.columns.size(); ++col)
+        for (int col = 0; col < row.columns.size(); ++col) {
+            item->setText(col, BreakableListText(row.columns[col], col < anywhereColumns));
             item->setData(col, kPlainTextRole, row.columns[col]);
+        }
         auto icon = icons.find(row.icon);
         if (icon == icons.end())
             icon = icons.insert(row.icon, SmallIcon(row.icon));
@@ -370,117 +382,10 @@ void DataPage::showListRows() {
 }
 
 void DataPage::fitListColumns() {
-    const int room = lvwLog->viewport()->width();
-    const double width = PixelsToTwipsX(room);
-    const std::vector<double> shares = m_listing.kind == LogListing::Kind::Folders
-                                           ? std::vector<double>{0.30, 0.25, 0.44}
-                                           : std::vector<double>{0.25, 0.16, 0.16, 0.15, 0.27};
-    std::vector<int> widths;
-    for (double share : shares)
-        widths.push_back(TwipsToPixelsX(width * share));
-    // What the rows and the headings need: rows on one line and one-line headings where
-    // they leave room for every column, else headings on two lines, else rows broken at
-    // blanks and within dash placeholders onto more lines too, else names and serial
-    // numbers broken anywhere, so that the station, user and date stay in view.
-    const auto needs = [&](ListBreaks breaks) {
-        showListBreaks(breaks);
-        const std::vector<int> rows = listRowNeeds(breaks != ListBreaks::None);
-        std::vector<int> out;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            out.push_back(std::max(rows[i], lvwLog->header()->sectionSizeHint(int(i))));
-        return out;
-    };
-    const auto fits = [room](const std::vector<int> &least) {
-        return std::accumulate(least.begin(), least.end(), 0) <= room;
-    };
-    lvwLog->setHeaderLabels(m_listing.headings);
-    for (int col = 0; col < m_listing.headings.size(); ++col)
-        lvwLog->headerItem()->setData(col, kPlainTextRole, m_listing.headings[col]);
-    std::vector<int> least = needs(ListBreaks::None);
-    if (!fits(least)) {
-        QStringList twoLines;
-        for (const QString &heading : m_listing.headings)
-            twoLines << TwoLineHeading(heading);
-        lvwLog->setHeaderLabels(twoLines);
-        least = needs(ListBreaks::None);
-        if (!fits(least))
-            least = needs(ListBreaks::Blanks);
-        if (!fits(least) && m_listing.kind == LogListing::Kind::Logs)
-            least = needs(ListBreaks::Anywhere);
-    }
-    // Every heading and word whole: where the shares cannot hold them even so (a large
-    // font, a small window), the list scrolls sideways.
-    widths = FitToContents(widths, least);
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        lvwLog->setColumnWidth(int(i), std::max(widths[i], least[i]));
-    fitRowHeights();
-}
-
-void DataPage::showListBreaks(ListBreaks breaks) {
-    // A stored log's name and serial number: what may give way to the columns after them.
-    constexpr int kAnywhereColumns = 2;
-    for (int row = 0; row < lvwLog->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = lvwLog->topLevelItem(row);
-        for (int col = 0; col < lvwLog->columnCount(); ++col) {
-            const QString plain = item->data(col, kPlainTextRole).toString();
-            if (breaks == ListBreaks::Anywhere && col < kAnywhereColumns)
-                item->setText(col, BreakableAnywhere(plain));
-            else
-                item->setText(col, breaks == ListBreaks::None ? plain : BreakableDashRuns(plain));
-        }
-    }
-}
-
-void DataPage::fitRowHeights() {
-    const QAbstractItemView &view = *lvwLog;
-    const int lineHeight = lvwLog->fontMetrics().height();
-    for (int row = 0; row < lvwLog->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = lvwLog->topLevelItem(row);
-        // The row as high as its text with the most lines, with the item's own margins.
-        int lines = 0;
-        for (int col = 0; col < lvwLog->columnCount(); ++col)
-            lines = std::max(lines, WrappedTextHeight(lvwLog->font(), item->text(col),
-                                                      lvwLog->columnWidth(col) - besideText(col)));
-        item->setSizeHint(0, QSize());
-        const int plain = view.sizeHintForIndex(lvwLog->model()->index(row, 0)).height();
-        item->setSizeHint(0, QSize(lvwLog->columnWidth(0), plain - lineHeight + lines));
-    }
-}
-
-int DataPage::besideText(int col) const {
-    const QStyle &style = *lvwLog->style();
-    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvwLog) + 1;
-    QStyleOptionViewItem option;
-    option.initFrom(lvwLog);
-    option.font = lvwLog->font();
-    option.features = QStyleOptionViewItem::HasDisplay;
-    option.text = QStringLiteral("x"); // the text's place, not its width
-    // A list without an icon size of its own shows its icons at the style's small size.
-    const int small = style.pixelMetric(QStyle::PM_SmallIconSize, nullptr, lvwLog);
-    option.decorationSize = lvwLog->iconSize().isValid() ? lvwLog->iconSize() : QSize(small, small);
-    if (const QTreeWidgetItem *first = lvwLog->topLevelItem(0);
-        first && !first->icon(col).isNull()) {
-        option.icon = first->icon(col);
-        option.features |= QStyleOptionViewItem::HasDecoration;
-    }
-    option.rect = QRect(0, 0, lvwLog->width(), 2 * lvwLog->fontMetrics().height());
-    // The style keeps a text margin on the right of the text as on its left.
-    return style.subElementRect(QStyle::SE_ItemViewItemText, &option, lvwLog).left() + 3 * margin;
-}
-
-std::vector<int> DataPage::listRowNeeds(bool pieces) const {
-    std::vector<int> needs;
-    for (int col = 0; col < lvwLog->columnCount(); ++col) {
-        int widest = 0;
-        // The rows in view and more; a long list is not measured row by row.
-        for (int row = 0; row < std::min(lvwLog->topLevelItemCount(), 100); ++row) {
-            const QString text = lvwLog->topLevelItem(row)->text(col);
-            widest = std::max(widest, pieces ? WidestUnbreakablePiece(lvwLog->font(), text)
-                                             : OneLineTextWidth(lvwLog->font(), text));
-        }
-        needs.push_back(widest > 0 ? widest + besideText(col) : 0);
-    }
-    return needs;
+    FitListColumns(*lvwLog, m_listing.headings,
+                   m_listing.kind == LogListing::Kind::Folders
+                       ? std::vector<double>{0.30, 0.25, 0.44}
+                       : std::vector<double>{0.25, 0.16, 0.16, 0.15, 0.27});
 }
 
 void DataPage::selectFirstRow() {

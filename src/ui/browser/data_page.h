@@ -141,17 +141,6 @@ private:
     void showListRows();
     // The list's columns at their shares of its width, moved towards what their texts need.
     void fitListColumns();
-    // What each list column's rows need beside the icon and margins: their widest text on
-    // one line, or with `pieces` their widest word.
-    std::vector<int> listRowNeeds(bool pieces) const;
-    // The pixels of a list column beside its text: the icon and the item's margins.
-    int besideText(int col) const;
-    // Where the list's cells may break lines beyond blanks: nowhere, within dash runs, or
-    // also anywhere in a stored log's name and serial number.
-    enum class ListBreaks { None, Blanks, Anywhere };
-    void showListBreaks(ListBreaks breaks);
-    // Every list row as high as the lines its texts take at the columns' widths.
-    void fitRowHeights();
     void selectFirstRow();
     void emptyFolderSummary();
     // Sets the selection to the stored log of a key; other keys change nothing.

@@ -1,5 +1,6 @@
 #include "ui/common/column_widths.h"
 
+#include "widgets/cell_room.h"
 #include "widgets/flex_grid.h"
 #include "widgets/text_wrap.h"
 #include "widgets/twips.h"
@@ -154,9 +155,7 @@ constexpr int kMeasuredRows = 100;
 // line: the whole text on one line, or with `pieces` the widest piece that word wrap
 // cannot break. Texts merged over several columns are left out.
 std::vector<int> columnNeeds(const FlexGrid &grid, bool pieces) {
-    const int margins =
-        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) +
-        (grid.showGrid() ? 1 : 0);
+    const int margins = RoomBesideText(grid);
     std::vector<int> needs(std::size_t(grid.Cols()), 0);
     const int rows = std::min(grid.Rows(), grid.FixedRows() + kMeasuredRows);
     for (int row = 0; row < rows; ++row)

@@ -84,7 +84,7 @@ TEST_F(DataButtonTest, TheChosenFolderIsListedAgainAfterADownload) {
     window->cmdInst_Click(MenuButton::Data);
     EXPECT_EQ(DataPage::keyOf(page.tvwLog->currentItem()), folder);
     EXPECT_EQ(DataPage::keyOf(page.lvwLog->currentItem()), first);
-    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), page.lvwLog->currentItem()->text(0));
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), DataPage::plainTextOf(page.lvwLog->currentItem(), 0));
 }
 
 } // namespace

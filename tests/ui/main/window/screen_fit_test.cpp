@@ -20,6 +20,7 @@
 #include "ui/instrument/frmFsDialog.h"
 #include "ui/instrument/instrument_info_page.h"
 #include "ui/instrument/latest_cal_page.h"
+#include "widgets/cell_room.h"
 #include "widgets/text_wrap.h"
 #include "widgets/twips.h"
 
@@ -34,6 +35,7 @@
 #include <QTableView>
 #include <QTextLayout>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <cmath>
@@ -237,8 +239,39 @@ QStringList clippedListTexts(const QTreeWidget &list) {
             if (!option.text.isEmpty() && (need.width() > room.width() - 2 * margin || tooHigh))
                 cut(QStringLiteral("row %1").arg(row), col, option.text, room.width());
         }
+        // A row taller than the list would never show its end.
+        if (list.visualItemRect(item).height() > list.viewport()->height())
+            clipped << QStringLiteral("row %1 taller than the list's %2 px")
+                           .arg(row)
+                           .arg(list.viewport()->height());
     }
     return clipped;
+}
+
+// The nodes of a tree whose names it elides, one line each: the first hundred shown.
+QStringList elidedNodes(const QTreeWidget &tree) {
+    QStringList elided;
+    int looked = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(&tree),
+                                    QTreeWidgetItemIterator::NotHidden);
+         *it && looked < 100; ++it) {
+        const QTreeWidgetItem *item = *it;
+        bool shown = true;
+        for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+            shown = shown && p->isExpanded();
+        if (!shown)
+            continue;
+        ++looked;
+        const int need =
+            OneLineTextWidth(tree.font(), item->text(0)) + RoomBesideText(tree, item->icon(0));
+        const int room = tree.visualItemRect(item).width();
+        if (need > room)
+            elided << QStringLiteral("node \"%1\" needs %2 px of %3")
+                          .arg(item->text(0))
+                          .arg(need)
+                          .arg(room);
+    }
+    return elided;
 }
 
 // The buttons of a dialog closer to its edges than a margin, or past them.
@@ -379,9 +412,9 @@ QStringList fitFaults(const QWidget *root) {
                              .arg(need)
                              .arg(frame->width()));
         } else if (const auto *list = qobject_cast<const QTreeWidget *>(w)) {
-            if (!list->isHeaderHidden())
-                for (const QString &text : clippedListTexts(*list))
-                    fault(w, text);
+            for (const QString &text :
+                 list->isHeaderHidden() ? elidedNodes(*list) : clippedListTexts(*list))
+                fault(w, text);
         } else if (const auto *grid = qobject_cast<const FlexGrid *>(w)) {
             if (grid->FixedRows() == 0 || grid->Rows() == 0)
                 continue;
