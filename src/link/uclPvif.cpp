@@ -255,6 +255,11 @@ bool uclPvif::request(LinkStatus pending, const QString &command,
     // The reply to a watch read still out must not be taken for this one's.
     if (m_watchReadPending)
         waitUntil([this] { return !m_watchReadPending; });
+    // Nor the late bytes of a block that did not complete.
+    if (!waitForQuietLine()) {
+        setStatus(LinkStatus::Canceled);
+        return false;
+    }
     if (!Connected()) {
         SetSerialLog(QStringLiteral("<<< Not connected: %1 >>>").arg(command));
         setStatus(LinkStatus::Failed);
@@ -299,6 +304,9 @@ void uclPvif::setRunDensty(bool on) {
 }
 
 void uclPvif::tmrDenst_Timer() {
+    // A reading would be answered into the late bytes being dropped.
+    if (draining())
+        return;
     if (m_status == LinkStatus::Idle || m_status == LinkStatus::Done) {
         setStatus(LinkStatus::ReadPending);
         m_retryCounter = 0;

@@ -23,6 +23,8 @@ public:
         link.m_timer.setInterval(100);
         link.m_tickMs = 100;
     }
+    // Late bytes of a block are being dropped.
+    static bool draining(const uclPvif &link) { return link.draining(); }
     static LinkStateCode linkState(const uclPvif &link) { return link.m_context.LinkState; }
     // Polled on after "No Response", quietly.
     static bool pollingQuietly(const uclPvif &link) {
