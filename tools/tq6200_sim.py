@@ -38,7 +38,9 @@ Commands:
                                        the detector stays on)
   --late CODE=MS answers the command CODE that many milliseconds late; the
   frames the program sends meanwhile wait, so a command sent again is answered
-  twice, the second answer after the program's next command.
+  twice, the second answer after the program's next command. With a block
+  ("EP,R,0081=4500") only the first request of that flash block is answered
+  late, its 512 bytes before the answers to what the program sent meanwhile.
   "EP,R," + four hex digits            the 512 raw bytes of that flash block
   "EF,R,"                              the dump list: frames "EF,R,<total>,
                                        <n>,<bytes>,<hex>" of 128 bytes each,
@@ -291,6 +293,7 @@ class Detector:
         self.switched_off = False  # at its key (SIGUSR1)
         self.dump = None  # (frames, next frame index) of a running "EF,R," reply
         self.last_reply = None
+        self.late_block_sent = False  # --late with a block: answered late once
 
     # ----- clock -----
     def initial_clock_offset(self):
@@ -358,8 +361,10 @@ class Detector:
         would slow dumps down; those are in the state saved next."""
         self.frames_received += 1
         self.log.line("RX " + visible(frame))
-        if (self.args.pull_cable_after is not None
-                and self.frames_received > self.args.pull_cable_after):
+        if ((self.args.pull_cable_after is not None
+             and self.frames_received > self.args.pull_cable_after)
+                or (self.args.pull_cable_at is not None
+                    and frame[5:9] == self.args.pull_cable_at.encode())):
             self.log.line("-- cable pulled")
             raise Stop("cable pulled")
         text = frame[5:-4]
@@ -544,6 +549,11 @@ class Detector:
         if self.turnaround and self.block_sent:
             self.turnaround.write("%d\n" % round((read_at - self.line.sent_at) * 1e6))
             self.turnaround.flush()
+        late = self.args.late
+        if late is not None and late[0] == "EP,R,%04X" % block and not self.late_block_sent:
+            self.late_block_sent = True
+            self.log.line("-- block %04X answered %d ms late" % (block, late[1]))
+            read_at += late[1] / 1000.0
         if block in self.args.drop_block:
             self.log.line("-- block %04X dropped" % block)
             return
@@ -765,9 +775,21 @@ def block_number(text):
 
 def late_answer(text):
     code, _, ms = text.rpartition("=")
-    if len(code) != 4 or code[2] != "," or not ms.isdigit():
-        raise argparse.ArgumentTypeError("expected CODE=MS, such as IN,R=3500")
+    block = code[:5] == "EP,R," and len(code) == 9 and is_hex(code[5:], 4)
+    if block:
+        code = code.upper()
+    if not (block or (len(code) == 4 and code[2] == ",")) or not ms.isdigit():
+        raise argparse.ArgumentTypeError("expected CODE=MS, such as IN,R=3500, or a flash "
+                                         "block, such as EP,R,0081=4500")
+    if block and int(code[5:], 16) >= BLOCK_COUNT:
+        raise argparse.ArgumentTypeError("block number must be 0 to %d" % (BLOCK_COUNT - 1))
     return code, int(ms)
+
+
+def command_code(text):
+    if len(text) != 4 or text[2] != ",":
+        raise argparse.ArgumentTypeError("expected a command code, such as RO,W")
+    return text
 
 
 def parse_args(argv):
@@ -821,9 +843,13 @@ def parse_args(argv):
                         help="never answer \"RO,W,\" and stay on, answering everything else")
     faults.add_argument("--late", type=late_answer, metavar="CODE=MS",
                         help="answer every frame of command CODE (\"IN,R\") MS milliseconds "
-                        "after it was read, the frames read meanwhile afterwards")
+                        "after it was read, the frames read meanwhile afterwards; of a flash "
+                        "block (\"EP,R,0081\"), its first request only")
     faults.add_argument("--pull-cable-after", type=int, metavar="N",
                         help="hang up when frame N+1 arrives from the program")
+    faults.add_argument("--pull-cable-at", type=command_code, metavar="CODE",
+                        help="hang up when the first frame of command CODE (\"RO,W\") "
+                        "arrives: the converter pulled out (with --link, the link goes too)")
     faults.add_argument("--next-serial", default="6200B7654321", metavar="TEXT",
                         help="the serial number of the detector that SIGUSR2 puts in this "
                         "one's place (default: %(default)s)")

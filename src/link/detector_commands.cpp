@@ -20,7 +20,6 @@ bool statusCharIsZero(const QString &text, qint16 index) {
 } // namespace
 
 bool uclPvif::SetDateTime(const Date &vData) {
-    m_tickCount = 0;
     return exchange(LinkStatus::WritePending,
                     QStringLiteral("HC,W,") + vData.format(QStringLiteral("yyMMddHHmmss"))) ==
            LinkStatus::Done;
@@ -66,10 +65,7 @@ bool uclPvif::ZeroCal(const QString &GasFlag) {
     }
     return confirmLoop(
         QStringLiteral("SZ,C,"), LinkStatus::WritePending,
-        [this] {
-            m_tickCount = 0;
-            return waitOrCancel([this] { return m_tickCount >= kZeroConfirmTicks; });
-        },
+        [this] { return waitTicks(kZeroConfirmTicks, true); },
         [this] { return m_context.ZeroStatusText.size() == 5; });
 }
 
@@ -99,11 +95,7 @@ bool uclPvif::clearSequence(const QString &write, const QString &confirm) {
         m_context.ConfirmAcknowledged = false;
         const qint32 delay = m_commDelay;
         cleared = confirmLoop(
-            confirm, LinkStatus::WritePending,
-            [this, delay] {
-                m_tickCount = 0;
-                return waitOrCancel([this, delay] { return m_tickCount >= delay; });
-            },
+            confirm, LinkStatus::WritePending, [this, delay] { return waitTicks(delay, true); },
             [this] { return m_context.ConfirmAcknowledged; });
     }
     SetSerialLog(LoadMessage(cleared ? 5557 : 5558));

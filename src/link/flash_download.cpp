@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace tq {
 
 namespace {
@@ -76,8 +78,10 @@ void uclPvif::readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachB
 void uclPvif::requestBlock() {
     m_blockAddress = m_range->block * kBlockBytes;
     m_blockCount = 0;
-    if (!request(LinkStatus::BlockPending, QStringLiteral("EP,R,") + Hex4(m_range->block),
-                 [this] { logBlockRead(); }))
+    if (request(LinkStatus::BlockPending, QStringLiteral("EP,R,") + Hex4(m_range->block),
+                [this] { logBlockRead(); }))
+        m_blockOut = true;
+    else
         logBlockRead();
 }
 
@@ -95,6 +99,9 @@ void uclPvif::blockEnded() {
     const qint16 ended = range.block;
     if (m_status != LinkStatus::Done || m_cancel)
         m_blockFailed = true;
+    // What is left of a block asked for may still come, and would count as the next block.
+    if (std::exchange(m_blockOut, false))
+        startDrain();
     range.unlogged = range.logEachBlock;
     bool goesOn = m_status != LinkStatus::Failed && !m_cancel;
     try {

@@ -82,6 +82,10 @@ void uclPvif::onSerialEvent(CommEvent code) {
         }
         return;
     }
+    if (draining()) {
+        dropLateBytes(m_serial->takeReceived().size());
+        return;
+    }
     emit StsTransmit();
     m_replyReceived = true;
     const QByteArray bytes = m_serial->takeReceived();
@@ -186,6 +190,7 @@ void uclPvif::writeBlockBytes(const QByteArray &bytes) {
 // The range goes on from the receive event itself: the next request leaves without the
 // wait being left and entered again, and the wait wakes only when the range has ended.
 void uclPvif::blockRead() {
+    m_blockOut = false;
     if (!m_range) {
         setStatus(LinkStatus::Done);
         return;
@@ -204,6 +209,10 @@ void uclPvif::failPending(const QString &logLine) {
 
 void uclPvif::onInfraredEvent(CommEvent code) {
     if (code == CommEvent::Receive) {
+        if (draining()) {
+            dropLateBytes(m_infrared->takeReceived().size());
+            return;
+        }
         emit StsTransmit();
         m_replyReceived = true;
         if (m_status == LinkStatus::BlockPending) {
@@ -350,10 +359,12 @@ void uclPvif::tmrTimer_Timer() {
         pollForDetector();
     else if (m_context.LinkState == LinkStateCode::Connected)
         countReplyTimeout();
-    // Also when the connection ended meanwhile: a caller may wait for the read's end.
+    endDrainWhenQuiet();
+    // Also when the connection ended meanwhile: a caller may wait for the read's end. A read
+    // would be answered into the late bytes being dropped.
     if (m_watchReadPending && m_status != LinkStatus::ReadPending)
         endWatchRead();
-    else if (m_context.LinkState == LinkStateCode::Connected)
+    else if (m_context.LinkState == LinkStateCode::Connected && !m_draining)
         watchDetector();
     if (m_irPollCountdown > 0) {
         --m_irPollCountdown;

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -46,6 +47,7 @@ uclPvif::uclPvif(std::unique_ptr<SerialLinkPort> serial, std::unique_ptr<Infrare
     m_serial->setSettings(QStringLiteral("9600,n,8,1"));
     m_infrared->setOpen(false);
     m_timer.setInterval(kTickMs);
+    m_tickMs = kTickMs;
     connect(&m_timer, &QTimer::timeout, this, &uclPvif::tmrTimer_Timer);
     m_timer.start();
     m_densityTimer.setInterval(kDensityMs);
@@ -220,18 +222,26 @@ void uclPvif::logSent(const QByteArray &frame) {
 
 // --- Waiting ----------------------------------------------------------------------------
 
-void uclPvif::waitUntil(const std::function<bool()> &done) {
+void uclPvif::waitUntil(const std::function<bool()> &done, const QDeadlineTimer *clock) {
     while (!done()) {
         QEventLoop loop;
         m_waits.push_back(&loop);
+        QTimer alarm;
+        if (clock) {
+            alarm.setSingleShot(true);
+            alarm.setTimerType(Qt::PreciseTimer);
+            connect(&alarm, &QTimer::timeout, &loop, &QEventLoop::quit);
+            alarm.start(std::chrono::milliseconds(qMax<qint64>(0, clock->remainingTime())));
+        }
         loop.exec();
         m_waits.pop_back();
     }
 }
 
-void uclPvif::waitTicks(qint32 ticks) {
-    m_tickCount = 0;
-    waitUntil([this, ticks] { return m_tickCount >= ticks; });
+bool uclPvif::waitTicks(qint32 ticks, bool honourCancel) {
+    const QDeadlineTimer clock(qint64(ticks) * m_tickMs, Qt::PreciseTimer);
+    waitUntil([&] { return clock.hasExpired() || (honourCancel && m_cancel); }, &clock);
+    return !(honourCancel && m_cancel);
 }
 
 // Every waiting loop looks at its condition again.
@@ -245,6 +255,11 @@ bool uclPvif::request(LinkStatus pending, const QString &command,
     // The reply to a watch read still out must not be taken for this one's.
     if (m_watchReadPending)
         waitUntil([this] { return !m_watchReadPending; });
+    // Nor the late bytes of a block that did not complete.
+    if (!waitForQuietLine()) {
+        setStatus(LinkStatus::Canceled);
+        return false;
+    }
     if (!Connected()) {
         SetSerialLog(QStringLiteral("<<< Not connected: %1 >>>").arg(command));
         setStatus(LinkStatus::Failed);
@@ -289,6 +304,9 @@ void uclPvif::setRunDensty(bool on) {
 }
 
 void uclPvif::tmrDenst_Timer() {
+    // A reading would be answered into the late bytes being dropped.
+    if (draining())
+        return;
     if (m_status == LinkStatus::Idle || m_status == LinkStatus::Done) {
         setStatus(LinkStatus::ReadPending);
         m_retryCounter = 0;

@@ -9,6 +9,7 @@
 #include "link/protocol/reply_parser.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -204,9 +205,21 @@ private:
     void tmrDenst_Timer();
     void failPending(const QString &logLine);
 
-    // Waiting.
-    void waitUntil(const std::function<bool()> &done);
-    void waitTicks(qint32 ticks);
+    // Waiting. A wait given a `clock` looks at `done` again when that clock expires, also
+    // when no tick comes.
+    void waitUntil(const std::function<bool()> &done, const QDeadlineTimer *clock = nullptr);
+    // `ticks` of 100 ms measured on a clock of the wait's own: the polls, connects and drops
+    // that start the link's tick count again neither lengthen nor end it. With `honourCancel`
+    // Cancel ends it early, and the answer is false then.
+    bool waitTicks(qint32 ticks, bool honourCancel = false);
+    // Late bytes of a block that did not complete (late_bytes.cpp): whatever the line
+    // brings is dropped until it has been quiet for one time-out.
+    void startDrain();
+    bool draining() const;
+    void dropLateBytes(qsizetype count);
+    void endDrainWhenQuiet();
+    // Waits until the drain ended; false when Cancel ended the wait first.
+    bool waitForQuietLine();
     void wake();
     // Sends `command` framed with Status `pending`; false (Status Failed) at once when no
     // detector is connected. `sent` runs the moment the frame has left, before its
@@ -266,6 +279,7 @@ private:
     qint16 m_timeoutTicks = 0;
     qint16 m_replyCountdown = 0;
     qint32 m_tickCount = 0;
+    qint32 m_tickMs = 100; // a tick's length on the waits' own clock
     qint16 m_irPollCountdown = 5;
     QByteArray m_lastReplyFrame;
     QByteArray m_receiveBuffer;
@@ -281,6 +295,12 @@ private:
     qint32 m_blockCount = 0;
     std::array<float, 5> m_factCal{};
     bool m_blockFailed = false; // a block of the running download was not read
+    bool m_blockOut = false;    // a block was asked for and its bytes are not all in
+    // Late bytes are being dropped until the line is quiet at m_quietUntil; m_lateBytes count
+    // them, for the serial log.
+    bool m_draining = false;
+    QDeadlineTimer m_quietUntil;
+    qint64 m_lateBytes = 0;
     // The block range being read: its blocks follow one another from the receive events.
     struct BlockRange {
         qint16 block = 0; // the one asked for

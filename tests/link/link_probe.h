@@ -12,10 +12,19 @@ public:
             link.tmrTimer_Timer();
     }
     static void densityTick(uclPvif &link) { link.tmrDenst_Timer(); }
-    // The 100 ms tick every millisecond, so waits on ticks pass quickly.
-    static void fastTicks(uclPvif &link) { link.m_timer.setInterval(1); }
+    // The 100 ms tick every millisecond, and the waits measured in ticks as short, so they
+    // pass quickly.
+    static void fastTicks(uclPvif &link) {
+        link.m_timer.setInterval(1);
+        link.m_tickMs = 1;
+    }
     // Back to the link's own 100 ms tick.
-    static void normalTicks(uclPvif &link) { link.m_timer.setInterval(100); }
+    static void normalTicks(uclPvif &link) {
+        link.m_timer.setInterval(100);
+        link.m_tickMs = 100;
+    }
+    // Late bytes of a block are being dropped.
+    static bool draining(const uclPvif &link) { return link.draining(); }
     static LinkStateCode linkState(const uclPvif &link) { return link.m_context.LinkState; }
     // Polled on after "No Response", quietly.
     static bool pollingQuietly(const uclPvif &link) {

@@ -498,6 +498,35 @@ TEST_P(LinkAgainstSimulator, AMissingOrShortBlockEndsTheDumpForAnotherTry) {
     }
 }
 
+// A block answered after its time-out, the download started again at once as the window
+// does: the late block is drained, never read as the new attempt's first block, and the
+// image is the detector's, whole or in paced pieces.
+TEST_P(LinkAgainstSimulator, ABlockAnsweredLateIsNeverReadAsAnother) {
+    const QByteArray original = randomImage();
+    const QString source = path(QStringLiteral("source.bin"));
+    writeFile(source, original);
+    const QString image = path(QStringLiteral("TQ6200.DAT"));
+    for (const QStringList &pace : {QStringList{}, QStringList{"--baud", "9600"}}) {
+        SCOPED_TRACE(pace.join(' ').toStdString());
+        // Half a second past the one-second time-out; paced, its bytes take half a second.
+        ASSERT_NO_FATAL_FAILURE(
+            connectTo(QStringList{"--image", source, "--late", "EP,R,000B=1500"} + pace, 1, 1));
+        EXPECT_FALSE(link->GetBinDump(image, 10, 12));
+        ASSERT_TRUE(link->BinaryRetry());
+        ASSERT_TRUE(link->GetBinDump(image, 10, 12)) << serialLogTail();
+        EXPECT_EQ(firstDifference(readFile(image).mid(10 * 512, 3 * 512),
+                                  original.mid(10 * 512, 3 * 512)),
+                  -1)
+            << serialLogTail();
+        EXPECT_THAT(serialLog().toStdString(), HasSubstr("<<< Late block bytes dropped: 512 >>>"));
+        link.reset();
+        sim->finish();
+        EXPECT_EQ(requestedBlocks(), QList<int>({10, 11, 10, 11, 12}));
+        sim.reset();
+        QFile::remove(SerialLogPath(dir.path()));
+    }
+}
+
 TEST_P(LinkAgainstSimulator, PulledCableFailsTheExchange) {
     ASSERT_NO_FATAL_FAILURE(connectTo({"--pull-cable-after", "3"}, 1, 1));
     EXPECT_FALSE(link->GetRomNo(&instrument));

@@ -560,8 +560,24 @@ class FaultsTest(unittest.TestCase):
             self.assertEqual(reply_text(sim.reply()), b"RC,R,TQ-6200")
             self.assertIn("-- answered 400 ms late", sim.log_text())
 
+    def test_a_late_block_is_answered_late_once_before_what_came_meanwhile(self):
+        image = bytes(range(256)) * (IMAGE_SIZE // 256)
+        with Sim("--late", "EP,R,0081=400", image=image) as sim:
+            start = time.monotonic()
+            sim.send(b"EP,R,0081")
+            sim.send(b"EP,R,0000")  # the program's next request after its time-out
+            both = sim.read(count=1024, timeout=3)
+            self.assertGreaterEqual(time.monotonic() - start, 0.38)
+            self.assertEqual(both, image[0x81 * 512:0x82 * 512] + image[:512])
+            # Asked again, the block comes at once.
+            start = time.monotonic()
+            sim.send(b"EP,R,0081")
+            self.assertEqual(sim.read(count=512), image[0x81 * 512:0x82 * 512])
+            self.assertLess(time.monotonic() - start, 0.3)
+            self.assertIn("-- block 0081 answered 400 ms late", sim.log_text())
+
     def test_late_needs_a_code_and_milliseconds(self):
-        for bad in ("IN,R", "INR=5", "IN,R=x"):
+        for bad in ("IN,R", "INR=5", "IN,R=x", "EP,R,12=5", "EP,R,ZZZZ=5", "EP,R,0400=5"):
             with self.subTest(bad=bad):
                 proc = subprocess.run([sys.executable, SIM, "--late", bad],
                                       capture_output=True, text=True, timeout=10)
@@ -586,15 +602,22 @@ class FaultsTest(unittest.TestCase):
                              ["switched off at its key", "another detector 6200B0000002"])
 
     def test_pull_cable_hangs_up_and_ends(self):
-        with Sim("--pull-cable-after", "1") as sim:
-            sim.ask(b"RC,R,")
-            sim.send(b"VP,R,")
-            poller = select.poll()
-            poller.register(sim.fd, select.POLLIN)
-            events = poller.poll(2000)
-            self.assertTrue(events and events[0][1] & select.POLLHUP)
-            self.assertEqual(sim.proc.wait(timeout=3), 0)
-            self.assertEqual(sim.state()["commands"], ["RC,R,"])
+        for option in (("--pull-cable-after", "1"), ("--pull-cable-at", "VP,R")):
+            with self.subTest(option=option), Sim(*option) as sim:
+                sim.ask(b"RC,R,")
+                sim.send(b"VP,R,")
+                poller = select.poll()
+                poller.register(sim.fd, select.POLLIN)
+                events = poller.poll(2000)
+                self.assertTrue(events and events[0][1] & select.POLLHUP)
+                self.assertEqual(sim.proc.wait(timeout=3), 0)
+                self.assertEqual(sim.state()["commands"], ["RC,R,"])
+
+    def test_pull_cable_at_needs_a_command_code(self):
+        proc = subprocess.run([sys.executable, SIM, "--pull-cable-at", "RO,W,"],
+                              capture_output=True, text=True, timeout=10)
+        self.assertEqual(proc.returncode, 2)
+        self.assertIn("command code", proc.stderr)
 
 
 class LifecycleTest(unittest.TestCase):
