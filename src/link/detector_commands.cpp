@@ -106,7 +106,8 @@ bool uclPvif::clearSequence(const QString &write, const QString &confirm) {
             },
             [this] { return m_context.ConfirmAcknowledged; });
     }
-    SetSerialLog(LoadMessage(cleared ? 5557 : 5558));
+    // Unanswered, the clear may have been carried out: not known, rather than failed.
+    SetSerialLog(LoadMessage(cleared ? 5557 : m_replyReceived ? 5558 : 30372));
     return cleared;
 }
 

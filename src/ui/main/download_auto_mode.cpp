@@ -71,12 +71,9 @@ void DownloadCommands::RunAutoMode() {
         // A program closing on a termination signal sends the detector nothing more.
         if (m_hooks.windowClosing()) {
             ok = false;
-        } else if (link.BodyDataClear()) {
-            addLine(LoadMessage(5434), kLogGreen);
+        } else if (clearDetector(5558)) {
             link.AddLog(LoadMessage(5557));
         } else {
-            addLine(LoadMessage(5435), kLogRed);
-            link.AddLog(LoadMessage(5558));
             ok = false;
         }
     }

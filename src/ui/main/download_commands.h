@@ -60,7 +60,7 @@ public:
         bool automatic = false; // the running state is the automatic mode's
         bool connected = false; // a detector answers on the link
         Offer offer = Offer::Nothing;
-        // A download on this connection did not store every log.
+        // A download on this connection did not store every log, or a clear went unanswered.
         bool clearHeld = false;
         // The instrument holds the values of the detector connected now.
         bool valuesCurrent = false;
@@ -199,6 +199,10 @@ private:
     void showSwitchedOff();
     // The detector did not take the power-off: the link polls its line again.
     void powerOffRefused();
+    // The data clear, told on the page; false when it failed. A clear that went unanswered
+    // may have been carried out: it is told as not known and holds the next clear until a
+    // download stored every log again. `failedLog` is the serial-log line of a refusal.
+    bool clearDetector(int failedLog);
     // The automatic mode for the detector that connected, once no modal dialog is open; the
     // one that waits for a dialog is served from the tick after it closed.
     void serveDocking();
