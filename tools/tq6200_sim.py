@@ -35,12 +35,17 @@ Commands:
   "S1,W," + flags                      the status of "S1,W" in the settings
   "RO,W,"                              ACK, then no further answers
                                        (--ignore-power-off: no answer, and
-                                       the detector stays on)
+                                       the detector stays on; --stay-on: ACK,
+                                       and it stays on, as in a cradle that
+                                       keeps it awake)
   --late CODE=MS answers the command CODE that many milliseconds late; the
   frames the program sends meanwhile wait, so a command sent again is answered
   twice, the second answer after the program's next command. With a block
   ("EP,R,0081=4500") only the first request of that flash block is answered
   late, its 512 bytes before the answers to what the program sent meanwhile.
+  --lose-serial and --garble-serial N,M,... count the serial-number replies
+  ("IN,R") from the first power-off command on: those numbered are never sent,
+  or sent with a bad checksum.
   "EP,R," + four hex digits            the 512 raw bytes of that flash block
   "EF,R,"                              the dump list: frames "EF,R,<total>,
                                        <n>,<bytes>,<hex>" of 128 bytes each,
@@ -294,6 +299,9 @@ class Detector:
         self.dump = None  # (frames, next frame index) of a running "EF,R," reply
         self.last_reply = None
         self.late_block_sent = False  # --late with a block: answered late once
+        self.power_off_heard = False  # serial-number replies are counted from then on
+        self.serial_replies = 0
+        self.garble_next = False
 
     # ----- clock -----
     def initial_clock_offset(self):
@@ -325,7 +333,8 @@ class Detector:
             # the answer to the repeat after its next command.
             self.log.line("-- answered %d ms late" % late[1])
             read_at += late[1] / 1000.0
-        if fault_hits(self.args.bad_checksum, self.replies):
+        if fault_hits(self.args.bad_checksum, self.replies) or self.garble_next:
+            self.garble_next = False
             bad = (int(frame[-3:-1], 16) + 1) % 256
             frame = frame[:-3] + b"%02X" % bad + frame[-1:]
         self.last_reply = frame
@@ -442,10 +451,12 @@ class Detector:
             self.counts["commits"] += 1
             self.reply_control(code, ACK, read_at)
         elif code == "RO,W" and self.args.ignore_power_off:
+            self.power_off_heard = True
             self.log.line("-- power off ignored")
         elif code == "RO,W":
+            self.power_off_heard = True
             self.event("power off")
-            self.powered_off = True
+            self.powered_off = not self.args.stay_on
             self.reply_control(code, ACK, read_at)
         elif access == "W" and two in ACK_WRITES:
             self.event(code + " " + data)
@@ -474,6 +485,12 @@ class Detector:
         self.dirty = True
 
     def read(self, code, data, read_at):
+        if code == "IN,R" and self.power_off_heard:
+            self.serial_replies += 1
+            if self.serial_replies in self.args.lose_serial:
+                self.log.line("-- serial-number reply %d lost" % self.serial_replies)
+                return
+            self.garble_next = self.serial_replies in self.args.garble_serial
         key = code + ("," + data if data else "")
         if code == "HC,R":
             fields = [self.clock_text()]
@@ -790,6 +807,14 @@ def command_code(text):
     if len(text) != 4 or text[2] != ",":
         raise argparse.ArgumentTypeError("expected a command code, such as RO,W")
     return text
+def reply_numbers(text):
+    try:
+        numbers = {int(part) for part in text.split(",")}
+    except ValueError:
+        raise argparse.ArgumentTypeError("expected numbers separated by commas: " + text)
+    if min(numbers) < 1:
+        raise argparse.ArgumentTypeError("reply numbers start at 1: " + text)
+    return numbers
 
 
 def parse_args(argv):
@@ -841,6 +866,14 @@ def parse_args(argv):
                         help="answer NAK to every settings write and clock setting")
     faults.add_argument("--ignore-power-off", action="store_true",
                         help="never answer \"RO,W,\" and stay on, answering everything else")
+    faults.add_argument("--stay-on", action="store_true",
+                        help="answer \"RO,W,\" with ACK and stay on, answering everything")
+    faults.add_argument("--lose-serial", type=reply_numbers, default=set(), metavar="N,M,...",
+                        help="never send these serial-number replies (\"IN,R\"), counted from "
+                        "the first power-off command on")
+    faults.add_argument("--garble-serial", type=reply_numbers, default=set(), metavar="N,M,...",
+                        help="send these serial-number replies, counted as for --lose-serial, "
+                        "with a bad checksum")
     faults.add_argument("--late", type=late_answer, metavar="CODE=MS",
                         help="answer every frame of command CODE (\"IN,R\") MS milliseconds "
                         "after it was read, the frames read meanwhile afterwards; of a flash "

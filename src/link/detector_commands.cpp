@@ -98,7 +98,8 @@ bool uclPvif::clearSequence(const QString &write, const QString &confirm) {
             confirm, LinkStatus::WritePending, [this, delay] { return waitTicks(delay, true); },
             [this] { return m_context.ConfirmAcknowledged; });
     }
-    SetSerialLog(LoadMessage(cleared ? 5557 : 5558));
+    // Unanswered, the clear may have been carried out: not known, rather than failed.
+    SetSerialLog(LoadMessage(cleared ? 5557 : m_replyReceived ? 5558 : 30372));
     return cleared;
 }
 

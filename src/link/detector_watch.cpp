@@ -2,7 +2,6 @@
 // its serial number now and then, so that its leaving, or another detector in its place, is
 // noticed although the converter's lines stay up.
 #include "core/instrument/clsInstrument.h"
-#include "core/messages.h"
 #include "link/protocol/frame.h"
 #include "link/uclPvif.h"
 
@@ -28,13 +27,6 @@ bool IsPending(LinkStatus status) {
 const QString kSerialNoRead = QStringLiteral("IN,R,");
 
 } // namespace
-
-std::optional<QString> uclPvif::ReadSerialNo() {
-    clsInstrument detector;
-    if (!ReadCommand(kSerialNoRead, &detector))
-        return std::nullopt;
-    return detector.SerialNo();
-}
 
 void uclPvif::setWatchedSerialNo(const std::optional<QString> &serialNo) {
     if (serialNo != m_watchedSerialNo) {
@@ -77,19 +69,22 @@ void uclPvif::endWatchRead() {
     if (!Connected() || !m_watchedSerialNo)
         return;
     if (m_status != LinkStatus::Done) {
+        // Two replies lost or garbled in a row (a crossed beam, a moment's noise) prove no
+        // silence: a run would still wait for a reply several seconds later. The line is
+        // polled as when it came up; only polls that go unanswered say "No Response".
         logHeldSent();
-        m_context.LinkState = LinkStateCode::NoLink;
         setStatus(LinkStatus::Reset);
-        emit Disconnected();
-        emit AlarmMessage(LoadMessage(5405));
-        pollQuietly();
+        pollLineAgain();
+        emit WatchLost();
         return;
     }
     // A serial number that could not be read tells nothing: the watch then waits for silence.
     if (!m_watchedSerialNo->isEmpty() && m_watchInstrument->SerialNo() != *m_watchedSerialNo) {
         pollLineAgain();
         emit Disconnected();
+        return;
     }
+    emit WatchedDetectorAnswered();
 }
 
 qint16 uclPvif::replyTicks() const {

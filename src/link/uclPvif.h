@@ -110,16 +110,15 @@ public:
     bool GetLatestHistory(clsInstrument *iObj);
     bool GetGasInfo(clsInstrument *iObj);
     bool GetAutoCalDensty(clsInstrument *iObj);
-    // The connected detector's serial number, read now; none when it could not be read.
-    std::optional<QString> ReadSerialNo();
     // While a serial number is set, the connected detector is asked for its own after every
-    // second in which no exchange runs. One that stops answering ends the connection as
-    // unanswered connect polls do (Disconnected, then AlarmMessage with message 5405); one
-    // that answers with another serial number is another detector: the connection ends
-    // (Disconnected) and the line is polled as when it came up. An empty serial number (one
-    // that could not be read) is watched for silence only. An exchange asked for while such
-    // a read is out waits for its end. The serial log gets the first read, a changed reply
-    // and the read that went unanswered.
+    // second in which no exchange runs. One whose reads go unanswered ends the connection
+    // (WatchLost) and the line is polled as when it came up: a lost reply or two prove no
+    // silence, unanswered polls do (AlarmMessage with message 5405). One that answers with
+    // another serial number is another detector: the connection ends (Disconnected) and the
+    // line is polled as when it came up. An empty serial number (one that could not be read)
+    // is watched for silence only. An exchange asked for while such a read is out waits for
+    // its end. The serial log gets the first read, a changed reply and the read that went
+    // unanswered.
     void setWatchedSerialNo(const std::optional<QString> &serialNo);
     // While set, a serial line whose modem lines stay up (a pseudo-terminal, a converter
     // that keeps them up) is polled on after "No Response", every few seconds and without
@@ -152,6 +151,10 @@ signals:
     void AlarmMessage(const QString &MessageString);
     void DumpMessage(const QString &MessageString);
     void Disconnected();
+    // The watched detector's reads went unanswered: the connection ended, its line is polled.
+    void WatchLost();
+    // The watched detector answered a read with its serial number (any, for one not read).
+    void WatchedDetectorAnswered();
     void IrDAError(qint16 ErrorNumber);
     void StsTransmit();
     void StsIdle();

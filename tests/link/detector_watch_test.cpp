@@ -1,5 +1,6 @@
 // The watch of a detector left connected: its serial number is read while nothing else talks
-// to it, and its leaving or another detector in its place ends the connection.
+// to it; reads that go unanswered or another detector in its place end the connection, and
+// only connect polls that go unanswered tell that it left.
 #include "core/messages.h"
 #include "link_fixture.h"
 
@@ -19,6 +20,8 @@ constexpr int kWatchTicks = 10;
 class DetectorWatch : public LinkFixture {
 protected:
     QSignalSpy disconnected{&link, &uclPvif::Disconnected};
+    QSignalSpy lost{&link, &uclPvif::WatchLost};
+    QSignalSpy answered{&link, &uclPvif::WatchedDetectorAnswered};
     QSignalSpy alarms{&link, &uclPvif::AlarmMessage};
 
     // Ticks until the watch's read is sent; false when it was not within the watch's time.
@@ -34,37 +37,32 @@ protected:
 
 struct WatchCase {
     const char *name;
-    const char *answer; // what the detector answers the read, nullptr for nothing
-    bool connected;     // afterwards
-    LinkStateCode state;
-    int disconnected;
-    bool alarm;
+    const char *answer;                   // what the detector answers the read, nullptr for nothing
+    bool connected;                       // afterwards
+    int disconnected;                     // another detector
+    int lost;                             // the reads went unanswered
     const char *watched = "6200A1234567"; // empty: the run could not read it
-    bool keepPolling = false;             // the line stays polled after "No Response"
 };
 
-TEST_F(DetectorWatch, ALeavingOrAnotherDetectorEndsTheConnection) {
+// Either way the line is polled again as when it came up; no read tells "No Response".
+TEST_F(DetectorWatch, UnansweredReadsOrAnotherDetectorEndTheConnection) {
     const WatchCase cases[] = {
-        {"the same detector", "IN,R,6200A1234567", true, LinkStateCode::Connected, 0, false},
-        {"silent", nullptr, false, LinkStateCode::NoLink, 1, true},
-        {"refusing the read", "IN,R,\x15", false, LinkStateCode::NoLink, 1, true},
-        // Polled as a new connection at once.
-        {"another detector", "IN,R,6200B7654321", false, LinkStateCode::Polling, 1, false},
+        {"the same detector", "IN,R,6200A1234567", true, 0, 0},
+        {"silent", nullptr, false, 0, 1},
+        {"refusing the read", "IN,R,\x15", false, 0, 1},
+        {"another detector", "IN,R,6200B7654321", false, 1, 0},
         // A serial number never read tells no detector from another: only silence counts.
-        {"any detector for an unknown one", "IN,R,6200B7654321", true, LinkStateCode::Connected, 0,
-         false, ""},
-        {"silent for an unknown one", nullptr, false, LinkStateCode::NoLink, 1, true, ""},
-        // Polled on for the next detector.
-        {"silent on a line kept polled", nullptr, false, LinkStateCode::Polling, 1, true,
-         "6200A1234567", true},
+        {"any detector for an unknown one", "IN,R,6200B7654321", true, 0, 0, ""},
+        {"silent for an unknown one", nullptr, false, 0, 1, ""},
     };
     for (const WatchCase &c : cases) {
         SCOPED_TRACE(c.name);
         disconnected.clear();
+        lost.clear();
+        answered.clear();
         alarms.clear();
         instrument.setSerialNo(QStringLiteral("SHOWN"));
         ASSERT_NO_FATAL_FAILURE(connectDetector());
-        link.setKeepPolling(c.keepPolling);
         link.setWatchedSerialNo(QString::fromLatin1(c.watched));
         ASSERT_TRUE(tickUntilRead());
         // Replies come as often as the link asks again; then time runs out for them.
@@ -78,16 +76,59 @@ TEST_F(DetectorWatch, ALeavingOrAnotherDetectorEndsTheConnection) {
                 break;
         }
         EXPECT_EQ(link.Connected(), c.connected);
-        EXPECT_EQ(uclPvifProbe::linkState(link), c.state);
+        EXPECT_EQ(uclPvifProbe::linkState(link),
+                  c.connected ? LinkStateCode::Connected : LinkStateCode::Polling);
         EXPECT_EQ(disconnected.count(), c.disconnected);
-        ASSERT_EQ(alarms.count(), c.alarm ? 1 : 0);
-        if (c.alarm) {
-            EXPECT_EQ(alarms.at(0).at(0).toString(), LoadMessage(5405));
-        }
+        EXPECT_EQ(lost.count(), c.lost);
+        // Only a detector that is the one watched is told as having answered.
+        EXPECT_EQ(!answered.isEmpty(), c.connected);
+        EXPECT_EQ(alarms.count(), 0);
         // The instrument the link fills for its commands keeps what it held.
         EXPECT_EQ(instrument.SerialNo(), QStringLiteral("SHOWN"));
         link.setWatchedSerialNo(std::nullopt);
+        serial->setLines(0);
+    }
+}
+
+// After the watch lost its reads, the detector that answers a poll connects again without
+// a word; polls that go unanswered say "No Response" once, and a line kept polled is
+// polled on for the next detector.
+TEST_F(DetectorWatch, OnlyUnansweredPollsSayNoResponse) {
+    const QByteArray poll = MakeFrame(QStringLiteral("RC,R,"));
+    struct PollCase {
+        const char *name;
+        bool answered;
+        bool keepPolling;
+    } const cases[] = {{"answered", true, false},
+                       {"unanswered", false, false},
+                       {"unanswered on a line kept polled", false, true}};
+    for (const PollCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        alarms.clear();
+        QSignalSpy connections(&link, &uclPvif::OnConnect);
+        ASSERT_NO_FATAL_FAILURE(connectDetector());
+        link.setKeepPolling(c.keepPolling);
+        link.setWatchedSerialNo(kWatched);
+        for (int tick = 0; tick < 100 && link.Connected(); ++tick)
+            uclPvifProbe::tick(link);
+        ASSERT_FALSE(link.Connected());
+        serial->written.clear();
+        for (int tick = 0; tick < 100 && !link.Connected() && alarms.isEmpty(); ++tick) {
+            uclPvifProbe::tick(link);
+            if (c.answered && serial->written.endsWith(poll))
+                serial->receive(MakeFrame(QStringLiteral("RC,R,TQ-6200")));
+        }
+        EXPECT_TRUE(serial->written.contains(poll)) << "not polled";
+        EXPECT_EQ(link.Connected(), c.answered);
+        EXPECT_EQ(connections.count(), c.answered ? 2 : 1);
+        ASSERT_EQ(alarms.count(), c.answered ? 0 : 1);
+        if (!c.answered) {
+            EXPECT_EQ(alarms.at(0).at(0).toString(), LoadMessage(5405));
+            EXPECT_EQ(uclPvifProbe::pollingQuietly(link), c.keepPolling);
+        }
+        link.setWatchedSerialNo(std::nullopt);
         link.setKeepPolling(false);
+        link.DisConnect();
         serial->setLines(0);
     }
 }
@@ -193,7 +234,7 @@ TEST_F(DetectorWatch, AnExchangeWaitsForTheReadOut) {
     serial->reply(MakeFrame(QStringLiteral("IN,R,6200A1234567")));
     uclPvifProbe::fastTicks(link);
     link.setTimerEnabled(true);
-    EXPECT_EQ(link.ReadSerialNo(), std::optional<QString>(kWatched));
+    EXPECT_EQ(uclPvifProbe::readSerialNo(link), std::optional<QString>(kWatched));
     EXPECT_EQ(serial->written, QByteArrayList{kSerialRead});
     EXPECT_TRUE(link.Connected());
 }

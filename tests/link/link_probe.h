@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/instrument/clsInstrument.h"
 #include "link/uclPvif.h"
+
+#include <optional>
 
 namespace tq {
 
@@ -33,6 +36,14 @@ public:
     static QByteArray receiveBuffer(const uclPvif &link) { return link.m_receiveBuffer; }
     static ReplyContext &context(uclPvif &link) { return link.m_context; }
     static void setConfirmLimit(uclPvif &link, qint64 ms) { link.m_confirmLimitMs = ms; }
+    // The connected detector's serial number read as a command reads it; none when it could
+    // not be read.
+    static std::optional<QString> readSerialNo(uclPvif &link) {
+        clsInstrument detector;
+        if (!link.ReadCommand(QStringLiteral("IN,R,"), &detector))
+            return std::nullopt;
+        return detector.SerialNo();
+    }
 };
 
 } // namespace tq

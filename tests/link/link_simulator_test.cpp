@@ -283,7 +283,8 @@ TEST_P(LinkAgainstSimulator, PowerOffEndsTheConnection) {
         QSignalSpy connections(link.get(), &uclPvif::OnConnect);
         // At the link's own pace, so the late answer arrives while the power-off waits.
         if (c.serialReadFirst) {
-            EXPECT_EQ(link->ReadSerialNo(), std::optional<QString>(QStringLiteral("6200A1234567")));
+            EXPECT_EQ(uclPvifProbe::readSerialNo(*link),
+                      std::optional<QString>(QStringLiteral("6200A1234567")));
         } else {
             fastTicks();
         }

@@ -44,15 +44,8 @@ void DownloadCommands::RunAutoMode() {
     // A connection reported again while this run waits is the one being served.
     if (!begin(State::SettingsExchange, true))
         return;
-    // The detector served before and still on waits to be switched off or removed; it is
-    // sent nothing more, and Power Off stays offered for it.
-    if (servedAlready()) {
-        addLine(LoadMessage(30328), kLogRed);
-        m_offer = Offer::PowerOffOnly;
-        finish(State::Idle);
-        return;
-    }
     m_servedStillOn.reset();
+    m_stillOnUntold.reset();
     ProgramState &g = Globals();
     uclPvif &link = m_link;
     m_runFailures.clear();
@@ -71,12 +64,9 @@ void DownloadCommands::RunAutoMode() {
         // A program closing on a termination signal sends the detector nothing more.
         if (m_hooks.windowClosing()) {
             ok = false;
-        } else if (link.BodyDataClear()) {
-            addLine(LoadMessage(5434), kLogGreen);
+        } else if (clearDetector(5558)) {
             link.AddLog(LoadMessage(5557));
         } else {
-            addLine(LoadMessage(5435), kLogRed);
-            link.AddLog(LoadMessage(5558));
             ok = false;
         }
     }
@@ -108,6 +98,10 @@ void DownloadCommands::RunAutoMode() {
             if (!ok)
                 for (const QString &failure : failures)
                     m_showLine(failure, kLogRed);
+            // One that answers again before it has gone silent took the command but stays
+            // on (a cradle that keeps it awake): it is watched, not served again.
+            if (!m_connectionEndedDuringRun)
+                m_servedStillOn = serialNo;
         } else if (!m_connectionEndedDuringRun) {
             // Not removed while the power-off was sent: it did not take it.
             powerOffRefused();

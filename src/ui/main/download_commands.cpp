@@ -250,18 +250,30 @@ DownloadCommands::State DownloadCommands::clearLoggerData(bool &asked) {
     if (m_link.Connected()) {
         addLine(LoadMessage(5433), kLogGreen);
         const auto hourglass = m_hooks.hourglass();
-        ok = m_link.BodyDataClear();
-        if (ok) {
-            addLine(LoadMessage(5434), kLogGreen);
-        } else {
-            addLine(LoadMessage(5435), kLogRed);
-            m_link.AddLog(LoadMessage(5559));
-        }
+        ok = clearDetector(5559);
     } else {
         addLine(LoadMessage(5436), kLogRed);
         m_link.AddLog(LoadMessage(5559));
     }
     return ok ? State::Idle : State::Failed;
+}
+
+bool DownloadCommands::clearDetector(int failedLog) {
+    if (m_link.BodyDataClear()) {
+        addLine(LoadMessage(5434), kLogGreen);
+        return true;
+    }
+    if (m_link.ReplyReceived()) {
+        addLine(LoadMessage(5435), kLogRed);
+        m_link.AddLog(LoadMessage(failedLog));
+        return false;
+    }
+    // Its answer was lost or came too late: the detector may have cleared its logs, and
+    // what it holds now is not known.
+    addLine(LoadMessage(30371), kLogRed);
+    m_clearHeld = true;
+    showStatus();
+    return false;
 }
 
 DownloadCommands::State DownloadCommands::powerOff(bool &asked) {

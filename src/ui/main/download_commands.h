@@ -60,7 +60,7 @@ public:
         bool automatic = false; // the running state is the automatic mode's
         bool connected = false; // a detector answers on the link
         Offer offer = Offer::Nothing;
-        // A download on this connection did not store every log.
+        // A download on this connection did not store every log, or a clear went unanswered.
         bool clearHeld = false;
         // The instrument holds the values of the detector connected now.
         bool valuesCurrent = false;
@@ -96,6 +96,9 @@ public:
         std::function<void()> resetAfterPowerOff;
         std::function<void()> markLogTreeStale;
         std::function<bool()> windowClosing;
+        // Whether work holds the window: a command runs, an export writes, or a dialog's own
+        // loop is open (not a box opened without one). A docking waits while it does.
+        std::function<bool()> workHoldsWindow;
     };
 
     DownloadCommands(uclPvif &link, clsInstrument &linkInstrument, Hooks hooks,
@@ -136,8 +139,7 @@ public:
     void setDumpFile(const QString &path) { m_dumpFile = path; }
 
     // A detector that connected with the automatic mode on: instrument information, logger
-    // download, the optional data clear, power-off. A detector that it served before and
-    // could not switch off is not served again.
+    // download, the optional data clear, power-off.
     void RunAutoMode();
     // "Automatic Download" was ticked or unticked: once the mode is off, a detector it
     // serves offers the first commands, as any connected detector.
@@ -152,6 +154,11 @@ public:
     // Reactions to the link's events.
     void uclPV7130_OnConnect();
     void uclPV7130_Disconnected();
+    // The watched detector's reads went unanswered: the connection ended, but the detector
+    // counts as still on until the polls go unanswered too.
+    void uclPV7130_WatchLost();
+    // The detector still on answered the watch with its own serial number: told once.
+    void uclPV7130_WatchedDetectorAnswered();
     void uclPV7130_ConnectRetry(qint16 retryCount);
     // InstMessage and InterMessage: the link's text into the log.
     void uclPV7130_Message(const QString &messageString);
@@ -199,13 +206,14 @@ private:
     void showSwitchedOff();
     // The detector did not take the power-off: the link polls its line again.
     void powerOffRefused();
-    // The automatic mode for the detector that connected, once no modal dialog is open; the
-    // one that waits for a dialog is served from the tick after it closed.
+    // The data clear, told on the page; false when it failed. A clear that went unanswered
+    // may have been carried out: it is told as not known and holds the next clear until a
+    // download stored every log again. `failedLog` is the serial-log line of a refusal.
+    bool clearDetector(int failedLog);
+    // The automatic mode for the detector that connected, once no work holds the window;
+    // the one that waits is served from the tick after that work ended.
     void serveDocking();
     void serveWaitingDocking();
-    // Whether the detector connected now is the one served before and still on; its serial
-    // number is read for it.
-    bool servedAlready();
     // The connection ended: nothing is offered until the next one, whose detector is read
     // anew. A connection reported during a run is served when it has ended.
     void showConnectionEnded();
@@ -238,13 +246,17 @@ private:
     // The connection ended during the run, and a detector answered again after that.
     bool m_connectionEndedDuringRun = false;
     bool m_connectionWaiting = false;
-    // The serial number of the detector that the automatic mode served and could not switch
-    // off (empty when it could not be read: then any detector answering is taken for it): it
-    // is not served again until it has left the line (its modem lines went off, the
-    // converter was removed, it stopped answering the connect polls or the link's watch) or
-    // another detector answers in its place.
+    // The serial number of the detector that the automatic mode served last and that may
+    // still be on: it did not take the power-off, or took it and answers again without
+    // having gone silent (a cradle that keeps it awake). Empty when it could not be read:
+    // then any detector answering is taken for it. It is watched and not served again until
+    // it has left the line (its modem lines went off, the converter was removed, it stopped
+    // answering the connect polls) or another detector answers in its place.
     std::optional<QString> m_servedStillOn;
-    // A detector docked in the automatic mode while a modal dialog was open.
+    // The message that tells it answered again, once the watch has read its serial number:
+    // another detector in its place is served instead, never told served already.
+    std::optional<int> m_stillOnUntold;
+    // A detector docked in the automatic mode while work held the window.
     bool m_dockingWaiting = false;
     // The detector took the power-off: the next unanswered connect polls are expected.
     bool m_switchedOff = false;

@@ -6,7 +6,6 @@
 #include "ui/main/download_commands.h"
 #include "widgets/dialogs.h"
 
-#include <QApplication>
 #include <utility>
 
 namespace tq {
@@ -26,6 +25,9 @@ void DownloadCommands::connectLinkEvents() {
     uclPvif *link = &m_link;
     connect(link, &uclPvif::OnConnect, this, &DownloadCommands::uclPV7130_OnConnect);
     connect(link, &uclPvif::Disconnected, this, &DownloadCommands::uclPV7130_Disconnected);
+    connect(link, &uclPvif::WatchLost, this, &DownloadCommands::uclPV7130_WatchLost);
+    connect(link, &uclPvif::WatchedDetectorAnswered, this,
+            &DownloadCommands::uclPV7130_WatchedDetectorAnswered);
     connect(link, &uclPvif::ConnectRetry, this, &DownloadCommands::uclPV7130_ConnectRetry);
     for (auto signal : {&uclPvif::InstMessage, &uclPvif::InterMessage})
         connect(link, signal, this, &DownloadCommands::uclPV7130_Message);
@@ -55,20 +57,37 @@ void DownloadCommands::uclPV7130_OnConnect() {
     // offers the first commands, and the Set page's commands wait until it has been read.
     // The automatic mode offers none: it ends by switching the detector off.
     const bool automatic = Globals().AutoLoadMode;
+    const bool answersAfterPowerOff = std::exchange(m_switchedOff, false);
     m_offer = automatic ? Offer::Nothing : Offer::FirstCommands;
-    m_switchedOff = false;
     forgetDetectorValues();
     addLine(LoadMessage(5432), kLogBlue);
     m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
     m_hooks.setLamp(Lamp::Connect, kLampOnColors);
-    if (automatic)
-        serveDocking();
+    if (!automatic)
+        return;
+    // The detector served last that answers again without having gone silent is still on:
+    // it is sent nothing it could take for a command, and the link watches it until it
+    // leaves or another serial number answers. What it is is told once the watch read it.
+    if (m_servedStillOn) {
+        m_stillOnUntold = answersAfterPowerOff ? 30370 : 30328;
+        return;
+    }
+    serveDocking();
 }
 
-// A dialog open when a detector docks keeps its own commands: the automatic mode waits
-// until no modal dialog is open (Tick looks again), and says so once.
+// Power Off stays offered for it.
+void DownloadCommands::uclPV7130_WatchedDetectorAnswered() {
+    if (!m_stillOnUntold || Running())
+        return;
+    addLine(LoadMessage(*std::exchange(m_stillOnUntold, std::nullopt)), kLogRed);
+    m_offer = Offer::PowerOffOnly;
+    showStatus();
+}
+
+// Work that holds the window keeps it: the automatic mode waits until it has ended (Tick
+// looks again), and says so once. A box opened without a loop of its own holds nothing.
 void DownloadCommands::serveDocking() {
-    if (QApplication::activeModalWidget()) {
+    if (m_hooks.workHoldsWindow()) {
         if (!std::exchange(m_dockingWaiting, true))
             addLine(LoadMessage(30398), kLogBlue);
         return;
@@ -78,7 +97,7 @@ void DownloadCommands::serveDocking() {
 }
 
 void DownloadCommands::serveWaitingDocking() {
-    if (!m_dockingWaiting || Running() || QApplication::activeModalWidget())
+    if (!m_dockingWaiting || m_hooks.workHoldsWindow())
         return;
     m_dockingWaiting = false;
     // Outside the tick: the run waits in loops of its own.
@@ -89,16 +108,6 @@ void DownloadCommands::serveWaitingDocking() {
                 serveDocking();
         },
         Qt::QueuedConnection);
-}
-
-// A detector whose serial number cannot be read, or the one still on whose serial number
-// the run could not read, is taken for the one still on: it is sent nothing it could take
-// for a command.
-bool DownloadCommands::servedAlready() {
-    if (!m_servedStillOn)
-        return false;
-    const std::optional<QString> serialNo = m_link.ReadSerialNo();
-    return !serialNo || m_servedStillOn->isEmpty() || *serialNo == *m_servedStillOn;
 }
 
 void DownloadCommands::autoLoadModeChanged() {
@@ -114,6 +123,11 @@ void DownloadCommands::autoLoadModeChanged() {
 
 void DownloadCommands::uclPV7130_Disconnected() {
     m_servedStillOn.reset();
+    uclPV7130_WatchLost();
+}
+
+void DownloadCommands::uclPV7130_WatchLost() {
+    m_stillOnUntold.reset();
     m_dockingWaiting = false;
     m_switchedOff = false;
     showConnectionEnded();
@@ -132,6 +146,7 @@ void DownloadCommands::showConnectionEnded() {
 }
 
 void DownloadCommands::uclPV7130_ConverterRemoved() {
+    m_servedStillOn.reset();
     m_switchedOff = false;
     addLine(LoadMessage(30325), kLogRed);
     m_hooks.setLamp(Lamp::SerialPort, kLampOffColors);

@@ -60,6 +60,7 @@ DownloadCommands::Hooks frmMain::downloadHooks() {
         .resetAfterPowerOff = [this] { ResetAfterPowerOff(); },
         .markLogTreeStale = [this] { m_dataPage->setLogTreeStale(true); },
         .windowClosing = [this] { return m_closeAfterRun.Closing(); },
+        .workHoldsWindow = [this] { return workHoldsWindow(); },
     };
 }
 

@@ -110,7 +110,8 @@ protected:
         std::cout << "switched off at its key: noticed after " << noticed.elapsed() << " ms"
                   << std::endl;
         EXPECT_LT(noticed.elapsed(), 6000);
-        return waitFor([this] { return screenHasText(5405); }, 1000);
+        // Silent to the watch, then to the connect polls.
+        return waitFor([this] { return screenHasText(5405); }, 10000);
     }
 
     bool m_reconnected = false;
@@ -300,21 +301,43 @@ TEST_F(AutoModeTest, TheNextDetectorOnALineKeptUpIsServedWithoutAReplug) {
     EXPECT_TRUE(waitFor([this] { return serialLogCount(5501) == 2; }, 60000));
 }
 
-// A dialog open when the detector docks keeps its own commands: the run waits, says so, and
-// starts when the dialog has closed.
-TEST_F(AutoModeTest, ADockingWaitsForTheOpenDialog) {
-    QDialog dialog;
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
-    start({{}, test::FullImage(), true});
-    ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
-    settle(3000);
-    EXPECT_TRUE(screenHas(30398, kLogBlue));
-    EXPECT_EQ(serialLogCount(5501), 0);
-    EXPECT_FALSE(sim->commands().contains(QStringLiteral("IN,R,")));
-    dialog.close();
-    EXPECT_TRUE(waitFor([this] { return screenHasText(5410); }, 60000));
-    EXPECT_EQ(serialLogCount(5501), 1);
+// A dialog's own loop holds the window: a detector that docks meanwhile waits, the log says
+// so once, and it is served when the dialog has closed. A box opened without a loop holds
+// nothing: the detector is served while it stands open.
+TEST_F(AutoModeTest, ADockingWaitsForADialogsLoopOnly) {
+    struct DialogCase {
+        const char *name;
+        bool ownLoop;
+    } const cases[] = {{"a dialog's loop", true}, {"a box opened without a loop", false}};
+    for (const DialogCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        start({{}, test::FullImage(), true});
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        QDeadlineTimer connectedFor(QDeadlineTimer::Forever);
+        // As the dialog closes; the power-off's reset empties the log later.
+        bool toldWaiting = false;
+        bool startedWhileOpen = false;
+        withDialogOpen(
+            dialog, c.ownLoop,
+            [&] {
+                if (!window->uclPV7130().Connected() && connectedFor.isForever())
+                    return false;
+                if (connectedFor.isForever())
+                    connectedFor.setRemainingTime(3000);
+                toldWaiting = screenHas(30398, kLogBlue);
+                startedWhileOpen = screenHasText(5401);
+                return connectedFor.hasExpired();
+            },
+            60000);
+        EXPECT_FALSE(connectedFor.isForever()) << "never connected";
+        EXPECT_EQ(toldWaiting, c.ownLoop);
+        EXPECT_EQ(startedWhileOpen, !c.ownLoop);
+        EXPECT_TRUE(waitFor([this] { return screenHasText(5410); }, 60000));
+        EXPECT_EQ(dumps(), 1);
+        window.reset();
+        sim.reset();
+    }
 }
 
 } // namespace

@@ -214,17 +214,20 @@ TEST_F(DownloadCommandsTest, NoToTheClearOrPowerOffQuestionSendsNothing) {
     }
 }
 
-// The line is lost as the clear is sent: a failure after replies had arrived is still shown
-// as a failure, and the commands stay off until the next connection.
-TEST_F(DownloadCommandsTest, AClearThatLosesTheLineFailsInRedAndEnablesNothing) {
+// The line is lost as the clear is sent: the detector may have taken it, so the clear is
+// told as not known, never as done or failed, and the commands stay off until the next
+// connection.
+TEST_F(DownloadCommandsTest, AClearThatLosesTheLineIsNotKnownAndEnablesNothing) {
     // The connection poll is the only frame before the clear.
     connect({{QStringLiteral("--pull-cable-after"), QStringLiteral("1")}});
     ASSERT_TRUE(window->uclPV7130().ReplyReceived());
     window->downloadCommands().cmdDown_Click(DownCommand::ClearLoggerData);
     EXPECT_TRUE(screenHas(5433, kLogGreen));
-    EXPECT_TRUE(screenHas(5435, kLogRed));
+    EXPECT_TRUE(screenHas(30371, kLogRed));
     EXPECT_FALSE(screenHasText(5434));
-    EXPECT_TRUE(serialLog().contains(LoadMessage(5559)));
+    EXPECT_FALSE(screenHasText(5435));
+    EXPECT_TRUE(serialLog().contains(LoadMessage(30372)));
+    EXPECT_FALSE(serialLog().contains(QStringLiteral("Data Remove Failed")));
     EXPECT_FALSE(window->uclPV7130().Connected());
     EXPECT_EQ(downloadCommands(), kNoCommands);
     EXPECT_TRUE(window->downloadPage().chkAutoLoad[AutoLoadBox::AutomaticDownload]->isEnabled());
@@ -316,6 +319,30 @@ TEST_F(DownloadCommandsTest, ClearLoggerDataWaitsForADownloadThatStoredEveryLog)
     press(DownCommand::DownloadLoggerData);
     EXPECT_EQ(downloadCommands(), allButClear);
     EXPECT_FALSE(sim->commands().contains(QStringLiteral("XC,W,")));
+}
+
+// The clear's confirm answered after its time-out and re-sends: the detector cleared its
+// logs, the program cannot know it. The clear is told as not known, never as failed, and no
+// clear is offered again until a download has stored every log.
+TEST_F(DownloadCommandsTest, AClearAnsweredLateIsNotKnownAndHeldUntilADownload) {
+    // Past the confirm's two seconds and three re-sends.
+    connect({{QStringLiteral("--late"), QStringLiteral("XC,C=8500")}});
+    press(DownCommand::InstrumentInformation);
+    press(DownCommand::ClearLoggerData);
+    EXPECT_TRUE(screenHas(30371, kLogRed));
+    EXPECT_FALSE(screenHasText(5434));
+    EXPECT_FALSE(screenHasText(5435));
+    EXPECT_TRUE(serialLog().contains(LoadMessage(30372)));
+    EXPECT_FALSE(serialLog().contains(QStringLiteral("Data Remove Failed")));
+    EXPECT_TRUE(
+        waitFor([this] { return sim->events().contains(QStringLiteral("data clear")); }, 15000))
+        << "the detector did not clear";
+    EXPECT_EQ(downloadCommands(), test::kAllButClearCommands);
+    // The late answers to the confirm's re-sends are out before the next command.
+    settle(8000);
+    press(DownCommand::DownloadLoggerData);
+    EXPECT_EQ(downloadCommands(), kAllCommands);
+    EXPECT_EQ(sim->commands().count(QStringLiteral("XC,W,")), 1);
 }
 
 struct ProgressCase {

@@ -10,6 +10,8 @@
 #include "ui/main/window_colors.h"
 
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
@@ -166,6 +168,42 @@ protected:
     }
 
     static QByteArray truth(bool value) { return value ? "True" : "False"; }
+
+    // How often the simulator's flash was dumped: the requests for the first block asked.
+    qsizetype dumps() const {
+        const QStringList commands = sim->commands();
+        for (const QString &command : commands)
+            if (command.startsWith(QLatin1String("EP,R,")))
+                return commands.count(command);
+        return 0;
+    }
+
+    // Runs an event loop that stands for the program's own, in which `dialog` opens as the
+    // program opens one: with exec(), a nested loop of its own, or with open(), none. It is
+    // closed once `done` holds or after `ms`, and the loop ends when whatever runs in it has
+    // returned.
+    static void withDialogOpen(QDialog &dialog, bool ownLoop, const std::function<bool()> &done,
+                               int ms) {
+        QEventLoop program;
+        const QDeadlineTimer deadline(ms);
+        QTimer look;
+        look.setInterval(50);
+        QObject::connect(&look, &QTimer::timeout, &program, [&] {
+            if (!done() && !deadline.hasExpired())
+                return;
+            look.stop();
+            dialog.reject();
+            program.quit();
+        });
+        QTimer::singleShot(0, &program, [&] {
+            look.start();
+            if (ownLoop)
+                dialog.exec();
+            else
+                dialog.open();
+        });
+        program.exec();
+    }
 
     // Runs `probe` once, inside the run's nested wait, at the first flash block the link
     // asks for.

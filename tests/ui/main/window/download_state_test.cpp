@@ -67,7 +67,8 @@ struct FakeWindow {
             .showValuesNotCurrent = [] {},
             .resetAfterPowerOff = [] {},
             .markLogTreeStale = [] {},
-            .windowClosing = [] { return false; }};
+            .windowClosing = [] { return false; },
+            .workHoldsWindow = [] { return false; }};
     }
 };
 

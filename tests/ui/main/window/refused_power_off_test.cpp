@@ -173,7 +173,8 @@ TEST_F(RefusedPowerOffTest, TheAutomaticModeServesTheDetectorOnceUntilItLeaves) 
 }
 
 // Switched off at its key on a converter that keeps its lines up: the watch finds it silent,
-// the connection ends and the detector counts as gone. Switched on again, it is served anew.
+// the connection ends, and once the connect polls go unanswered too the detector counts as
+// gone. Switched on again, it is served anew.
 TEST_F(RefusedPowerOffTest, ADetectorThatFallsSilentEndsTheConnection) {
     Setup setup = ignoring(true);
     setup.simulatorOptions << QStringLiteral("--next-serial")
@@ -183,8 +184,8 @@ TEST_F(RefusedPowerOffTest, ADetectorThatFallsSilentEndsTheConnection) {
 
     sim->switchOffAtKey();
     ASSERT_TRUE(waitFor([this] { return !window->uclPV7130().Connected(); }, 20000));
+    ASSERT_TRUE(waitFor([this] { return screenHasText(5405); }, 10000));
     settle();
-    EXPECT_TRUE(screenHasText(5405));
     EXPECT_EQ(lamp(Lamp::SerialPort), kLampOnColors.fill);
     EXPECT_EQ(lamp(Lamp::Connect), kLampOffColors.fill);
     EXPECT_EQ(downloadCommands(), kNoCommands);
