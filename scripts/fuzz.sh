@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libraries without widgets, their tests and the fuzz targets with the address
-# and undefined-behavior sanitizers (clang) into build-sanitize/, runs those tests, then
-# runs every fuzz target on its seeds and for FUZZ_SECONDS (default 30) more. A sanitizer
-# report, a crash or a failed test fails the run; a finding is kept in build-sanitize/fuzz/.
+# and undefined-behavior sanitizers (clang) into build-sanitize/, the libraries also with the
+# fuzzer's coverage (TQ_FUZZ), runs those tests, then runs every fuzz target on its seeds
+# and for FUZZ_SECONDS (default 30) more. A sanitizer report, a crash or a failed test
+# fails the run; a finding is kept in build-sanitize/fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"

@@ -91,10 +91,31 @@ def settings_seed(target):
 
 
 def stored_rows_seeds(target):
-    # Log_head is the first table: one row per log type, each column a small number.
+    # The grouping comes first (15: every level), then rows. Log_head is the first table:
+    # one row per log type, each column a small number.
     for log_type in (1, 2, 3, 5, 6, 7, 9, 10, 11, 12):
         row = bytes([0]) + bytes([1, log_type]) * 2 + bytes([1, 1, 4, 3]) + b"abc"
-        (target / f"type{log_type}").write_bytes(row * 2 + bytes([15]))
+        (target / f"type{log_type}").write_bytes(bytes([15]) + row * 2 + bytes([15]))
+
+    # Identifiers stored as texts of bytes that are not UTF-8, or that differ only past a NUL
+    # or in letter case: SeqNo, Names, UserID, StationID, SerialNo, RomNum, Types, LogNo,
+    # Dcount, FolderID, then 27 columns of Null.
+    def raw_text(data):
+        return bytes([4, 0x80 | len(data)]) + data
+
+    def head(seq_no, serial, log_type=1, user=b"U", folder=b"05/09"):
+        return (bytes([0, 1, seq_no]) + raw_text(b"LOG") + raw_text(user) + raw_text(b"ST") +
+                raw_text(serial) + bytes([0, 1, log_type, 0, 0]) + raw_text(folder) +
+                bytes(27))
+
+    spellings = [b"A\x00", b"\xff\xfe", b"\xc3\x28", b"A", b"a", b" A", b"a\x00"]
+    for grouping in (1, 15):
+        rows = b"".join(head(n + 1, serial, log_type=1 + n % 2)
+                        for n, serial in enumerate(spellings))
+        (target / f"raw_serials{grouping}").write_bytes(bytes([grouping]) + rows)
+    rows = b"".join(head(n + 1, b"A", user=user, folder=folder) for n, (user, folder) in
+                    enumerate([(b"U\x00", b"05/09"), (b"U", b"05/09\x00"), (b"u", b"\x80")]))
+    (target / "raw_users").write_bytes(bytes([4]) + rows)
 
 
 def main():

@@ -1,10 +1,13 @@
 // Rows of the log database that another program or a damaged file may hold: any value of
-// any kind in any column. The log tree is built over them, every node listed, and every
-// log reloaded and exported as the Data View page does.
+// any kind in any column, texts of bytes that are not UTF-8 among them. The log tree is built
+// over them and every node's list and deletion are checked against a plain scan of the rows;
+// every log is reloaded and exported as the Data View page does.
 #include "fuzz_support.h"
 
+#include "catalog/log_deletion.h"
 #include "catalog/log_listing.h"
 #include "catalog/log_tree.h"
+#include "catalog/node_kind.h"
 #include "core/database.h"
 #include "core/log_schema.h"
 #include "core/log_tables.h"
@@ -19,6 +22,10 @@
 #include "logs/trend/clsInterval.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <type_traits>
 
 namespace {
@@ -50,28 +57,40 @@ private:
     size_t m_at = 0;
 };
 
-QVariant nextValue(Input &in) {
+// A value to store, and whether its bytes are stored as a text as they are: SQLite takes
+// them without a look at their encoding, as another program may have written them.
+struct Stored {
+    QVariant value;
+    bool rawText = false;
+};
+
+Stored nextValue(Input &in) {
     switch (in.byte() % 7) {
     case 0:
-        return QVariant();
+        return {QVariant()};
     case 1:
-        return qint64(in.byte()); // small numbers link rows (SeqNo, RelNo, Types)
+        return {qint64(in.byte())}; // small numbers link rows (SeqNo, RelNo, Types)
     case 2:
-        return in.number<qint64>();
+        return {in.number<qint64>()};
     case 3:
-        return in.number<double>();
-    case 4:
-        return QString::fromUtf8(in.bytes(in.byte() % 32));
+        return {in.number<double>()};
+    case 4: { // a text; with the length's top bit, of any bytes (a NUL, no UTF-8)
+        const uint8_t length = in.byte();
+        const QByteArray bytes = in.bytes(length % 32);
+        if (length & 0x80)
+            return {bytes, true};
+        return {QString::fromUtf8(bytes)};
+    }
     case 5: // a stored date, whole or cut
-        return QStringLiteral("2026-%1-%2 %3:%4:%5")
-            .arg(in.byte() % 14)
-            .arg(in.byte() % 33)
-            .arg(in.byte() % 25)
-            .arg(in.byte() % 61)
-            .arg(in.byte() % 61)
-            .left(4 + in.byte() % 16);
+        return {QStringLiteral("2026-%1-%2 %3:%4:%5")
+                    .arg(in.byte() % 14)
+                    .arg(in.byte() % 33)
+                    .arg(in.byte() % 25)
+                    .arg(in.byte() % 61)
+                    .arg(in.byte() % 61)
+                    .left(4 + in.byte() % 16)};
     default:
-        return in.bytes(in.byte() % 32); // a blob
+        return {in.bytes(in.byte() % 32)}; // a blob
     }
 }
 
@@ -93,16 +112,153 @@ void insertRows(Database &db, Input &in) {
         const QString table = tables.at(in.byte() % tables.size());
         const QStringList &names = columns.value(table);
         QVariantList values;
-        for (qsizetype c = 0; c < names.size(); ++c)
-            values << nextValue(in);
-        const QString marks = QStringList(names.size(), QStringLiteral("?")).join(',');
+        QStringList marks;
+        for (qsizetype c = 0; c < names.size(); ++c) {
+            const Stored stored = nextValue(in);
+            values << stored.value;
+            marks << (stored.rawText ? QStringLiteral("Cast(? As Text)") : QStringLiteral("?"));
+        }
         try {
             db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(table, names.join(','), marks),
+                           .arg(table, names.join(','), marks.join(',')),
                        values);
         } catch (const TqError &) {
             // A key taken twice or a value the column refuses: the row is not there.
         }
+    }
+}
+
+// --- The plain scan ---------------------------------------------------------------------------
+
+// A Log_head row as stored: its SeqNo and, by column, the storage class and bytes of the
+// columns a tree node may test.
+struct HeadRow {
+    qint64 seqNo = 0;
+    QHash<QString, StoredValue> values;
+};
+
+const QStringList kNodeColumns = {"SerialNo", "StationID", "UserID", "FolderID", "Types"};
+
+StoredValue::Class storageOf(const QString &type) {
+    using C = StoredValue::Class;
+    static const QHash<QString, C> classes = {{"null", C::Null},
+                                              {"integer", C::Integer},
+                                              {"real", C::Real},
+                                              {"text", C::Text},
+                                              {"blob", C::Blob}};
+    return classes.value(type);
+}
+
+QList<HeadRow> scanHeads(Database &db) {
+    QStringList select{QStringLiteral("SeqNo")};
+    for (const QString &column : kNodeColumns)
+        select
+            << QStringLiteral("typeof(%1) As t%1, Cast(%1 As Blob) As b%1, %1 As v%1").arg(column);
+    QList<HeadRow> rows;
+    for (const DbRow &row :
+         db.query(QStringLiteral("Select %1 From Log_head").arg(select.join(u',')))) {
+        HeadRow head{.seqNo = row.integer(QStringLiteral("SeqNo")), .values = {}};
+        for (const QString &column : kNodeColumns) {
+            StoredValue value;
+            value.storage = storageOf(row.text(QLatin1Char('t') + column));
+            value.read = row.value(QLatin1Char('v') + column);
+            value.bytes = row.value(QLatin1Char('b') + column).toByteArray();
+            if (value.bytes.isNull())
+                value.bytes = QByteArray("");
+            head.values.insert(column, value);
+        }
+        rows << head;
+    }
+    return rows;
+}
+
+// Whether the row lies below the node: every grouping node on its path holds the row's value
+// exactly as stored (bytes and storage class, no collation), or Null where it stands for
+// Null, and the type folder on its path is of the row's Types.
+bool below(const LogTree &tree, int index, const HeadRow &row) {
+    for (; index > 0; index = tree.node(index).parent) {
+        const LogTreeNode &node = tree.node(index);
+        if (node.type) {
+            const StoredValue &types = row.values.value(QStringLiteral("Types"));
+            if (types.storage != StoredValue::Class::Integer ||
+                types.read.toLongLong() != LogTypeCode(*node.type))
+                return false;
+            continue;
+        }
+        const StoredValue &value = row.values.value(node.column);
+        const bool holds =
+            value.storage == StoredValue::Class::Null
+                ? node.includesNull
+                : std::any_of(node.values.begin(), node.values.end(),
+                              [&value](const StoredValue &v) {
+                                  return v.storage == value.storage && v.bytes == value.bytes;
+                              });
+        if (!holds)
+            return false;
+    }
+    return true;
+}
+
+[[noreturn]] void mismatch(const LogTreeNode &node, const char *what, QList<qint64> found,
+                           QList<qint64> expected) {
+    const auto text = [](const QList<qint64> &seqNos) {
+        QStringList out;
+        for (qint64 seqNo : seqNos)
+            out << QString::number(seqNo);
+        return out.join(u' ').toStdString();
+    };
+    std::fprintf(stderr, "node \"%s\": the %s holds SeqNo [%s], a plain scan finds [%s]\n",
+                 node.key.toUtf8().constData(), what, text(found).c_str(), text(expected).c_str());
+    std::abort();
+}
+
+// Every node's list and deletion hold exactly the logs that a plain scan finds below it; a
+// type folder's list may leave out sampled trends, but never lists another log.
+void checkNodes(Database &db, const LogTree &tree) {
+    const QList<HeadRow> rows = scanHeads(db);
+    for (std::size_t i = 0; i < tree.nodes().size(); ++i) {
+        const LogTreeNode &node = tree.nodes()[i];
+        QList<qint64> expected;
+        for (const HeadRow &row : rows)
+            if (below(tree, int(i), row))
+                expected << row.seqNo;
+        std::sort(expected.begin(), expected.end());
+
+        if (const auto target = ReadDeletionTarget(fuzz::Store().DatabasePath, tree, node.key)) {
+            QList<qint64> deleted = target->seqNos;
+            std::sort(deleted.begin(), deleted.end());
+            if (deleted != expected)
+                mismatch(node, "deletion", deleted, expected);
+        }
+
+        const LogListing listing = ListNode(db, tree, node.key);
+        if (listing.kind == LogListing::Kind::Folders) {
+            QStringList children;
+            for (int child : node.children)
+                children << tree.node(child).key;
+            QStringList listed;
+            for (const LogListRow &row : listing.rows)
+                listed << row.key;
+            if (listed != children) {
+                std::fprintf(stderr, "node \"%s\": the list is not its children\n",
+                             node.key.toUtf8().constData());
+                std::abort();
+            }
+            continue;
+        }
+        if (listing.kind != LogListing::Kind::Logs)
+            continue;
+        QList<qint64> listed;
+        for (const LogListRow &row : listing.rows)
+            listed << StoredLogSeqNo(row.key).value_or(-1);
+        std::sort(listed.begin(), listed.end());
+        const bool sampledLeftOut =
+            node.type == LogType::IntervalTrend || node.type == LogType::AlarmTrend;
+        const bool fits = sampledLeftOut ? std::includes(expected.begin(), expected.end(),
+                                                         listed.begin(), listed.end())
+                                         : listed == expected;
+        if (!fits || listing.noneFound != expected.isEmpty())
+            mismatch(node, "list", listed, expected);
     }
 }
 
@@ -182,18 +338,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         Database db(fuzz::Store().DatabasePath);
         for (const QString &table : LogTableNames())
             db.execute(QStringLiteral("DELETE FROM %1").arg(table));
+        const uint8_t grouping = in.byte();
         insertRows(db, in);
 
-        const uint8_t grouping = in.byte();
         try {
             const LogTree tree = LogTree::Build(
                 db,
                 {bool(grouping & 1), bool(grouping & 2), bool(grouping & 4), bool(grouping & 8)},
                 QStringLiteral("0 #"));
-            for (const LogTreeNode &node : tree.nodes()) {
+            for (const LogTreeNode &node : tree.nodes())
                 tree.BuildNodeWhere(node.key);
-                ListNode(db, tree, node.key);
-            }
+            checkNodes(db, tree);
         } catch (const TqError &) {
             // Rows the tree cannot read are told to the user, not a finding.
         }

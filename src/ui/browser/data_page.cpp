@@ -574,20 +574,33 @@ void DataPage::cmdLogInst_Click() {
 
 // --- Deletion -----------------------------------------------------------------------------------
 
+bool DataPage::showStoredLogsBeforeAsking(const QString &key, const QString &title) {
+    if (!BuildLogTree())
+        return false; // told (30001); the tree holds the root alone
+    RefreshLogPage();
+    ShowMessage({30007, LoadMessage(30007), title, BoxIcon::Information, BoxButtons::Ok});
+    return m_tree.find(key) >= 0 || itemOf(lvwLog, key);
+}
+
 void DataPage::mnuDelete_Click() {
     if (m_hooks.refusedWhileLinkHeld && m_hooks.refusedWhileLinkHeld())
         return;
-    if (!frmPassword::Ask())
-        return;
     const QString key = mnuDelete->data().toString();
     const std::optional<DeletionKind> kind = DeletionKindOf(key);
+    const QString title = kind ? LoadMessage(kind->title) : QString();
+    // A run stored logs since the page was read: a folder's Yes would remove logs that the
+    // tree and list never showed (and that the detector may no longer hold). They are read
+    // again, and the person told so, before anything is asked.
+    if (kind && m_logTreeStale && !showStoredLogsBeforeAsking(key, title))
+        return;
+    if (!frmPassword::Ask())
+        return;
     if (!kind)
         return;
     QString item;
     for (int i = 0; i < lvwLog->topLevelItemCount(); ++i)
         if (keyOf(lvwLog->topLevelItem(i)) == key)
             item = plainTextOf(lvwLog->topLevelItem(i), 0);
-    const QString title = LoadMessage(kind->title);
     const auto failed = [&title](const std::exception &e) {
         ShowMessage({30011, LoadMessage(30011, {DeletionFailureReason(e)}), title,
                      BoxIcon::Critical, BoxButtons::Ok});

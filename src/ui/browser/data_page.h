@@ -87,7 +87,9 @@ public:
     void lvwLog_DblClick();
     void cmdLogInst_Click();
     // The popup's Delete: the program password, a question, then the logs of the key in
-    // mnuDelete's data are deleted and the page shows what is left.
+    // mnuDelete's data are deleted and the page shows what is left. On a stale page the
+    // tree and list are read again first and the person told why, so that the question is
+    // about what the page shows.
     void mnuDelete_Click();
 
     QString LastHitKey() const { return m_lastHitKey; }
@@ -150,6 +152,10 @@ private:
     // After a deletion: the tree rebuilt and the list of the node now at `position` of the
     // tree (the deleted folder's parent), or of the root when the tree is shorter.
     void showAfterFolderDeletion(int position);
+    // Before a Delete on a stale page: the tree and list read again, the node of the list
+    // kept, and box 30007 saying so under `title`. False when nothing is to be asked: the
+    // tree could not be read (told), or `key` names nothing that the page now shows.
+    bool showStoredLogsBeforeAsking(const QString &key, const QString &title);
     // Removes a deleted log's row from the list.
     void removeListRow(const QString &key);
     // True when the selected or the summarized stored log is no longer in the database.

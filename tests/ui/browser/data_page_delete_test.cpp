@@ -205,6 +205,94 @@ TEST_F(DataPageDeleteTest, LogsStoredWhileTheQuestionIsOpenStay) {
     EXPECT_EQ(stored, (QStringList{"40 G", "41 G"}));
 }
 
+// A run stores logs while the page shows the key's folder, after the popup opened and before
+// Delete is chosen: the page marks itself stale and nothing more. Delete then reads the tree
+// and list again and says so before it asks anything, so that its question, and a Yes, are
+// about what the page shows; No changes nothing.
+struct StaleCase {
+    const char *name;
+    QString key;
+    QString listed; // the node the list shows
+    int question;
+    QString newEntry;         // of the list, once read again
+    std::set<qint64> deleted; // by a Yes
+};
+
+void PrintTo(const StaleCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class DataPageStaleDeleteTest : public DataPageDeleteTest,
+                                public testing::WithParamInterface<std::tuple<StaleCase, bool>> {};
+
+TEST_P(DataPageStaleDeleteTest, ShowsWhatARunStoredBeforeItAsks) {
+    const auto &[c, yes] = GetParam();
+    click(c.listed);
+    ASSERT_FALSE(listKeys().contains(c.newEntry));
+    QString stored;
+    page->popupHook = [&](const QPoint &) {
+        add({.names = "X3", .dates = "2009-05-20 08:00:00", .seqNo = 40});
+        add({.type = 6, .names = "TE2", .seqNo = 41});
+        page->setLogTreeStale(true);
+        stored = snapshot();
+        page->mnuDelete->trigger();
+    };
+    dialogs.shown.clear();
+    dialogs.answers = {BoxAnswer::Ok, yes ? BoxAnswer::Yes : BoxAnswer::No};
+    deleteByMenu(c.key);
+
+    ASSERT_EQ(dialogs.ids(), (QList<int>{30007, c.question}));
+    EXPECT_EQ(dialogs.shown[0].text, LoadMessage(30007));
+    EXPECT_EQ(dialogs.shown[0].title, dialogs.shown[1].title);
+    EXPECT_EQ(dialogs.shown[0].icon, BoxIcon::Information);
+    EXPECT_FALSE(page->LogTreeStale());
+    if (!yes) {
+        EXPECT_EQ(snapshot(), stored);
+        EXPECT_EQ(DataPage::keyOf(page->tvwLog->currentItem()), c.listed);
+        EXPECT_TRUE(listKeys().contains(c.newEntry)) << "shown as it was asked";
+    } else {
+        EXPECT_EQ(tableRows(), expectedRows(c.deleted));
+    }
+}
+
+const QString kTypeFolder = QStringLiteral("A1234U-105/09 I");
+const QString kMonthFolder = QStringLiteral("A1234U-105/09 M");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataPageStaleDeleteTest,
+    testing::Combine(testing::ValuesIn(std::vector<StaleCase>{
+                         {"a type folder", kTypeFolder, kTypeFolder, 5339, "40 G", {1, 2, 40}},
+                         {"a folder with a new type folder",
+                          kMonthFolder,
+                          kMonthFolder,
+                          5339,
+                          "A1234U-105/09 B",
+                          {1, 2, 3, 4, 5, 6, 7, 8, 9, 40, 41}},
+                         {"a stored log", "1 G", kTypeFolder, 5327, "40 G", {1}},
+                     }),
+                     testing::Bool()));
+
+// A stale page whose tree cannot be read again says so and asks nothing.
+TEST_F(DataPageDeleteTest, DeleteOnAStalePageThatCannotBeReadAsksNothing) {
+    click(QStringLiteral("A1234U-105/09 I"));
+    page->popupHook = [this](const QPoint &) {
+        db().execute(QStringLiteral("Alter Table Log_head Rename To Gone"));
+        page->setLogTreeStale(true);
+        page->mnuDelete->trigger();
+    };
+    dialogs.shown.clear();
+    const QPoint where =
+        page->tvwLog->visualItemRect(item(page->tvwLog, QStringLiteral("A1234U-105/09 I")))
+            .center();
+    page->tvwLog_MouseDown(Qt::RightButton, where);
+    EXPECT_EQ(dialogs.ids(), QList<int>{30001});
+    EXPECT_TRUE(page->LogTreeStale());
+    EXPECT_TRUE(listKeys().isEmpty());
+    db().execute(QStringLiteral("Alter Table Gone Rename To Log_head"));
+    EXPECT_EQ(tableRows(), expectedRows({}));
+    EXPECT_EQ(files(), expectedFiles({}));
+}
+
 TEST_F(DataPageDeleteTest, ABranchEmptiedWholeListsTheRoot) {
     deleteByMenu(QStringLiteral("B5678U-105/09 M"));
     EXPECT_EQ(tableRows(), expectedRows({10}));
