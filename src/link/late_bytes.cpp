@@ -14,12 +14,19 @@ qint64 quietMs(qint16 timeoutTicks, qint32 tickMs) {
     return qMax<qint64>(1, timeoutTicks) * tickMs;
 }
 
+// How long a request waits for a line that keeps bringing bytes, in quiet time-outs: a
+// late block is in by then, so a line still busy is not quieting down, and the request
+// fails rather than wait for good.
+constexpr qint64 kDrainLimit = 10;
+
 } // namespace
 
 void uclPvif::startDrain() {
     m_draining = true;
     m_lateBytes = 0;
     m_quietUntil = QDeadlineTimer(quietMs(m_timeoutTicks, m_tickMs), Qt::PreciseTimer);
+    m_drainGivesUp =
+        QDeadlineTimer(kDrainLimit * quietMs(m_timeoutTicks, m_tickMs), Qt::PreciseTimer);
 }
 
 // Only the connected detector can still be sending: a line that went down or another
@@ -55,7 +62,7 @@ bool uclPvif::waitForQuietLine() {
     waitUntil(
         [this] {
             endDrainWhenQuiet();
-            return !m_draining || m_cancel;
+            return !m_draining || m_cancel || m_drainGivesUp.hasExpired();
         },
         &m_quietUntil);
     m_infrared->setReceiveSize(receiveSize);

@@ -257,7 +257,9 @@ bool uclPvif::request(LinkStatus pending, const QString &command,
         waitUntil([this] { return !m_watchReadPending; });
     // Nor the late bytes of a block that did not complete.
     if (!waitForQuietLine()) {
-        setStatus(LinkStatus::Canceled);
+        if (!m_cancel)
+            SetSerialLog(QStringLiteral("<<< Line not quiet: %1 not sent >>>").arg(command));
+        setStatus(m_cancel ? LinkStatus::Canceled : LinkStatus::Failed);
         return false;
     }
     if (!Connected()) {

@@ -221,7 +221,8 @@ private:
     bool draining() const;
     void dropLateBytes(qsizetype count);
     void endDrainWhenQuiet();
-    // Waits until the drain ended; false when Cancel ended the wait first.
+    // Waits until the drain ended; false when Cancel ended the wait first, or the line
+    // kept bringing bytes past the drain's limit (the drain goes on).
     bool waitForQuietLine();
     void wake();
     // Sends `command` framed with Status `pending`; false (Status Failed) at once when no
@@ -303,6 +304,7 @@ private:
     // them, for the serial log.
     bool m_draining = false;
     QDeadlineTimer m_quietUntil;
+    QDeadlineTimer m_drainGivesUp; // a request stops waiting for the quiet then
     qint64 m_lateBytes = 0;
     // The block range being read: its blocks follow one another from the receive events.
     struct BlockRange {

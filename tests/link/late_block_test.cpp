@@ -130,6 +130,30 @@ TEST_F(LateBlock, TheFastPlanGoesOnOnlyAfterTheLineIsQuiet) {
     EXPECT_THAT(serialLog().toStdString(), HasSubstr("<<< Late block bytes dropped: 256 >>>"));
 }
 
+// A line that keeps bringing bytes is not waited for without end: the request fails, says
+// so, and is not sent; once the line is quiet, the next one leaves.
+TEST_F(LateBlock, ALineThatNeverGoesQuietFailsTheRequest) {
+    answerAllBut(QStringLiteral("000A"));
+    EXPECT_FALSE(link.GetBinDump(image, 10, 10));
+    QTimer noise;
+    QObject::connect(&noise, &QTimer::timeout, serial,
+                     [this] { serial->receive(QByteArray(8, 'N')); });
+    noise.start(int(kQuietMs / 3));
+    requests.clear();
+    QElapsedTimer wait;
+    wait.start();
+    link.setCancel(false);
+    EXPECT_FALSE(link.GetBinDump2(10, 10));
+    EXPECT_GE(wait.elapsed(), 9 * kQuietMs);
+    EXPECT_LT(wait.elapsed(), 20 * kQuietMs);
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_THAT(serialLog().toStdString(), HasSubstr("<<< Line not quiet: EP,R,000A not sent"));
+
+    noise.stop();
+    EXPECT_TRUE(link.GetBinDump(image, 10, 10));
+    EXPECT_EQ(requests, QStringList{QStringLiteral("000A")});
+}
+
 // Cancel ends the drain at once: the request waiting for it does not leave.
 TEST_F(LateBlock, CancelEndsTheDrain) {
     answerAllBut(QStringLiteral("000A"));
