@@ -800,5 +800,82 @@ TEST_F(DiskFaultTest, AFailedFamilySaysHowManyOfItsLogsItStored) {
     }
 }
 
+// A folder that a read-only file system refuses to make (a month folder below a read-only
+// mount, or below a Data folder linked to a read-only share) stops the storing in words that
+// name that folder and say the disk's fault, never that the database is read-only, which it
+// is not; nothing of the download is stored, and once the file system may be written the next
+// import stores what a clean one does. By the disk-fault library, and by a read-only bind
+// mount where the test may make one. In both languages.
+TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
+    const QString daily = DailyIntervalImage();
+    const QString reference = path(QStringLiteral("reference-daily"));
+    QDir().mkpath(reference);
+    QFile::copy(daily, QDir(reference).filePath(QStringLiteral("TQ6200.DAT")));
+    ASSERT_EQ(test::RunImportTool(reference).exitCode, 0);
+
+    enum class ReadOnly { ByTheLibrary, ByAMount };
+    for (const ReadOnly how : {ReadOnly::ByTheLibrary, ReadOnly::ByAMount}) {
+        for (const char *locale : kLocales) {
+            const bool mounted = how == ReadOnly::ByAMount;
+            SCOPED_TRACE(std::string(mounted ? "mount " : "library ") + locale);
+            const QString folder = path(QStringLiteral("read-only-%1-%2")
+                                            .arg(mounted ? "mount" : "library")
+                                            .arg(QLatin1String(locale).left(2)));
+            QDir().mkpath(folder + QStringLiteral("/Data/26"));
+            prepare(folder, daily);
+            const QString canonical = QDir(folder).canonicalPath();
+            const QString year = canonical + QStringLiteral("/Data/26");
+            QProcessEnvironment env = InLanguage(test::DiskFaults(folder), locale);
+            std::function<void()> writable = [] {};
+            if (mounted) {
+                if (QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("--bind"), year, year}) != 0)
+                    GTEST_SKIP() << "no folder may be mounted here";
+                writable = [year] {
+                    QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), year});
+                };
+                if (QProcess::execute(
+                        QStringLiteral("mount"),
+                        {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), year}) != 0) {
+                    writable();
+                    GTEST_SKIP() << "no folder may be mounted read-only here";
+                }
+            } else {
+                env.insert(QStringLiteral("TQ_READ_ONLY_MATCH"), QStringLiteral("/Data/26/"));
+            }
+            auto unmount = qScopeGuard(writable);
+            const test::ToolRun run = test::RunImportTool(folder, {}, env);
+            EXPECT_EQ(run.exitCode, 1);
+            const QString nothing = QStringLiteral("failed, nothing stored");
+            EXPECT_EQ(run.lines.join('\n').toStdString(),
+                      ToldLines({{0, QStringLiteral("failed, 0 of 256 logs stored")},
+                                 {1, nothing},
+                                 {2, nothing},
+                                 {3, nothing},
+                                 {4, nothing},
+                                 {5, nothing},
+                                 {6, nothing}})
+                          .join('\n')
+                          .toStdString())
+                << run.errors.toStdString();
+            const QString words =
+                test::MessageIn(locale, 30391,
+                                {QDir::toNativeSeparators(year + QStringLiteral("/01")),
+                                 test::MessageIn(locale, 30042)});
+            EXPECT_EQ(run.errors, QStringLiteral("tq6200-import: ") +
+                                      test::MessageIn(locale, 30025, {words}).replace("\r\n", " ") +
+                                      QStringLiteral("\n"));
+            EXPECT_FALSE(run.errors.contains(test::MessageIn(locale, 30014)));
+            ExpectLinesTellWhatIsStored(folder, run, locale);
+
+            unmount.dismiss();
+            writable();
+            const test::ToolRun retry = test::RunImportTool(folder);
+            EXPECT_EQ(retry.exitCode, 0) << retry.errors.toStdString();
+            EXPECT_EQ(test::StoredIn(folder), test::StoredIn(reference));
+        }
+    }
+}
+
 } // namespace
 } // namespace tq
