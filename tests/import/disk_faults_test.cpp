@@ -634,6 +634,19 @@ QString ReadingFailsPartWayImage() {
         });
 }
 
+// The events image with a third alarm-event block that names gas slot 2: the reading of
+// the alarm events fails part-way, after two blocks.
+QString AlarmEventsFailPartWayImage() {
+    QJsonObject description = Description(QStringLiteral("events_basic.json"));
+    QJsonArray blocks = description[QStringLiteral("alarm_events")].toArray();
+    blocks.append(QJsonDocument::fromJson(R"({"log_no": 3, "serial": "X1",
+        "date": "2024-05-01 12:00:00", "gases": [{"slot": 2, "name": "H2S"}],
+        "events": [{"gas": 0, "status": 1}]})")
+                      .object());
+    description[QStringLiteral("alarm_events")] = blocks;
+    return test::BuildImage(QString::fromUtf8(QJsonDocument(description).toJson()));
+}
+
 // The heads a family holds in the database of folder.
 qint64 FamilyHeads(const QString &folder, const FamilyRows &rows) {
     return test::Sqlite(QDir(folder).filePath(QStringLiteral("TQ6200.mdb")),
@@ -686,8 +699,10 @@ QStringList ToldLines(const std::map<int, QString> &results) {
 // logs that need it, in words of the user's language that name it, said once with how many
 // logs they failed, never as an area of the image that could not be read. A family that failed
 // so, or whose reading failed part-way, says how many of its logs it stored, which is what the
-// database holds; so does one that a later stop of the storing (a sync that fails) rolled
-// back, and the words for that stop no longer say that the failed imports stored nothing.
+// database holds (an alarm-event block that names no gas slot of the detector ends the
+// reading after two blocks, which are stored); so does one that a later stop of the storing (a
+// sync that fails, a journal the disk cannot make) rolled back, and the words for that stop no
+// longer say that the failed imports stored nothing.
 // Once the file and the fault are gone, the next import stores what a clean one does.
 TEST_F(DiskFaultTest, AFailedFamilySaysHowManyOfItsLogsItStored) {
     struct Case {
@@ -699,6 +714,8 @@ TEST_F(DiskFaultTest, AFailedFamilySaysHowManyOfItsLogsItStored) {
         bool readFails;        // a trend area cannot be read through
         const char *syncFault; // the end of the folder whose syncs fail (EIO); nullptr: none
         std::map<int, QString> results; // the families not complete
+        // The rollback journal made after so many others fails to be made (EIO); -1: none.
+        long journalFaultAfter = -1;
     };
     const QString daily = DailyIntervalImage();
     const QString nothing = QStringLiteral("failed, nothing stored");
@@ -747,6 +764,21 @@ TEST_F(DiskFaultTest, AFailedFamilySaysHowManyOfItsLogsItStored) {
           {4, nothing},
           {5, nothing},
           {6, nothing}}},
+        // Snapshots, then alarm events, then trouble events make a journal: the third fails.
+        {"alarm events read part-way, then the database fails",
+         AlarmEventsFailPartWayImage(),
+         nullptr,
+         0,
+         0,
+         true,
+         nullptr,
+         {{0, QStringLiteral("no data")},
+          {2, QStringLiteral("no data")},
+          {3, QStringLiteral("failed, 2 of 2 logs stored")},
+          {4, QStringLiteral("failed, 0 of 1 logs stored")},
+          {5, nothing},
+          {6, nothing}},
+         2},
     };
     for (const Case &c : cases) {
         const QString reference = path(QStringLiteral("reference-%1").arg(&c - cases));
@@ -765,6 +797,12 @@ TEST_F(DiskFaultTest, AFailedFamilySaysHowManyOfItsLogsItStored) {
             if (c.syncFault)
                 env.insert(QStringLiteral("TQ_SYNC_FAULT_MATCH"),
                            canonical + QLatin1String(c.syncFault));
+            if (c.journalFaultAfter >= 0) {
+                env.insert(QStringLiteral("TQ_OPEN_FAULT_MATCH"),
+                           QStringLiteral("TQ6200.mdb-journal"));
+                env.insert(QStringLiteral("TQ_OPEN_FAULT_AFTER"),
+                           QString::number(c.journalFaultAfter));
+            }
             const QString blocker =
                 c.blocked ? QDir(folder).filePath(QLatin1String(c.blocked)) : QString();
             if (c.blocked) {
