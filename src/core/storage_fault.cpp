@@ -86,14 +86,17 @@ QString StorageFailureReason(const std::exception &error, int otherMessage) {
     };
     const DatabaseFault fault = FaultOf(error);
     const auto *worded = dynamic_cast<const WordedError *>(&error);
-    // The disk failed the file its words name (a trend file), not the database.
-    if (worded && fault == DatabaseFault::InputOutput)
-        return ErrorText(error);
+    // A file or folder of the program's own that the disk failed or refused (a trend file, a
+    // month folder on a read-only file system) is the disk's fault, never the database's: its
+    // words name it, or the disk's words say why.
+    const auto *failure = dynamic_cast<const TqError *>(&error);
+    const bool ofDatabase = failure && failure->kind() == ErrorKind::Database;
+    if (!ofDatabase && (fault == DatabaseFault::InputOutput || fault == DatabaseFault::ReadOnly))
+        return worded ? ErrorText(error) : FileWriteFailureReason(error);
     for (const auto &[known, message] : kReasons)
         if (known == fault)
             return LoadMessage(message);
-    const auto *failure = dynamic_cast<const TqError *>(&error);
-    if (failure && failure->kind() == ErrorKind::Database)
+    if (ofDatabase)
         return LoadMessage(otherMessage);
     // Its words name the file and why already; a bare cause would lose which file it was,
     // and whether it was read or written.

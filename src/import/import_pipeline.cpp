@@ -20,9 +20,24 @@ namespace tq {
 
 namespace {
 
-void addReason(ImportOutcome &outcome, const QString &reason) {
-    if (!outcome.reasons.contains(reason))
-        outcome.reasons << reason;
+// Each text once, in the order first said; one said for several logs (the same failure of
+// each) with how many it failed.
+QStringList eachOnceWithItsCount(const QStringList &texts) {
+    QStringList once;
+    QList<qint64> counts;
+    for (const QString &text : texts) {
+        const qsizetype at = once.indexOf(text);
+        if (at < 0) {
+            once << text;
+            counts << 1;
+        } else {
+            ++counts[at];
+        }
+    }
+    for (qsizetype i = 0; i < once.size(); ++i)
+        if (counts[i] > 1)
+            once[i] = LoadMessage(30071, {QString::number(counts[i]), once[i]});
+    return once;
 }
 
 // A failure of one import: its text for the serial log, and why in words of the message
@@ -31,8 +46,8 @@ void addReason(ImportOutcome &outcome, const QString &reason) {
 void addFailure(ImportOutcome &outcome, const std::exception &error, int otherMessage) {
     outcome.errors << ErrorTextWithoutStatement(error);
     const bool worded = dynamic_cast<const WordedError *>(&error) != nullptr;
-    addReason(outcome, IsStorageFault(error) || worded ? StorageFailureReason(error, otherMessage)
-                                                       : LoadMessage(otherMessage));
+    outcome.reasons << (IsStorageFault(error) || worded ? StorageFailureReason(error, otherMessage)
+                                                        : LoadMessage(otherMessage));
 }
 
 bool stopRequested(ImportObserver *observer) {
@@ -101,6 +116,8 @@ public:
                 m_observer->storingStarted(import, outcome.logs);
             storeAll(*importer, outcome);
         }
+        outcome.errors = eachOnceWithItsCount(outcome.errors);
+        outcome.reasons = eachOnceWithItsCount(outcome.reasons);
         if (outcome.notStored || outcome.readFailed || outcome.storeFailures > 0 || outcome.stopped)
             outcome.result = ImportResult::Failed;
         else if (outcome.undurable)
@@ -150,7 +167,7 @@ private:
                 return;
         }
         if (batchStep([&] { commitBatch(outcome); }, outcome))
-            outcome.storedLogs = position - 1 - outcome.storeFailures;
+            outcome.storedLogs = position - 1 - outcome.storeFailures - outcome.logsInError;
     }
 
     // Commits the batch. A commit whose rows went in but whose sync after it failed keeps
@@ -163,7 +180,7 @@ private:
             outcome.undurable = true;
             const QString words = LoadMessage(30395, {ErrorText(e)});
             outcome.errors << words;
-            addReason(outcome, words);
+            outcome.reasons << words;
         }
     }
 
@@ -186,7 +203,10 @@ private:
     void storeOne(FamilyImporter &importer, qint64 position, ImportOutcome &outcome) {
         try {
             importer.store(position, m_instrument);
-            outcome.logErrorSeen = importer.logError(position) || outcome.logErrorSeen;
+            if (importer.logError(position)) {
+                outcome.logErrorSeen = true;
+                ++outcome.logsInError;
+            }
         } catch (const std::exception &e) {
             if (IsStorageFault(e) || !m_session->BatchIntact())
                 throw;
@@ -222,6 +242,19 @@ QString ImportResultText(ImportResult result) {
 
 bool ReadImageFile(LogCollection &collection, const QString &imagePath) {
     return collection.ReadBinaryLog(imagePath);
+}
+
+QString ImportRun::StoreStopWords() const {
+    // Said of the failed imports only while none of them stored a log.
+    const bool failedOnesStoredNothing =
+        std::none_of(outcomes.begin(), outcomes.end(), [](const ImportOutcome &outcome) {
+            return outcome.result == ImportResult::Failed && outcome.storedLogs > 0;
+        });
+    return LoadMessage(failedOnesStoredNothing ? 30025 : 30070, {storeFailure});
+}
+
+QString StoredLogsWords(const ImportOutcome &outcome) {
+    return LoadMessage(30397, {QString::number(outcome.storedLogs), QString::number(outcome.logs)});
 }
 
 bool ImportRun::EveryImportSucceeded() const {

@@ -35,9 +35,13 @@ struct ImportOutcome {
     qint64 logs = 0;           // log objects found (stored, duplicate or failed)
     qint64 storeFailures = 0;  // logs whose store failed
     bool logErrorSeen = false; // some log's Error flag was set after its store
-    QString failLine;          // the collection's FailLine
-    QStringList errors;        // what went wrong, one text per failure
-    QStringList reasons;       // why it failed, in words of the message table, each once
+    // Logs whose Error flag was set after their store: their reading went wrong, and the
+    // store left them out.
+    qint64 logsInError = 0;
+    QString failLine; // the collection's FailLine
+    // What went wrong, each text once; one that failed several logs says how many (30071).
+    QStringList errors;
+    QStringList reasons; // why it failed, in words of the message table, as errors are counted
     // Its logs are committed, but not known to be on disk for good (the reasons say why).
     bool undurable = false;
     // The run stopped storing before this import ended: nothing of it was stored, and an
@@ -46,8 +50,14 @@ struct ImportOutcome {
     // The observer stopped the run while this import stored its logs: the first storedLogs
     // of its logs are stored (or were stored already), the others are left for the next run.
     bool stopped = false;
+    // The logs of this import that are stored (or were stored already) once it ended, a
+    // failed one's too: those before a stop, those of a reading that failed part-way, all
+    // but those that could not be stored or were in error; 0 when its batch was rolled back.
     qint64 storedLogs = 0;
 };
+
+// "N of M logs stored." for an import (message 30397): what a failed or stopped import kept.
+QString StoredLogsWords(const ImportOutcome &outcome);
 
 // Hands the image file to a collection, as the link control's ReadBinDump does. The
 // collection lives for its import only: a reader must not keep it.
@@ -88,6 +98,11 @@ struct ImportRun {
     QString storeFailure;
     // What the database or the file system said, for the serial log.
     QString storeFailureDetail;
+
+    // The words for a stop of the storing (empty storeFailure: none), the same for the
+    // window and the tool: that storing stopped and why (30070), and that the imports shown
+    // as failed stored nothing (30025) only while none of them stored a log.
+    QString StoreStopWords() const;
 
     // True when the imports ran and each was complete or found no data, and all they stored
     // is on disk for good: the only case in which the detector's logs may be cleared.

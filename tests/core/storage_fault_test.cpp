@@ -12,14 +12,15 @@ namespace tq {
 namespace {
 
 // A file's failure is told by the cause behind its system call, in words of the message
-// table; only a cause a person cannot act on keeps the failure's own text.
+// table; only a cause a person cannot act on keeps the failure's own text. A disk that fails
+// or a read-only file system is the disk's fault, never the database's.
 TEST(StorageFailureReasonTest, FileFailuresAreToldByTheirCause) {
     struct Case {
         int systemError;
         int message; // 0: the failure's own text
     };
     const Case cases[] = {
-        {ENOSPC, 30015}, {EDQUOT, 30015},  {EFBIG, 30015},  {EIO, 30016},   {EROFS, 30014},
+        {ENOSPC, 30015}, {EDQUOT, 30015},  {EFBIG, 30015},  {EIO, 30051},   {EROFS, 30042},
         {ENOENT, 30041}, {ENOTDIR, 30041}, {EACCES, 30042}, {EPERM, 30042}, {EINVAL, 0},
     };
     for (const Case &c : cases) {
@@ -70,11 +71,12 @@ TEST(StorageFailureReasonTest, AFileOfTheProgramsOwnThatCannotBeReadIsToldInWord
 
 // A failure already in words keeps them, which name the file and whether it was read or
 // written; only a fault of the storage itself is told as that fault. An input/output error
-// of a file in words is that file's, never the database's.
+// or a read-only file system of a file in words is that file's, never the database's.
 TEST(StorageFailureReasonTest, AFailureInWordsKeepsThemUnlessTheStorageFailed) {
     for (const auto &[systemError, reason] :
          {std::pair{EACCES, QStringLiteral("words")}, std::pair{ENOENT, QStringLiteral("words")},
-          std::pair{EIO, QStringLiteral("words")}, std::pair{ENOSPC, LoadMessage(30015)}}) {
+          std::pair{EIO, QStringLiteral("words")}, std::pair{EROFS, QStringLiteral("words")},
+          std::pair{ENOSPC, LoadMessage(30015)}}) {
         SCOPED_TRACE(systemError);
         const WordedError error(ErrorKind::File, QStringLiteral("words"),
                                 QStringLiteral("TQ6200.DEL: the system's text"), systemError);
@@ -85,6 +87,16 @@ TEST(StorageFailureReasonTest, AFailureInWordsKeepsThemUnlessTheStorageFailed) {
 TEST(StorageFailureReasonTest, ADatabaseFailureOfNoKnownFaultIsTheCallersWords) {
     const TqError error(ErrorKind::Database, QStringLiteral("constraint failed"));
     EXPECT_EQ(StorageFailureReason(error, 30029), LoadMessage(30029));
+}
+
+// The database's own faults keep the database's words.
+TEST(StorageFailureReasonTest, TheDatabasesFaultsAreToldAsTheDatabases) {
+    for (const auto &[fault, message] : {std::pair{DatabaseFault::ReadOnly, 30014},
+                                         std::pair{DatabaseFault::InputOutput, 30016}}) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(StorageFailureReason(DatabaseError(fault, QStringLiteral("attempt")), 30029),
+                  LoadMessage(message));
+    }
 }
 
 } // namespace

@@ -18,12 +18,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -78,6 +81,13 @@ QSet<QString> trendFilesNamed(const QString &folder) {
             TrendFilePath(QDir(folder).filePath(QStringLiteral("Data")), parts[0], parts[1]));
     }
     return files;
+}
+
+// The tool's line of a family that failed and stored nothing: storing stopped in it (none
+// of the logs it found stored) or before it.
+QRegularExpression FailedHavingStoredNothing(const char *family) {
+    return QRegularExpression(QStringLiteral("^%1: failed, (0 of \\d+ logs|nothing) stored$")
+                                  .arg(QRegularExpression::escape(QLatin1String(family))));
 }
 
 // The tool's environment that gives it the language of `locale`.
@@ -156,7 +166,8 @@ protected:
                 line == QLatin1String(family.family) + QStringLiteral(": complete");
             everyComplete = everyComplete && complete;
             if (!complete) {
-                EXPECT_EQ(line, QLatin1String(family.family) + QStringLiteral(": failed"));
+                EXPECT_TRUE(FailedHavingStoredNothing(family.family).match(line).hasMatch())
+                    << line.toStdString();
             }
             const QString expected = complete ? familyContent(s_reference->path(), family)
                                               : familyContent(s_empty->path(), family);
@@ -310,7 +321,7 @@ TEST_F(DiskFaultTest, WhatTheDiskHasNoInodeForStopsStoringInItsWords) {
         test::CopyFixtureImage(QLatin1String(c.fixture), image);
         const test::ToolRun run = test::RunImportTool(mountPoint, {image});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.lines.contains(QStringLiteral("%1: failed").arg(QLatin1String(c.family))))
+        EXPECT_FALSE(run.lines.filter(FailedHavingStoredNothing(c.family)).isEmpty())
             << run.out.toStdString();
         EXPECT_TRUE(
             run.errors.contains(LoadMessage(30025, {LoadMessage(30015)}).replace("\r\n", " ")))
@@ -424,14 +435,15 @@ TEST_F(DiskFaultTest, ATrendFileTheDiskFailsStopsStoringInWordsThatNameIt) {
         ASSERT_TRUE(failed.startsWith(QDir::toNativeSeparators(path(QString()))))
             << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(LoadMessage(30016))) << run.errors.toStdString();
-        // What the system said is for whoever looks into it: the tool's second line.
-        EXPECT_TRUE(run.errors.contains(QStringLiteral("tq6200-import: Cannot ")))
-            << run.errors.toStdString();
+        // What the system said is for the serial log of the window, never for the tool's
+        // user.
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("Cannot "))) << run.errors.toStdString();
         expectStoredAsPrinted(
             folder, run, c.name, [] {}, LoadMessage(30360, {failed}));
-        EXPECT_EQ(run.lines.value(c.madeFirst < 256 ? 0 : 2),
-                  QLatin1String(c.madeFirst < 256 ? "interval trend" : "alarm trend") +
-                      QStringLiteral(": failed"));
+        EXPECT_TRUE(FailedHavingStoredNothing(c.madeFirst < 256 ? "interval trend" : "alarm trend")
+                        .match(run.lines.value(c.madeFirst < 256 ? 0 : 2))
+                        .hasMatch())
+            << run.out.toStdString();
         EXPECT_TRUE(
             trendFilesNamed(folder).contains(QDir::cleanPath(QDir::fromNativeSeparators(failed))))
             << "the file named is a stored log's trend file";
@@ -579,47 +591,327 @@ TEST_F(DiskFaultTest, AFolderWhoseSyncFailsIsNamedAndWhatWasCommittedStaysStored
     }
 }
 
-// A month folder that cannot be made (a plain file in the place of the year's folder) fails
-// the logs that need it in words of the user's language that name it, never as an area of
-// the image that could not be read; the other families are stored, and once the file is gone
-// the next import stores what a clean one does.
-TEST_F(DiskFaultTest, AMonthFolderThatCannotBeMadeFailsItsLogsInWordsThatNameIt) {
-    for (const char *locale : kLocales) {
-        SCOPED_TRACE(locale);
-        const QString folder =
-            programFolder(QStringLiteral("plain-file-%1").arg(QLatin1String(locale).left(2)));
-        const QString blocker = QDir(folder).filePath(QStringLiteral("Data/24"));
-        QDir(folder).mkpath(QStringLiteral("Data"));
-        test::writeFile(blocker, "not a folder");
-        const test::ToolRun run =
-            test::RunImportTool(folder, {}, InLanguage(QProcessEnvironment(), locale));
-        EXPECT_EQ(run.exitCode, 1);
-        const QString words = test::MessageIn(
-            locale, 30391,
-            {QDir::toNativeSeparators(QDir(folder).canonicalPath() + QStringLiteral("/Data/24")),
-             test::MessageIn(locale, 30392)});
-        for (std::size_t i = 0; i < kFamilies.size(); ++i) {
-            const bool trend = i == 0 || i == 2;
-            EXPECT_EQ(run.lines.value(int(i)),
-                      QLatin1String(kFamilies[i].family) +
-                          QLatin1String(trend ? ": failed" : ": complete"));
-            if (trend) {
-                EXPECT_TRUE(run.errors.contains(QLatin1String(kFamilies[i].family) +
-                                                QStringLiteral(": ") + words))
-                    << run.errors.toStdString();
-                EXPECT_EQ(familyContent(folder, kFamilies[i]),
-                          familyContent(s_empty->path(), kFamilies[i]));
-            }
-        }
-        EXPECT_FALSE(run.errors.contains(QStringLiteral("could not be read through")))
-            << run.errors.toStdString();
-        EXPECT_FALSE(run.errors.contains(QStringLiteral("Cannot make")))
-            << run.errors.toStdString();
+// The description of a fixture of the image builder ("full_capacity.json").
+QJsonObject Description(const QString &fixture) {
+    QFile file(test::ImageFixture(fixture));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fixture.toStdString();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
 
-        ASSERT_TRUE(QFile::remove(blocker));
-        const test::ToolRun retry = test::RunImportTool(folder);
-        EXPECT_EQ(retry.exitCode, 0) << retry.errors.toStdString();
-        EXPECT_EQ(test::StoredIn(folder), test::StoredIn(s_reference->path()));
+// The image of a description whose trend logs of `area` ("interval", "alarm") are changed by
+// `edit`.
+QString ImageWithTrendLogs(QJsonObject description, const char *area,
+                           const std::function<void(QJsonObject &log)> &edit) {
+    QJsonObject trends = description[QLatin1String(area)].toObject();
+    QJsonArray logs = trends[QStringLiteral("logs")].toArray();
+    for (QJsonValueRef value : logs) {
+        QJsonObject log = value.toObject();
+        edit(log);
+        value = log;
+    }
+    trends[QStringLiteral("logs")] = logs;
+    description[QLatin1String(area)] = trends;
+    return test::BuildImage(QString::fromUtf8(QJsonDocument(description).toJson()));
+}
+
+// The full-capacity image with its 256 interval trends a day apart from 2026-01-01: the 31
+// of May 2026 go to Data/26/05, the alarm trends to Data/24/03.
+QString DailyIntervalImage() {
+    return ImageWithTrendLogs(
+        Description(QStringLiteral("full_capacity.json")), "interval", [](QJsonObject &log) {
+            log[QStringLiteral("date")] = QStringLiteral("2026-01-01 00:00:00");
+            log[QStringLiteral("copy_step")] = 86400;
+        });
+}
+
+// A reading that fails part-way in both trend areas (a header names gas slot 2), with the
+// alarm trends a month after the interval trends (Data/24/03).
+QString ReadingFailsPartWayImage() {
+    return ImageWithTrendLogs(
+        Description(QStringLiteral("corrupt_gas_slot.json")), "alarm", [](QJsonObject &log) {
+            log[QStringLiteral("date")] = log[QStringLiteral("date")].toString().replace(
+                QStringLiteral("2024-02"), QStringLiteral("2024-03"));
+        });
+}
+
+// The events image with a third alarm-event block that names gas slot 2: the reading of
+// the alarm events fails part-way, after two blocks.
+QString AlarmEventsFailPartWayImage() {
+    QJsonObject description = Description(QStringLiteral("events_basic.json"));
+    QJsonArray blocks = description[QStringLiteral("alarm_events")].toArray();
+    blocks.append(QJsonDocument::fromJson(R"({"log_no": 3, "serial": "X1",
+        "date": "2024-05-01 12:00:00", "gases": [{"slot": 2, "name": "H2S"}],
+        "events": [{"gas": 0, "status": 1}]})")
+                      .object());
+    description[QStringLiteral("alarm_events")] = blocks;
+    return test::BuildImage(QString::fromUtf8(QJsonDocument(description).toJson()));
+}
+
+// The heads a family holds in the database of folder.
+qint64 FamilyHeads(const QString &folder, const FamilyRows &rows) {
+    return test::Sqlite(QDir(folder).filePath(QStringLiteral("TQ6200.mdb")),
+                        QStringLiteral("Select Count(*) From Log_Head Where Types In (%1)")
+                            .arg(QLatin1String(rows.types)))
+        .toLongLong();
+}
+
+// Every line of a run tells what the database holds: a family told failed or stopped with N
+// of its logs stored holds N logs, one that failed having found no log holds none; the words
+// for a stop of the storing say that the imports shown as failed stored nothing only when
+// none of them did. Every line of the standard error is in the user's language, never what
+// the system or the database said.
+void ExpectLinesTellWhatIsStored(const QString &folder, const test::ToolRun &run,
+                                 const char *locale) {
+    static const QRegularExpression told(
+        QStringLiteral("^(.+): (?:failed|stopped), (?:(\\d+) of \\d+ logs|nothing) stored$"));
+    bool failedOnesStoredNothing = true;
+    for (std::size_t i = 0; i < kFamilies.size(); ++i) {
+        const QString line = run.lines.value(int(i));
+        const QRegularExpressionMatch match = told.match(line);
+        if (!match.hasMatch())
+            continue;
+        EXPECT_EQ(match.captured(1), QLatin1String(kFamilies[i].family));
+        const qint64 stored = match.captured(2).toLongLong();
+        EXPECT_EQ(FamilyHeads(folder, kFamilies[i]), stored) << line.toStdString();
+        failedOnesStoredNothing = failedOnesStoredNothing && stored == 0;
+    }
+    const bool stopped =
+        run.errors.contains(QStringLiteral("tq6200-import: ") + test::MessageIn(locale, 30070));
+    const QString storedNothing = test::MessageIn(locale, 30025).section(QStringLiteral("\r\n"), 1);
+    EXPECT_EQ(run.errors.contains(storedNothing), stopped && failedOnesStoredNothing)
+        << run.errors.toStdString();
+    for (const char *systemText : {"Cannot ", "Unable", " ["})
+        EXPECT_FALSE(run.errors.contains(QLatin1String(systemText))) << run.errors.toStdString();
+}
+
+// The lines of the seven families: those given by their index, the others complete.
+QStringList ToldLines(const std::map<int, QString> &results) {
+    QStringList lines;
+    for (std::size_t i = 0; i < kFamilies.size(); ++i) {
+        const auto given = results.find(int(i));
+        lines << QLatin1String(kFamilies[i].family) + QStringLiteral(": ") +
+                     (given == results.end() ? QStringLiteral("complete") : given->second);
+    }
+    return lines;
+}
+
+// A month folder that cannot be made (a plain file in its place or in its year's) fails the
+// logs that need it, in words of the user's language that name it, said once with how many
+// logs they failed, never as an area of the image that could not be read. A family that failed
+// so, or whose reading failed part-way, says how many of its logs it stored, which is what the
+// database holds (an alarm-event block that names no gas slot of the detector ends the
+// reading after two blocks, which are stored); so does one that a later stop of the storing (a
+// sync that fails, a journal the disk cannot make) rolled back, and the words for that stop no
+// longer say that the failed imports stored nothing.
+// Once the file and the fault are gone, the next import stores what a clean one does.
+TEST_F(DiskFaultTest, AFailedFamilySaysHowManyOfItsLogsItStored) {
+    struct Case {
+        const char *name;
+        QString image;
+        const char *blocked;   // a plain file there, below the program folder; nullptr: none
+        qint64 blockedLogs;    // the interval trends that need the folder it blocks
+        int blockedFamilies;   // the families whose logs need it
+        bool readFails;        // a trend area cannot be read through
+        const char *syncFault; // the end of the folder whose syncs fail (EIO); nullptr: none
+        std::map<int, QString> results; // the families not complete
+        // The rollback journal made after so many others fails to be made (EIO); -1: none.
+        long journalFaultAfter = -1;
+    };
+    const QString daily = DailyIntervalImage();
+    const QString nothing = QStringLiteral("failed, nothing stored");
+    const Case cases[] = {
+        {"year folder blocked",
+         *s_image,
+         "Data/24",
+         256,
+         2,
+         false,
+         nullptr,
+         {{0, QStringLiteral("failed, 0 of 256 logs stored")},
+          {2, QStringLiteral("failed, 0 of 9 logs stored")}}},
+        {"month folder blocked",
+         daily,
+         "Data/26/05",
+         31,
+         1,
+         false,
+         nullptr,
+         {{0, QStringLiteral("failed, 225 of 256 logs stored")}}},
+        {"month folder blocked, then a sync fails",
+         daily,
+         "Data/26/05",
+         31,
+         1,
+         false,
+         "/Data/24/03",
+         {{0, QStringLiteral("failed, 225 of 256 logs stored")},
+          {2, QStringLiteral("failed, 0 of 9 logs stored")},
+          {3, nothing},
+          {4, nothing},
+          {5, nothing},
+          {6, nothing}}},
+        {"reading fails part-way, then a sync fails",
+         ReadingFailsPartWayImage(),
+         nullptr,
+         0,
+         0,
+         true,
+         "/Data/24/03",
+         {{0, QStringLiteral("failed, 1 of 2 logs stored")},
+          {1, QStringLiteral("no data")},
+          {2, QStringLiteral("failed, 0 of 2 logs stored")},
+          {3, nothing},
+          {4, nothing},
+          {5, nothing},
+          {6, nothing}}},
+        // Snapshots, then alarm events, then trouble events make a journal: the third fails.
+        {"alarm events read part-way, then the database fails",
+         AlarmEventsFailPartWayImage(),
+         nullptr,
+         0,
+         0,
+         true,
+         nullptr,
+         {{0, QStringLiteral("no data")},
+          {2, QStringLiteral("no data")},
+          {3, QStringLiteral("failed, 2 of 2 logs stored")},
+          {4, QStringLiteral("failed, 0 of 1 logs stored")},
+          {5, nothing},
+          {6, nothing}},
+         2},
+    };
+    for (const Case &c : cases) {
+        const QString reference = path(QStringLiteral("reference-%1").arg(&c - cases));
+        QDir().mkpath(reference);
+        QFile::copy(c.image, QDir(reference).filePath(QStringLiteral("TQ6200.DAT")));
+        // An image whose reading fails never imports cleanly (exit status 1).
+        const int cleanExit = test::RunImportTool(reference).exitCode;
+        for (const char *locale : kLocales) {
+            SCOPED_TRACE(std::string(c.name) + " " + locale);
+            const QString folder = path(
+                QStringLiteral("told-%1-%2").arg(&c - cases).arg(QLatin1String(locale).left(2)));
+            QDir().mkpath(folder);
+            prepare(folder, c.image);
+            const QString canonical = QDir(folder).canonicalPath();
+            QProcessEnvironment env = InLanguage(test::DiskFaults(folder), locale);
+            if (c.syncFault)
+                env.insert(QStringLiteral("TQ_SYNC_FAULT_MATCH"),
+                           canonical + QLatin1String(c.syncFault));
+            if (c.journalFaultAfter >= 0) {
+                env.insert(QStringLiteral("TQ_OPEN_FAULT_MATCH"),
+                           QStringLiteral("TQ6200.mdb-journal"));
+                env.insert(QStringLiteral("TQ_OPEN_FAULT_AFTER"),
+                           QString::number(c.journalFaultAfter));
+            }
+            const QString blocker =
+                c.blocked ? QDir(folder).filePath(QLatin1String(c.blocked)) : QString();
+            if (c.blocked) {
+                QDir().mkpath(QFileInfo(blocker).path());
+                test::writeFile(blocker, "not a folder");
+            }
+            const test::ToolRun run = test::RunImportTool(folder, {}, env);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.lines.join('\n').toStdString(),
+                      ToldLines(c.results).join('\n').toStdString())
+                << run.errors.toStdString();
+            ExpectLinesTellWhatIsStored(folder, run, locale);
+            EXPECT_EQ(run.errors.contains(test::MessageIn(locale, 30072)), c.readFails)
+                << run.errors.toStdString();
+            if (c.blocked) {
+                // Said once, with its count, for each family whose logs needed it.
+                const QString words =
+                    test::MessageIn(locale, 30391,
+                                    {QDir::toNativeSeparators(canonical + QLatin1Char('/') +
+                                                              QLatin1String(c.blocked)),
+                                     test::MessageIn(locale, 30392)});
+                EXPECT_TRUE(run.errors.contains(
+                    QStringLiteral("interval trend: ") +
+                    test::MessageIn(locale, 30071, {QString::number(c.blockedLogs), words})))
+                    << run.errors.toStdString();
+                EXPECT_EQ(run.errors.count(words), c.blockedFamilies) << run.errors.toStdString();
+                ASSERT_TRUE(QFile::remove(blocker));
+            }
+            const test::ToolRun retry = test::RunImportTool(folder);
+            EXPECT_EQ(retry.exitCode, cleanExit) << retry.errors.toStdString();
+            EXPECT_EQ(test::StoredIn(folder), test::StoredIn(reference));
+        }
+    }
+}
+
+// A folder that a read-only file system refuses to make (a month folder below a read-only
+// mount, or below a Data folder linked to a read-only share) stops the storing in words that
+// name that folder and say the disk's fault, never that the database is read-only, which it
+// is not; nothing of the download is stored, and once the file system may be written the next
+// import stores what a clean one does. By the disk-fault library, and by a read-only bind
+// mount where the test may make one. In both languages.
+TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
+    const QString daily = DailyIntervalImage();
+    const QString reference = path(QStringLiteral("reference-daily"));
+    QDir().mkpath(reference);
+    QFile::copy(daily, QDir(reference).filePath(QStringLiteral("TQ6200.DAT")));
+    ASSERT_EQ(test::RunImportTool(reference).exitCode, 0);
+
+    enum class ReadOnly { ByTheLibrary, ByAMount };
+    for (const ReadOnly how : {ReadOnly::ByTheLibrary, ReadOnly::ByAMount}) {
+        for (const char *locale : kLocales) {
+            const bool mounted = how == ReadOnly::ByAMount;
+            SCOPED_TRACE(std::string(mounted ? "mount " : "library ") + locale);
+            const QString folder = path(QStringLiteral("read-only-%1-%2")
+                                            .arg(mounted ? "mount" : "library")
+                                            .arg(QLatin1String(locale).left(2)));
+            QDir().mkpath(folder + QStringLiteral("/Data/26"));
+            prepare(folder, daily);
+            const QString canonical = QDir(folder).canonicalPath();
+            const QString year = canonical + QStringLiteral("/Data/26");
+            QProcessEnvironment env = InLanguage(test::DiskFaults(folder), locale);
+            std::function<void()> writable = [] {};
+            if (mounted) {
+                if (QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("--bind"), year, year}) != 0)
+                    GTEST_SKIP() << "no folder may be mounted here";
+                writable = [year] {
+                    QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), year});
+                };
+                if (QProcess::execute(
+                        QStringLiteral("mount"),
+                        {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), year}) != 0) {
+                    writable();
+                    GTEST_SKIP() << "no folder may be mounted read-only here";
+                }
+            } else {
+                env.insert(QStringLiteral("TQ_READ_ONLY_MATCH"), QStringLiteral("/Data/26/"));
+            }
+            auto unmount = qScopeGuard(writable);
+            const test::ToolRun run = test::RunImportTool(folder, {}, env);
+            EXPECT_EQ(run.exitCode, 1);
+            const QString nothing = QStringLiteral("failed, nothing stored");
+            EXPECT_EQ(run.lines.join('\n').toStdString(),
+                      ToldLines({{0, QStringLiteral("failed, 0 of 256 logs stored")},
+                                 {1, nothing},
+                                 {2, nothing},
+                                 {3, nothing},
+                                 {4, nothing},
+                                 {5, nothing},
+                                 {6, nothing}})
+                          .join('\n')
+                          .toStdString())
+                << run.errors.toStdString();
+            const QString words =
+                test::MessageIn(locale, 30391,
+                                {QDir::toNativeSeparators(year + QStringLiteral("/01")),
+                                 test::MessageIn(locale, 30042)});
+            EXPECT_EQ(run.errors, QStringLiteral("tq6200-import: ") +
+                                      test::MessageIn(locale, 30025, {words}).replace("\r\n", " ") +
+                                      QStringLiteral("\n"));
+            EXPECT_FALSE(run.errors.contains(test::MessageIn(locale, 30014)));
+            ExpectLinesTellWhatIsStored(folder, run, locale);
+
+            unmount.dismiss();
+            writable();
+            const test::ToolRun retry = test::RunImportTool(folder);
+            EXPECT_EQ(retry.exitCode, 0) << retry.errors.toStdString();
+            EXPECT_EQ(test::StoredIn(folder), test::StoredIn(reference));
+        }
     }
 }
 

@@ -206,6 +206,62 @@ TEST_F(PipelineRulesTest, AFailureStaysInItsFamilyAndEveryImportRuns) {
     EXPECT_FALSE(result.EveryImportSucceeded());
 }
 
+// A failed import says how many of its logs are stored: all but those that failed, those
+// decoded before a reading that failed, none when storing stopped in it. The same failure of
+// several logs is said once, with how many it failed. The words for a stop of the storing say
+// that the imports shown as failed stored nothing only while none of them did.
+TEST_F(PipelineRulesTest, AFailedImportTellsWhatItStoredAndItsRepeatedFailureOnce) {
+    const ImportRun result = run({
+        Plan().logs(5).failStore(2).failStore(4), // interval trend
+        Plan().logs(2).failRead(),                // snapshots
+        Plan().logs(3).faultAt(2, DatabaseFault::Full),
+    });
+    ASSERT_EQ(result.outcomes.size(), 3);
+    const ImportOutcome &interval = result.outcomes[0];
+    EXPECT_EQ(interval.result, ImportResult::Failed);
+    EXPECT_EQ(interval.storedLogs, 3);
+    EXPECT_EQ(interval.errors,
+              QStringList{LoadMessage(
+                  30071, {QStringLiteral("2"), QStringLiteral("a value the database refuses")})});
+    EXPECT_EQ(interval.reasons,
+              QStringList{LoadMessage(30071, {QStringLiteral("2"), LoadMessage(30026)})});
+    EXPECT_EQ(result.outcomes[1].storedLogs, 2);
+    EXPECT_EQ(result.outcomes[2].storedLogs, 0);
+    EXPECT_TRUE(result.outcomes[2].notStored);
+    EXPECT_EQ(storedLogs(), QStringList({"interval trend 1", "interval trend 3", "interval trend 5",
+                                         "snapshots 1", "snapshots 2"}));
+    EXPECT_EQ(result.StoreStopWords(), LoadMessage(30070, {LoadMessage(30015)}));
+}
+
+TEST(StoreStopWords, SayTheFailedImportsStoredNothingOnlyWhenTrue) {
+    struct Case {
+        const char *name;
+        ImportResult result;
+        qint64 storedLogs;
+        int message;
+    };
+    const Case cases[] = {
+        {"failed, nothing stored", ImportResult::Failed, 0, 30025},
+        {"failed, some stored", ImportResult::Failed, 1, 30070},
+        {"complete", ImportResult::Complete, 3, 30025},
+        {"stored, not known to be on disk", ImportResult::Undurable, 3, 30025},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportRun run;
+        run.storeFailure = LoadMessage(30015);
+        ImportOutcome outcome;
+        outcome.result = c.result;
+        outcome.logs = 3;
+        outcome.storedLogs = c.storedLogs;
+        ImportOutcome notRun;
+        notRun.result = ImportResult::Failed;
+        notRun.notStored = true;
+        run.outcomes = {outcome, notRun};
+        EXPECT_EQ(run.StoreStopWords(), LoadMessage(c.message, {LoadMessage(30015)}));
+    }
+}
+
 struct SuccessCase {
     const char *name;
     qsizetype family; // the one family given plan
@@ -533,6 +589,11 @@ TEST_F(PipelineTest, FailedFamiliesKeepTheirEarlierLogsAndTheOthersStillRun) {
         EXPECT_EQ(run.outcomes[i].result, ImportResult::NoData) << i;
     EXPECT_EQ(heads(LogType::IntervalTrend), 1); // the log before the bad header
     EXPECT_EQ(heads(LogType::AlarmTrend), 1);
+    // Told as stored: the log before; the bad one, in error, is left out.
+    for (const int i : {0, 2}) {
+        EXPECT_EQ(run.outcomes[i].logs, 2) << i;
+        EXPECT_EQ(run.outcomes[i].storedLogs, 1) << i;
+    }
     EXPECT_FALSE(run.EveryImportSucceeded());
 }
 
@@ -549,7 +610,14 @@ TEST_F(PipelineTest, StoreFailureFailsItsFamiliesOnly) {
         EXPECT_EQ(run.outcomes[i].result, ImportResult::Failed) << i;
         EXPECT_FALSE(run.outcomes[i].readFailed);
         EXPECT_EQ(run.outcomes[i].storeFailures, run.outcomes[i].logs);
-        EXPECT_EQ(run.outcomes[i].errors.size(), run.outcomes[i].logs);
+        EXPECT_EQ(run.outcomes[i].storedLogs, 0);
+        // The same refusal of each log, said once.
+        EXPECT_EQ(run.outcomes[i].errors.size(), 1);
+        EXPECT_EQ(run.outcomes[i].reasons,
+                  QStringList{run.outcomes[i].logs > 1
+                                  ? LoadMessage(30071, {QString::number(run.outcomes[i].logs),
+                                                        LoadMessage(30026)})
+                                  : LoadMessage(30026)});
     }
     EXPECT_FALSE(run.EveryImportSucceeded());
 }

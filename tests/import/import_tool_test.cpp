@@ -178,7 +178,14 @@ TEST_F(ImportToolTest, FailedFamiliesExitOneAndTheOthersStillRun) {
     image(QStringLiteral("corrupt_gas_slot"));
     const test::ToolRun run = test::RunImportTool(dir.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.lines, linesOf({}, QStringLiteral("interval trend,alarm trend")));
+    // Each failed family says how many of its logs it stored: the one before the bad header.
+    QStringList expected = linesOf({});
+    for (const int i : {0, 2})
+        expected[i].replace(QStringLiteral("no data"),
+                            QStringLiteral("failed, 1 of 2 logs stored"));
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("interval trend: ") + LoadMessage(30072)))
+        << run.errors.toStdString();
 }
 
 TEST_F(ImportToolTest, DataLocationComesFromTheSettingsFileWhichStaysAsItWas) {
@@ -371,11 +378,11 @@ TEST_P(ToolNoStartTest, ExitsTwoAndStoresNothing) {
             << run.errors.toStdString();
     }
     if (c.driverFails) {
-        // Said as it is, not as a driver of another SQLite library.
-        EXPECT_TRUE(run.errors.contains(QStringLiteral("The Qt SQLite driver could not be opened")))
-            << run.errors.toStdString();
+        // Said in words, not as a driver of another SQLite library, nor in the driver's text.
+        EXPECT_TRUE(run.errors.contains(LoadMessage(30044))) << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(QStringLiteral("another one")))
             << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("driver"))) << run.errors.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(database()));
 }

@@ -355,12 +355,23 @@ TEST_P(UnmadeDataLocationTest, Message301SaysWhy) {
     test::writeFile(path(QStringLiteral("TQ6200.ini")),
                     "DataLocation\t" + dataLocation.toUtf8() + "\r\n");
     test::CopyFixtureImage(QStringLiteral("erased"), path(QStringLiteral("TQ6200.DAT")));
-    const test::ToolRun run = test::RunImportTool(dir.path(), {}, environment);
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(
-        run.errors.contains(QString(message).replace(QStringLiteral("\r\n"), QStringLiteral(" "))))
-        << run.errors.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(JoinFolder(dataLocation, QStringLiteral("TQ6200.LCK"))));
+    // The tool says it in the user's language alone, never in what the system or the
+    // database said ("Unable to fetch row [Commit]" of a new database on a full disk).
+    for (const char *locale : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        QProcessEnvironment inLanguage = environment;
+        inLanguage.insert(QStringLiteral("LC_ALL"), QLatin1String(locale));
+        const test::ToolRun run = test::RunImportTool(dir.path(), {}, inLanguage);
+        EXPECT_EQ(run.exitCode, 2);
+        const QString words =
+            test::MessageIn(locale, 301, {dataLocation}) + QStringLiteral(" ") +
+            (c.named ? test::MessageIn(locale, c.reason, {QDir::toNativeSeparators(path(c.named))})
+                     : test::MessageIn(locale, c.reason));
+        EXPECT_EQ(run.errors, QStringLiteral("tq6200-import: ") + words + QStringLiteral("\n"));
+        EXPECT_FALSE(QFileInfo::exists(JoinFolder(dataLocation, QStringLiteral("TQ6200.LCK"))));
+        if (c.fullDiskAfter >= 0)
+            QFile::remove(JoinFolder(dataLocation, QStringLiteral("TQ6200.mdb")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,6 +20,8 @@
 //   folder whose path ends with TQ_SYNC_FAULT_MATCH fails, and so does a syncfs through a
 //   file in such a folder, with EIO, or with EINVAL when TQ_SYNC_FAULT=EINVAL (a file system
 //   that cannot sync a folder).
+// - A read-only file system: every folder or file made (mkdir, or an open that makes a file)
+//   at a path that contains TQ_READ_ONLY_MATCH fails with EROFS, as below a read-only mount.
 // - A trace: with TQ_TRACE naming a file, a line is appended to it for every file removed
 //   ("unlink PATH") or put in place ("rename PATH") below the folder, every sync of the
 //   folder or of one below it ("sync-folder PATH"), and every write to a terminal ("terminal
@@ -199,17 +201,38 @@ int removed(int result, const char *path) {
     return result;
 }
 
+// True when the variable `name` is set and `path` contains its value.
+bool matches(const char *name, const char *path) {
+    const char *match = std::getenv(name);
+    return match && path && std::strstr(path, match);
+}
+
+// True when making a folder or a file at path must fail as on a read-only file system (errno
+// is then EROFS).
+bool readOnly(const char *path) {
+    if (!matches("TQ_READ_ONLY_MATCH", path))
+        return false;
+    errno = EROFS;
+    return true;
+}
+
+// Whether open flags make a file.
+bool makes(int flags) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
 std::atomic<long> creations{0};
 
-// True when the making of a file must fail (errno is then EIO); sends the signal instead
-// when TQ_OPEN_FAULT says so.
+// True when the making of a file must fail (errno is then EIO, or EROFS where the file
+// system is read-only); sends the signal instead when TQ_OPEN_FAULT says so.
 bool openFails(const char *path, int flags) {
     static const char *match = std::getenv("TQ_OPEN_FAULT_MATCH");
     static const long after = std::getenv("TQ_OPEN_FAULT_AFTER") ? limit("TQ_OPEN_FAULT_AFTER") : 0;
     static const bool signal =
         std::getenv("TQ_OPEN_FAULT") && std::strcmp(std::getenv("TQ_OPEN_FAULT"), "TERM") == 0;
-    const bool making = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-    if (!match || !making || !path || !std::strstr(path, match))
+    if (makes(flags) && readOnly(path))
+        return true;
+    if (!match || !makes(flags) || !path || !std::strstr(path, match))
         return false;
     if (creations.fetch_add(1) != after)
         return false;
@@ -219,12 +242,6 @@ bool openFails(const char *path, int flags) {
     }
     errno = EIO;
     return true;
-}
-
-// True when the variable `name` is set and `path` contains its value.
-bool matches(const char *name, const char *path) {
-    const char *match = std::getenv(name);
-    return match && path && std::strstr(path, match);
 }
 
 // True when a read must fail with an input/output error (errno is then EIO).
@@ -249,7 +266,7 @@ bool placeFails(const char *to) {
 // The mode argument of an open that makes a file.
 #define TQ_MODE_OF(flags)                                                                          \
     mode_t mode = 0;                                                                               \
-    if (((flags)&O_CREAT) != 0 || ((flags)&O_TMPFILE) == O_TMPFILE) {                              \
+    if (makes(flags)) {                                                                            \
         va_list arguments;                                                                         \
         va_start(arguments, flags);                                                                \
         mode = va_arg(arguments, mode_t);                                                          \
@@ -380,6 +397,16 @@ int fdatasync(int fd) {
 int syncfs(int fd) {
     static const auto real = next<int (*)(int)>("syncfs");
     return syncFails(fd, true) ? -1 : real(fd);
+}
+
+int mkdir(const char *path, mode_t mode) {
+    static const auto real = next<int (*)(const char *, mode_t)>("mkdir");
+    return readOnly(path) ? -1 : real(path, mode);
+}
+
+int mkdirat(int folderFd, const char *path, mode_t mode) {
+    static const auto real = next<int (*)(int, const char *, mode_t)>("mkdirat");
+    return readOnly(path) ? -1 : real(folderFd, path, mode);
 }
 
 int open(const char *path, int flags, ...) {

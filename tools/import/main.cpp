@@ -4,7 +4,10 @@
 // any failed or a termination signal (SIGINT, SIGTERM, SIGHUP) stopped it, 2 when it could
 // not start. A stopped run finishes the log it is storing, prints the imports done and
 // leaves the rest for the next run, which skips what is stored already; the import it stopped
-// in is told as "<family>: stopped, N of M logs stored".
+// in is told as "<family>: stopped, N of M logs stored", a failed one as "<family>: failed,
+// N of M logs stored" ("failed, nothing stored" when it found or read no log). Why, on the
+// standard error, is in words of the user's language, never what the database or the system
+// said.
 
 #include "core/instrument/clsInstrument.h"
 #include "core/messages.h"
@@ -25,14 +28,28 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitNotStarted = 2;
 
-// The reason for the user, then the system's own text of it.
-int notStarted(const QString &why, const QString &detail = {}) {
-    QTextStream err(stderr);
-    err << "tq6200-import: " << QString(why).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
-        << Qt::endl;
-    if (!detail.isEmpty())
-        err << "tq6200-import: " << detail << Qt::endl;
+// Words of the message table on one line.
+QString oneLine(QString words) {
+    return words.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+}
+
+// The reason for the user.
+int notStarted(const QString &why) {
+    QTextStream(stderr) << "tq6200-import: " << oneLine(why) << Qt::endl;
     return kExitNotStarted;
+}
+
+// How an import ended; a stopped or failed one with how many of its logs are stored.
+QString resultLine(const tq::ImportOutcome &outcome) {
+    const QString stored =
+        QStringLiteral("%1 of %2 logs stored")
+            .arg(QString::number(outcome.storedLogs), QString::number(outcome.logs));
+    if (outcome.stopped)
+        return QStringLiteral("stopped, ") + stored;
+    if (outcome.result != tq::ImportResult::Failed)
+        return tq::ImportResultText(outcome.result);
+    return QStringLiteral("failed, ") +
+           (outcome.logs > 0 ? stored : QStringLiteral("nothing stored"));
 }
 
 // Stops the imports when a termination signal arrived; the tool runs no event loop, so the
@@ -65,9 +82,9 @@ int main(int argc, char **argv) {
     g.DataFolder = locked.dataFolder;
     g.DatabasePath = locked.databasePath;
     if (locked.state != tq::DatabaseLock::State::Locked)
-        return notStarted(locked.message, locked.detail);
+        return notStarted(locked.message);
     if (locked.databaseProblemMessage != 0)
-        return notStarted(locked.databaseProblem, locked.detail);
+        return notStarted(locked.databaseProblem);
 
     // No detector is connected: every log gets a cleared instrument.
     const auto instrument = std::make_shared<tq::clsInstrument>();
@@ -84,24 +101,17 @@ int main(int argc, char **argv) {
     QTextStream err(stderr);
     qsizetype finished = 0;
     for (const tq::ImportOutcome &outcome : run.outcomes) {
-        if (outcome.stopped)
-            out << outcome.name << ": stopped, " << outcome.storedLogs << " of " << outcome.logs
-                << " logs stored" << Qt::endl;
-        else
-            out << outcome.name << ": " << tq::ImportResultText(outcome.result) << Qt::endl;
+        out << outcome.name << ": " << resultLine(outcome) << Qt::endl;
         finished += outcome.stopped ? 0 : 1;
-        for (const QString &error : outcome.errors)
-            err << outcome.name << ": " << error << Qt::endl;
-        if (outcome.readFailed && outcome.errors.isEmpty())
-            err << outcome.name << ": its area of the image could not be read through"
-                << (outcome.failLine.isEmpty() ? QString()
-                                               : QStringLiteral(": ") + outcome.failLine)
+        for (const QString &reason : outcome.reasons)
+            err << outcome.name << ": " << oneLine(reason) << Qt::endl;
+        if (outcome.readFailed && outcome.reasons.isEmpty())
+            err << outcome.name << ": " << tq::LoadMessage(30072)
+                << (outcome.failLine.isEmpty() ? QString() : QStringLiteral(" ") + outcome.failLine)
                 << Qt::endl;
     }
     if (!run.storeFailure.isEmpty())
-        err << "tq6200-import: " << tq::LoadMessage(30025, {run.storeFailure}).replace("\r\n", " ")
-            << Qt::endl
-            << "tq6200-import: " << run.storeFailureDetail << Qt::endl;
+        err << "tq6200-import: " << oneLine(run.StoreStopWords()) << Qt::endl;
     if (run.stopped)
         err << "tq6200-import: stopped by a signal after " << finished << " of "
             << tq::StandardImports().size() << " imports" << Qt::endl;

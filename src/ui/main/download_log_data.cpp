@@ -88,7 +88,7 @@ ImportRun ImportDumpFile(DownloadCommands &commands, const clsInstrument &linkIn
         ReportFailure(commands, run.refusal);
     if (!run.storeFailure.isEmpty()) {
         // The reason in words on the screen; what the database said, in the serial log.
-        ReportFailure(commands, LoadMessage(30025, {run.storeFailure}));
+        ReportFailure(commands, run.StoreStopWords());
         commands.link().AddLog(run.storeFailureDetail);
     }
     return run;

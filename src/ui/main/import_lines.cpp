@@ -78,10 +78,7 @@ void ImportLineWriter::runEnded(const ImportRun &run) {
         const ImportLineIds &ids = ImportLinesOf(outcome.family);
         // A stopped or undurable import has told its logs already.
         if (ids.silent() && outcome.result == ImportResult::Complete && outcome.storedLogs > 0)
-            toldLine(ids,
-                     LoadMessage(30397, {QString::number(outcome.storedLogs),
-                                         QString::number(outcome.logs)}),
-                     kLogGreen);
+            toldLine(ids, StoredLogsWords(outcome), kLogGreen);
     }
 }
 
@@ -123,20 +120,32 @@ void ImportLineWriter::failedLines(const ImportLineIds &ids, const ImportOutcome
             toldLine(ids, reason, kLogRed, false);
         return;
     }
-    if (ids.silent())
-        return;
     // An import that storing stopped before it began shows only that it failed; the reason
     // follows once, for all of them.
-    if (m_started != outcome.family) {
+    const bool begun = m_started == outcome.family;
+    if (ids.silent()) {
+        // It says nothing, unless it failed after it stored some of its logs.
+        if (begun && outcome.storedLogs > 0)
+            toldLine(ids, StoredLogsWords(outcome));
+        return;
+    }
+    if (!begun) {
         m_sinks.screen(LoadMessage(ids.failed), kLogRed);
         return;
     }
-    if (m_sinks.canceled()) {
+    const bool canceled = m_sinks.canceled();
+    if (canceled) {
         m_sinks.screen(LoadMessage(5462), kLogRed);
         m_sinks.serialLog(DatedLogLine(5589, m_sinks.now()));
-        return;
+    } else {
+        m_sinks.screen(LoadMessage(ids.failed), kLogRed);
     }
-    m_sinks.screen(LoadMessage(ids.failed), kLogRed);
+    // How many of the logs it found are stored, so that neither those kept nor those lost
+    // go untold.
+    if (outcome.logs > 0)
+        toldLine(ids, StoredLogsWords(outcome));
+    if (canceled)
+        return;
     for (const QString &reason : outcome.reasons)
         m_sinks.screen(reason, kLogRed);
     if (ids.serial != Serial::Messages)

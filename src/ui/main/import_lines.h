@@ -45,10 +45,12 @@ struct ImportLineIds {
 const ImportLineIds &ImportLinesOf(LogFamily family);
 
 // Writes each import's screen and serial-log lines as the imports run. A failed import is
-// always shown as its failure, in red, followed by its reasons in words; one that storing
-// stopped before it began, by its failure line alone. One stored but not known to be on disk
+// always shown as its failure, in red, followed by how many of the logs it found are stored
+// and its reasons in words; one that storing stopped before it began, by its failure line
+// alone. One stored but not known to be on disk
 // for good is shown complete, followed by its reasons in red. The silent import tells only
-// what it stored before a stop, or not known to be on disk, in lines that name it. Texts of the
+// what it stored before a stop or a failure, or not known to be on disk, in lines that name
+// it. Texts of the
 // database or the system go to the serial log only.
 class ImportLineWriter : public ImportObserver {
 public:

@@ -197,8 +197,11 @@ TEST_F(FailureReasonsTest, AnImportTheDatabaseRefusesSaysSoInWords) {
     const qsizetype failed =
         screen.indexOf(LoadMessage(ImportLinesOf(LogFamily::AlarmEvent).failed));
     ASSERT_GE(failed, 0) << screen.join(QLatin1Char('\n')).toStdString();
-    ASSERT_LT(failed + 1, screen.size());
-    ExpectToldInWords(screen.at(failed + 1), 30026);
+    // How many of its logs are stored, then why the others are not.
+    ASSERT_LT(failed + 2, screen.size());
+    EXPECT_EQ(screen.at(failed + 1),
+              LoadMessage(30397, {QStringLiteral("0"), QStringLiteral("2")}));
+    ExpectToldInWords(screen.at(failed + 2), 30026);
     for (const QString &line : screen)
         ExpectNoDriverText(line);
     EXPECT_TRUE(serial.join(QLatin1Char('\n')).contains(QStringLiteral("no alarm events here")));

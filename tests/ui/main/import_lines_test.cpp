@@ -26,6 +26,7 @@ struct Outcome {
     bool started = true;          // false: storing stopped before this import began
     qint64 storedBeforeStop = -1; // 0 or more: stopped part-way, with so many logs stored
     QStringList reasons{};
+    qint64 storedWhenFailed = 0; // the logs a failed import that was not stopped stored
 };
 
 // One import of `family` told to the writer; the clock reads kStart at its start and kEnd
@@ -49,7 +50,7 @@ Recorded RunImport(LogFamily family, const Outcome &o) {
     outcome.logs = o.logs;
     outcome.failLine = QStringLiteral("EE EE 04");
     outcome.stopped = o.storedBeforeStop >= 0;
-    outcome.storedLogs = std::max<qint64>(o.storedBeforeStop, 0);
+    outcome.storedLogs = o.storedBeforeStop >= 0 ? o.storedBeforeStop : o.storedWhenFailed;
     outcome.reasons = o.reasons;
     writer.importFinished(outcome);
     return out;
@@ -72,6 +73,10 @@ TEST(ImportLines, EachOutcomeWritesItsFamilysLines) {
     const QString elapsed = QStringLiteral("00:00:42");
     const QString twoOfFour = LoadMessage(30060, {QStringLiteral("2"), QStringLiteral("4")});
     const QString undurable = LoadMessage(30395, {QStringLiteral("the folder")});
+    const auto stored = [](qint64 logs, qint64 of) {
+        return LoadMessage(30397, {QString::number(logs), QString::number(of)});
+    };
+    const QString folderNotMade = LoadMessage(30071, {QStringLiteral("31"), QStringLiteral("X")});
     const LinesCase cases[] = {
         {"interval trend stored",
          LogFamily::IntervalTrend,
@@ -83,13 +88,35 @@ TEST(ImportLines, EachOutcomeWritesItsFamilysLines) {
          {ImportResult::NoData, 0},
          {Line(5418, kLogGreen), Line(5443, kLogNoData)},
          {DatedLogLine(5523, kStart), TimedLogLine(5525, kStart, kEnd)}},
-        // A failure is shown as a failure, whatever reply had arrived.
+        // A failure is shown as a failure, whatever reply had arrived, with how many of the
+        // logs it found are stored, then why.
         {"interval trend failed after some logs",
          LogFamily::IntervalTrend,
          {ImportResult::Failed, 2},
-         {Line(5418, kLogGreen), Line(5419, kLogGreen), Line(5421, kLogRed)},
-         {DatedLogLine(5523, kStart), LoadMessage(5526), failLine,
+         {Line(5418, kLogGreen),
+          Line(5419, kLogGreen),
+          Line(5421, kLogRed),
+          {stored(0, 2), kLogRed}},
+         {DatedLogLine(5523, kStart), stored(0, 2), LoadMessage(5526), failLine,
           TimedLogLine(5527, kStart, kEnd)}},
+        {"interval trend failed, some of its logs stored",
+         LogFamily::IntervalTrend,
+         {ImportResult::Failed, 256, false, true, -1, {folderNotMade}, 225},
+         {Line(5418, kLogGreen),
+          Line(5419, kLogGreen),
+          Line(5421, kLogRed),
+          {stored(225, 256), kLogRed},
+          {folderNotMade, kLogRed}},
+         {DatedLogLine(5523, kStart), stored(225, 256), LoadMessage(5526), failLine,
+          TimedLogLine(5527, kStart, kEnd)}},
+        {"alarm events read part-way, canceled",
+         LogFamily::AlarmEvent,
+         {ImportResult::Failed, 2, true, true, -1, {}, 2},
+         {Line(5447, kLogGreen),
+          Line(5448, kLogGreen),
+          Line(5462, kLogRed),
+          {stored(2, 2), kLogRed}},
+         {DatedLogLine(5571, kStart), DatedLogLine(5589, kEnd), stored(2, 2)}},
         {"interval trend canceled",
          LogFamily::IntervalTrend,
          {ImportResult::Failed, 0, true},
@@ -192,6 +219,12 @@ TEST(ImportLines, EachOutcomeWritesItsFamilysLines) {
          {LoadMessage(30396, {undurable})}},
         {"calibration histories stored", LogFamily::History, {ImportResult::Complete, 1}, {}, {}},
         {"calibration histories failed", LogFamily::History, {ImportResult::Failed, 0}, {}, {}},
+        // The silent import tells what it stored before it failed, under its own name.
+        {"calibration histories failed, some stored",
+         LogFamily::History,
+         {ImportResult::Failed, 5, false, true, -1, {}, 3},
+         {{LoadMessage(30396, {stored(3, 5)}), kLogRed}},
+         {LoadMessage(30396, {stored(3, 5)})}},
     };
     for (const LinesCase &c : cases) {
         SCOPED_TRACE(c.name);
