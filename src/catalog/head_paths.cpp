@@ -4,19 +4,17 @@
 #include "core/errors.h"
 #include "core/log_schema.h"
 
+#include <QHash>
+
 #include <limits>
 #include <optional>
 
 namespace tq {
 
-QString StoredValue::placeholder() const {
-    // A text is bound as its bytes and made a text again, so that SQLite compares exactly
-    // the stored bytes: the driver would bind the text it read, encoded anew.
-    return storage == Class::Text ? QStringLiteral("Cast(? As Text)") : QStringLiteral("?");
-}
-
 QVariant StoredValue::param() const {
-    return storage == Class::Text || storage == Class::Blob ? QVariant(bytes) : read;
+    if (storage == Class::Text)
+        return QVariant::fromValue(StoredText{bytes});
+    return storage == Class::Blob ? QVariant(bytes) : read;
 }
 
 namespace {
@@ -50,15 +48,36 @@ StoredValue storedValue(const DbRow &row, const QString &suffix = {}) {
     return value;
 }
 
-// What precedes every value of a path column but Null. An identifier column holds only texts
-// and blobs (its text affinity stores a number as a text), which the empty text precedes;
-// Types holds numbers.
-StoredValue leastOf(const QString &column) {
-    if (column == QLatin1String("Types"))
-        return {.storage = StoredValue::Class::Real,
-                .read = -std::numeric_limits<double>::infinity(),
-                .bytes = {}};
-    return {.storage = StoredValue::Class::Text, .read = QString(), .bytes = QByteArray("")};
+// Whether a column of this declared type has text affinity, as SQLite derives it from the
+// type's name: whether it stores every number as a text.
+bool hasTextAffinity(const QString &declaredType) {
+    const QString type = declaredType.toUpper();
+    return !type.contains(QLatin1String("INT")) &&
+           (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+            type.contains(QLatin1String("TEXT")));
+}
+
+// What precedes every value of each column but Null, as a bound that the index can seek to. A
+// column of text affinity (as this program declares the identifiers) holds only texts and
+// blobs, which the empty text precedes; a number there would be compared as its text. Any
+// other (Types, or an identifier that another program declared otherwise) may hold numbers,
+// which the least number precedes, and texts and blobs after them.
+QList<StoredValue> leastValuesOf(Database &db, const QStringList &columns) {
+    QHash<QString, QString> declared;
+    for (const DbRow &row :
+         db.query(QStringLiteral("Select name, type From pragma_table_info('Log_head')")))
+        declared.insert(row.text(QStringLiteral("name")).toLower(),
+                        row.text(QStringLiteral("type")));
+    QList<StoredValue> least;
+    for (const QString &column : columns)
+        least << (hasTextAffinity(declared.value(column.toLower()))
+                      ? StoredValue{.storage = StoredValue::Class::Text,
+                                    .read = QString(),
+                                    .bytes = QByteArray("")}
+                      : StoredValue{.storage = StoredValue::Class::Real,
+                                    .read = -std::numeric_limits<double>::infinity(),
+                                    .bytes = {}});
+    return least;
 }
 
 // Walks a path index depth first: at each column, from its least value under the values
@@ -67,7 +86,7 @@ StoredValue leastOf(const QString &column) {
 class PathWalk {
 public:
     PathWalk(Database &db, const QStringList &columns, const QString &index)
-        : m_db(db), m_columns(columns), m_index(index) {}
+        : m_db(db), m_columns(columns), m_index(index), m_least(leastValuesOf(db, columns)) {}
 
     QList<QList<StoredValue>> rows() {
         walk(0);
@@ -84,8 +103,7 @@ private:
         for (std::optional<StoredValue> value = next(column, {}, {}); value;) {
             const bool null = value->storage == StoredValue::Class::Null;
             m_conditions << (null ? column + QStringLiteral(" Is Null")
-                                  : column + QStringLiteral(" Collate Binary = ") +
-                                        value->placeholder());
+                                  : column + QStringLiteral(" Collate Binary = ?"));
             if (!null)
                 m_params << value->param();
             m_values << *value;
@@ -94,7 +112,7 @@ private:
             if (!null)
                 m_params.removeLast();
             m_conditions.removeLast();
-            value = null ? next(column, QStringLiteral(" >= "), leastOf(column))
+            value = null ? next(column, QStringLiteral(" >= "), m_least[depth])
                          : next(column, QStringLiteral(" > "), *value);
         }
     }
@@ -107,7 +125,7 @@ private:
         QVariantList params = m_params;
         if (!comparison.isEmpty()) {
             conditions << column + QStringLiteral(" Collate Binary") + comparison +
-                              bound.placeholder();
+                              QLatin1Char('?');
             params << bound.param();
         }
         const QString where = conditions.isEmpty() ? QString()
@@ -126,19 +144,22 @@ private:
     Database &m_db;
     const QStringList &m_columns;
     const QString m_index;
-    QStringList m_conditions; // the values chosen so far, as conditions
+    const QList<StoredValue> m_least; // of each column
+    QStringList m_conditions;         // the values chosen so far, as conditions
     QVariantList m_params;
     QList<StoredValue> m_values;
     QList<QList<StoredValue>> m_rows;
 };
 
 // Whether Log_head has the index of this name on exactly these columns in this order, each
-// of the binary collation: one that the walk may search.
+// of the binary collation, and of every row: one that the walk may search. A partial index
+// (another program's of the name) holds only some rows, and a search by it is refused.
 bool hasPathIndex(Database &db, const QString &index, const QStringList &columns) {
     const QList<DbRow> keys = db.query(
         QStringLiteral("Select x.name As name, x.coll As coll From sqlite_master m, "
-                       "pragma_index_xinfo(m.name) x Where m.type = 'index' And m.name = ? "
-                       "And m.tbl_name = 'Log_head' Collate Nocase And x.key = 1 "
+                       "pragma_index_xinfo(m.name) x, pragma_index_list(m.tbl_name) l "
+                       "Where m.type = 'index' And m.name = ? And m.tbl_name = 'Log_head' "
+                       "Collate Nocase And l.name = m.name And Not l.partial And x.key = 1 "
                        "Order By x.seqno"),
         {index});
     if (keys.size() != columns.size())

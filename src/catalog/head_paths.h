@@ -10,19 +10,18 @@ namespace tq {
 
 class Database;
 
-// A value as SQLite stores it: its storage class and its bytes. A text is kept as its bytes,
-// not as the driver reads it: a stored text that is not valid UTF-8, or holds a character
-// that SQLite reads as U+FFFD (U+FFFE, U+FFFF), reads as another text, which binds as other
-// bytes and finds other rows.
+// A value as SQLite stores it: its storage class and its bytes. A text is kept as its bytes in
+// the database's encoding, not as the driver reads it: a stored text that is not valid UTF-8,
+// or holds a character that SQLite reads as U+FFFD (U+FFFE, U+FFFF), reads as another text,
+// which binds as other bytes and finds other rows.
 struct StoredValue {
     enum class Class { Null, Integer, Real, Text, Blob };
     Class storage = Class::Null;
     QVariant read;    // as the driver reads it, for showing: a number, a text or a blob
     QByteArray bytes; // a text's or a blob's bytes exactly, never a null byte array
 
-    // The SQL to bind in place of the value ("?" or an expression of it) and its parameter,
-    // which compare equal to exactly this value under the binary collation. Not for Null.
-    QString placeholder() const;
+    // The parameter that compares equal to exactly this value under the binary collation: a
+    // text as a StoredText of its bytes. Not for Null.
     QVariant param() const;
 
     bool operator==(const StoredValue &other) const {
@@ -37,8 +36,9 @@ struct StoredValue {
 // blob that spell alike, and Null, are different values. Each row holds the values of
 // `columns` and then Types. Where the path index of exactly these columns is there
 // (LogHeadPathIndexName), it is walked, at a cost that follows the combinations, not the
-// logs stored; where it is not (an opening that could not add it), one scan of the table
-// finds them. Throws TqError(Database) when Log_head cannot be read.
+// logs stored; where it is not, or is partial (an opening that could not add it, another
+// program's index of its name), one scan of the table finds them. Throws TqError(Database)
+// when Log_head cannot be read.
 QList<QList<StoredValue>> DistinctHeadPaths(Database &db, const QStringList &columns);
 
 } // namespace tq

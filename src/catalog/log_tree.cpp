@@ -119,17 +119,21 @@ std::optional<LogType> typeOf(const StoredValue &types) {
     return LogTypeFromCode(types.read.toLongLong());
 }
 
+// The node's values compared as the walk told them apart, byte by byte: the column's own
+// collation (NOCASE) stops at a NUL byte, so values apart only after one would all match.
 QString valuesFilter(const LogTreeNode &node, QVariantList &params) {
-    QString values;
-    for (const StoredValue &value : node.values) {
-        values += (values.isEmpty() ? QString() : QStringLiteral(", ")) + value.placeholder();
+    for (const StoredValue &value : node.values)
         params.append(value.param());
-    }
     const QString column = node.column;
     if (node.values.isEmpty())
         return column + QStringLiteral(" Is Null");
-    const QString equal = node.values.size() == 1 ? column + QStringLiteral(" = ") + values
-                                                  : column + QStringLiteral(" In (%1)").arg(values);
+    const QString binary = column + QStringLiteral(" Collate Binary");
+    const QString equal =
+        node.values.size() == 1
+            ? binary + QStringLiteral(" = ?")
+            : binary + QStringLiteral(" In (%1)")
+                           .arg(QStringList(node.values.size(), QStringLiteral("?"))
+                                    .join(QStringLiteral(", ")));
     return node.includesNull ? QStringLiteral("(%1 Is Null Or %2)").arg(column, equal) : equal;
 }
 

@@ -226,8 +226,18 @@ int bindText(sqlite3_stmt *statement, int index, const QString &text, bool copie
 
 // Binds one value as the statement's parameter `index` (from 1), as the class comment of
 // Database tells; the value must outlive the statement's run. Returns SQLite's result code.
-int bindValue(sqlite3_stmt *statement, int index, const QVariant &value, const QString &sql) {
+// `textEncoding` is the database's (SQLITE_UTF8, SQLITE_UTF16LE or SQLITE_UTF16BE), for a
+// StoredText.
+int bindValue(sqlite3_stmt *statement, int index, const QVariant &value, const QString &sql,
+              int textEncoding) {
     const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<StoredText>()) {
+        const QByteArray &bytes = static_cast<const StoredText *>(value.constData())->bytes;
+        // constData() of an empty array is an empty text: a null pointer would bind Null.
+        return sqlite3_bind_text64(statement, index, bytes.constData(),
+                                   sqlite3_uint64(bytes.size()), SQLITE_STATIC,
+                                   static_cast<unsigned char>(textEncoding));
+    }
     if (type == QMetaType::fromType<Date>()) {
         char text[19];
         if (!sqlDateText(*static_cast<const Date *>(value.constData()), text))
@@ -517,6 +527,8 @@ public:
     bool inTransaction();
     // Throws when the database ended the batch: its stores are lost.
     void requireBatch();
+    // The encoding of the database's texts, as sqlite3_bind_text64 names it.
+    int textEncoding();
 
     QSqlDatabase db;
     sqlite3 *handle = nullptr; // the driver's SQLite connection, which statements run on
@@ -530,6 +542,8 @@ public:
     bool durableCommits = false;
     // The failure after which the database had ended the batch by itself.
     std::optional<DatabaseError> batchEndedBy;
+    // The database's text encoding, once read: a database's tables fix it for good.
+    std::optional<int> encoding;
 
 private:
     void open(const QString &path, Access access);
@@ -612,10 +626,14 @@ StatementRun Database::Connection::executed(const QString &sql, const QVariantLi
                           .arg(sqlite3_bind_parameter_count(statement))
                           .arg(params.size())
                           .arg(sql));
+    const bool storedTexts = std::any_of(params.begin(), params.end(), [](const QVariant &v) {
+        return v.metaType() == QMetaType::fromType<StoredText>();
+    });
+    const int encoding = storedTexts ? textEncoding() : SQLITE_UTF8;
     int result = SQLITE_OK;
     try {
         for (qsizetype i = 0; i < params.size() && result == SQLITE_OK; ++i)
-            result = bindValue(statement, int(i) + 1, params[i], sql);
+            result = bindValue(statement, int(i) + 1, params[i], sql, encoding);
         if (result != SQLITE_OK)
             throwSqlite(QStringLiteral("The statement failed"), "Unable to bind parameters", handle,
                         result, sql);
@@ -691,6 +709,17 @@ void Database::Connection::commitStaged(std::size_t first, const std::function<v
 
 bool Database::Connection::inTransaction() {
     return handle && sqlite3_get_autocommit(handle) == 0;
+}
+
+int Database::Connection::textEncoding() {
+    if (!encoding) {
+        const QString name = firstValue(QStringLiteral("PRAGMA encoding")).toString();
+        encoding =
+            name.compare(QLatin1String("UTF-16le"), Qt::CaseInsensitive) == 0   ? SQLITE_UTF16LE
+            : name.compare(QLatin1String("UTF-16be"), Qt::CaseInsensitive) == 0 ? SQLITE_UTF16BE
+                                                                                : SQLITE_UTF8;
+    }
+    return *encoding;
 }
 
 void Database::Connection::requireBatch() {

@@ -89,6 +89,14 @@ inline QVariant DateParam(const Date &date) {
     return QVariant::fromValue(date);
 }
 
+// A text as the bytes the database stores it in (Cast(... As Blob) reads them), in the
+// database's own encoding, UTF-8 or UTF-16: bound as exactly that text. A QString would bind
+// the text the driver read, encoded anew, and a blob made a text (Cast(? As Text)) is taken as
+// UTF-8 whatever the encoding of the database.
+struct StoredText {
+    QByteArray bytes;
+};
+
 // An open connection to an existing SQLite database file. Each object has a connection of
 // its own, closed when the object goes, so several may be open at once; only while a
 // DatabaseSession of the same file is open in the same thread does an object use the
@@ -96,8 +104,9 @@ inline QVariant DateParam(const Date &date) {
 //
 // Every value from data or the user is passed in params and bound to a positional "?";
 // values are bound as follows: tq::Date (QVariant::fromValue) as its "yyyy-MM-dd hh:mm:ss"
-// text, float through SingleToDouble, bool as 1/0, enumerations as their number, a null
-// QVariant as Null. QDateTime, QDate and QTime are refused: dates go in only as tq::Date.
+// text, float through SingleToDouble, bool as 1/0, enumerations as their number, a StoredText
+// as a text of its bytes in the database's encoding, a null QVariant as Null. QDateTime, QDate and
+// QTime are refused: dates go in only as tq::Date.
 //
 // Every failure (open, prepare, execute, a refused value) throws TqError(Database) with the
 // driver's text, a DatabaseError with its fault where the driver failed. A connection waits
@@ -254,3 +263,5 @@ private:
 };
 
 } // namespace tq
+
+Q_DECLARE_METATYPE(tq::StoredText)

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/log_tables.h"
 #include "core/storage_fault.h"
+#include "core/write_ahead_log.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -202,6 +203,26 @@ void judgeTables(Database &db, const QString &path) {
     }
 }
 
+// Every page of the database is in its file, whole, or in its write-ahead log (logBeside).
+// The log is read after the length was: a checkpoint meanwhile only moves pages from the log
+// into the file, which is measured last.
+void requireEveryPage(const QString &path, qint64 pageSize, qint64 pageCount, bool logBeside) {
+    const WriteAheadLogPages log =
+        logBeside ? ReadWriteAheadLogPages(writeAheadLogOf(path)) : WriteAheadLogPages{};
+    const qint64 size = QFileInfo(path).size();
+    if (size >= pageCount * pageSize)
+        return;
+    // Only pages missing from the file are looked up: as many as the log holds at most.
+    for (qint64 page = size / pageSize + 1; page <= pageCount; ++page)
+        if (log.pageSize != pageSize || !log.pages.contains(quint32(page)))
+            throwCorrupt(QStringLiteral("The database %1 holds %2 bytes of the %3 its header "
+                                        "counts, and no write-ahead log holds its page %4")
+                             .arg(path)
+                             .arg(size)
+                             .arg(pageCount * pageSize)
+                             .arg(page));
+}
+
 // Reads, through a connection that never writes, what every use of the database reads first.
 void judgeWithoutWriting(const QString &path) {
     // A file too short for its header is no database, whatever lies beside it: SQLite would
@@ -214,8 +235,9 @@ void judgeWithoutWriting(const QString &path) {
                          .arg(path)
                          .arg(size));
     // A file cut short keeps a header that counts more pages than it holds: SQLite would only
-    // fail at the first read of a missing page, perhaps long after the opening. Only the
-    // write-ahead log of a file in WAL mode may hold the pages past its end; a log beside a
+    // fail at the first read of a missing page, perhaps long after the opening (a page past
+    // the end reads as zeros), and the first writer's checkpoint would build on the hole. Only
+    // the write-ahead log of a file in WAL mode may hold pages past its end; a log beside a
     // file with a rollback journal (a kill while the mode changed) holds none.
     const bool inWalMode = headerSaysWriteAheadLog(path);
     const bool logBeside = inWalMode && existsOrLink(writeAheadLogOf(path));
@@ -224,16 +246,10 @@ void judgeWithoutWriting(const QString &path) {
     // leaves them.
     Database db(path,
                 inWalMode && !logBeside ? Database::Access::Immutable : Database::Access::ReadOnly);
-    if (!logBeside) {
-        const qint64 length = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
-                              db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-        if (size < length)
-            throwCorrupt(
-                QStringLiteral("The database %1 holds %2 bytes of the %3 its header counts")
-                    .arg(path)
-                    .arg(size)
-                    .arg(length));
-    }
+    // The length as the last commit counts it, read through the log where there is one.
+    const qint64 pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    const qint64 pageCount = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    requireEveryPage(path, pageSize, pageCount, logBeside);
     judgeTables(db, path);
     // The first and last rows of each table can be read: their pages are read by every
     // listing and every store.

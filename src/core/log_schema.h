@@ -75,8 +75,9 @@ public:
 };
 
 // Judges, writing nothing, whether the existing database at path can be used: its file holds at
-// least a header and opens as an SQLite database, it is as long as its header counts (unless it
-// is in WAL mode and a write-ahead log beside it may hold the rest), every log table is there
+// least a header and opens as an SQLite database, every page that its last commit counts is in
+// the file, whole, or (in WAL mode) among the committed frames of the write-ahead log beside
+// it (ReadWriteAheadLogPages, whose cost follows the log), every log table is there
 // with every column and the first and the last row of each can be read, a cost that does not
 // grow with the database. Damage elsewhere shows where it is read. Only a commit that a killed
 // process left unfinished is undone first (SQLite's own rollback of its journal), as any reader

@@ -556,6 +556,20 @@ TEST_F(LogDeletionTest, AFolderGoesWithItsLogsOfEmptyBlobIdentifiers) {
     expectGone({15, 16});
 }
 
+// Serial numbers apart only after a NUL byte are two nodes, and each goes alone with its
+// trend file: the column's own collation (NOCASE) stops at the NUL and would take both.
+TEST_F(LogDeletionTest, SerialNumbersApartAfterANulByteGoApart) {
+    add({.serial = QVariant::fromValue(test::TextBytes{QByteArray("N1\0x", 4)}),
+         .names = "NX",
+         .seqNo = 15});
+    add({.serial = QVariant::fromValue(test::TextBytes{QByteArray("N1\0y", 4)}),
+         .names = "NY",
+         .seqNo = 16});
+    const DeletionOutcome outcome = remove(QStringLiteral("N1") + QChar(0) + QStringLiteral("x S"));
+    EXPECT_TRUE(outcome.leftFiles.isEmpty()) << outcome.leftFiles.join(' ').toStdString();
+    expectGone({15});
+}
+
 TEST_F(LogDeletionTest, NothingOutsideTheDataFolderIsTouched) {
     // A FolderID and a name that climb out, and a month folder that links out.
     add({.folder = "../..", .names = "../x", .seqNo = 20});

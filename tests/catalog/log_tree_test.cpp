@@ -181,7 +181,10 @@ TEST_F(LogTreeTest, IdentifiersPeopleTypeGroupAndListExactlyTheirLogs) {
     struct Stored {
         QVariant serial;
         QVariant station;
-        const char *group; // serial label / station label of the node that lists the log
+        QString group; // serial label / station label of the node that lists the log
+    };
+    const auto withNul = [](const char *before, const char *after) {
+        return QString::fromLatin1(before) + QChar(0) + QString::fromLatin1(after);
     };
     const QString blank16(16, u'-');
     const std::vector<Stored> stored{
@@ -202,12 +205,15 @@ TEST_F(LogTreeTest, IdentifiersPeopleTypeGroupAndListExactlyTheirLogs) {
         {QByteArray("BLOB"), QByteArray("st"), "BLOB/st"},
         {QByteArray(""), "ST", "--------------------/ST"},
         {"E", QByteArray(""), "E/----------------"},
+        // Apart only after a NUL byte, where the columns' NOCASE collation stops comparing.
+        {QVariant::fromValue(test::TextBytes{QByteArray("N1\0x", 4)}), "ST", withNul("N1", "x/ST")},
+        {QVariant::fromValue(test::TextBytes{QByteArray("N1\0y", 4)}), "ST", withNul("N1", "y/ST")},
     };
     std::map<QString, QStringList> expected;
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const QString name = QStringLiteral("LOG%1").arg(i, 2, 10, QLatin1Char('0'));
         store({.serial = stored[i].serial, .station = stored[i].station, .names = name});
-        expected[QString::fromUtf8(stored[i].group)] << name;
+        expected[stored[i].group] << name;
     }
     const LogTree tree = build({.serial = true, .station = true});
     std::map<QString, QStringList> found;

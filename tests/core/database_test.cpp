@@ -16,8 +16,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -437,6 +439,49 @@ TEST_F(DatabaseTest, BoundValuesAreStoredInTheirDatabaseForm) {
         EXPECT_EQ(rows[0].text(QStringLiteral("Kind")), QLatin1String(c.storedType));
         EXPECT_EQ(rows[0].value(QStringLiteral("Stored")).toString(), c.storedText.toString());
         EXPECT_EQ(rows[0].isNull(QStringLiteral("Stored")), c.storedText.isNull());
+    }
+}
+
+// A text read as its stored bytes binds as exactly that text in a database of every
+// encoding another program may choose, however the driver reads it: every stored text finds
+// its own row and no other, the empty one and those that are no valid UTF-8 or UTF-16 too.
+TEST_F(DatabaseTest, AStoredTextBindsAsItsBytesInEveryEncoding) {
+    const QStringList texts{"Cast(X'' As Text)",
+                            "'A1'",
+                            "'a1'",
+                            "'\u30A6\u00DC'",
+                            "Cast(X'41310078' As Text)",
+                            "Cast(X'41310079' As Text)",
+                            "Cast(X'FF' As Text)",
+                            "Cast(X'EFBFBE' As Text)",
+                            "Cast(X'00D8' As Text)",
+                            "Cast(X'D800' As Text)",
+                            "Cast(X'3D' As Text)"};
+    for (const char *encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+        SCOPED_TRACE(encoding);
+        const QString file = path(QStringLiteral("%1.db").arg(QLatin1String(encoding)));
+        test::writeFile(file, {});
+        Database db(file);
+        db.execute(QStringLiteral("PRAGMA encoding='%1'").arg(QLatin1String(encoding)));
+        db.execute(QStringLiteral("Create Table t (k INTEGER PRIMARY KEY, a TEXT COLLATE NOCASE)"));
+        for (const QString &text : texts)
+            db.execute(QStringLiteral("Insert Into t (a) Values (%1)").arg(text));
+        // A UTF-16 database keeps no odd byte: such texts are stored alike.
+        std::multimap<QByteArray, qint64> stored;
+        for (const DbRow &row : db.query(QStringLiteral("Select k, Cast(a As Blob) As b From t")))
+            stored.emplace(row.value(QStringLiteral("b")).toByteArray(),
+                           row.integer(QStringLiteral("k")));
+        for (const auto &[bytes, key] : stored) {
+            std::set<qint64> expected;
+            for (auto [at, end] = stored.equal_range(bytes); at != end; ++at)
+                expected.insert(at->second);
+            std::set<qint64> found;
+            for (const DbRow &row : db.query(
+                     QStringLiteral("Select k From t Where a Collate Binary = ?"),
+                     {QVariant::fromValue(StoredText{bytes.isNull() ? QByteArray("") : bytes})}))
+                found.insert(row.integer(QStringLiteral("k")));
+            EXPECT_EQ(found, expected) << bytes.toHex().toStdString();
+        }
     }
 }
 

@@ -256,10 +256,15 @@ TEST_F(LogSchemaTest, TreeAndDetectorListsSearchTheirIndexes) {
         QString searched; // what the plan's one step must name
     };
     std::vector<Lookup> lookups = {
-        {"Select SeqNo From Log_head Where Types = 1 And FolderID = '05/09' And SerialNo = 'a'",
+        // A node's filter compares byte by byte (the binary collation).
+        {"Select SeqNo From Log_head Where Types = 1 And FolderID Collate Binary = '05/09' And "
+         "SerialNo Collate Binary = 'a'",
          "SerialNo=? AND FolderID=? AND Types=?"},
-        {"Select SeqNo From Log_head Where FolderID = '05/09' And SerialNo = 'a'",
+        {"Select SeqNo From Log_head Where FolderID Collate Binary = '05/09' And "
+         "SerialNo Collate Binary In ('a', 'A')",
          "SerialNo=? AND FolderID=?"},
+        {"Select SeqNo From Log_head Where Types = 1 And FolderID Collate Binary = '05/09'",
+         "FolderID=? AND Types=?"},
     };
     ASSERT_FALSE(LogHeadPathIndexes().empty());
     for (const QStringList &path : LogHeadPathIndexes()) {

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QProcessEnvironment>
 
 #include <cerrno>
@@ -142,6 +143,23 @@ std::function<void(const QString &)> shortBesideItsLog(qint64 size) {
     };
 }
 
+// The full database in WAL mode after sqlite3 ran `sql` on it and ended as a killed program
+// does, its log not moved into the file (and that log's index gone, as after a copy); then
+// the file cut to the length `of` gives for its length.
+std::function<void(const QString &)> besideItsLiveLog(const QString &sql,
+                                                      const std::function<qint64(qint64)> &of) {
+    return [sql, of](const QString &target) {
+        inWalMode([](const QString &) {})(target);
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-cmd"), QStringLiteral(".dbconfig no_ckpt_on_close on"),
+                      target, QStringLiteral("PRAGMA wal_autocheckpoint=0;") + sql});
+        EXPECT_TRUE(sqlite.waitForFinished(60000));
+        QFile::remove(target + QStringLiteral("-shm"));
+        cutTo(of(QFileInfo(target).size()))(target);
+    };
+}
+
 const DamageCase kDamage[] = {
     {"Empty", cut([](qint64) { return 0; }), 0},
     {"WriteAheadLog", writeAheadLog(false), 0},
@@ -173,6 +191,14 @@ const DamageCase kDamage[] = {
     {"EmptyBesideItsLog", shortBesideItsLog(0), 30017},
     {"OneByteBesideItsLog", shortBesideItsLog(1), 30017},
     {"NinetyNineBytesBesideItsLog", shortBesideItsLog(99), 30017},
+    // A row changed: the log holds a few pages, not those of the file's second half.
+    {"InWalModeCutInAPageItsLogLacks",
+     besideItsLiveLog(QStringLiteral("Update Log_head Set Names = Names Where SeqNo = 1;"),
+                      [](qint64 size) { return size / 2; }),
+     30017},
+    // Vacuumed: the log holds every page, the file's last one too.
+    {"InWalModeCutInAPageItsLogHolds",
+     besideItsLiveLog(QStringLiteral("Vacuum;"), [](qint64 size) { return size - 100; }), 0, true},
 };
 
 class DamagedDatabaseTest : public test::TempFolderTest,

@@ -1,4 +1,5 @@
 #include "core/log_schema.h"
+#include "core/log_tables.h"
 #include "core/messages.h"
 #include "test_support.h"
 #include "tools/tool_run.h"
@@ -66,6 +67,8 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
         QString heads;     // written by sqlite3
         QStringList lines; // of the tree, up to the node filter
         QString listed;    // a type folder whose list shows the one log written; empty: none
+        QString made = {}; // the database as another program made it before the import, by
+                           // sqlite3; empty: the import makes it
     };
     const auto head = [](const char *serial, const char *folder, int type) {
         return QStringLiteral("Insert Into Log_head (SeqNo, Names, SerialNo, StationID, UserID, "
@@ -76,6 +79,12 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
     };
     const QString snapShot = LoadMessage(5679);
     const QString unreadable(QChar(0xFFFD));
+    const auto tablesOf = [](const QString &encoding, const QString &serialNo) {
+        QStringList statements = LogTableStatements();
+        statements.replaceInStrings(QStringLiteral("SerialNo TEXT COLLATE NOCASE"), serialNo);
+        return QStringLiteral("PRAGMA encoding='%1';").arg(encoding) +
+               statements.join(QStringLiteral(";\n")) + u';';
+    };
     const Case cases[] = {
         {"a byte that is no UTF-8, a hidden power-event head",
          "FALSE\tFALSE\tFALSE",
@@ -110,6 +119,44 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
          head("'ab'", "'05/24'", 1) + head("'AB'", "'05/24'", 1),
          {QStringLiteral("1\tAB S\tAB\t"), QStringLiteral("2\tAB05/24 M\t05/24\t")},
          {}},
+        // A text is bound in the database's encoding: bound as UTF-8 bytes it would match
+        // nothing and the walk would never end.
+        {"a database in UTF-16le",
+         "TRUE\tFALSE\tFALSE",
+         "FolderID",
+         u'M',
+         head("'X1'", "'Z9'", 11),
+         {QStringLiteral("2\tX1Z9 M\tZ9\t"), QStringLiteral("3\tX1Z9 O\t%1\t").arg(snapShot)},
+         QStringLiteral("X1Z9 O"),
+         tablesOf(QStringLiteral("UTF-16le"), QStringLiteral("SerialNo TEXT COLLATE NOCASE"))},
+        {"a database in UTF-16be",
+         "TRUE\tFALSE\tFALSE",
+         "FolderID",
+         u'M',
+         head("'X1'", "'Z9'", 11),
+         {QStringLiteral("2\tX1Z9 M\tZ9\t"), QStringLiteral("3\tX1Z9 O\t%1\t").arg(snapShot)},
+         QStringLiteral("X1Z9 O"),
+         tablesOf(QStringLiteral("UTF-16be"), QStringLiteral("SerialNo TEXT COLLATE NOCASE"))},
+        // Numbers stay numbers in a column without text affinity, and sort after Null.
+        {"a number after a Null in a serial number column declared without a type",
+         "TRUE\tFALSE\tFALSE",
+         "SerialNo",
+         u'S',
+         head("Null", "'05/24'", 11) + head("123", "'05/24'", 11),
+         {QStringLiteral("1\t123 S\t123\t"), QStringLiteral("3\t12305/24 O\t%1\t").arg(snapShot)},
+         QStringLiteral("12305/24 O"),
+         tablesOf(QStringLiteral("UTF-8"), QStringLiteral("SerialNo"))},
+        // Another program's partial index of a path index's name holds only some rows.
+        {"a partial index of a path index's name",
+         "TRUE\tFALSE\tFALSE",
+         "FolderID",
+         u'M',
+         head("'X1'", "'Z8'", 11) +
+             QStringLiteral("Drop Index LogHeadPathSerialNoFolderIDTypes; Create Index "
+                            "LogHeadPathSerialNoFolderIDTypes On Log_head (SerialNo Collate "
+                            "Binary, FolderID Collate Binary, Types) Where Types <> 11;"),
+         {QStringLiteral("2\tX1Z8 M\tZ8\t"), QStringLiteral("3\tX1Z8 O\t%1\t").arg(snapShot)},
+         QStringLiteral("X1Z8 O")},
     };
     const QString database = path(QStringLiteral("TQ6200.mdb"));
     for (const Case &c : cases) {
@@ -118,6 +165,8 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
         QDir().mkpath(dir.path());
         ASSERT_TRUE(QFile::copy(test::BuildImage(QStringLiteral("data_view")),
                                 path(QStringLiteral("TQ6200.DAT"))));
+        if (!c.made.isEmpty())
+            test::Sqlite(database, c.made);
         ASSERT_EQ(run("tq6200-import", {}).exitCode, 0);
         test::writeFile(path(QStringLiteral("TQ6200.ini")),
                         QByteArray("Data Select\t") + c.boxes + "\r\n");
@@ -139,23 +188,25 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
         const auto nodes = std::count_if(indexed.begin(), indexed.end(), [&](const QString &l) {
             return l.section(u'\t', 1, 1).endsWith(QStringLiteral(" ") + c.letter);
         });
-        // Under a serial number the folders are counted by detector.
+        // Under a serial number the folders are counted by detector; Null is a value.
         const QString distinct =
-            c.letter == u'M' && QByteArray(c.boxes).startsWith("TRUE")
-                ? QStringLiteral("Select Count(*) From (Select Distinct SerialNo, FolderID "
-                                 "From Log_head)")
-                : QStringLiteral("Select Count(Distinct %1) From Log_head")
-                      .arg(QLatin1String(c.column));
+            QStringLiteral("Select Count(*) From (Select Distinct %1 From Log_head)")
+                .arg(c.letter == u'M' && QByteArray(c.boxes).startsWith("TRUE")
+                         ? QStringLiteral("SerialNo, FolderID")
+                         : QLatin1String(c.column));
         EXPECT_EQ(QString::number(nodes), test::Sqlite(database, distinct));
-        if (!c.listed.isEmpty()) {
-            // The node finds its log by the bytes stored, not by the text shown.
+        // The node finds its log by the bytes stored, not by the text shown.
+        const auto expectListed = [&] {
+            if (c.listed.isEmpty())
+                return;
             const ToolRun list = run("tq6200-browse", {QStringLiteral("click"), c.listed});
             EXPECT_EQ(list.exitCode, 0) << list.errors.toStdString();
             EXPECT_EQ(std::count_if(list.lines.begin(), list.lines.end(),
                                     [](const QString &l) { return l.startsWith(u"row\t"); }),
                       1)
                 << list.out.toStdString();
-        }
+        };
+        expectListed();
 
         QStringList drops;
         for (const QStringList &columns : LogHeadPathIndexes())
@@ -164,6 +215,7 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
         const test::HeldDatabase reading(database, 60, test::HeldDatabase::Hold::Reading);
         ASSERT_TRUE(reading.holding());
         EXPECT_EQ(tree(), indexed);
+        expectListed();
         EXPECT_EQ(test::Sqlite(database, QStringLiteral("Select Count(*) From sqlite_master "
                                                         "Where name Like 'LogHeadPath%'")),
                   QStringLiteral("0"));
