@@ -25,8 +25,6 @@ void uclPvif::startDrain() {
     m_draining = true;
     m_lateBytes = 0;
     m_quietUntil = QDeadlineTimer(quietMs(m_timeoutTicks, m_tickMs), Qt::PreciseTimer);
-    m_drainGivesUp =
-        QDeadlineTimer(kDrainLimit * quietMs(m_timeoutTicks, m_tickMs), Qt::PreciseTimer);
 }
 
 // Only the connected detector can still be sending: a line that went down or another
@@ -57,12 +55,13 @@ bool uclPvif::waitForQuietLine() {
     if (!m_draining)
         return true;
     // Whole blocks are not waited for: every byte is taken as it comes.
+    const QDeadlineTimer givesUp(kDrainLimit * quietMs(m_timeoutTicks, m_tickMs), Qt::PreciseTimer);
     const int receiveSize = m_infrared->receiveSize();
     m_infrared->setReceiveSize(0);
     waitUntil(
-        [this] {
+        [this, &givesUp] {
             endDrainWhenQuiet();
-            return !m_draining || m_cancel || m_drainGivesUp.hasExpired();
+            return !m_draining || m_cancel || givesUp.hasExpired();
         },
         &m_quietUntil);
     m_infrared->setReceiveSize(receiveSize);

@@ -304,7 +304,6 @@ private:
     // them, for the serial log.
     bool m_draining = false;
     QDeadlineTimer m_quietUntil;
-    QDeadlineTimer m_drainGivesUp; // a request stops waiting for the quiet then
     qint64 m_lateBytes = 0;
     // The block range being read: its blocks follow one another from the receive events.
     struct BlockRange {

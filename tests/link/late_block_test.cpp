@@ -150,6 +150,7 @@ TEST_F(LateBlock, ALineThatNeverGoesQuietFailsTheRequest) {
     EXPECT_THAT(serialLog().toStdString(), HasSubstr("<<< Line not quiet: EP,R,000A not sent"));
 
     noise.stop();
+    answerAllBut(QString());
     EXPECT_TRUE(link.GetBinDump(image, 10, 10));
     EXPECT_EQ(requests, QStringList{QStringLiteral("000A")});
 }
