@@ -153,15 +153,20 @@ ExportOutcome ExportCommand::write(const ExportSource &source, const QString &pa
     }
 }
 
-void ExportCommand::writeTable(const ExportSource &source, const QString &path) {
+ExportRequest TableRequestOf(const ExportSource &source, qint32 filterIndex) {
     ExportRequest request;
     request.logType = source.logType;
     request.seqNo = source.seqNo;
     request.store = source.store;
     request.logs = source.logs;
-    request.separator = m_filterIndex == 2 ? QStringLiteral("\t") : QStringLiteral(",");
-    request.filterIndex = m_filterIndex;
+    request.separator = filterIndex == 2 ? QStringLiteral("\t") : QStringLiteral(",");
+    request.filterIndex = filterIndex;
     request.debugMode = source.debugMode;
+    return request;
+}
+
+void ExportCommand::writeTable(const ExportSource &source, const QString &path) {
+    const ExportRequest request = TableRequestOf(source, m_filterIndex);
     const Writing writing(m_hooks);
     WriteWholeFile(path, [&](QIODevice &device) {
         DeviceSink file(device);

@@ -27,6 +27,10 @@ struct ExportSource {
     bool debugMode = false;
 };
 
+// What a table export of `source` asks for with the Save As filter entry `filterIndex`
+// (2: tab-separated, any other: comma-separated).
+ExportRequest TableRequestOf(const ExportSource &source, qint32 filterIndex);
+
 // What the calling window does while a table file is being written. The main window shows
 // the hourglass and its progress window as writing an export file; the data view window
 // does nothing. Once started, `ended` runs on every path, before any

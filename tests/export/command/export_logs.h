@@ -43,14 +43,7 @@ inline std::unique_ptr<clsInterval> Trend(qint32 samples) {
 
 // What the export should have written for the source with filter entry `entry`.
 inline QByteArray ExpectedExport(const ExportSource &source, qint32 entry) {
-    ExportRequest request;
-    request.logType = source.logType;
-    request.seqNo = source.seqNo;
-    request.store = source.store;
-    request.logs = source.logs;
-    request.separator = entry == 2 ? QStringLiteral("\t") : QStringLiteral(",");
-    request.filterIndex = entry;
-    request.debugMode = source.debugMode;
+    const ExportRequest request = TableRequestOf(source, entry);
     const bool lineByLine = source.logType && IsIntervalKind(*source.logType);
     return (MakeExportText(request) + (lineByLine ? QString() : QStringLiteral("\r\n"))).toUtf8();
 }
