@@ -838,12 +838,30 @@ TEST_F(DiskFaultTest, AFailedFamilySaysHowManyOfItsLogsItStored) {
     }
 }
 
-// A folder that a read-only file system refuses to make (a month folder below a read-only
-// mount, or below a Data folder linked to a read-only share) stops the storing in words that
-// name that folder and say the disk's fault, never that the database is read-only, which it
-// is not; nothing of the download is stored, and once the file system may be written the next
-// import stores what a clean one does. By the disk-fault library, and by a read-only bind
-// mount where the test may make one. In both languages.
+// The interval trends' trend files in one month folder of the database of folder ("01/26"),
+// in the order they were stored.
+QStringList MonthTrendFiles(const QString &folder, const QString &dataFolder,
+                            const QString &folderId) {
+    const QString names = test::Sqlite(
+        QDir(folder).filePath(QStringLiteral("TQ6200.mdb")),
+        QStringLiteral("Select Names From Log_Head Where Types In (1, 9) And FolderID = '%1' "
+                       "Order By SeqNo")
+            .arg(folderId));
+    QStringList files;
+    for (const QString &name : names.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        files << QDir::toNativeSeparators(TrendFilePath(dataFolder, folderId, name));
+    return files;
+}
+
+// A folder or a trend file that the disk refuses to make is named, with the disk's words for
+// why, never as the database being read-only, which it is not; in the user's language.
+// - A read-only file system (a month folder, or a trend file in a month folder that is there,
+//   below a read-only mount or a Data folder linked to a read-only share) stops the storing:
+//   nothing of the download is stored.
+// - A write-protected month folder that is there fails only the logs whose trend files go in
+//   it, each naming its file.
+// By the disk-fault library, and by a read-only bind mount where the test may make one. Once
+// the disk may be written, the next import stores what a clean one does.
 TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
     const QString daily = DailyIntervalImage();
     const QString reference = path(QStringLiteral("reference-daily"));
@@ -851,58 +869,95 @@ TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
     QFile::copy(daily, QDir(reference).filePath(QStringLiteral("TQ6200.DAT")));
     ASSERT_EQ(test::RunImportTool(reference).exitCode, 0);
 
-    enum class ReadOnly { ByTheLibrary, ByAMount };
-    for (const ReadOnly how : {ReadOnly::ByTheLibrary, ReadOnly::ByAMount}) {
+    enum class Refusal { ReadOnlyByTheLibrary, ReadOnlyByAMount, WriteProtected };
+    struct Case {
+        const char *name;
+        Refusal how;
+        const char *refused; // the folder there before the run, which refuses what is made in it
+    };
+    const Case cases[] = {
+        {"month folder, library", Refusal::ReadOnlyByTheLibrary, "Data/26"},
+        {"trend file, library", Refusal::ReadOnlyByTheLibrary, "Data/26/01"},
+        {"trend file, write-protected", Refusal::WriteProtected, "Data/26/01"},
+        // Last: where no folder may be mounted, the rest of the test is skipped.
+        {"month folder, mount", Refusal::ReadOnlyByAMount, "Data/26"},
+        {"trend file, mount", Refusal::ReadOnlyByAMount, "Data/26/01"},
+    };
+    for (const Case &c : cases) {
         for (const char *locale : kLocales) {
-            const bool mounted = how == ReadOnly::ByAMount;
-            SCOPED_TRACE(std::string(mounted ? "mount " : "library ") + locale);
+            SCOPED_TRACE(std::string(c.name) + " " + locale);
             const QString folder = path(QStringLiteral("read-only-%1-%2")
-                                            .arg(mounted ? "mount" : "library")
+                                            .arg(&c - cases)
                                             .arg(QLatin1String(locale).left(2)));
-            QDir().mkpath(folder + QStringLiteral("/Data/26"));
+            QDir().mkpath(QDir(folder).filePath(QLatin1String(c.refused)));
             prepare(folder, daily);
             const QString canonical = QDir(folder).canonicalPath();
-            const QString year = canonical + QStringLiteral("/Data/26");
+            const QString refused = canonical + QLatin1Char('/') + QLatin1String(c.refused);
+            const bool fileRefused = QLatin1String(c.refused) == QLatin1String("Data/26/01");
             QProcessEnvironment env = InLanguage(test::DiskFaults(folder), locale);
             std::function<void()> writable = [] {};
-            if (mounted) {
+            if (c.how == Refusal::ReadOnlyByAMount) {
                 if (QProcess::execute(QStringLiteral("mount"),
-                                      {QStringLiteral("--bind"), year, year}) != 0)
+                                      {QStringLiteral("--bind"), refused, refused}) != 0)
                     GTEST_SKIP() << "no folder may be mounted here";
-                writable = [year] {
-                    QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), year});
+                writable = [refused] {
+                    QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), refused});
                 };
                 if (QProcess::execute(
                         QStringLiteral("mount"),
-                        {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), year}) != 0) {
+                        {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), refused}) != 0) {
                     writable();
                     GTEST_SKIP() << "no folder may be mounted read-only here";
                 }
             } else {
-                env.insert(QStringLiteral("TQ_READ_ONLY_MATCH"), QStringLiteral("/Data/26/"));
+                // The folder's own path: a file made unnamed in it (O_TMPFILE) is named so.
+                env.insert(QStringLiteral("TQ_READ_ONLY_MATCH"),
+                           QLatin1Char('/') + QLatin1String(c.refused));
+                if (c.how == Refusal::WriteProtected)
+                    env.insert(QStringLiteral("TQ_READ_ONLY_FAULT"), QStringLiteral("EACCES"));
             }
             auto unmount = qScopeGuard(writable);
             const test::ToolRun run = test::RunImportTool(folder, {}, env);
             EXPECT_EQ(run.exitCode, 1);
-            const QString nothing = QStringLiteral("failed, nothing stored");
-            EXPECT_EQ(run.lines.join('\n').toStdString(),
-                      ToldLines({{0, QStringLiteral("failed, 0 of 256 logs stored")},
-                                 {1, nothing},
-                                 {2, nothing},
-                                 {3, nothing},
-                                 {4, nothing},
-                                 {5, nothing},
-                                 {6, nothing}})
-                          .join('\n')
-                          .toStdString())
-                << run.errors.toStdString();
-            const QString words =
-                test::MessageIn(locale, 30391,
-                                {QDir::toNativeSeparators(year + QStringLiteral("/01")),
-                                 test::MessageIn(locale, 30042)});
-            EXPECT_EQ(run.errors, QStringLiteral("tq6200-import: ") +
-                                      test::MessageIn(locale, 30025, {words}).replace("\r\n", " ") +
-                                      QStringLiteral("\n"));
+            const QString readOnly = test::MessageIn(locale, 30042);
+            const QStringList monthFiles = MonthTrendFiles(
+                reference, canonical + QStringLiteral("/Data"), QStringLiteral("01/26"));
+            ASSERT_EQ(monthFiles.size(), 31);
+            if (c.how == Refusal::WriteProtected) {
+                EXPECT_EQ(run.lines.join('\n').toStdString(),
+                          ToldLines({{0, QStringLiteral("failed, 225 of 256 logs stored")}})
+                              .join('\n')
+                              .toStdString())
+                    << run.errors.toStdString();
+                QStringList told;
+                for (const QString &file : monthFiles)
+                    told << QStringLiteral("interval trend: ") +
+                                test::MessageIn(locale, 30073, {file, readOnly});
+                EXPECT_EQ(run.errors, told.join('\n') + QStringLiteral("\n"));
+            } else {
+                const QString nothing = QStringLiteral("failed, nothing stored");
+                EXPECT_EQ(run.lines.join('\n').toStdString(),
+                          ToldLines({{0, QStringLiteral("failed, 0 of 256 logs stored")},
+                                     {1, nothing},
+                                     {2, nothing},
+                                     {3, nothing},
+                                     {4, nothing},
+                                     {5, nothing},
+                                     {6, nothing}})
+                              .join('\n')
+                              .toStdString())
+                    << run.errors.toStdString();
+                const QString words =
+                    fileRefused ? test::MessageIn(locale, 30073, {monthFiles.first(), readOnly})
+                                : test::MessageIn(
+                                      locale, 30391,
+                                      {QDir::toNativeSeparators(refused + QStringLiteral("/01")),
+                                       readOnly});
+                EXPECT_EQ(run.errors,
+                          QStringLiteral("tq6200-import: ") +
+                              test::MessageIn(locale, 30025, {words}).replace("\r\n", " ") +
+                              QStringLiteral("\n"));
+            }
             EXPECT_FALSE(run.errors.contains(test::MessageIn(locale, 30014)));
             ExpectLinesTellWhatIsStored(folder, run, locale);
 

@@ -21,7 +21,9 @@
 //   file in such a folder, with EIO, or with EINVAL when TQ_SYNC_FAULT=EINVAL (a file system
 //   that cannot sync a folder).
 // - A read-only file system: every folder or file made (mkdir, or an open that makes a file)
-//   at a path that contains TQ_READ_ONLY_MATCH fails with EROFS, as below a read-only mount.
+//   at a path that contains TQ_READ_ONLY_MATCH fails with EROFS, as below a read-only mount;
+//   or with EACCES when TQ_READ_ONLY_FAULT=EACCES, as in a write-protected folder (which
+//   does not hold back a test run by root).
 // - A trace: with TQ_TRACE naming a file, a line is appended to it for every file removed
 //   ("unlink PATH") or put in place ("rename PATH") below the folder, every sync of the
 //   folder or of one below it ("sync-folder PATH"), and every write to a terminal ("terminal
@@ -208,11 +210,12 @@ bool matches(const char *name, const char *path) {
 }
 
 // True when making a folder or a file at path must fail as on a read-only file system (errno
-// is then EROFS).
+// is then EROFS), or in a write-protected folder (EACCES).
 bool readOnly(const char *path) {
+    static const char *fault = std::getenv("TQ_READ_ONLY_FAULT");
     if (!matches("TQ_READ_ONLY_MATCH", path))
         return false;
-    errno = EROFS;
+    errno = fault && std::strcmp(fault, "EACCES") == 0 ? EACCES : EROFS;
     return true;
 }
 

@@ -69,9 +69,21 @@ mode_t newFileMode() {
     throw TqError(ErrorKind::File, detail, systemError);
 }
 
-// The errno kept of a failure to open, read or place a trend file: only an input/output error,
-// told in words of the trend file; any other cause keeps the system's own text, since the
-// words of the other causes (StorageFailureReason) are those of making a file.
+// Throws the failure to write the trend file at path or to put it in place. Whatever the
+// cause, the words name the file: a folder that is read-only or may not be written in says
+// which trend file it refused, and the user's language never gets what the system said
+// (`detail`, kept for the serial log). The errno is kept, so that a full, failing or read-only
+// disk still stops the storing, and a refusal of this folder alone fails only its logs.
+[[noreturn]] void trendFileNotWritten(const QString &path, const QString &detail, int systemError) {
+    if (systemError == EIO)
+        trendFileFailed(path, detail, systemError);
+    const QString why = FileWriteFailureReason(TqError(ErrorKind::File, detail, systemError));
+    throw WordedError(ErrorKind::File, LoadMessage(30073, {QDir::toNativeSeparators(path), why}),
+                      detail, systemError);
+}
+
+// The errno kept of a failure to open or read a trend file: only an input/output error,
+// told in words of the trend file; any other cause keeps the system's own text.
 int inputOutputOnly(int systemError) {
     return systemError == EIO ? systemError : 0;
 }
@@ -388,7 +400,7 @@ StagedTrendFile::StagedTrendFile(const QString &path, const QByteArray &bytes)
         }
     }
     if (!reason.isEmpty())
-        trendFileFailed(
+        trendFileNotWritten(
             path, QStringLiteral("Cannot write the trend file %1: %2").arg(path, reason), error);
 }
 
@@ -400,10 +412,10 @@ void StagedTrendFile::place() {
     errno = 0;
     if (!m_file.rename(m_path)) {
         const int error = errno;
-        trendFileFailed(m_path,
-                        QStringLiteral("Cannot move the trend file %1 into place: %2")
-                            .arg(m_path, m_file.errorString()),
-                        inputOutputOnly(error));
+        trendFileNotWritten(m_path,
+                            QStringLiteral("Cannot move the trend file %1 into place: %2")
+                                .arg(m_path, m_file.errorString()),
+                            error);
     }
     m_file.setAutoRemove(false);
     m_placed = true;

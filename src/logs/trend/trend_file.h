@@ -157,14 +157,15 @@ Date GetTrendTime(const QByteArray &records, qint64 n);
 // stores its log (Transaction::attach); dropped without a trace when it is never placed.
 class StagedTrendFile : public StagedFile {
 public:
-    // Writes the bytes in one run; throws TqError(File) keeping the errno, and for an
-    // input/output error a WordedError naming the trend file (30360), as place() does.
+    // Writes the bytes in one run; throws a WordedError(File) naming the trend file that keeps
+    // the errno: for an input/output error 30360, for any other cause 30073 with the cause in
+    // words (a read-only or write-protected folder, a full disk), as place() does.
     StagedTrendFile(const QString &path, const QByteArray &bytes);
 
     int handle() const override;
     QString path() const override { return m_path; }
     // Puts the file in place; a file already there is never replaced (the log's name was
-    // chosen free of files). Throws TqError(File).
+    // chosen free of files). Throws the constructor's WordedError(File).
     void place() override;
     void takeBack() noexcept override;
 

@@ -1,6 +1,8 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/gas_format.h"
+#include "core/messages.h"
+#include "core/storage_fault.h"
 #include "logs/trend/clsInterval.h"
 #include "logs/trend/trend_file.h"
 #include "trend_test_support.h"
@@ -358,17 +360,22 @@ TEST(TrendFileTest, TheReaderStopsAtTheFirstDamagedRecord) {
     EXPECT_EQ(gone.state(), TrendFileState::Missing);
 }
 
-// A trend file that does not fit on the disk names the system's reason and leaves no file.
+// A trend file that does not fit on the disk is named in words with the reason, keeps the
+// system's own reason for the serial log and its errno, and leaves no file.
 TEST(TrendFileTest, AStagedFileThatCannotBeWrittenNamesTheReason) {
     const QTemporaryDir folder;
+    const QString file = folder.filePath("t.Dat");
     const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
     for (const qsizetype size : {qsizetype(600), qsizetype(60000)}) {
         const test::FileSizeLimit full(100);
         try {
-            StagedTrendFile staged(folder.filePath("t.Dat"), QByteArray(size, '\1'));
+            StagedTrendFile staged(file, QByteArray(size, '\1'));
             ADD_FAILURE() << "the file was written";
-        } catch (const TqError &e) {
-            EXPECT_TRUE(e.message().endsWith(tooLarge)) << e.message().toStdString();
+        } catch (const WordedError &e) {
+            EXPECT_EQ(e.message(),
+                      LoadMessage(30073, {QDir::toNativeSeparators(file), LoadMessage(30015)}));
+            EXPECT_TRUE(e.detail().endsWith(tooLarge)) << e.detail().toStdString();
+            EXPECT_EQ(e.systemError(), EFBIG);
         }
     }
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
