@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/log_tables.h"
+#include "core/messages.h"
 #include "core/safe_file.h"
 #include "core/storage_fault.h"
 
@@ -165,22 +166,52 @@ bool sqlDateText(const Date &date, char (&text)[19]) {
                   QStringLiteral("The date %1 cannot be stored [%2]").arg(date.toSqlText(), sql));
 }
 
+// The Qt driver that opens the program's connections.
+const QString kDriverName = QStringLiteral("QSQLITE");
+
+// A driver that cannot be used, in words that name it; `detail`, what Qt or SQLite said, is
+// only for the serial log.
+[[noreturn]] void driverFailed(const QString &words, const QString &detail) {
+    throw WordedError(ErrorKind::Database, words, detail);
+}
+
+// Drops what Qt writes while it is replaced: its own English words for a driver it cannot
+// load, which the failure tells in the user's language instead.
+void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// A connection of the driver named `name`, without Qt's warning when it cannot be loaded.
+QSqlDatabase addDriverConnection(const QString &name) {
+    const QtMessageHandler previous = qInstallMessageHandler(dropMessage);
+    QSqlDatabase db = QSqlDatabase::addDatabase(kDriverName, name);
+    qInstallMessageHandler(previous);
+    return db;
+}
+
+} // namespace
+
 // The statements run on the program's SQLite with the connection the driver opened, which is
 // sound only when the driver loads that same library. The build checks the plugin it finds;
 // this catches another one found at run time (QT_PLUGIN_PATH, a replaced plugin), before the
 // first call of ours on a handle of the driver. Asked once a process, of a connection of the
 // driver's own in memory, so no database file is read or waited for.
-void requireTheDriversSqlite() {
+void RequireDatabaseDriver() {
     static bool same = false;
     if (same)
         return;
+    if (!QSqlDatabase::isDriverAvailable(kDriverName))
+        driverFailed(LoadMessage(30074, {kDriverName}),
+                     QStringLiteral("The Qt driver %1 is not installed").arg(kDriverName));
     const QString name = QStringLiteral("tq-sqlite-library-check");
     QString theirs;
     QString failure;
+    bool loaded = true;
     {
-        QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QSqlDatabase memory = addDriverConnection(name);
+        loaded = memory.isValid();
         memory.setDatabaseName(QStringLiteral(":memory:"));
-        if (memory.open()) {
+        if (!loaded) {
+            failure = memory.lastError().text();
+        } else if (memory.open()) {
             QSqlQuery query(memory);
             if (query.exec(QStringLiteral("Select sqlite_source_id()")) && query.next())
                 theirs = query.value(0).toString();
@@ -191,21 +222,26 @@ void requireTheDriversSqlite() {
         }
     }
     QSqlDatabase::removeDatabase(name);
+    if (!loaded)
+        driverFailed(
+            LoadMessage(30074, {kDriverName}),
+            QStringLiteral("The Qt driver %1 could not be loaded: %2").arg(kDriverName, failure));
     // Without an answer nothing tells which library the driver uses.
     if (theirs.isEmpty())
-        throw TqError(
-            ErrorKind::Database,
-            QStringLiteral("The Qt SQLite driver could not be opened to tell which SQLite "
-                           "library it uses: %1")
-                .arg(failure));
+        driverFailed(LoadMessage(30075, {kDriverName}),
+                     QStringLiteral("The Qt driver %1 could not open a database in memory "
+                                    "to tell which SQLite library it uses: %2")
+                         .arg(kDriverName, failure));
     const QString ours = QString::fromUtf8(sqlite3_sourceid());
     if (theirs != ours)
-        throw TqError(ErrorKind::Database,
-                      QStringLiteral("The Qt SQLite driver does not use the program's SQLite "
-                                     "library (%1 %2) but another one (%3)")
-                          .arg(QString::fromUtf8(sqlite3_libversion()), ours, theirs));
+        driverFailed(LoadMessage(30076, {kDriverName, theirs, ours}),
+                     QStringLiteral("The Qt driver %1 does not use the program's SQLite library "
+                                    "(%2 %3) but another one (%4)")
+                         .arg(kDriverName, QString::fromUtf8(sqlite3_libversion()), ours, theirs));
     same = true;
 }
+
+namespace {
 
 // Whether the value is bound as Null: an empty QVariant or a null byte array.
 bool isNullValue(const QVariant &value) {
@@ -568,9 +604,12 @@ Database::Connection::Connection(const QString &path, Access access) {
 }
 
 void Database::Connection::open(const QString &path, Access access) {
-    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    RequireDatabaseDriver();
+    db = addDriverConnection(m_name);
     if (!db.isValid())
-        throw TqError(ErrorKind::Database, QStringLiteral("The SQLite driver is not available"));
+        driverFailed(LoadMessage(30074, {kDriverName}),
+                     QStringLiteral("The Qt driver %1 could not be loaded: %2")
+                         .arg(kDriverName, db.lastError().text()));
     // As a URI with mode=rw or ro, SQLite refuses a missing file instead of creating an empty
     // one.
     folder = QFileInfo(path).absolutePath();
@@ -586,9 +625,9 @@ void Database::Connection::open(const QString &path, Access access) {
     if (driverHandle.isValid() && qstrcmp(driverHandle.typeName(), "sqlite3*") == 0)
         handle = *static_cast<sqlite3 *const *>(driverHandle.constData());
     if (!handle)
-        throw TqError(ErrorKind::Database,
-                      QStringLiteral("The SQLite driver gives no connection for %1").arg(path));
-    requireTheDriversSqlite();
+        driverFailed(LoadMessage(30075, {kDriverName}),
+                     QStringLiteral("The Qt driver %1 gives no SQLite connection for %2")
+                         .arg(kDriverName, path));
     // SQLite reads the file only when it needs to; reading the schema now tells a database
     // from any other file at the open.
     firstValue(QStringLiteral("Select Count(*) From sqlite_master"));

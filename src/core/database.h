@@ -97,6 +97,12 @@ struct StoredText {
     QByteArray bytes;
 };
 
+// Checks once a process that the Qt SQLite driver can be used: it is there, it loads, it opens
+// a database, and it uses the program's own SQLite library. Throws a WordedError(Database)
+// naming the driver in words otherwise (30074 not loaded, 30075 no database opened, 30076
+// another SQLite library), with what Qt said as its detail. Every connection checks it first.
+void RequireDatabaseDriver();
+
 // An open connection to an existing SQLite database file. Each object has a connection of
 // its own, closed when the object goes, so several may be open at once; only while a
 // DatabaseSession of the same file is open in the same thread does an object use the

@@ -70,6 +70,13 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
                       LoadMessage(301, {dataLocation}) + QStringLiteral("\r\n") + reason, detail);
     };
 
+    // Without its driver no database can be read or made: said in words that name the driver,
+    // before anything is made or taken.
+    try {
+        RequireDatabaseDriver();
+    } catch (const TqError &e) {
+        return result(DatabaseLock::State::Failed, e.message(), FailureDetail(e));
+    }
     if (!QFileInfo(dataLocation).isDir())
         return failed(QFileInfo::exists(dataLocation)
                           ? LoadMessage(30043, {QDir::toNativeSeparators(dataLocation)})

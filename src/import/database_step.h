@@ -11,7 +11,8 @@ struct LockDatabaseResult {
     DatabaseLock::State state = DatabaseLock::State::Unlocked;
     // For the user: message 300 with the holder's names when another copy holds the
     // database, message 301 with the data location and, on a line of its own, why something
-    // could not be made (a missing or read-only folder, a full disk); empty when locked.
+    // could not be made (a missing or read-only folder, a full disk), or the words naming the
+    // database driver that cannot be used (RequireDatabaseDriver); empty when locked.
     QString message;
     // Failed: what exactly could not be made (for a log or a console).
     QString detail;
@@ -37,7 +38,8 @@ QString JoinFolder(const QString &folder, const QString &name);
 // The database under a data location: TQ6200.mdb in it.
 QString DatabasePathUnder(const QString &dataLocation);
 
-// The database step of the start-up, run after the settings file is read: names the data
+// The database step of the start-up, run after the settings file is read: checks the database
+// driver (RequireDatabaseDriver; Failed, nothing made, when it cannot be used), names the data
 // folder and the database under `dataLocation`, makes the data folder (one level:
 // dataLocation must exist), takes the lock file beside the database with lock, takes away the
 // mark of a clean end (TakeCleanEnd), removes what a killed run left in `appFolder`, beside

@@ -337,8 +337,11 @@ struct NoStartCase {
     const char *dataLocation; // a settings-file DataLocation below the folder, or nullptr
     bool lockHeld;            // another copy holds the database
     QStringList arguments;
-    int imageMessage = 0;     // why the image is refused, naming it: 30032, 30033 or 30034
-    bool driverFails = false; // the SQLite driver cannot open its connection in memory
+    int imageMessage = 0; // why the image is refused, naming it: 30032, 30033 or 30034
+    // The words naming the SQLite driver that cannot be used: 30075 it opens no database in
+    // memory, 30074 it cannot be loaded; 0: it can.
+    int driverMessage = 0;
+    const char *locale = nullptr; // the tool's language, when it is not the test's
     friend void PrintTo(const NoStartCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -357,10 +360,15 @@ TEST_P(ToolNoStartTest, ExitsTwoAndStoresNothing) {
         ASSERT_EQ(other.Take(path(QStringLiteral("TQ6200.LCK"))), DatabaseLock::State::Locked);
     }
     QProcessEnvironment environment;
-    if (c.driverFails)
+    if (c.locale)
+        environment.insert(QStringLiteral("LC_ALL"), QLatin1String(c.locale));
+    if (c.driverMessage) {
         environment.insert(QStringLiteral("LD_PRELOAD"),
                            QDir(QCoreApplication::applicationDirPath())
                                .filePath(QStringLiteral("libtq_driver_faults.so")));
+        if (c.driverMessage == 30074)
+            environment.insert(QStringLiteral("TQ_DRIVER_FAULT"), QStringLiteral("UNLOADABLE"));
+    }
     const test::ToolRun run = test::RunImportTool(dir.path(), c.arguments, environment);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.lines.isEmpty());
@@ -377,12 +385,13 @@ TEST_P(ToolNoStartTest, ExitsTwoAndStoresNothing) {
             LoadMessage(c.imageMessage, {image, size, QString::number(kFlashImageSize)})))
             << run.errors.toStdString();
     }
-    if (c.driverFails) {
-        // Said in words, not as a driver of another SQLite library, nor in the driver's text.
-        EXPECT_TRUE(run.errors.contains(LoadMessage(30044))) << run.errors.toStdString();
-        EXPECT_FALSE(run.errors.contains(QStringLiteral("another one")))
-            << run.errors.toStdString();
-        EXPECT_FALSE(run.errors.contains(QStringLiteral("driver"))) << run.errors.toStdString();
+    if (c.driverMessage) {
+        // Said in the user's words that name the driver, and nothing else: not as a driver of
+        // another SQLite library, not as a folder to check, never in Qt's or SQLite's text.
+        EXPECT_EQ(run.errors,
+                  QStringLiteral("tq6200-import: ") +
+                      test::MessageIn(c.locale, c.driverMessage, {QStringLiteral("QSQLITE")}) +
+                      QStringLiteral("\n"));
     }
     EXPECT_FALSE(QFileInfo::exists(database()));
 }
@@ -397,7 +406,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NoStartCase{"LockHeld", "erased", nullptr, true, {}},
                       NoStartCase{"NoDataLocation", "erased", "gone", false, {}},
                       NoStartCase{"TwoImages", "erased", nullptr, false, {"a", "b"}},
-                      NoStartCase{"DriverThatCannotOpen", "erased", nullptr, false, {}, 0, true}),
+                      NoStartCase{"DriverThatCannotOpen", "erased", nullptr, false, {}, 0, 30075},
+                      NoStartCase{"DriverThatCannotLoad", "erased", nullptr, false, {}, 0, 30074},
+                      NoStartCase{"DriverThatCannotLoadInJapanese",
+                                  "erased",
+                                  nullptr,
+                                  false,
+                                  {},
+                                  0,
+                                  30074,
+                                  "ja_JP.UTF-8"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
