@@ -113,6 +113,14 @@ def stored_rows_seeds(target):
         rows = b"".join(head(n + 1, serial, log_type=1 + n % 2)
                         for n, serial in enumerate(spellings))
         (target / f"raw_serials{grouping}").write_bytes(bytes([grouping]) + rows)
+    # Serial numbers of one length apart only past a NUL, each with an interval trend and a
+    # snapshot: a comparison that stops at the NUL gives each node the other's logs too.
+    nul_serials = [(serial, log_type) for serial in (b"A\x00x", b"A\x00y", b"a\x00y")
+                   for log_type in (1, 11)]
+    for grouping in (1, 15):
+        rows = b"".join(head(n + 1, serial, log_type=log_type)
+                        for n, (serial, log_type) in enumerate(nul_serials))
+        (target / f"nul_serials{grouping}").write_bytes(bytes([grouping]) + rows)
     rows = b"".join(head(n + 1, b"A", user=user, folder=folder) for n, (user, folder) in
                     enumerate([(b"U\x00", b"05/09"), (b"U", b"05/09\x00"), (b"u", b"\x80")]))
     (target / "raw_users").write_bytes(bytes([4]) + rows)

@@ -329,31 +329,40 @@ void exportLog(qint64 seqNo, qint64 code) {
     }
 }
 
+// The harness's own connection, open for the whole run. It writes every input's rows afresh
+// and no check here is of durability: its commits skip the syncs and the journal file, which
+// otherwise took most of each run. The program's connections open the file as ever.
+Database &harnessDatabase() {
+    static Database *const db = [] {
+        auto *opened = new Database(fuzz::Store().DatabasePath);
+        opened->execute(QStringLiteral("PRAGMA synchronous=OFF"));
+        opened->scalar(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+        return opened;
+    }();
+    return *db;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tq::fuzz::SetUpOnce();
     Input in(data, size);
-    {
-        Database db(fuzz::Store().DatabasePath);
-        for (const QString &table : LogTableNames())
-            db.execute(QStringLiteral("DELETE FROM %1").arg(table));
-        const uint8_t grouping = in.byte();
-        insertRows(db, in);
+    Database &db = harnessDatabase();
+    for (const QString &table : LogTableNames())
+        db.execute(QStringLiteral("DELETE FROM %1").arg(table));
+    const uint8_t grouping = in.byte();
+    insertRows(db, in);
 
-        try {
-            const LogTree tree = LogTree::Build(
-                db,
-                {bool(grouping & 1), bool(grouping & 2), bool(grouping & 4), bool(grouping & 8)},
-                QStringLiteral("0 #"));
-            for (const LogTreeNode &node : tree.nodes())
-                tree.BuildNodeWhere(node.key);
-            checkNodes(db, tree);
-        } catch (const TqError &) {
-            // Rows the tree cannot read are told to the user, not a finding.
-        }
+    try {
+        const LogTree tree = LogTree::Build(
+            db, {bool(grouping & 1), bool(grouping & 2), bool(grouping & 4), bool(grouping & 8)},
+            QStringLiteral("0 #"));
+        for (const LogTreeNode &node : tree.nodes())
+            tree.BuildNodeWhere(node.key);
+        checkNodes(db, tree);
+    } catch (const TqError &) {
+        // Rows the tree cannot read are told to the user, not a finding.
     }
-    Database db(fuzz::Store().DatabasePath);
     for (const DbRow &row : db.query(QStringLiteral("SELECT SeqNo, Types FROM Log_head"))) {
         try {
             exportLog(row.value(QStringLiteral("SeqNo")).toLongLong(),

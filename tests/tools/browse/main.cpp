@@ -17,7 +17,9 @@
 //                   folder), Delete, PASSWORD typed into the password prompt and Continue,
 //                   every question answered Yes; then the list. Exit status 0 deleted,
 //                   3 refused (the prompt is closed after a wrong password), 1 failed
-// Every command ends with "selection TYPE SEQ" and "buttons DETAIL INSTRUMENT". "-6200"
+// A key holds the stored identifiers as read, a NUL byte among them, which no argument can
+// hold: "\0" in a KEY stands for one. Every command ends with "selection TYPE SEQ" and
+// "buttons DETAIL INSTRUMENT". "-6200"
 // and "-DEBUG" work as on the program's command line. Message boxes go to stderr (id, tab,
 // text) and take their default button. Exit status 0 done, 1 failed (a box was shown or
 // the key names no node), 2 could not start (a database the start-up could not read, held
@@ -93,6 +95,10 @@ int notStarted(const QString &why) {
     QTextStream(stderr) << "tq6200-browse: " << QString(why).replace(QStringLiteral("\r\n"), " ")
                         << Qt::endl;
     return kExitNotStarted;
+}
+
+QString keyOfArgument(const QString &argument) {
+    return QString(argument).replace(QLatin1String("\\0"), QString(QChar(u'\0')));
 }
 
 QString line(const QStringList &fields) {
@@ -355,7 +361,7 @@ int main(int argc, char **argv) {
     QTextStream out(stdout);
     bool found = true;
     bool prompted = false;
-    const QString key = arguments.value(command == QLatin1String("shot") ? 2 : 1);
+    const QString key = keyOfArgument(arguments.value(command == QLatin1String("shot") ? 2 : 1));
     // view's picture file follows its "shot".
     const qsizetype viewShot =
         command == QLatin1String("view") ? arguments.indexOf(QLatin1String("shot")) : qsizetype(-1);

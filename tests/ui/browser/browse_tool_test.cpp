@@ -17,6 +17,16 @@ namespace {
 
 using test::ToolRun;
 
+// The log tables as another program makes them with sqlite3: texts stored in `encoding`, the
+// serial number column declared as `serialNo`.
+QString logTablesIn(const QString &encoding,
+                    const QString &serialNo = QStringLiteral("SerialNo TEXT COLLATE NOCASE")) {
+    QStringList statements = LogTableStatements();
+    statements.replaceInStrings(QStringLiteral("SerialNo TEXT COLLATE NOCASE"), serialNo);
+    return QStringLiteral("PRAGMA encoding='%1';").arg(encoding) +
+           statements.join(QStringLiteral(";\n")) + u';';
+}
+
 // tq6200-browse and tq6200-import run out of process in a program folder of their own.
 class BrowseToolTest : public test::TempFolderTest {
 protected:
@@ -79,12 +89,6 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
     };
     const QString snapShot = LoadMessage(5679);
     const QString unreadable(QChar(0xFFFD));
-    const auto tablesOf = [](const QString &encoding, const QString &serialNo) {
-        QStringList statements = LogTableStatements();
-        statements.replaceInStrings(QStringLiteral("SerialNo TEXT COLLATE NOCASE"), serialNo);
-        return QStringLiteral("PRAGMA encoding='%1';").arg(encoding) +
-               statements.join(QStringLiteral(";\n")) + u';';
-    };
     const Case cases[] = {
         {"a byte that is no UTF-8, a hidden power-event head",
          "FALSE\tFALSE\tFALSE",
@@ -128,7 +132,7 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
          head("'X1'", "'Z9'", 11),
          {QStringLiteral("2\tX1Z9 M\tZ9\t"), QStringLiteral("3\tX1Z9 O\t%1\t").arg(snapShot)},
          QStringLiteral("X1Z9 O"),
-         tablesOf(QStringLiteral("UTF-16le"), QStringLiteral("SerialNo TEXT COLLATE NOCASE"))},
+         logTablesIn(QStringLiteral("UTF-16le"))},
         {"a database in UTF-16be",
          "TRUE\tFALSE\tFALSE",
          "FolderID",
@@ -136,7 +140,7 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
          head("'X1'", "'Z9'", 11),
          {QStringLiteral("2\tX1Z9 M\tZ9\t"), QStringLiteral("3\tX1Z9 O\t%1\t").arg(snapShot)},
          QStringLiteral("X1Z9 O"),
-         tablesOf(QStringLiteral("UTF-16be"), QStringLiteral("SerialNo TEXT COLLATE NOCASE"))},
+         logTablesIn(QStringLiteral("UTF-16be"))},
         // Numbers stay numbers in a column without text affinity, and sort after Null.
         {"a number after a Null in a serial number column declared without a type",
          "TRUE\tFALSE\tFALSE",
@@ -145,7 +149,7 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
          head("Null", "'05/24'", 11) + head("123", "'05/24'", 11),
          {QStringLiteral("1\t123 S\t123\t"), QStringLiteral("3\t12305/24 O\t%1\t").arg(snapShot)},
          QStringLiteral("12305/24 O"),
-         tablesOf(QStringLiteral("UTF-8"), QStringLiteral("SerialNo"))},
+         logTablesIn(QStringLiteral("UTF-8"), QStringLiteral("SerialNo"))},
         // Another program's partial index of a path index's name holds only some rows.
         {"a partial index of a path index's name",
          "TRUE\tFALSE\tFALSE",
@@ -342,6 +346,177 @@ TEST_F(BrowseToolTest, DeleteAsksThePasswordThenDeletes) {
         run("tq6200-browse", {QStringLiteral("delete"), QStringLiteral("x M"), password}).exitCode,
         1);
     EXPECT_EQ(run("tq6200-browse", {QStringLiteral("delete"), QStringLiteral("0 #")}).exitCode, 2);
+}
+
+// A text as SQL that builds it from its code points, whatever the database's encoding: a NUL
+// byte and characters beyond U+FFFF too.
+QString sqlText(const QString &text) {
+    QStringList codes;
+    for (char32_t code : text.toUcs4())
+        codes << QString::number(code);
+    return QStringLiteral("char(%1)").arg(codes.join(u','));
+}
+
+// A list as one line, for a failure's message.
+std::string joined(const QStringList &items) {
+    return items.join(u' ').toStdString();
+}
+
+// The SeqNos of the rows of a listing or a deletion's list ("row\tSEQ LETTER\t...").
+QStringList listedSeqNos(const QStringList &lines) {
+    QStringList seqNos;
+    for (const QString &line : lines)
+        if (line.startsWith(QLatin1String("row\t")))
+            seqNos << line.section(u'\t', 1, 1).section(u' ', 0, 0);
+    seqNos.sort();
+    return seqNos;
+}
+
+// Two detectors' logs in a database that another program made in sqlite3, their serial
+// numbers apart only past a NUL byte (where the column's NOCASE collation stops comparing) or
+// stored in UTF-16, ASCII or not: each serial number's type folders list only its own logs,
+// and deleting its node deletes exactly those, with their trend files and detail rows, and
+// the other detector's stay.
+TEST_F(BrowseToolTest, ASerialNumbersNodeListsAndDeletesExactlyItsOwnLogs) {
+    struct Case {
+        const char *name;
+        const char *encoding;
+        QString mine;  // the serial number given to X1's logs, the node deleted
+        QString other; // given to X3's
+    };
+    const Case cases[] = {
+        {"apart past a NUL", "UTF-8", QStringLiteral("A\0x"), QStringLiteral("A\0y")},
+        {"UTF-16le, ASCII", "UTF-16le", QStringLiteral("X1"), QStringLiteral("X3")},
+        {"UTF-16le, not ASCII", "UTF-16le", QStringLiteral("Zähler 𝔛1"), QStringLiteral("計器 1")},
+        {"UTF-16le, apart past a NUL", "UTF-16le", QStringLiteral("A\0x"), QStringLiteral("A\0y")},
+        {"UTF-16be, not ASCII", "UTF-16be", QStringLiteral("Ä\0ä"), QStringLiteral("Ä\0Ä")},
+    };
+    const QString database = path(QStringLiteral("TQ6200.mdb"));
+    const QString data = path(QStringLiteral("Data"));
+    const QString password =
+        test::japaneseLocale() ? QStringLiteral("Pelut") : QStringLiteral("vog");
+    // Per log, the rows of each detail table.
+    QStringList detailCounts;
+    for (const QString &table : LogTableNames())
+        if (table != QLatin1String("Log_head") && table != QLatin1String("cLatestHist"))
+            detailCounts
+                << QStringLiteral("Select '%1', RelNo, Count(*) From %1 Group By RelNo").arg(table);
+    const QString details =
+        detailCounts.join(QStringLiteral(" Union All ")) + QStringLiteral(" Order By 1, 2;");
+    const QString storedSeqNos = QStringLiteral(
+        "Select group_concat(SeqNo) From (Select SeqNo From Log_head Order By SeqNo)");
+    const auto trendFiles = [&] {
+        QStringList files;
+        for (QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            files << QFileInfo(it.next()).fileName();
+        files.sort();
+        return files;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        ASSERT_TRUE(QFile::copy(test::BuildImage(QStringLiteral("data_view")),
+                                path(QStringLiteral("TQ6200.DAT"))));
+        test::Sqlite(database, logTablesIn(QLatin1String(c.encoding)));
+        ASSERT_EQ(run("tq6200-import", {}).exitCode, 0);
+        test::writeFile(path(QStringLiteral("TQ6200.ini")), "Data Select\tTRUE\tFALSE\tFALSE\r\n");
+        const auto seqNosOf = [&](const char *serial) {
+            QStringList seqNos = test::Sqlite(database, QStringLiteral("Select SeqNo From Log_head "
+                                                                       "Where SerialNo = '%1'")
+                                                            .arg(QLatin1String(serial)))
+                                     .split(u'\n');
+            seqNos.sort();
+            return seqNos;
+        };
+        const QStringList mine = seqNosOf("X1");
+        const QStringList other = seqNosOf("X3");
+        ASSERT_EQ(mine.size(), 5);
+        ASSERT_EQ(other.size(), 1);
+        test::Sqlite(database,
+                     QStringLiteral("Update Log_head Set SerialNo = %1 Where SerialNo = 'X1';"
+                                    "Update Log_head Set SerialNo = %2 Where SerialNo = 'X3';")
+                         .arg(sqlText(c.mine), sqlText(c.other)));
+        ASSERT_EQ(test::Sqlite(database, QStringLiteral("PRAGMA encoding")),
+                  QLatin1String(c.encoding));
+
+        // The serial number's node, and the type folders below it, from the tree.
+        const ToolRun tree = run("tq6200-browse", {QStringLiteral("tree")});
+        ASSERT_EQ(tree.exitCode, 0) << tree.errors.toStdString();
+        const auto nodeOf = [&](const QString &serial) {
+            QString node;
+            QStringList folders;
+            bool below = false;
+            for (const QString &line : tree.lines) {
+                const QString depth = line.section(u'\t', 0, 0);
+                if (depth == QLatin1String("1")) {
+                    below = line.section(u'\t', 2, 2) == serial;
+                    if (below)
+                        node = line.section(u'\t', 1, 1);
+                } else if (depth == QLatin1String("3") && below) {
+                    folders << line.section(u'\t', 1, 1);
+                }
+            }
+            return std::pair{node, folders};
+        };
+        // A key as an argument, its NUL bytes written as the tool reads them.
+        const auto argument = [](QString key) {
+            return key.replace(QChar(u'\0'), QStringLiteral("\\0"));
+        };
+        const auto listedBelow = [&](const QStringList &folders) {
+            QStringList seqNos;
+            for (const QString &folder : folders) {
+                const ToolRun list =
+                    run("tq6200-browse", {QStringLiteral("click"), argument(folder)});
+                EXPECT_EQ(list.exitCode, 0) << list.errors.toStdString();
+                seqNos << listedSeqNos(list.lines);
+            }
+            seqNos.sort();
+            return seqNos;
+        };
+        const auto [mineNode, mineFolders] = nodeOf(c.mine);
+        const auto [otherNode, otherFolders] = nodeOf(c.other);
+        ASSERT_FALSE(mineNode.isEmpty()) << tree.out.toStdString();
+        ASSERT_FALSE(otherNode.isEmpty()) << tree.out.toStdString();
+        EXPECT_EQ(joined(listedBelow(mineFolders)), joined(mine));
+        EXPECT_EQ(joined(listedBelow(otherFolders)), joined(other));
+
+        QStringList kept = trendFiles();
+        const qsizetype before = kept.size();
+        kept.removeIf([](const QString &file) { return file.endsWith(QLatin1String("_X1.Dat")); });
+        ASSERT_EQ(kept.size(), before - 2); // its interval and alarm trends
+        const auto detailRows = [&] {
+            return test::Sqlite(database, details).split(u'\n', Qt::SkipEmptyParts);
+        };
+        QStringList keptDetails = detailRows();
+        const qsizetype allDetails = keptDetails.size();
+        keptDetails.removeIf(
+            [&](const QString &row) { return mine.contains(row.section(u'|', 1, 1)); });
+        ASSERT_LT(keptDetails.size(), allDetails);
+        const QString allBefore = test::Sqlite(database, storedSeqNos);
+
+        const ToolRun deleted =
+            run("tq6200-browse", {QStringLiteral("delete"), argument(mineNode), password});
+        EXPECT_EQ(deleted.exitCode, 0) << deleted.errors.toStdString();
+        // Asked once, and no failure or file left told.
+        QStringList boxes = deleted.errors.split(u'\n');
+        boxes.removeIf([](const QString &line) { return !line.contains(u'\t'); });
+        ASSERT_EQ(boxes.size(), 1) << deleted.errors.toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("5339\t")));
+        QStringList left;
+        for (const QString &seqNo : allBefore.split(u','))
+            if (!mine.contains(seqNo))
+                left << seqNo;
+        EXPECT_EQ(test::Sqlite(database, storedSeqNos).toStdString(),
+                  left.join(u',').toStdString());
+        EXPECT_EQ(joined(trendFiles()), joined(kept));
+        EXPECT_EQ(joined(detailRows()), joined(keptDetails));
+
+        const ToolRun after = run("tq6200-browse", {QStringLiteral("tree")});
+        EXPECT_EQ(after.exitCode, 0) << after.errors.toStdString();
+        EXPECT_FALSE(after.out.contains(mineNode)) << after.out.toStdString();
+        EXPECT_TRUE(after.out.contains(otherNode)) << after.out.toStdString();
+    }
 }
 
 // A run that did as asked, a refused password too, ends as the window's close does: the mark
