@@ -859,7 +859,7 @@ QStringList MonthTrendFiles(const QString &folder, const QString &dataFolder,
 //   below a read-only mount or a Data folder linked to a read-only share) stops the storing:
 //   nothing of the download is stored.
 // - A write-protected month folder that is there fails only the logs whose trend files go in
-//   it, each naming its file.
+//   it, told once with their count and the folder named.
 // By the disk-fault library, and by a read-only bind mount where the test may make one. Once
 // the disk may be written, the next import stores what a clean one does.
 TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
@@ -923,17 +923,21 @@ TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
             const QStringList monthFiles = MonthTrendFiles(
                 reference, canonical + QStringLiteral("/Data"), QStringLiteral("01/26"));
             ASSERT_EQ(monthFiles.size(), 31);
+            const QString refusedFolder = QDir::toNativeSeparators(refused);
             if (c.how == Refusal::WriteProtected) {
                 EXPECT_EQ(run.lines.join('\n').toStdString(),
                           ToldLines({{0, QStringLiteral("failed, 225 of 256 logs stored")}})
                               .join('\n')
                               .toStdString())
                     << run.errors.toStdString();
-                QStringList told;
-                for (const QString &file : monthFiles)
-                    told << QStringLiteral("interval trend: ") +
-                                test::MessageIn(locale, 30073, {file, readOnly});
-                EXPECT_EQ(run.errors, told.join('\n') + QStringLiteral("\n"));
+                // The folder refuses each of its 31 files alike: told once, with the count.
+                EXPECT_EQ(run.errors,
+                          QStringLiteral("interval trend: ") +
+                              test::MessageIn(
+                                  locale, 30071,
+                                  {QStringLiteral("31"),
+                                   test::MessageIn(locale, 30077, {refusedFolder, readOnly})}) +
+                              QStringLiteral("\n"));
             } else {
                 const QString nothing = QStringLiteral("failed, nothing stored");
                 EXPECT_EQ(run.lines.join('\n').toStdString(),
@@ -948,7 +952,7 @@ TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
                               .toStdString())
                     << run.errors.toStdString();
                 const QString words =
-                    fileRefused ? test::MessageIn(locale, 30073, {monthFiles.first(), readOnly})
+                    fileRefused ? test::MessageIn(locale, 30077, {refusedFolder, readOnly})
                                 : test::MessageIn(
                                       locale, 30391,
                                       {QDir::toNativeSeparators(refused + QStringLiteral("/01")),

@@ -82,6 +82,18 @@ mode_t newFileMode() {
                       detail, systemError);
 }
 
+// Throws the failure to make the trend file at path. A folder that refuses new files
+// (read-only, or not to be written in) refuses every log's file in it alike: said of the
+// folder, it is told once with how many logs it failed, not once per file.
+[[noreturn]] void trendFileNotMade(const QString &path, const QString &detail, int systemError) {
+    if (systemError != EACCES && systemError != EPERM && systemError != EROFS)
+        trendFileNotWritten(path, detail, systemError);
+    const QString why = FileWriteFailureReason(TqError(ErrorKind::File, detail, systemError));
+    throw WordedError(ErrorKind::File,
+                      LoadMessage(30077, {QDir::toNativeSeparators(QFileInfo(path).path()), why}),
+                      detail, systemError);
+}
+
 // The errno kept of a failure to open or read a trend file: only an input/output error,
 // told in words of the trend file; any other cause keeps the system's own text.
 int inputOutputOnly(int systemError) {
@@ -384,10 +396,15 @@ StagedTrendFile::StagedTrendFile(const QString &path, const QByteArray &bytes)
     int error = 0;
     errno = 0; // what the open leaves is its own cause, never an earlier call's
     if (!m_file.open()) {
-        // The cause tells a failing or full disk from a fault of this file alone.
-        error = errno;
-        reason = m_file.errorString();
-    } else if (::fchmod(m_file.handle(), newFileMode()) != 0) {
+        // The cause tells a failing or full disk, or a folder refusing files, from a fault of
+        // this file alone.
+        const int openError = errno;
+        trendFileNotMade(
+            path,
+            QStringLiteral("Cannot make the trend file %1: %2").arg(path, m_file.errorString()),
+            openError);
+    }
+    if (::fchmod(m_file.handle(), newFileMode()) != 0) {
         error = errno;
         reason = QString::fromLocal8Bit(std::strerror(error));
     } else {
