@@ -57,18 +57,25 @@ class Sim:
         self.proc = subprocess.Popen(cmd + list(args), stdout=subprocess.PIPE, text=True)
         self.device = self.proc.stdout.readline().strip()
         self.fd = os.open(self.device, os.O_RDWR | os.O_NOCTTY)
+        self.pending = b""
 
     def send(self, text, terminator=EOT):
         os.write(self.fd, frame(text, terminator))
 
     def read(self, count=None, timeout=2.0, until=None):
-        """Reads until count bytes, a byte in until, or the time-out."""
-        data = b""
+        """Reads until at least count bytes, a byte in until, or the time-out. Bytes read past
+        a byte in until (a second reply that came in the same read) are kept for the next
+        read."""
+        data, self.pending = self.pending, b""
         end = time.monotonic() + timeout
-        while time.monotonic() < end:
+        while True:
             if count is not None and len(data) >= count:
                 break
-            if until is not None and any(b in until for b in data):
+            ends = [at for at in (data.find(bytes([b])) for b in until or ()) if at >= 0]
+            if ends:
+                data, self.pending = data[: min(ends) + 1], data[min(ends) + 1 :]
+                break
+            if time.monotonic() >= end:
                 break
             ready, _, _ = select.select([self.fd], [], [], max(0.0, end - time.monotonic()))
             if ready:
