@@ -536,6 +536,12 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
         const QTreeWidget &list = *window->dataPage().lvwLog;
         expectColumnsInView(list, *list.header(), {2, 3, 4},
                             at(QStringLiteral("Data page, type %1 listed").arg(type)));
+        // A record list's last column: a bump test's PASS or FAIL, an event's kind.
+        const FlexGrid &summary = *window->dataPage().vfgLog;
+        if (summary.TextMatrix(0, 0) == QLatin1String("DateTime")) {
+            expectColumnsInView(summary, *summary.horizontalHeader(), {summary.Cols() - 1},
+                                at(QStringLiteral("Data page, type %1 records").arg(type)));
+        }
         expectInstrumentButtonUncovered(at(QStringLiteral("Data page, type %1").arg(type)));
         window->dataPage().cmdLogInst->click();
         settle();
