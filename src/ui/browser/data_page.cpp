@@ -729,6 +729,12 @@ bool DataPage::eventFilter(QObject *watched, QEvent *event) {
             }
         }
         break;
+    case QEvent::Resize:
+        // The node's column reaches across the tree however short its names, so a click
+        // anywhere on a node's row chooses it; longer names widen it past the tree.
+        if (watched == tvwLog->viewport())
+            tvwLog->header()->setMinimumSectionSize(tvwLog->viewport()->width());
+        break;
     case QEvent::MouseButtonDblClick:
         if (watched == lvwLog->viewport())
             lvwLog_DblClick();
