@@ -229,6 +229,12 @@ Measured measure(const QTreeWidget &list, int breakAtOnce) {
                 needs.pieces = std::max(needs.pieces, WidestUnbreakablePiece(font, text));
             }
     }
+    // The marks between characters may part letters a font draws closer: a text on one line
+    // is as wide as the wider of its forms.
+    for (std::size_t col = 0; col < m.texts[0].size(); ++col) {
+        const int oneLine = std::max(m.texts[0][col].oneLine, m.texts[1][col].oneLine);
+        m.texts[0][col].oneLine = m.texts[1][col].oneLine = oneLine;
+    }
     return m;
 }
 
