@@ -52,6 +52,18 @@ bool opening(QChar c) {
     return c == QLatin1Char('(') || c == QChar(0xFF08) || c == QLatin1Char('[');
 }
 
+bool closing(QChar c) {
+    return c == QLatin1Char(')') || c == QChar(0xFF09) || c == QLatin1Char(']');
+}
+
+// Where a number in brackets meets its unit ("(100.0|%LEL)"): a line may break there as
+// between a reading and its unit outside brackets ("50.0 %LEL").
+bool unitAfterNumber(const QString &text, qsizetype i, bool inBrackets) {
+    const QChar c = text[i];
+    return inBrackets && text[i - 1].isDigit() && (c.isLetter() || c == QLatin1Char('%')) &&
+           !japanese(scriptOf(c));
+}
+
 constexpr QChar kWordJoiner{0x2060};
 constexpr QChar kZeroWidthSpace{0x200B};
 
@@ -60,6 +72,7 @@ constexpr QChar kZeroWidthSpace{0x200B};
 QString MarkWordBreaks(const QString &text) {
     QString out;
     out.reserve(text.size() * 2);
+    bool inBrackets = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (i > 0 && !text[i - 1].isSpace() && !text[i].isSpace()) {
             const Script before = scriptOf(text[i - 1]);
@@ -69,9 +82,14 @@ QString MarkWordBreaks(const QString &text) {
                 (before == Script::Digit && japanese(after));
             if (oneWord)
                 out.append(kWordJoiner);
-            else if (opening(text[i]) && !opening(text[i - 1]))
+            else if ((opening(text[i]) && !opening(text[i - 1])) ||
+                     unitAfterNumber(text, i, inBrackets))
                 out.append(kZeroWidthSpace);
         }
+        if (opening(text[i]))
+            inBrackets = true;
+        else if (closing(text[i]))
+            inBrackets = false;
         out.append(text[i]);
     }
     return out;

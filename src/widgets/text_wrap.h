@@ -14,7 +14,8 @@ namespace tq {
 // The text with zero-width marks that keep word wrap from breaking it inside a word: a run
 // of Japanese characters of one script (kanji, hiragana or katakana, half width included)
 // with the digits in it is one word, as a Latin word is. Lines then break at blanks, where
-// a Japanese run meets another script, and before an opening bracket that follows a word.
+// a Japanese run meets another script, before an opening bracket that follows a word, and
+// in brackets where a number meets its unit ("(100.0|%LEL)").
 // The marks show nothing: the text reads and measures as before.
 QString MarkWordBreaks(const QString &text);
 

@@ -121,8 +121,9 @@ QStringList piecesOf(const QFont &font, const QString &text) {
     return pieces;
 }
 
-// Headings break only where a word ends: at blanks, where Japanese meets another script
-// and before a bracket; never inside a run of kanji or of katakana.
+// Headings break only where a word ends: at blanks, where Japanese meets another script,
+// before a bracket and between a number and its unit in brackets; never inside a run of
+// kanji or of katakana.
 TEST(TextWrap, HeadingsBreakOnlyWhereAWordEnds) {
     const std::vector<std::pair<QString, QStringList>> cases = {
         {QStringLiteral("ｵｰﾄｷｬﾙ"), {QStringLiteral("ｵｰﾄｷｬﾙ")}},
@@ -135,6 +136,14 @@ TEST(TextWrap, HeadingsBreakOnlyWhereAWordEnds) {
          {QStringLiteral("ｲﾝﾀｰﾊﾞﾙ"), QStringLiteral("時間"), QStringLiteral("(秒)")}},
         {QStringLiteral("Cal.Due(Days)"), {QStringLiteral("Cal.Due"), QStringLiteral("(Days)")}},
         {QStringLiteral("Last Download"), {QStringLiteral("Last"), QStringLiteral("Download")}},
+        // A gas title's unit may go to the next line, its number and each word stay whole.
+        {QStringLiteral("CH4 (100.0%LEL)"),
+         {QStringLiteral("CH4"), QStringLiteral("(100.0"), QStringLiteral("%LEL)")}},
+        {QStringLiteral("CO(500ppm)"),
+         {QStringLiteral("CO"), QStringLiteral("(500"), QStringLiteral("ppm)")}},
+        {QStringLiteral("(05/24)"), {QStringLiteral("(05/24)")}},
+        {QStringLiteral("H2S2"), {QStringLiteral("H2S2")}},
+        {QStringLiteral("(1ｱ)"), {QStringLiteral("(1ｱ)")}},
     };
     QFont font;
     font.setPointSize(12);

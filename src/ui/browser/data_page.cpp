@@ -358,9 +358,9 @@ void DataPage::showListRows() {
     QList<QTreeWidgetItem *> items;
     items.reserve(m_listing.rows.size());
     QHash<QString, QIcon> icons;
-    // A stored log's name and serial number may break anywhere, to give way to the columns
-    // after them.
-    const int anywhereColumns = m_listing.kind == LogListing::Kind::Logs ? 2 : 0;
+    // A stored log's name, serial number, station and user may break anywhere (see
+    // fitListColumns).
+    const int anywhereColumns = m_listing.kind == LogListing::Kind::Logs ? 4 : 0;
     for (const LogListRow &row : m_listing.rows) {
         auto *item = new QTreeWidgetItem();
         item->setData(0, kKeyRole, row.key);
@@ -382,10 +382,13 @@ void DataPage::showListRows() {
 }
 
 void DataPage::fitListColumns() {
+    // A stored log's name and serial number break at once to give way to the columns after
+    // them; a station or user without blanks only rather than leave fewer rows in view.
+    const bool logs = m_listing.kind == LogListing::Kind::Logs;
     FitListColumns(*lvwLog, m_listing.headings,
-                   m_listing.kind == LogListing::Kind::Folders
-                       ? std::vector<double>{0.30, 0.25, 0.44}
-                       : std::vector<double>{0.25, 0.16, 0.16, 0.15, 0.27});
+                   logs ? std::vector<double>{0.25, 0.16, 0.16, 0.15, 0.27}
+                        : std::vector<double>{0.30, 0.25, 0.44},
+                   logs ? 2 : 0);
 }
 
 void DataPage::selectFirstRow() {
@@ -728,6 +731,12 @@ bool DataPage::eventFilter(QObject *watched, QEvent *event) {
                 }
             }
         }
+        break;
+    case QEvent::Resize:
+        // The node's column reaches across the tree however short its names, so a click
+        // anywhere on a node's row chooses it; longer names widen it past the tree.
+        if (watched == tvwLog->viewport())
+            tvwLog->header()->setMinimumSectionSize(tvwLog->viewport()->width());
         break;
     case QEvent::MouseButtonDblClick:
         if (watched == lvwLog->viewport())

@@ -38,6 +38,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         QSize hint = QStyledItemDelegate::sizeHint(option, index); // the text on one line
         hint.setHeight(hint.height() - option.fontMetrics.height() + textHeight(index));
+        scrollByPixelsPast(index, hint.height());
         return hint;
     }
 
@@ -69,6 +70,27 @@ protected:
     }
 
 private:
+    // A row taller than the list, wherever it stands, would show its top alone a row at a
+    // time: the list then scrolls by pixels, from after the layout that asked, where the
+    // row is still that tall at the columns' widths then.
+    void scrollByPixelsPast(const QModelIndex &index, int rowHeight) const {
+        if (!tallerThanTheList(*m_view, rowHeight) ||
+            m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+            return;
+        QMetaObject::invokeMethod(
+            m_view,
+            [view = m_view, row = QPersistentModelIndex(index)] {
+                if (row.isValid() && tallerThanTheList(*view, view->sizeHintForIndex(row).height()))
+                    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+            },
+            Qt::QueuedConnection);
+    }
+
+    static bool tallerThanTheList(const QTreeView &view, int rowHeight) {
+        const int shown = view.viewport()->height();
+        return shown > 0 && rowHeight > shown;
+    }
+
     int room(int col) const {
         return m_view->columnWidth(col) - (col < int(m_beside.size()) ? m_beside[col] : 0);
     }
@@ -143,39 +165,87 @@ struct TextNeeds {
     int pieces = 0;  // its widest piece that no line break divides
 };
 
+// How the texts of the columns after the first `breakAtOnce` may break: at their words
+// alone, or where the cell's text lets them (an identifier between any two characters) as
+// the last resort before the list shows fewer rows.
+enum class Breaks { Words, Anywhere };
+
 struct Measured {
+    int breakAtOnce = 0;
     std::vector<const QTreeWidgetItem *> rows; // the rows in view and after them
-    std::vector<TextNeeds> texts;              // per column
+    std::vector<TextNeeds> texts[2];           // per column, by Breaks
+
+    QString textAs(const QTreeWidgetItem &item, int col, Breaks breaks) const {
+        const QVariant plain = item.data(col, kListPlainTextRole);
+        return breaks == Breaks::Anywhere || col < breakAtOnce || !plain.isValid()
+                   ? item.text(col)
+                   : BreakableListText(plain.toString(), false);
+    }
 };
 
-Measured measure(const QTreeWidget &list) {
+// Each column's texts of most characters in the whole list, wherever they stand: the rows
+// that may take the most lines. Counting characters costs nothing next to laying texts out.
+std::vector<int> longestRows(const QTreeWidget &list) {
+    const int columns = list.columnCount();
+    std::vector<int> rows(std::size_t(columns), -1);
+    std::vector<qsizetype> lengths(std::size_t(columns), -1);
+    for (int row = 0; row < list.topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list.topLevelItem(row);
+        for (int col = 0; col < columns; ++col) {
+            const qsizetype length = item->text(col).size();
+            if (length > lengths[std::size_t(col)]) {
+                lengths[std::size_t(col)] = length;
+                rows[std::size_t(col)] = row;
+            }
+        }
+    }
+    return rows;
+}
+
+Measured measure(const QTreeWidget &list, int breakAtOnce) {
     Measured m;
+    m.breakAtOnce = breakAtOnce;
     const QFont font = list.font();
     const QModelIndex top = list.indexAt(QPoint(0, 0));
     const int first = top.isValid() ? top.row() : 0;
     const int end = std::min(list.topLevelItemCount(), first + kMeasuredRows);
-    for (int row = std::max(0, end - kMeasuredRows); row < end; ++row)
+    const int begin = std::max(0, end - kMeasuredRows);
+    for (int row = begin; row < end; ++row)
         m.rows.push_back(list.topLevelItem(row));
-    m.texts.resize(std::size_t(list.columnCount()));
-    for (const QTreeWidgetItem *item : m.rows)
-        for (int col = 0; col < list.columnCount(); ++col) {
-            const QString text = item->text(col);
-            if (text.isEmpty())
-                continue;
-            TextNeeds &needs = m.texts[std::size_t(col)];
-            needs.oneLine = std::max(needs.oneLine, OneLineTextWidth(font, text));
-            needs.pieces = std::max(needs.pieces, WidestUnbreakablePiece(font, text));
-        }
+    for (int row : longestRows(list))
+        if (row >= 0 && (row < begin || row >= end) &&
+            std::ranges::find(m.rows, list.topLevelItem(row)) == m.rows.end())
+            m.rows.push_back(list.topLevelItem(row));
+    for (Breaks breaks : {Breaks::Words, Breaks::Anywhere}) {
+        std::vector<TextNeeds> &texts = m.texts[int(breaks)];
+        texts.resize(std::size_t(list.columnCount()));
+        for (const QTreeWidgetItem *item : m.rows)
+            for (int col = 0; col < list.columnCount(); ++col) {
+                const QString text = m.textAs(*item, col, breaks);
+                if (text.isEmpty())
+                    continue;
+                TextNeeds &needs = texts[std::size_t(col)];
+                needs.oneLine = std::max(needs.oneLine, OneLineTextWidth(font, text));
+                needs.pieces = std::max(needs.pieces, WidestUnbreakablePiece(font, text));
+            }
+    }
+    // The marks between characters may part letters a font draws closer: a text on one line
+    // is as wide as the wider of its forms.
+    for (std::size_t col = 0; col < m.texts[0].size(); ++col) {
+        const int oneLine = std::max(m.texts[0][col].oneLine, m.texts[1][col].oneLine);
+        m.texts[0][col].oneLine = m.texts[1][col].oneLine = oneLine;
+    }
     return m;
 }
 
 // The least width of a column's texts (beside room left out) at which none takes more
 // than `lines` lines.
-int leastInLines(const QFont &font, const Measured &m, int col, const TextNeeds &needs, int lines) {
+int leastInLines(const QFont &font, const Measured &m, int col, Breaks breaks, int lines) {
+    const TextNeeds &needs = m.texts[int(breaks)][std::size_t(col)];
     int width = std::max(needs.pieces, (needs.oneLine + lines - 1) / lines);
     const auto tooMany = [&](int at) {
         return std::ranges::any_of(m.rows, [&](const QTreeWidgetItem *item) {
-            const QString text = item->text(col);
+            const QString text = m.textAs(*item, col, breaks);
             return !text.isEmpty() && WrappedLineCount(font, text, at) > lines;
         });
     };
@@ -238,10 +308,10 @@ void UseFittedRows(QTreeWidget &list) {
 }
 
 void FitListColumns(QTreeWidget &list, const QStringList &headings,
-                    const std::vector<double> &shares) {
+                    const std::vector<double> &shares, int breakAtOnce) {
     auto *rows = static_cast<FittedRowDelegate *>(list.itemDelegate());
     const int columns = int(headings.size());
-    const Measured m = measure(list);
+    const Measured m = measure(list, breakAtOnce);
     const QFont font = list.font();
     std::vector<int> beside;
     for (int col = 0; col < columns; ++col)
@@ -278,32 +348,39 @@ void FitListColumns(QTreeWidget &list, const QStringList &headings,
             shared.push_back(int(
                 std::lround(room * share / std::accumulate(shares.begin(), shares.end(), 0.0))));
         std::vector<int> oneLine;
+        const std::vector<TextNeeds> &words = m.texts[int(Breaks::Words)];
         for (int col = 0; col < columns; ++col)
-            oneLine.push_back(std::max(m.texts[col].oneLine + beside[col], oneLineHeadings[col]));
+            oneLine.push_back(std::max(words[col].oneLine + beside[col], oneLineHeadings[col]));
         if (sum(oneLine) <= room) {
             setHeadings(list, headings, headings);
             return FitToContents(shared, oneLine);
         }
         setHeadings(list, twoLines, headings);
+        // More rows in view before whole words in the columns after the name.
         for (int rowsInView : kRowsInView) {
             const int lines =
                 std::max(1, (viewHeight() / rowsInView - padding) / std::max(lineHeight, 1));
-            for (int col = 0; col < columns; ++col) {
-                const TextNeeds &texts = m.texts[col];
-                const int text = texts.oneLine > 0 ? leastInLines(font, m, col, texts, lines) : 0;
-                needs[col] = {
-                    .oneLine = std::max(texts.oneLine + beside[col], twoLineHeadings[col]),
-                    .least = std::max(text > 0 ? text + beside[col] : 0, twoLineHeadings[col])};
+            for (Breaks breaks : {Breaks::Words, Breaks::Anywhere}) {
+                for (int col = 0; col < columns; ++col) {
+                    const TextNeeds &texts = m.texts[int(breaks)][col];
+                    const int text =
+                        texts.oneLine > 0 ? leastInLines(font, m, col, breaks, lines) : 0;
+                    needs[col] = {
+                        .oneLine = std::max(texts.oneLine + beside[col], twoLineHeadings[col]),
+                        .least = std::max(text > 0 ? text + beside[col] : 0, twoLineHeadings[col])};
+                }
+                if (std::accumulate(needs.begin(), needs.end(), 0,
+                                    [](int total, const ListColumnNeeds &need) {
+                                        return total + need.least;
+                                    }) <= room)
+                    return ListColumnWidths(room, shared, needs);
             }
-            if (std::accumulate(needs.begin(), needs.end(), 0,
-                                [](int total, const ListColumnNeeds &need) {
-                                    return total + need.least;
-                                }) <= room)
-                break;
         }
         return ListColumnWidths(room, shared, needs);
     };
+    int columnsWidth = 0;
     const auto apply = [&](const std::vector<int> &widths) {
+        columnsWidth = sum(widths);
         for (int col = 0; col < columns; ++col)
             list.setColumnWidth(col, widths[col]);
         rows->setBeside(beside);
@@ -323,12 +400,16 @@ void FitListColumns(QTreeWidget &list, const QStringList &headings,
         barShown = true;
         apply(widthsFor(inner - bar));
     }
-    // A row taller than the list would show its top alone, a row at a time.
+    // A row taller than the list would show its top alone, a row at a time. Columns wider
+    // than the list bring a sideways bar, which takes its height.
     int tallest = 0;
     for (const QTreeWidgetItem *item : m.rows)
-        tallest = std::max(tallest, rows->textHeight(list.indexFromItem(item)));
-    list.setVerticalScrollMode(tallest > viewHeight() ? QAbstractItemView::ScrollPerPixel
-                                                      : QAbstractItemView::ScrollPerItem);
+        tallest = std::max(tallest, rows->textHeight(list.indexFromItem(item)) + padding);
+    const int shown = viewHeight() - (columnsWidth > inner - (barShown ? bar : 0)
+                                          ? list.horizontalScrollBar()->sizeHint().height()
+                                          : 0);
+    list.setVerticalScrollMode(tallest > shown ? QAbstractItemView::ScrollPerPixel
+                                               : QAbstractItemView::ScrollPerItem);
     // The view measures its rows anew, each when it shows it.
     list.doItemsLayout();
 }

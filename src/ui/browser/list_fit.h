@@ -38,12 +38,15 @@ QString BreakableListText(const QString &text, bool anywhere);
 void UseFittedRows(QTreeWidget &list);
 
 // Fits the columns of a list with fitted rows to its width, from the rows in view and
-// after them up to a hundred (each column holds texts of one form): every text on one
-// line and the headings on one line where the room holds them, else the headings on two
-// lines and the rows as ListColumnWidths breaks them, no row in more lines than a third of
-// what the list shows. A vertical scroll bar that the rows will bring keeps its width; a
-// row still taller than the list scrolls by pixels.
+// after them up to a hundred (each column holds texts of one form) and the rows that hold
+// each column's longest text: every text on one line and the headings on one line where
+// the room holds them, else the headings on two lines and the rows as ListColumnWidths
+// breaks them, no row in more lines than a third of what the list shows, or else a half,
+// or else all. The texts of the first `breakAtOnce` columns break as their cells let them;
+// those of the columns after them keep their words unless that leaves fewer rows in view.
+// A vertical scroll bar that the rows will bring keeps its width; a row taller than the
+// list, measured now or when the list shows it, makes it scroll by pixels.
 void FitListColumns(QTreeWidget &list, const QStringList &headings,
-                    const std::vector<double> &shares);
+                    const std::vector<double> &shares, int breakAtOnce);
 
 } // namespace tq

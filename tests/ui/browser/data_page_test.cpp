@@ -7,10 +7,13 @@
 #include "widgets/twips.h"
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -169,6 +172,26 @@ TEST_F(DataPageTest, PressesRecordTheLastKeyAndRightClicksOpenTheMenu) {
     EXPECT_EQ(listKeys(), QStringList{"05/09 M"});
     EXPECT_EQ(gridRow(0), before);
     EXPECT_EQ(page->LastHitKey(), QStringLiteral("3 G"));
+}
+
+TEST_F(DataPageTest, AClickAnywhereOnANodesRowChoosesIt) {
+    store({.seqNo = 3});
+    store({.type = 12, .names = "CHANGE", .seqNo = 4});
+    build();
+    frame.show();
+    page->tvwLog->expandAll();
+    QCoreApplication::processEvents();
+    QTreeWidget &tree = *page->tvwLog;
+    // Right of a short name, at the tree's far edge, and beside a long one.
+    for (const char *key : {"05/09 M", "05/09 I", "0 #"}) {
+        SCOPED_TRACE(key);
+        const QRect row = tree.visualItemRect(node(key));
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          QPoint(tree.viewport()->width() - 2, row.center().y()));
+        EXPECT_EQ(DataPage::keyOf(tree.currentItem()), QString::fromLatin1(key));
+        EXPECT_EQ(page->LastHitKey(), QString::fromLatin1(key));
+    }
+    EXPECT_FALSE(tree.horizontalScrollBar()->isVisible());
 }
 
 TEST_F(DataPageTest, ColumnClicksSortThenReverse) {

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLocale>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -123,17 +124,18 @@ TEST_F(ListFitTest, LongAndShortListsKeepTheirColumnsAndSeveralRowsInView) {
                 if (window.width() >= 1280) {
                     EXPECT_LE(columns, list.viewport()->width()) << at;
                 }
-                // No row in more lines than the list shows; three rows in view at the
-                // default font.
+                // No row in more lines than the list shows; three rows in view (two in the
+                // wider Japanese font at 12 points), user IDs without blanks
+                // ("OPERATOR-120") broken rather than leave fewer.
                 for (int row = 0; row < 3; ++row)
                     EXPECT_LE(list.visualItemRect(list.topLevelItem(row)).height(),
                               list.viewport()->height())
                         << at;
-                if (points < kLargestFontSize) {
-                    EXPECT_LE(list.visualItemRect(list.topLevelItem(2)).bottom(),
-                              list.viewport()->height())
-                        << at;
-                }
+                const bool japanese = QLocale::system().language() == QLocale::Japanese;
+                const int lastInView = japanese && points >= kLargestFontSize ? 1 : 2;
+                EXPECT_LE(list.visualItemRect(list.topLevelItem(lastInView)).bottom(),
+                          list.viewport()->height())
+                    << at;
                 // A name breaks only where the columns after it have no more to give.
                 const int nameLine = list.fontMetrics().horizontalAdvance(
                                          DataPage::plainTextOf(list.topLevelItem(0), 0)) +
@@ -145,19 +147,31 @@ TEST_F(ListFitTest, LongAndShortListsKeepTheirColumnsAndSeveralRowsInView) {
     }
 }
 
-TEST_F(ListFitTest, ALongListIsFittedFromTheRowsInView) {
-    // Rows far below the first hundred are measured when they are shown, not when listed:
-    // a name longer than the others there still gets its own lines.
-    storeLogs(150);
-    store({.names = QStringLiteral("zz_") + QString(60, QLatin1Char('W'))});
-    ASSERT_NO_FATAL_FAILURE(listAt(QSize(776, 550), kLargestFontSize));
+TEST_F(ListFitTest, EveryRowOfALongListFitsTheListOrScrollsByPixels) {
+    // Far below the first hundred, the longest station of all.
+    storeLogs(300);
+    const QString station = QStringLiteral("NORTH GATE PUMP HOUSE BOILER ROOM 7");
+    store({.station = station, .names = QStringLiteral("zz")});
+    ASSERT_NO_FATAL_FAILURE(listAt(QSize(776, 550), 9));
     QTreeWidget &list = *page->lvwLog;
-    QTreeWidgetItem *last = list.topLevelItem(list.topLevelItemCount() - 1);
-    ASSERT_EQ(DataPage::plainTextOf(last, 0),
-              QStringLiteral("zz_") + QString(60, QLatin1Char('W')));
-    list.scrollToItem(last);
+    QTreeWidgetItem *longStation = list.topLevelItem(list.topLevelItemCount() - 1);
+    ASSERT_EQ(DataPage::plainTextOf(longStation, 2), station);
+    // It was measured with the rows in view: its row takes no more than a third of the
+    // list, as they do.
+    list.scrollToItem(longStation);
     QCoreApplication::processEvents();
-    EXPECT_GE(list.visualItemRect(last).height(), 2 * list.fontMetrics().height());
+    EXPECT_LE(list.visualItemRect(longStation).height(), list.viewport()->height() / 3);
+    EXPECT_EQ(list.verticalScrollMode(), QAbstractItemView::ScrollPerItem);
+
+    // A row that the fit did not measure (its name changed since) and that is taller than
+    // the list, once shown, makes the list scroll by pixels to show its end.
+    QTreeWidgetItem *changed = list.topLevelItem(200);
+    changed->setText(0, BreakableListText(QString(150, QLatin1Char('W')), true));
+    list.scrollToItem(changed);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_GT(list.visualItemRect(changed).height(), list.viewport()->height());
+    EXPECT_EQ(list.verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // the heading rows of every grid are shown, no two buttons or boxes overlap, no two push
 // buttons side by side touch, a dialog's buttons keep clear of its edges, and the Data
 // page's Instrument button is never covered.
+#include "core/database.h"
 #include "core/messages.h"
 #include "import/import_pipeline.h"
 #include "main_window_fixture.h"
@@ -536,6 +537,12 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
         const QTreeWidget &list = *window->dataPage().lvwLog;
         expectColumnsInView(list, *list.header(), {2, 3, 4},
                             at(QStringLiteral("Data page, type %1 listed").arg(type)));
+        // A record list's last column: a bump test's PASS or FAIL, an event's kind.
+        const FlexGrid &summary = *window->dataPage().vfgLog;
+        if (summary.TextMatrix(0, 0) == QLatin1String("DateTime")) {
+            expectColumnsInView(summary, *summary.horizontalHeader(), {summary.Cols() - 1},
+                                at(QStringLiteral("Data page, type %1 records").arg(type)));
+        }
         expectInstrumentButtonUncovered(at(QStringLiteral("Data page, type %1").arg(type)));
         window->dataPage().cmdLogInst->click();
         settle();
@@ -554,6 +561,33 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
                                             .arg(type)
                                             .arg(view->objectName())));
         }
+    }
+}
+
+// Stations with long names and users without blanks ("OPERATOR-12"): every listed type
+// keeps its station, user and date in view and room for three rows, each row no more than
+// a third of the list.
+TEST_P(ScreenFitTest, TheDataListWithLongIdentifiers) {
+    Database(Globals().DatabasePath)
+        .execute(QStringLiteral("Update Log_head Set StationID = 'BOILER ROOM ' || SeqNo, "
+                                "UserID = 'OPERATOR-' || (SeqNo + 10)"));
+    window->dataPage().setLogTreeStale(true);
+    window->cmdInst_Click(MenuButton::Data);
+    const std::vector<LogType> types = storedTypes();
+    ASSERT_FALSE(types.empty());
+    for (LogType kind : types) {
+        window->cmdInst_Click(MenuButton::Data);
+        clickTypeFolder(kind);
+        settle();
+        const QString where =
+            at(QStringLiteral("Data page, long identifiers, type %1").arg(LogTypeCode(kind)));
+        expectFits(window.get(), where);
+        const QTreeWidget &list = *window->dataPage().lvwLog;
+        expectColumnsInView(list, *list.header(), {2, 3, 4}, where);
+        for (int row = 0; row < list.topLevelItemCount(); ++row)
+            EXPECT_LE(3 * list.visualItemRect(list.topLevelItem(row)).height(),
+                      list.viewport()->height())
+                << where.toStdString() << ", row " << row;
     }
 }
 
