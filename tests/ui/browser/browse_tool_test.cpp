@@ -34,6 +34,18 @@ protected:
         return test::RunTool(QLatin1String(tool), arguments,
                              {.folder = dir.path(), .environment = {}});
     }
+
+    // The program folder emptied and the data_view image imported again, into a database
+    // that another program made first with `made` (none when empty).
+    ToolRun importIntoAFreshFolder(const QString &made) {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        QFile::copy(test::BuildImage(QStringLiteral("data_view")),
+                    path(QStringLiteral("TQ6200.DAT")));
+        if (!made.isEmpty())
+            test::Sqlite(path(QStringLiteral("TQ6200.mdb")), made);
+        return run("tq6200-import", {});
+    }
 };
 
 TEST_F(BrowseToolTest, QuotesAndSlashesOfImportedIdentifiersBrowse) {
@@ -165,13 +177,7 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
     const QString database = path(QStringLiteral("TQ6200.mdb"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(dir.path()).removeRecursively();
-        QDir().mkpath(dir.path());
-        ASSERT_TRUE(QFile::copy(test::BuildImage(QStringLiteral("data_view")),
-                                path(QStringLiteral("TQ6200.DAT"))));
-        if (!c.made.isEmpty())
-            test::Sqlite(database, c.made);
-        ASSERT_EQ(run("tq6200-import", {}).exitCode, 0);
+        ASSERT_EQ(importIntoAFreshFolder(c.made).exitCode, 0);
         test::writeFile(path(QStringLiteral("TQ6200.ini")),
                         QByteArray("Data Select\t") + c.boxes + "\r\n");
         test::Sqlite(database, c.heads);
@@ -414,12 +420,7 @@ TEST_F(BrowseToolTest, ASerialNumbersNodeListsAndDeletesExactlyItsOwnLogs) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(dir.path()).removeRecursively();
-        QDir().mkpath(dir.path());
-        ASSERT_TRUE(QFile::copy(test::BuildImage(QStringLiteral("data_view")),
-                                path(QStringLiteral("TQ6200.DAT"))));
-        test::Sqlite(database, logTablesIn(QLatin1String(c.encoding)));
-        ASSERT_EQ(run("tq6200-import", {}).exitCode, 0);
+        ASSERT_EQ(importIntoAFreshFolder(logTablesIn(QLatin1String(c.encoding))).exitCode, 0);
         test::writeFile(path(QStringLiteral("TQ6200.ini")), "Data Select\tTRUE\tFALSE\tFALSE\r\n");
         const auto seqNosOf = [&](const char *serial) {
             QStringList seqNos = test::Sqlite(database, QStringLiteral("Select SeqNo From Log_head "
