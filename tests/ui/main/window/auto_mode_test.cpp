@@ -144,7 +144,7 @@ TEST_F(AutoModeTest, ClearsOnlyWhatArrivedWholeAndAlwaysSwitchesOff) {
         if (c.cleared) {
             EXPECT_LT(sent.indexOf(QStringLiteral("XC,W,")), sent.indexOf(QStringLiteral("RO,W,")));
         }
-        EXPECT_TRUE(sim->state().value(QStringLiteral("powered_off")).toBool());
+        EXPECT_TRUE(poweredOff());
         // The power-off's reset emptied the log: a run that got everything ends with its
         // closing line alone; one that did not keeps its red lines, the failures and why,
         // and ends in red, whatever reply had arrived.
@@ -212,7 +212,7 @@ TEST_F(AutoModeTest, AFailedRunStaysReadableUntilTheNextDetectorIsServed) {
     const QString filler = store + QStringLiteral("/filler");
     ASSERT_TRUE(FillFileSystem(filler));
     ASSERT_TRUE(waitFor([this] { return screenHasText(5411); }, 60000));
-    EXPECT_TRUE(sim->state().value(QStringLiteral("powered_off")).toBool());
+    EXPECT_TRUE(poweredOff());
     EXPECT_FALSE(sim->commands().contains(QStringLiteral("XC,W,")));
 
     Lines expected = runFailures();
@@ -250,8 +250,7 @@ TEST_F(AutoModeTest, AnAcknowledgedPowerOffEndsOnTheSwitchOff) {
             settle();
             press(DownCommand::PowerOff);
         }
-        ASSERT_TRUE(waitFor(
-            [this] { return sim->state().value(QStringLiteral("powered_off")).toBool(); }, 60000));
+        ASSERT_TRUE(waitFor([this] { return poweredOff(); }, 60000));
         const uclPvif &link = window->uclPV7130();
         ASSERT_TRUE(waitFor([&] { return uclPvifProbe::linkState(link) == LinkStateCode::Polling; },
                             10000));

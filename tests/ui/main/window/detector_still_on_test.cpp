@@ -87,11 +87,8 @@ TEST_F(DetectorStillOnTest, OneThatStaysOnIsServedAgainAfterItsConverterWent) {
 
     ASSERT_NO_FATAL_FAILURE(unplug());
     EXPECT_TRUE(screenHas(30325, kLogRed));
-    sim = std::make_unique<Simulator>(
-        QStringList{QStringLiteral("--link"), link(), QStringLiteral("--image"), FullImage()});
-    ASSERT_FALSE(sim->device().isEmpty());
-    EXPECT_TRUE(waitFor(
-        [this] { return sim->state().value(QStringLiteral("powered_off")).toBool(); }, 90000))
+    ASSERT_NO_FATAL_FAILURE(plugBackIn());
+    EXPECT_TRUE(waitFor([this] { return poweredOff(); }, 90000))
         << "the detector plugged back in was not served";
     EXPECT_EQ(serialLogCount(5501), 2);
 }

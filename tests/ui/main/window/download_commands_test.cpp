@@ -63,7 +63,7 @@ TEST_F(DownloadCommandsTest, CommandsFollowTheConnectionAndEachCommand) {
     EXPECT_EQ(window->Upload().Form(), nullptr);
     // After a power-off nothing is available until the next connection.
     press(DownCommand::PowerOff);
-    EXPECT_TRUE(sim->state().value(QStringLiteral("powered_off")).toBool());
+    EXPECT_TRUE(poweredOff());
     EXPECT_EQ(downloadCommands(), kNoCommands);
     EXPECT_TRUE(window->controls().cmdInst[MenuButton::Exit]->isEnabled());
 }

@@ -113,6 +113,15 @@ protected:
         settle();
     }
 
+    // Plugged in again at the link: a detector with the full image.
+    void plugBackIn() {
+        sim = std::make_unique<Simulator>(
+            QStringList{QStringLiteral("--link"), link(), QStringLiteral("--image"), FullImage()});
+        ASSERT_FALSE(sim->device().isEmpty());
+    }
+    // Whether the detector was switched off: its run went through to the end.
+    bool poweredOff() const { return sim->state().value(QStringLiteral("powered_off")).toBool(); }
+
     static bool waitFor(const std::function<bool()> &done, int ms = 20000) {
         const QDeadlineTimer deadline(ms);
         while (!done() && !deadline.hasExpired())

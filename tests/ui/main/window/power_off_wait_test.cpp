@@ -50,8 +50,7 @@ TEST_F(PowerOffWaitTest, EndsWhileTheLineIsPolled) {
     sim = std::make_unique<test::Simulator>(QStringList{
         QStringLiteral("--link"), link(), QStringLiteral("--image"), test::FullImage()});
     ASSERT_FALSE(sim->device().isEmpty());
-    EXPECT_TRUE(waitFor(
-        [this] { return sim->state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
+    EXPECT_TRUE(waitFor([this] { return poweredOff(); }, 60000))
         << "the next detector was not served";
 }
 

@@ -162,11 +162,8 @@ TEST_F(RefusedPowerOffTest, TheAutomaticModeServesTheDetectorOnceUntilItLeaves) 
 
     // It leaves the line, and the detector plugged in next is served.
     ASSERT_NO_FATAL_FAILURE(unplug());
-    sim = std::make_unique<Simulator>(
-        QStringList{QStringLiteral("--link"), link(), QStringLiteral("--image"), FullImage()});
-    ASSERT_FALSE(sim->device().isEmpty());
-    EXPECT_TRUE(waitFor(
-        [this] { return sim->state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
+    ASSERT_NO_FATAL_FAILURE(plugBackIn());
+    EXPECT_TRUE(waitFor([this] { return poweredOff(); }, 60000))
         << "the next detector was not served";
     EXPECT_TRUE(waitFor([this] { return screenHas(5410, kLogAutoEnd); }, 20000));
     EXPECT_EQ(serialLogCount(5501), 2);
@@ -273,11 +270,8 @@ TEST_F(RefusedPowerOffTest, AConverterPulledOutDuringARunLeavesTheLine) {
     EXPECT_EQ(lamp(Lamp::SerialPort), kLampOffColors.fill);
     EXPECT_EQ(lamp(Lamp::Connect), kLampOffColors.fill);
 
-    sim = std::make_unique<Simulator>(
-        QStringList{QStringLiteral("--link"), link(), QStringLiteral("--image"), FullImage()});
-    ASSERT_FALSE(sim->device().isEmpty());
-    EXPECT_TRUE(waitFor(
-        [this] { return sim->state().value(QStringLiteral("powered_off")).toBool(); }, 60000))
+    ASSERT_NO_FATAL_FAILURE(plugBackIn());
+    EXPECT_TRUE(waitFor([this] { return poweredOff(); }, 60000))
         << "the detector plugged back was not served";
     EXPECT_FALSE(screenHasText(30328));
     EXPECT_TRUE(waitFor([this] { return screenHas(5410, kLogAutoEnd); }, 20000));
