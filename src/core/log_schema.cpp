@@ -204,9 +204,12 @@ void judgeTables(Database &db, const QString &path) {
 }
 
 // Every page of the database is in its file, whole, or in its write-ahead log (logBeside).
-// The log is read after the length was: a checkpoint meanwhile only moves pages from the log
-// into the file, which is measured last.
+// A file that holds them all needs no log read. Otherwise the log is read before the file is
+// measured again: a checkpoint meanwhile only moves pages from the log into the file, which
+// is measured last.
 void requireEveryPage(const QString &path, qint64 pageSize, qint64 pageCount, bool logBeside) {
+    if (QFileInfo(path).size() >= pageCount * pageSize)
+        return;
     const WriteAheadLogPages log =
         logBeside ? ReadWriteAheadLogPages(writeAheadLogOf(path)) : WriteAheadLogPages{};
     const qint64 size = QFileInfo(path).size();

@@ -1,8 +1,10 @@
 #include "core/write_ahead_log.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <array>
+#include <cstring>
 
 namespace tq {
 
@@ -16,15 +18,11 @@ constexpr quint32 kMinPageSize = 512;
 constexpr quint32 kMaxPageSize = 65536;
 
 quint32 bigEndian32(const char *at) {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(at);
-    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 |
-           quint32(bytes[3]);
+    return qFromBigEndian<quint32>(at);
 }
 
 quint32 littleEndian32(const char *at) {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(at);
-    return quint32(bytes[3]) << 24 | quint32(bytes[2]) << 16 | quint32(bytes[1]) << 8 |
-           quint32(bytes[0]);
+    return qFromLittleEndian<quint32>(at);
 }
 
 // The log's running checksum: two sums over pairs of 32-bit words, read in the byte order that
@@ -78,7 +76,7 @@ WriteAheadLogPages ReadWriteAheadLogPages(const QString &path) {
         const char *frameHeader = frame.constData();
         const quint32 page = bigEndian32(frameHeader);
         // A frame of an earlier round of the log (other salts) ends it, as a torn one does.
-        if (page == 0 || frame.mid(8, 8) != header.mid(16, 8))
+        if (page == 0 || std::memcmp(frameHeader + 8, header.constData() + 16, 8) != 0)
             break;
         checksum.add(frameHeader, 8);
         checksum.add(frameHeader + kFrameHeaderSize, pageSize);

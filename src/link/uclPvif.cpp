@@ -14,12 +14,12 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tq {
 
 namespace {
 
-constexpr int kTickMs = 100;
 constexpr int kDensityMs = 1000;
 
 } // namespace
@@ -47,7 +47,6 @@ uclPvif::uclPvif(std::unique_ptr<SerialLinkPort> serial, std::unique_ptr<Infrare
     m_serial->setSettings(QStringLiteral("9600,n,8,1"));
     m_infrared->setOpen(false);
     m_timer.setInterval(kTickMs);
-    m_tickMs = kTickMs;
     connect(&m_timer, &QTimer::timeout, this, &uclPvif::tmrTimer_Timer);
     m_timer.start();
     m_densityTimer.setInterval(kDensityMs);
@@ -226,12 +225,13 @@ void uclPvif::waitUntil(const std::function<bool()> &done, const QDeadlineTimer 
     while (!done()) {
         QEventLoop loop;
         m_waits.push_back(&loop);
-        QTimer alarm;
+        std::optional<QTimer> alarm; // only a wait on its own clock needs one
         if (clock) {
-            alarm.setSingleShot(true);
-            alarm.setTimerType(Qt::PreciseTimer);
-            connect(&alarm, &QTimer::timeout, &loop, &QEventLoop::quit);
-            alarm.start(std::chrono::milliseconds(qMax<qint64>(0, clock->remainingTime())));
+            alarm.emplace();
+            alarm->setSingleShot(true);
+            alarm->setTimerType(Qt::PreciseTimer);
+            connect(&*alarm, &QTimer::timeout, &loop, &QEventLoop::quit);
+            alarm->start(std::chrono::milliseconds(qMax<qint64>(0, clock->remainingTime())));
         }
         loop.exec();
         m_waits.pop_back();

@@ -283,7 +283,8 @@ private:
     qint16 m_timeoutTicks = 0;
     qint16 m_replyCountdown = 0;
     qint32 m_tickCount = 0;
-    qint32 m_tickMs = 100; // a tick's length on the waits' own clock
+    static constexpr qint32 kTickMs = 100; // the link's timer
+    qint32 m_tickMs = kTickMs; // a tick's length on the waits' own clock (tests shorten it)
     qint16 m_irPollCountdown = 5;
     QByteArray m_lastReplyFrame;
     QByteArray m_receiveBuffer;

@@ -57,11 +57,26 @@ bool closing(QChar c) {
 }
 
 // Where a number in brackets meets its unit ("(100.0|%LEL)"): a line may break there as
-// between a reading and its unit outside brackets ("50.0 %LEL").
-bool unitAfterNumber(const QString &text, qsizetype i, bool inBrackets) {
-    const QChar c = text[i];
-    return inBrackets && text[i - 1].isDigit() && (c.isLetter() || c == QLatin1Char('%')) &&
+// between a reading and its unit outside brackets ("50.0 %LEL"). A digit inside a word
+// ("(H2S)") ends no number.
+bool unitAfterNumber(QChar c, bool afterNumber, bool inBrackets) {
+    return inBrackets && afterNumber && (c.isLetter() || c == QLatin1Char('%')) &&
            !japanese(scriptOf(c));
+}
+
+// Whether text[i] is in a number that stands alone: one that began after a blank, a bracket
+// or a sign, as a reading does; `inNumber` is whether text[i - 1] was.
+bool inANumber(const QString &text, qsizetype i, bool inNumber) {
+    const QChar c = text[i];
+    if (inNumber)
+        return c.isDigit() || c == QLatin1Char('.');
+    if (!c.isDigit())
+        return false;
+    if (i == 0)
+        return true;
+    const QChar before = text[i - 1];
+    return before.isSpace() || opening(before) || before == QLatin1Char('+') ||
+           before == QLatin1Char('-');
 }
 
 constexpr QChar kWordJoiner{0x2060};
@@ -73,6 +88,7 @@ QString MarkWordBreaks(const QString &text) {
     QString out;
     out.reserve(text.size() * 2);
     bool inBrackets = false;
+    bool inNumber = false; // text[i - 1] is in a number that stands alone
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (i > 0 && !text[i - 1].isSpace() && !text[i].isSpace()) {
             const Script before = scriptOf(text[i - 1]);
@@ -83,9 +99,10 @@ QString MarkWordBreaks(const QString &text) {
             if (oneWord)
                 out.append(kWordJoiner);
             else if ((opening(text[i]) && !opening(text[i - 1])) ||
-                     unitAfterNumber(text, i, inBrackets))
+                     unitAfterNumber(text[i], inNumber, inBrackets))
                 out.append(kZeroWidthSpace);
         }
+        inNumber = inANumber(text, i, inNumber);
         if (opening(text[i]))
             inBrackets = true;
         else if (closing(text[i]))

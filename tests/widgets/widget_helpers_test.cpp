@@ -143,6 +143,9 @@ TEST(TextWrap, HeadingsBreakOnlyWhereAWordEnds) {
          {QStringLiteral("CO"), QStringLiteral("(500"), QStringLiteral("ppm)")}},
         {QStringLiteral("(05/24)"), {QStringLiteral("(05/24)")}},
         {QStringLiteral("H2S2"), {QStringLiteral("H2S2")}},
+        // A digit inside a word begins no number, in brackets too.
+        {QStringLiteral("(H2S)"), {QStringLiteral("(H2S)")}},
+        {QStringLiteral("O2 (CH4)"), {QStringLiteral("O2"), QStringLiteral("(CH4)")}},
         {QStringLiteral("(1ｱ)"), {QStringLiteral("(1ｱ)")}},
     };
     QFont font;

@@ -429,10 +429,12 @@ void StagedTrendFile::place() {
     errno = 0;
     if (!m_file.rename(m_path)) {
         const int error = errno;
+        // The rename may fall back on other calls (an existence check, a copy), so errno
+        // names its cause only when it is the disk's input/output error.
         trendFileNotWritten(m_path,
                             QStringLiteral("Cannot move the trend file %1 into place: %2")
                                 .arg(m_path, m_file.errorString()),
-                            error);
+                            inputOutputOnly(error));
     }
     m_file.setAutoRemove(false);
     m_placed = true;

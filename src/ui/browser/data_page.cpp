@@ -1,7 +1,5 @@
 #include "ui/browser/data_page.h"
 
-#include "ui/common/column_widths.h"
-
 #include "catalog/log_deletion.h"
 #include "catalog/node_kind.h"
 #include "core/database.h"
@@ -12,7 +10,6 @@
 #include "link/told_failure.h"
 #include "ui/browser/list_fit.h"
 #include "ui/browser/log_summary.h"
-#include "ui/common/column_widths.h"
 #include "ui/common/control_names.h"
 #include "ui/common/frame_caption.h"
 #include "ui/common/frmPassword.h"
@@ -20,7 +17,6 @@
 #include "widgets/dialogs.h"
 #include "widgets/flex_grid.h"
 #include "widgets/layout_geometry.h"
-#include "widgets/text_wrap.h"
 #include "widgets/twips.h"
 
 #include <QCheckBox>
@@ -30,13 +26,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
-#include <numeric>
 
 namespace tq {
 
@@ -328,10 +321,12 @@ void DataPage::showListing(const LogListing &listing) {
     lvwLog->clear();
     lvwLog->setColumnCount(int(listing.headings.size()));
     lvwLog->setHeaderLabels(listing.headings);
-    fitListColumns();
+    // Rows shown are fitted with them (showListRows); an empty list is fitted here.
     if (listing.kind == LogListing::Kind::Folders) {
-        if (listing.rows.isEmpty())
+        if (listing.rows.isEmpty()) {
+            fitListColumns();
             return; // the list stays empty; order and selection stay as they were
+        }
         m_sorted = false;
         showListRows();
         selectFirstRow();
@@ -339,6 +334,7 @@ void DataPage::showListing(const LogListing &listing) {
         return;
     }
     if (listing.noneFound) {
+        fitListColumns();
         emptyFolderSummary();
         return;
     }

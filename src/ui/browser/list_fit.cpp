@@ -74,7 +74,8 @@ private:
     // time: the list then scrolls by pixels, from after the layout that asked, where the
     // row is still that tall at the columns' widths then.
     void scrollByPixelsPast(const QModelIndex &index, int rowHeight) const {
-        if (!tallerThanTheList(*m_view, rowHeight) ||
+        // The height is the row's: asked for each column, it is looked at once.
+        if (index.column() != 0 || !tallerThanTheList(*m_view, rowHeight) ||
             m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
             return;
         QMetaObject::invokeMethod(
