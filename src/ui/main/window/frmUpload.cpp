@@ -8,6 +8,7 @@
 #include "widgets/twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -176,6 +177,15 @@ void frmUpload::cmdUpload_Click() {
     emit userCancel();
     m_canceled = true;
     m_cancel->setEnabled(false);
+}
+
+// Closing the window (its close box, Alt+F4) is its Cancel where it has one and is refused
+// where it has none: the window stays shown until the operation unloads it, so a run never
+// goes on without its Cancel or with its progress hidden. A close after Cancel does nothing.
+void frmUpload::closeEvent(QCloseEvent *event) {
+    event->ignore();
+    if (!m_cancel->isHidden() && m_cancel->isEnabled())
+        cmdUpload_Click();
 }
 
 void frmUpload::tmrInter_Timer() {

@@ -5,10 +5,12 @@
 #include "ui/main/busy_state.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,31 @@ INSTANTIATE_TEST_SUITE_P(BusyStates, UploadLookTest,
                                            UploadCase{BusyState::CompleteDownload, 6004, true},
                                            UploadCase{BusyState::AutomaticMode, 6004, true},
                                            UploadCase{BusyState::WritingExport, 6058, false}));
+
+// Closed as the window manager closes it (its close box, Alt+F4), the window is its Cancel
+// where it has one and refuses where it has none; it stays shown either way until the
+// operation unloads it, and a second close changes nothing more.
+TEST_P(UploadLookTest, ClosingIsItsCancelOrRefused) {
+    const UploadCase &c = GetParam();
+    ProgressWindow progress;
+    int cancels = 0;
+    QObject::connect(&progress, &ProgressWindow::userCancel, [&cancels] { ++cancels; });
+    progress.Show(c.busy);
+    frmUpload *form = progress.Form();
+    const QString text = form->lblUpload()->text();
+    for (int close = 1; close <= 2; ++close) {
+        SCOPED_TRACE(close);
+        QCloseEvent event;
+        QCoreApplication::sendEvent(form->windowHandle(), &event);
+        EXPECT_FALSE(event.isAccepted());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(cancels, c.cancel ? 1 : 0);
+    }
+    EXPECT_EQ(progress.Canceled(), c.cancel);
+    EXPECT_EQ(form->lblUpload()->text(), c.cancel ? LoadMessage(6006) : text);
+    EXPECT_EQ(form->cmdUpload()->isEnabled(), !c.cancel);
+    progress.Unload();
+}
 
 TEST(ProgressWindowTest, CancelIsToldOnceAndOutlivesTheWindowUntilTheNextLoad) {
     ProgressWindow progress;
