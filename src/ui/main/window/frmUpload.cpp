@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "widgets/dialogs.h"
 #include "widgets/display_font.h"
 #include "widgets/font_copy.h"
 #include "widgets/layout_geometry.h"
@@ -188,12 +189,23 @@ void frmUpload::closeEvent(QCloseEvent *event) {
         cmdUpload_Click();
 }
 
+bool frmUpload::MayTakeFocus() {
+    // The rule: the focus is taken only from the main window, the one the run was started
+    // from or the person looks on, whose commands a run refuses are not offered meanwhile;
+    // and not while a box or chooser of the program is open, which the main window may be
+    // active under. Any other window of the program (a box or chooser that may be open beside
+    // a run, a dialog, the data view window, another progress window) keeps its focus, and so
+    // does another program (no window of this one is active).
+    const QWidget *active = QApplication::activeWindow();
+    return active && active == BoxOwner() && !QApplication::activeModalWidget();
+}
+
 void frmUpload::tmrInter_Timer() {
-    // Stay in front while the operation runs, but never take the focus from a message box.
-    if (QApplication::activeModalWidget() || !isVisible())
-        return;
-    raise();
-    activateWindow();
+    // Stay in front while the operation runs, where that takes no keys from anyone.
+    if (isVisible() && MayTakeFocus()) {
+        raise();
+        activateWindow();
+    }
 }
 
 frmUpload *ProgressWindow::Load(BusyState busy) {
@@ -209,6 +221,10 @@ void ProgressWindow::Show(BusyState busy, const QString &title) {
     frmUpload *form = Load(busy);
     if (!title.isEmpty())
         form->setWindowTitle(title);
+    // Shown beside a box or chooser the person types in, it leaves that the focus: the
+    // window manager would otherwise give the new window the keys.
+    if (!form->isVisible())
+        form->setAttribute(Qt::WA_ShowWithoutActivating, !frmUpload::MayTakeFocus());
     form->show();
 }
 
