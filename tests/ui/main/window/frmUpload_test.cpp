@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <utility>
 
 namespace tq {
@@ -29,6 +30,10 @@ struct UploadCase {
     int message;
     bool cancel;
 };
+
+void PrintTo(const UploadCase &c, std::ostream *os) {
+    *os << "busy state " << int(c.busy);
+}
 
 class UploadLookTest : public ::testing::TestWithParam<UploadCase> {};
 
