@@ -2,12 +2,14 @@
 
 #include "core/messages.h"
 #include "core/program_state.h"
+#include "widgets/dialogs.h"
 #include "widgets/display_font.h"
 #include "widgets/font_copy.h"
 #include "widgets/layout_geometry.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -178,12 +180,32 @@ void frmUpload::cmdUpload_Click() {
     m_cancel->setEnabled(false);
 }
 
+// Closing the window (its close box, Alt+F4) is its Cancel where it has one and is refused
+// where it has none: the window stays shown until the operation unloads it, so a run never
+// goes on without its Cancel or with its progress hidden. A close after Cancel does nothing.
+void frmUpload::closeEvent(QCloseEvent *event) {
+    event->ignore();
+    if (!m_cancel->isHidden() && m_cancel->isEnabled())
+        cmdUpload_Click();
+}
+
+bool frmUpload::MayTakeFocus() {
+    // The rule: the focus is taken only from the main window, the one the run was started
+    // from or the person looks on, whose commands a run refuses are not offered meanwhile;
+    // and not while a box or chooser of the program is open, which the main window may be
+    // active under. Any other window of the program (a box or chooser that may be open beside
+    // a run, a dialog, the data view window, another progress window) keeps its focus, and so
+    // does another program (no window of this one is active).
+    const QWidget *active = QApplication::activeWindow();
+    return active && active == BoxOwner() && !QApplication::activeModalWidget();
+}
+
 void frmUpload::tmrInter_Timer() {
-    // Stay in front while the operation runs, but never take the focus from a message box.
-    if (QApplication::activeModalWidget() || !isVisible())
-        return;
-    raise();
-    activateWindow();
+    // Stay in front while the operation runs, where that takes no keys from anyone.
+    if (isVisible() && MayTakeFocus()) {
+        raise();
+        activateWindow();
+    }
 }
 
 frmUpload *ProgressWindow::Load(BusyState busy) {
@@ -199,6 +221,10 @@ void ProgressWindow::Show(BusyState busy, const QString &title) {
     frmUpload *form = Load(busy);
     if (!title.isEmpty())
         form->setWindowTitle(title);
+    // Shown beside a box or chooser the person types in, it leaves that the focus: the
+    // window manager would otherwise give the new window the keys.
+    if (!form->isVisible())
+        form->setAttribute(Qt::WA_ShowWithoutActivating, !frmUpload::MayTakeFocus());
     form->show();
 }
 

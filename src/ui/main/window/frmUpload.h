@@ -36,6 +36,11 @@ public:
     QLabel *lblUpload() const { return m_label; }
     QPushButton *cmdUpload() const { return m_cancel; }
 
+    // Whether the window may take the focus now: only from the main window, never from a
+    // box, chooser or other window of the program the person may be typing in, nor from
+    // another program.
+    static bool MayTakeFocus();
+
 signals:
     // Cancel was pressed: the host stops the running exchange of the link and writes
     // "= User Cancel =" to the serial log.
@@ -43,6 +48,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void cmdUpload_Click();

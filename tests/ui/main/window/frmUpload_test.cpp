@@ -3,16 +3,23 @@
 #include "core/messages.h"
 #include "core/program_state.h"
 #include "ui/main/busy_state.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <utility>
 
 namespace tq {
@@ -23,6 +30,10 @@ struct UploadCase {
     int message;
     bool cancel;
 };
+
+void PrintTo(const UploadCase &c, std::ostream *os) {
+    *os << "busy state " << int(c.busy);
+}
 
 class UploadLookTest : public ::testing::TestWithParam<UploadCase> {};
 
@@ -49,6 +60,31 @@ INSTANTIATE_TEST_SUITE_P(BusyStates, UploadLookTest,
                                            UploadCase{BusyState::CompleteDownload, 6004, true},
                                            UploadCase{BusyState::AutomaticMode, 6004, true},
                                            UploadCase{BusyState::WritingExport, 6058, false}));
+
+// Closed as the window manager closes it (its close box, Alt+F4), the window is its Cancel
+// where it has one and refuses where it has none; it stays shown either way until the
+// operation unloads it, and a second close changes nothing more.
+TEST_P(UploadLookTest, ClosingIsItsCancelOrRefused) {
+    const UploadCase &c = GetParam();
+    ProgressWindow progress;
+    int cancels = 0;
+    QObject::connect(&progress, &ProgressWindow::userCancel, [&cancels] { ++cancels; });
+    progress.Show(c.busy);
+    frmUpload *form = progress.Form();
+    const QString text = form->lblUpload()->text();
+    for (int close = 1; close <= 2; ++close) {
+        SCOPED_TRACE(close);
+        QCloseEvent event;
+        QCoreApplication::sendEvent(form->windowHandle(), &event);
+        EXPECT_FALSE(event.isAccepted());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(cancels, c.cancel ? 1 : 0);
+    }
+    EXPECT_EQ(progress.Canceled(), c.cancel);
+    EXPECT_EQ(form->lblUpload()->text(), c.cancel ? LoadMessage(6006) : text);
+    EXPECT_EQ(form->cmdUpload()->isEnabled(), !c.cancel);
+    progress.Unload();
+}
 
 TEST(ProgressWindowTest, CancelIsToldOnceAndOutlivesTheWindowUntilTheNextLoad) {
     ProgressWindow progress;
@@ -146,30 +182,85 @@ TEST(ProgressWindowTest, AStatusTextOutlivesProgressThatWasWaiting) {
     progress.Unload();
 }
 
-} // namespace
-} // namespace tq
+struct FocusCase {
+    const char *name;
+    // Opens the window the person is in when the run's window shows, beside the main window;
+    // nullptr for none of the program's.
+    std::function<QWidget *(QWidget &main)> open;
+    bool taken; // the run's window takes the focus
+};
 
-namespace tq {
-namespace {
+// The window the person is in becomes the active one, after the activations that showing
+// windows asked for; none of the program's for nullptr.
+void goBackTo(QWidget *person) {
+    QCoreApplication::processEvents();
+    if (person) {
+        person->activateWindow();
+        QCoreApplication::processEvents();
+    } else {
+        QApplication::setActiveWindow(nullptr);
+    }
+    EXPECT_EQ(QApplication::activeWindow(), person);
+}
 
-TEST(ProgressWindowFocusTest, KeepsInFrontButLeavesAMessageBoxItsFocus) {
-    ProgressWindow progress;
-    progress.Show(BusyState::Idle);
-    QWidget box;
-    box.setWindowModality(Qt::ApplicationModal);
-    box.show();
-    box.activateWindow();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(QApplication::activeWindow(), &box);
-    box.close();
-    clock.restart();
-    while (clock.elapsed() < 1200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(QApplication::activeWindow(), progress.Form());
-    progress.Unload();
+// The progress window takes the focus only from the main window: never from a box or chooser
+// opened beside the run, a dialog, another window of the program, nor another program.
+TEST(ProgressWindowFocusTest, TakesTheFocusOnlyFromTheMainWindow) {
+    const FocusCase cases[] = {
+        {"the main window", [](QWidget &main) { return &main; }, true},
+        {"a box opened beside the run",
+         [](QWidget &main) {
+             auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("TQ-6200"),
+                                         QStringLiteral("End ?"),
+                                         QMessageBox::Yes | QMessageBox::No, &main);
+             box->open();
+             return box;
+         },
+         false},
+        {"a chooser opened beside the run",
+         [](QWidget &main) {
+             auto *chooser = new QFileDialog(&main);
+             chooser->setOption(QFileDialog::DontUseNativeDialog);
+             chooser->open();
+             return chooser;
+         },
+         false},
+        {"a dialog of its own loop",
+         [](QWidget &main) {
+             auto *dialog = new QDialog(&main);
+             dialog->setModal(true);
+             dialog->show();
+             return dialog;
+         },
+         false},
+        {"another window of the program",
+         [](QWidget &main) {
+             auto *window = new QWidget(&main, Qt::Window);
+             window->show();
+             return window;
+         },
+         false},
+        {"another program", [](QWidget &) { return nullptr; }, false},
+    };
+    for (const FocusCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget main;
+        main.show();
+        SetBoxOwner(&main);
+        QWidget *person = c.open(main);
+        goBackTo(person);
+        ProgressWindow progress;
+        progress.Show(BusyState::AutomaticMode);
+        // The window manager leaves the keys where they are when the window shows without
+        // activating (the offscreen platform activates every window it shows).
+        EXPECT_EQ(progress.Form()->testAttribute(Qt::WA_ShowWithoutActivating), !c.taken);
+        // The person is where they were; the focus timer then ticks twice.
+        goBackTo(person);
+        runEvents(1200);
+        EXPECT_EQ(QApplication::activeWindow(), c.taken ? progress.Form() : person);
+        progress.Unload();
+        SetBoxOwner(nullptr);
+    }
 }
 
 } // namespace

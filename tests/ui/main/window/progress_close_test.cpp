@@ -1,0 +1,77 @@
+// The progress window of a complete download closed as the window manager closes it (its
+// close box, Alt+F4), against the detector simulator: the close is the window's Cancel.
+#include "download_fixture.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+
+namespace tq {
+namespace {
+
+using test::DownloadWindowTest;
+using test::kFirstCommands;
+
+struct CloseCase {
+    const char *name;
+    // Closes the progress window at the first sign of the step.
+    std::function<void(uclPvif &, const std::function<void()> &)> hook;
+    bool instrumentStep;
+};
+
+class ProgressCloseTest : public DownloadWindowTest {};
+
+// Closed twice, the window cancels once, as its Cancel button does: "= User Cancel =" in the
+// serial log, "Now Cancel Processing" and the button disabled in a window that stays shown
+// until the download closes it; the download ends as canceled and stores nothing.
+TEST_F(ProgressCloseTest, ClosingTheWindowCancelsTheCompleteDownload) {
+    const CloseCase cases[] = {
+        {"during the instrument step",
+         [](uclPvif &link, const std::function<void()> &close) {
+             QObject::connect(&link, &uclPvif::StsTransmit, close);
+         },
+         true},
+        {"during the logger step",
+         [](uclPvif &link, const std::function<void()> &close) {
+             QObject::connect(&link, &uclPvif::DumpMessage, [close](const QString &text) {
+                 // The download clears the link's Cancel as it starts: a block is under way.
+                 if (text.startsWith(QLatin1String("Get FLASH Image ")))
+                     close();
+             });
+         },
+         false},
+    };
+    for (const CloseCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        connect();
+        bool closed = false;
+        c.hook(window->uclPV7130(), [this, &closed] {
+            frmUpload *form = window->Upload().Form();
+            if (!form || std::exchange(closed, true))
+                return;
+            for (int close = 0; close < 2; ++close) {
+                QCloseEvent event;
+                QCoreApplication::sendEvent(form->windowHandle(), &event);
+                EXPECT_TRUE(form->isVisible());
+            }
+            EXPECT_EQ(form->lblUpload()->text(), LoadMessage(6006));
+            EXPECT_FALSE(form->cmdUpload()->isEnabled());
+        });
+        press(DownCommand::CompleteDownload);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(window->Upload().Canceled());
+        EXPECT_EQ(serialLog().count(QStringLiteral("= User Cancel =")), 1);
+        EXPECT_EQ(window->downloadCommands().state(), DownloadCommands::State::Canceled);
+        EXPECT_EQ(storedTypes(), std::string());
+        EXPECT_EQ(screenHas(5462, kLogRed), c.instrumentStep);
+        EXPECT_EQ(downloadCommands(), kFirstCommands);
+        EXPECT_EQ(window->Upload().Form(), nullptr);
+        window.reset();
+        sim->finish();
+        EXPECT_EQ(sim->state().value(QStringLiteral("blocks_sent")).toInt() == 0, c.instrumentStep);
+        sim.reset();
+        QFile::remove(path(QStringLiteral("SerialLog.log")));
+    }
+}
+
+} // namespace
+} // namespace tq
