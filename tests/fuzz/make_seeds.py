@@ -126,9 +126,10 @@ def stored_rows_seeds(target):
     (target / "raw_users").write_bytes(bytes([4]) + rows)
 
     # Databases in UTF-16 (0x10 little-endian, 0x20 big-endian), with the path indexes or
-    # without (0x40): serial numbers and folders whose first character is U+FEFF or U+FFFE
-    # (which SQLite takes for a byte-order mark at the head of a UTF-16 text it is given)
-    # beside the texts SQLite reads without it.
+    # without (0x40), the trend files a deletion keeps checked (0x80): serial numbers and
+    # folders whose first character is U+FEFF or U+FFFE (which SQLite takes for a byte-order
+    # mark at the head of a UTF-16 text it is given) beside the texts SQLite reads without it,
+    # and trend names of an even and an odd length, two logs naming one file.
     marked = [("\ufeffX1", "05/09", "AB"), ("X1", "05/09", "AB"), ("\ufffeX1", "05/09", "ABC"),
               ("\u5800\u3100", "05/09", "ABC"), ("X1", "\ufeff05/09", "Z\u00e4"),
               ("X1", "05/09", "A_B"), ("X1", "\ufffe05/09", "A_B")]
@@ -140,7 +141,7 @@ def stored_rows_seeds(target):
                 for n, (serial, folder, names) in enumerate(marked))
             for grouping in (0, 1):
                 (target / f"marks{encoding | indexes | grouping:x}").write_bytes(
-                    bytes([encoding | indexes | grouping]) + rows)
+                    bytes([0x80 | encoding | indexes | grouping]) + rows)
 
 
 def main():

@@ -1,8 +1,9 @@
 // Rows of the log database that another program or a damaged file may hold: any value of
 // any kind in any column, texts of bytes that are not UTF-8 among them, in a database of
 // UTF-8, UTF-16le or UTF-16be, with the path indexes or without. The log tree is built over
-// them and every node's list and deletion are checked against a plain scan of the rows; every
-// log is reloaded and exported as the Data View page does.
+// them and every node's list and deletion are checked against a plain scan of the rows; the
+// end of a deletion keeps every trend file a stored log names; every log is reloaded and
+// exported as the Data View page does.
 #include "fuzz_support.h"
 
 #include "catalog/log_deletion.h"
@@ -14,6 +15,8 @@
 #include "core/log_tables.h"
 #include "export/export_sink.h"
 #include "export/export_text.h"
+#include "import/deletion_journal.h"
+#include "import/deletion_recovery.h"
 #include "logs/events/clsAlarmEvent.h"
 #include "logs/events/clsHistory.h"
 #include "logs/events/clsPowerEvent.h"
@@ -24,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -274,6 +278,37 @@ void checkNodes(Database &db, const QString &databasePath, const LogTree &tree) 
     }
 }
 
+// The end of a deletion whose journal names the trend file of every stored log keeps every
+// one of those files: a stored log names it.
+void checkTrendFilesKept(Database &db, const QString &databasePath) {
+    const QString data = QDir(fuzz::ProgramFolder()).filePath(QStringLiteral("TrendFiles"));
+    QDir(data).removeRecursively();
+    DeletionJournal journal;
+    for (const DbRow &row :
+         db.query(QStringLiteral("Select FolderID, Names From Log_head Where Types In (%1)")
+                      .arg(TrendLogTypesSql()))) {
+        const QString entry = TrendFileEntry(data, row.text(QStringLiteral("FolderID")),
+                                             row.text(QStringLiteral("Names")));
+        const QString file = QDir(data).filePath(entry);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile made(file);
+        // A name the file system refuses (too long) names no file to keep.
+        if (made.open(QIODevice::WriteOnly))
+            journal.files << entry;
+    }
+    if (journal.files.isEmpty())
+        return;
+    WriteDeletionJournal(DeletionJournalPath(databasePath), journal);
+    FinishDeletion(db, databasePath, data);
+    for (const QString &entry : journal.files) {
+        if (!QFileInfo::exists(QDir(data).filePath(entry))) {
+            std::fprintf(stderr, "the trend file %s of a stored log was removed\n",
+                         entry.toUtf8().constData());
+            std::abort();
+        }
+    }
+}
+
 template <typename Log>
 void reloadAndExport(const StoreContext &store, qint64 seqNo, LogType type, ExportLogs logs,
                      Log &log) {
@@ -397,7 +432,8 @@ HarnessDatabase &harnessDatabase(int encoding, bool pathIndexes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tq::fuzz::SetUpOnce();
     Input in(data, size);
-    // The tree's grouping, then the database's encoding and whether it has the path indexes.
+    // The tree's grouping, then the database's encoding, whether it has the path indexes and
+    // whether the trend files a deletion keeps are checked (which writes files).
     const uint8_t grouping = in.byte();
     const HarnessDatabase &harness = harnessDatabase((grouping >> 4 & 3) % 3, !(grouping & 0x40));
     Database &db = *harness.db;
@@ -414,6 +450,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         checkNodes(db, harness.store.DatabasePath, tree);
     } catch (const TqError &) {
         // Rows the tree cannot read are told to the user, not a finding.
+    }
+    if (grouping & 0x80) {
+        try {
+            checkTrendFilesKept(db, harness.store.DatabasePath);
+        } catch (const TqError &) {
+            // Rows whose names cannot be read are told to the user, not a finding.
+        }
     }
     for (const DbRow &row : db.query(QStringLiteral("SELECT SeqNo, Types FROM Log_head"))) {
         try {

@@ -1,6 +1,7 @@
 #include "core/log_schema.h"
 #include "core/log_tables.h"
 #include "core/messages.h"
+#include "logs/trend/trend_file.h"
 #include "test_support.h"
 #include "tools/tool_run.h"
 
@@ -604,6 +605,88 @@ TEST_F(BrowseToolTest, ASerialNumbersNodeListsAndDeletesExactlyItsOwnLogs) {
                                                             "Where name Like 'LogHeadPath%' And "
                                                             "sql Not Like '% Where %'")),
                       QStringLiteral("0"));
+        }
+    }
+}
+
+// A trend file that two stored logs name, in a database of UTF-16 (names of an even and of an
+// odd length, ASCII or not, or with a character the file name has as "_", in a column that
+// another program declared without NOCASE too): deleting one of the logs keeps the file for
+// the other, and so does the next opening after that deletion was killed once its journal,
+// which names the file, was in place.
+TEST_F(BrowseToolTest, ATrendFileAnotherLogNamesStaysThroughADeletionAndItsRecovery) {
+    struct Case {
+        const char *name;
+        const char *encoding;
+        QString names;                                                // of both logs
+        QString column = QStringLiteral("Names TEXT COLLATE NOCASE"); // as declared
+    };
+    const Case cases[] = {
+        {"UTF-16le, even", "UTF-16le", QStringLiteral("AB")},
+        {"UTF-16le, odd", "UTF-16le", QStringLiteral("ABC")},
+        {"UTF-16be, even", "UTF-16be", QStringLiteral("AB")},
+        {"UTF-16be, odd", "UTF-16be", QStringLiteral("ABC")},
+        {"UTF-16le, not ASCII", "UTF-16le", QStringLiteral("Zähler")},
+        {"UTF-16be, a star", "UTF-16be", QStringLiteral("A*B")},
+        // Compared by their bytes, little-endian ones do not sort as the characters do.
+        {"UTF-16le, beyond U+00FF, declared without NOCASE", "UTF-16le", QStringLiteral("Z\u0100"),
+         QStringLiteral("Names TEXT")},
+    };
+    const QString database = path(QStringLiteral("TQ6200.mdb"));
+    const QString journal = path(QStringLiteral("TQ6200.DEL"));
+    const QString data = path(QStringLiteral("Data"));
+    const QString password =
+        test::japaneseLocale() ? QStringLiteral("Pelut") : QStringLiteral("vog");
+    const QString storedSeqNos = QStringLiteral(
+        "Select group_concat(SeqNo) From (Select SeqNo From Log_head Order By SeqNo)");
+    for (const Case &c : cases) {
+        for (const bool killed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (killed ? ", killed" : ""));
+            const QString encoding = QLatin1String(c.encoding);
+            ASSERT_EQ(
+                importIntoAFreshFolder(logTablesIn(encoding).replace(
+                                           QStringLiteral("Names TEXT COLLATE NOCASE"), c.column))
+                    .exitCode,
+                0);
+            // X1's interval trend takes the name, and a copy of its head names its file too.
+            const QStringList log =
+                test::Sqlite(database, QStringLiteral("Select SeqNo, FolderID, Names From "
+                                                      "Log_head Where Types = 1 And SerialNo = "
+                                                      "'X1'"))
+                    .split(u'|');
+            ASSERT_EQ(log.size(), 3);
+            const QString file = TrendFilePath(data, log[1], c.names);
+            ASSERT_TRUE(QFile::rename(TrendFilePath(data, log[1], log[2]), file));
+            const QByteArray samples = test::readFile(file);
+            test::Sqlite(database,
+                         QStringLiteral("Update Log_head Set Names = %1 Where SeqNo = %2; Create "
+                                        "Temp Table Copy As Select * From Log_head Where SeqNo = "
+                                        "%2; Update Copy Set SeqNo = (Select Max(SeqNo) + 1 From "
+                                        "Log_head); Insert Into Log_head Select * From Copy;")
+                             .arg(sqlText(c.names, encoding), log[0]));
+            QStringList left = test::Sqlite(database, storedSeqNos).split(u',');
+
+            const QStringList deleting{QStringLiteral("delete"), log[0] + QStringLiteral(" G"),
+                                       password};
+            if (killed) {
+                QProcessEnvironment faults = test::DiskFaults(dir.path());
+                faults.insert(QStringLiteral("TQ_KILL_AFTER_RENAMES"), QStringLiteral("1"));
+                const ToolRun stopped =
+                    test::RunTool(QStringLiteral("tq6200-browse"), deleting,
+                                  {.folder = dir.path(), .environment = faults});
+                EXPECT_TRUE(stopped.crashed) << stopped.errors.toStdString();
+                ASSERT_TRUE(QFileInfo::exists(journal));
+                const ToolRun opened = run("tq6200-browse", {QStringLiteral("tree")});
+                EXPECT_EQ(opened.exitCode, 0) << opened.errors.toStdString();
+                EXPECT_FALSE(QFileInfo::exists(journal));
+            } else {
+                const ToolRun deleted = run("tq6200-browse", deleting);
+                EXPECT_EQ(deleted.exitCode, 0) << deleted.errors.toStdString();
+                left.removeOne(log[0]);
+            }
+            EXPECT_EQ(test::Sqlite(database, storedSeqNos), left.join(u','));
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+            EXPECT_EQ(test::readFile(file), samples);
         }
     }
 }
