@@ -251,13 +251,35 @@ bool isNullValue(const QVariant &value) {
            static_cast<const QByteArray *>(value.constData())->isNull();
 }
 
+// UTF-16 text of `size` bytes in `encoding` (SQLITE_UTF16LE or SQLITE_UTF16BE) as the
+// statement's parameter `index`; `copied` when the bytes do not outlive the binding. SQLite
+// takes a first character that reads as a byte-order mark (bytes FE FF or FF FE: U+FEFF, or
+// U+FFFE read in the other order) away and reads the rest in the order it names. Such a text
+// is bound behind a mark of its own order, which SQLite takes away instead, so that it keeps
+// every character.
+int bindUtf16(sqlite3_stmt *statement, int index, const char *bytes, qsizetype size, int encoding,
+              bool copied) {
+    const bool markFirst = size >= 2 && ((uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF) ||
+                                         (uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE));
+    if (!markFirst)
+        return sqlite3_bind_text64(statement, index, bytes, sqlite3_uint64(size),
+                                   copied ? SQLITE_TRANSIENT : SQLITE_STATIC, uchar(encoding));
+    const QByteArray marked = (encoding == SQLITE_UTF16BE ? QByteArrayLiteral("\xFE\xFF")
+                                                          : QByteArrayLiteral("\xFF\xFE")) +
+                              QByteArray::fromRawData(bytes, size);
+    return sqlite3_bind_text64(statement, index, marked.constData(), sqlite3_uint64(marked.size()),
+                               SQLITE_TRANSIENT, uchar(encoding));
+}
+
+// The order of a QString's UTF-16.
+constexpr int kQStringEncoding = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? SQLITE_UTF16LE : SQLITE_UTF16BE;
+
 // A text as the statement's parameter `index`; `copied` when the text does not outlive
 // the binding.
 int bindText(sqlite3_stmt *statement, int index, const QString &text, bool copied) {
     // constData() of a null text is an empty one: a null pointer would bind Null.
-    return sqlite3_bind_text16(statement, index, text.constData(),
-                               int(text.size() * qsizetype(sizeof(QChar))),
-                               copied ? SQLITE_TRANSIENT : SQLITE_STATIC);
+    return bindUtf16(statement, index, reinterpret_cast<const char *>(text.constData()),
+                     text.size() * qsizetype(sizeof(QChar)), kQStringEncoding, copied);
 }
 
 // Binds one value as the statement's parameter `index` (from 1), as the class comment of
@@ -270,9 +292,11 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value, const Q
     if (type == QMetaType::fromType<StoredText>()) {
         const QByteArray &bytes = static_cast<const StoredText *>(value.constData())->bytes;
         // constData() of an empty array is an empty text: a null pointer would bind Null.
+        if (textEncoding != SQLITE_UTF8)
+            return bindUtf16(statement, index, bytes.constData(), bytes.size(), textEncoding,
+                             false);
         return sqlite3_bind_text64(statement, index, bytes.constData(),
-                                   sqlite3_uint64(bytes.size()), SQLITE_STATIC,
-                                   static_cast<unsigned char>(textEncoding));
+                                   sqlite3_uint64(bytes.size()), SQLITE_STATIC, SQLITE_UTF8);
     }
     if (type == QMetaType::fromType<Date>()) {
         char text[19];

@@ -90,8 +90,9 @@ inline QVariant DateParam(const Date &date) {
 }
 
 // A text as the bytes the database stores it in (Cast(... As Blob) reads them), in the
-// database's own encoding, UTF-8 or UTF-16: bound as exactly that text. A QString would bind
-// the text the driver read, encoded anew, and a blob made a text (Cast(? As Text)) is taken as
+// database's own encoding, UTF-8 or UTF-16: bound as exactly that text, a first character
+// that SQLite would take for a byte-order mark (U+FEFF, U+FFFE) too. A QString would bind the
+// text the driver read, encoded anew, and a blob made a text (Cast(? As Text)) is taken as
 // UTF-8 whatever the encoding of the database.
 struct StoredText {
     QByteArray bytes;
@@ -111,7 +112,8 @@ void RequireDatabaseDriver();
 // Every value from data or the user is passed in params and bound to a positional "?";
 // values are bound as follows: tq::Date (QVariant::fromValue) as its "yyyy-MM-dd hh:mm:ss"
 // text, float through SingleToDouble, bool as 1/0, enumerations as their number, a StoredText
-// as a text of its bytes in the database's encoding, a null QVariant as Null. QDateTime, QDate and
+// as a text of its bytes in the database's encoding, a null QVariant as Null. A text keeps
+// every character, a first U+FEFF or U+FFFE too. QDateTime, QDate and
 // QTime are refused: dates go in only as tq::Date.
 //
 // Every failure (open, prepare, execute, a refused value) throws TqError(Database) with the

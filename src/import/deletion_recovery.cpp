@@ -87,7 +87,9 @@ private:
 // known by reading every head at once.
 class StoredTrendFiles {
 public:
-    StoredTrendFiles(Database &db, const QString &data) : m_db(db), m_data(data) {}
+    StoredTrendFiles(Database &db, const QString &data)
+        : m_db(db), m_data(data),
+          m_encoding(db.scalar(QStringLiteral("PRAGMA encoding")).toString()) {}
 
     // Looks up the paths not asked about yet, so that refersTo answers them without asking
     // the database again: the heads that can make them are read on the names' index, in the
@@ -146,7 +148,7 @@ private:
     // hold every name whose trend file has one of those names, as bounds from and below.
     struct Batch {
         QSet<QString> files;
-        QVariantList bounds;
+        QList<QByteArray> bounds;
 
         qsizetype ranges() const { return bounds.size() / 2; }
         void add(const QString &file, const QList<StoredNameRange> &ranges) {
@@ -159,22 +161,47 @@ private:
     };
 
     // The statement that reads the heads whose names lie in one of `count` ranges, given as
-    // bounds; made once for each count. The bounds are bound as the bytes they are and
-    // compared as text, byte by byte; a Null upper bound is no bound (every text lies below
-    // a blob).
+    // bounds; made once for each count. The bounds are compared as the names' column compares
+    // them (NOCASE, whatever another program declared), which is byte by byte in UTF-8 in a
+    // database of any encoding; a Null upper bound is no bound (every text lies below a blob).
     static QString rangesSql(qsizetype count) {
         static QHash<qsizetype, QString> statements;
         QString &sql = statements[count];
         if (sql.isEmpty()) {
             QStringList ranges;
             for (qsizetype i = 0; i < count; ++i)
-                ranges << QStringLiteral("(Cast(? As Text), Coalesce(Cast(? As Text), x''))");
+                ranges << QStringLiteral("(?, Coalesce(?, x''))");
             sql = QStringLiteral("With Bounds(Low, High) As (Values %1) Select Types, FolderID, "
-                                 "Names From Bounds Cross Join Log_head On Names >= Low And "
-                                 "Names < High")
+                                 "Names From Bounds Cross Join Log_head On Names Collate Nocase "
+                                 ">= Low And Names Collate Nocase < High")
                       .arg(ranges.join(QStringLiteral(", ")));
         }
         return sql;
+    }
+    // A bound of the ranges (bytes of UTF-8 in the order NOCASE compares them; a null one is
+    // none) as the text that compares so in this database. One of UTF-16 compares its texts
+    // as UTF-8 too, but holds no bytes that are no UTF-8: there a bound's ASCII bytes are
+    // characters of their own, and a byte above ASCII, which begins every character above
+    // ASCII, is U+0080, the least of those characters, in a lower bound, and no bound in an
+    // upper one.
+    QVariant boundParam(const QByteArray &bound, bool lower) const {
+        if (bound.isNull())
+            return {};
+        const bool bigEndian =
+            m_encoding.compare(QLatin1String("UTF-16be"), Qt::CaseInsensitive) == 0;
+        if (!bigEndian && m_encoding.compare(QLatin1String("UTF-16le"), Qt::CaseInsensitive) != 0)
+            return QVariant::fromValue(StoredText{bound});
+        QByteArray text("");
+        for (const char byte : bound) {
+            const char16_t unit = uchar(byte) < 0x80 ? char16_t(uchar(byte)) : char16_t(0x80);
+            if (unit == 0x80 && !lower)
+                return {};
+            text.append(char(bigEndian ? unit >> 8 : unit & 0xFF))
+                .append(char(bigEndian ? unit & 0xFF : unit >> 8));
+            if (unit == 0x80)
+                break;
+        }
+        return QVariant::fromValue(StoredText{text});
     }
     // Reads the heads in the ranges of a batch and marks the paths they make; the batch is
     // then empty.
@@ -184,7 +211,11 @@ private:
         const qsizetype count = (batch.ranges() + kRanges - 1) / kRanges * kRanges;
         while (batch.ranges() < count)
             batch.bounds << kNoName << kNoName; // no name lies from a text to itself
-        for (const DbRow &row : m_db.query(rangesSql(count), batch.bounds)) {
+        QVariantList params;
+        params.reserve(batch.bounds.size());
+        for (qsizetype i = 0; i < batch.bounds.size(); ++i)
+            params << boundParam(batch.bounds[i], i % 2 == 0);
+        for (const DbRow &row : m_db.query(rangesSql(count), params)) {
             if (!hasTrendFile(row.value(QStringLiteral("Types"))))
                 continue;
             const auto known = m_known.find(pathOf(row));
@@ -228,6 +259,7 @@ private:
 
     Database &m_db;
     QString m_data;
+    QString m_encoding; // of the database's texts, as PRAGMA encoding names it
     bool m_all = false;
     bool m_nullAndBlobNamesRead = false;
     QSet<QString> m_nullAndBlobFiles; // the files that heads named by Null or a blob make

@@ -444,10 +444,17 @@ TEST_F(DatabaseTest, BoundValuesAreStoredInTheirDatabaseForm) {
 
 // A text read as its stored bytes binds as exactly that text in a database of every
 // encoding another program may choose, however the driver reads it: every stored text finds
-// its own row and no other, the empty one and those that are no valid UTF-8 or UTF-16 too.
+// its own row and no other, the empty one and those that are no valid UTF-8 or UTF-16 too,
+// and those whose first character is U+FEFF or U+FFFE in UTF-16 (bytes that SQLite takes for
+// a byte-order mark at the head of a UTF-16 text it is given) beside the text without it.
 TEST_F(DatabaseTest, AStoredTextBindsAsItsBytesInEveryEncoding) {
     const QStringList texts{"Cast(X'' As Text)",
                             "'A1'",
+                            "'A'",
+                            "Cast(X'FFFE4100' As Text)",
+                            "Cast(X'FEFF4100' As Text)",
+                            "Cast(X'FFFE' As Text)",
+                            "Cast(X'FEFF' As Text)",
                             "'a1'",
                             "'\u30A6\u00DC'",
                             "Cast(X'41310078' As Text)",
@@ -481,6 +488,47 @@ TEST_F(DatabaseTest, AStoredTextBindsAsItsBytesInEveryEncoding) {
                      {QVariant::fromValue(StoredText{bytes.isNull() ? QByteArray("") : bytes})}))
                 found.insert(row.integer(QStringLiteral("k")));
             EXPECT_EQ(found, expected) << bytes.toHex().toStdString();
+        }
+    }
+}
+
+// A text bound keeps every character in a database of every encoding, a first U+FEFF or
+// U+FFFE too (which SQLite would take for a byte-order mark of a UTF-16 text it is given), and
+// finds its own row and no other.
+TEST_F(DatabaseTest, ATextBindsWithItsFirstCharacterInEveryEncoding) {
+    const QStringList texts{QStringLiteral("A1"), QStringLiteral("\uFEFFA1"),
+                            QStringLiteral("\uFFFEA1"), QStringLiteral("\uFEFF"),
+                            QStringLiteral("\u4100\u3100")};
+    for (const char *encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+        SCOPED_TRACE(encoding);
+        const QString file = path(QStringLiteral("%1.db").arg(QLatin1String(encoding)));
+        test::writeFile(file, {});
+        Database db(file);
+        db.execute(QStringLiteral("PRAGMA encoding='%1'").arg(QLatin1String(encoding)));
+        db.execute(QStringLiteral("Create Table t (k INTEGER PRIMARY KEY, a TEXT)"));
+        for (const QString &text : texts)
+            db.execute(QStringLiteral("Insert Into t (a) Values (?)"), {text});
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(i);
+            QByteArray expected = texts[i].toUtf8();
+            if (QByteArray(encoding) != "UTF-8") {
+                expected.clear();
+                for (const QChar unit : texts[i]) {
+                    const char high = char(unit.unicode() >> 8);
+                    const char low = char(unit.unicode() & 0xFF);
+                    const bool bigEndian = QByteArray(encoding) == "UTF-16be";
+                    expected.append(bigEndian ? high : low).append(bigEndian ? low : high);
+                }
+            }
+            EXPECT_EQ(
+                db.scalar(QStringLiteral("Select Cast(a As Blob) From t Where k = ?"), {i + 1})
+                    .toByteArray()
+                    .toHex(),
+                expected.toHex());
+            EXPECT_EQ(
+                db.scalar(QStringLiteral("Select group_concat(k) From t Where a = ?"), {texts[i]})
+                    .toString(),
+                QString::number(i + 1));
         }
     }
 }

@@ -103,8 +103,8 @@ def stored_rows_seeds(target):
     def raw_text(data):
         return bytes([4, 0x80 | len(data)]) + data
 
-    def head(seq_no, serial, log_type=1, user=b"U", folder=b"05/09"):
-        return (bytes([0, 1, seq_no]) + raw_text(b"LOG") + raw_text(user) + raw_text(b"ST") +
+    def head(seq_no, serial, log_type=1, user=b"U", folder=b"05/09", names=b"LOG"):
+        return (bytes([0, 1, seq_no]) + raw_text(names) + raw_text(user) + raw_text(b"ST") +
                 raw_text(serial) + bytes([0, 1, log_type, 0, 0]) + raw_text(folder) +
                 bytes(27))
 
@@ -124,6 +124,24 @@ def stored_rows_seeds(target):
     rows = b"".join(head(n + 1, b"A", user=user, folder=folder) for n, (user, folder) in
                     enumerate([(b"U\x00", b"05/09"), (b"U", b"05/09\x00"), (b"u", b"\x80")]))
     (target / "raw_users").write_bytes(bytes([4]) + rows)
+
+    # Databases in UTF-16 (0x10 little-endian, 0x20 big-endian), with the path indexes or
+    # without (0x40), the trend files a deletion keeps checked (0x80): serial numbers and
+    # folders whose first character is U+FEFF or U+FFFE (which SQLite takes for a byte-order
+    # mark at the head of a UTF-16 text it is given) beside the texts SQLite reads without it,
+    # and trend names of an even and an odd length, two logs naming one file.
+    marked = [("\ufeffX1", "05/09", "AB"), ("X1", "05/09", "AB"), ("\ufffeX1", "05/09", "ABC"),
+              ("\u5800\u3100", "05/09", "ABC"), ("X1", "\ufeff05/09", "Z\u00e4"),
+              ("X1", "05/09", "A_B"), ("X1", "\ufffe05/09", "A_B")]
+    for encoding, codec in ((0x10, "utf-16-le"), (0x20, "utf-16-be")):
+        for indexes in (0, 0x40):
+            rows = b"".join(
+                head(n + 1, serial.encode(codec), log_type=1 + n % 2, user="U".encode(codec),
+                     folder=folder.encode(codec), names=names.encode(codec))
+                for n, (serial, folder, names) in enumerate(marked))
+            for grouping in (0, 1):
+                (target / f"marks{encoding | indexes | grouping:x}").write_bytes(
+                    bytes([0x80 | encoding | indexes | grouping]) + rows)
 
 
 def main():

@@ -1,7 +1,9 @@
 // Rows of the log database that another program or a damaged file may hold: any value of
-// any kind in any column, texts of bytes that are not UTF-8 among them. The log tree is built
-// over them and every node's list and deletion are checked against a plain scan of the rows;
-// every log is reloaded and exported as the Data View page does.
+// any kind in any column, texts of bytes that are not UTF-8 among them, in a database of
+// UTF-8, UTF-16le or UTF-16be, with the path indexes or without. The log tree is built over
+// them and every node's list and deletion are checked against a plain scan of the rows; the
+// end of a deletion keeps every trend file a stored log names; every log is reloaded and
+// exported as the Data View page does.
 #include "fuzz_support.h"
 
 #include "catalog/log_deletion.h"
@@ -13,6 +15,8 @@
 #include "core/log_tables.h"
 #include "export/export_sink.h"
 #include "export/export_text.h"
+#include "import/deletion_journal.h"
+#include "import/deletion_recovery.h"
 #include "logs/events/clsAlarmEvent.h"
 #include "logs/events/clsHistory.h"
 #include "logs/events/clsPowerEvent.h"
@@ -21,11 +25,15 @@
 #include "logs/trend/clsAlarm.h"
 #include "logs/trend/clsInterval.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <type_traits>
 
 namespace {
@@ -57,8 +65,9 @@ private:
     size_t m_at = 0;
 };
 
-// A value to store, and whether its bytes are stored as a text as they are: SQLite takes
-// them without a look at their encoding, as another program may have written them.
+// A value to store, and whether its bytes are stored as a text as they are, in the
+// database's encoding: SQLite takes them without a look at their encoding, as another program
+// may have written them.
 struct Stored {
     QVariant value;
     bool rawText = false;
@@ -115,8 +124,15 @@ void insertRows(Database &db, Input &in) {
         QStringList marks;
         for (qsizetype c = 0; c < names.size(); ++c) {
             const Stored stored = nextValue(in);
+            // A blob written out in the statement is made a text in the database's encoding,
+            // a bound one as UTF-8.
+            if (stored.rawText) {
+                marks << QStringLiteral("Cast(X'%1' As Text)")
+                             .arg(QString::fromLatin1(stored.value.toByteArray().toHex()));
+                continue;
+            }
             values << stored.value;
-            marks << (stored.rawText ? QStringLiteral("Cast(? As Text)") : QStringLiteral("?"));
+            marks << QStringLiteral("?");
         }
         try {
             db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -214,7 +230,7 @@ bool below(const LogTree &tree, int index, const HeadRow &row) {
 
 // Every node's list and deletion hold exactly the logs that a plain scan finds below it; a
 // type folder's list may leave out sampled trends, but never lists another log.
-void checkNodes(Database &db, const LogTree &tree) {
+void checkNodes(Database &db, const QString &databasePath, const LogTree &tree) {
     const QList<HeadRow> rows = scanHeads(db);
     for (std::size_t i = 0; i < tree.nodes().size(); ++i) {
         const LogTreeNode &node = tree.nodes()[i];
@@ -224,7 +240,7 @@ void checkNodes(Database &db, const LogTree &tree) {
                 expected << row.seqNo;
         std::sort(expected.begin(), expected.end());
 
-        if (const auto target = ReadDeletionTarget(fuzz::Store().DatabasePath, tree, node.key)) {
+        if (const auto target = ReadDeletionTarget(databasePath, tree, node.key)) {
             QList<qint64> deleted = target->seqNos;
             std::sort(deleted.begin(), deleted.end());
             if (deleted != expected)
@@ -262,10 +278,42 @@ void checkNodes(Database &db, const LogTree &tree) {
     }
 }
 
+// The end of a deletion whose journal names the trend file of every stored log keeps every
+// one of those files: a stored log names it.
+void checkTrendFilesKept(Database &db, const QString &databasePath) {
+    const QString data = QDir(fuzz::ProgramFolder()).filePath(QStringLiteral("TrendFiles"));
+    QDir(data).removeRecursively();
+    DeletionJournal journal;
+    for (const DbRow &row :
+         db.query(QStringLiteral("Select FolderID, Names From Log_head Where Types In (%1)")
+                      .arg(TrendLogTypesSql()))) {
+        const QString entry = TrendFileEntry(data, row.text(QStringLiteral("FolderID")),
+                                             row.text(QStringLiteral("Names")));
+        const QString file = QDir(data).filePath(entry);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile made(file);
+        // A name the file system refuses (too long) names no file to keep.
+        if (made.open(QIODevice::WriteOnly))
+            journal.files << entry;
+    }
+    if (journal.files.isEmpty())
+        return;
+    WriteDeletionJournal(DeletionJournalPath(databasePath), journal);
+    FinishDeletion(db, databasePath, data);
+    for (const QString &entry : journal.files) {
+        if (!QFileInfo::exists(QDir(data).filePath(entry))) {
+            std::fprintf(stderr, "the trend file %s of a stored log was removed\n",
+                         entry.toUtf8().constData());
+            std::abort();
+        }
+    }
+}
+
 template <typename Log>
-void reloadAndExport(qint64 seqNo, LogType type, ExportLogs logs, Log &log) {
+void reloadAndExport(const StoreContext &store, qint64 seqNo, LogType type, ExportLogs logs,
+                     Log &log) {
     log.setSeqNo(seqNo);
-    log.setContext(fuzz::Store());
+    log.setContext(store);
     if constexpr (std::is_same_v<Log, clsInterval>) {
         bool condensed = false;
         log.ReLoad(condensed);
@@ -275,14 +323,14 @@ void reloadAndExport(qint64 seqNo, LogType type, ExportLogs logs, Log &log) {
     ExportRequest request;
     request.logType = type;
     request.seqNo = seqNo;
-    request.store = fuzz::Store();
+    request.store = store;
     request.logs = logs;
     StringSink sink;
     WriteExportFile(request, sink);
 }
 
 // A number that names no kind is not exported.
-void exportLog(qint64 seqNo, qint64 code) {
+void exportLog(const StoreContext &store, qint64 seqNo, qint64 code) {
     const std::optional<LogType> kind = LogTypeFromCode(code);
     if (!kind)
         return;
@@ -291,55 +339,92 @@ void exportLog(qint64 seqNo, qint64 code) {
     case LogType::IntervalTrend:
     case LogType::BarHoleTrend: {
         clsInterval log;
-        return reloadAndExport(seqNo, type, {&log, nullptr, nullptr, nullptr}, log);
+        return reloadAndExport(store, seqNo, type, {&log, nullptr, nullptr, nullptr}, log);
     }
     case LogType::AlarmTrend: {
         clsAlarm log;
-        return reloadAndExport(seqNo, type, {nullptr, &log, nullptr, nullptr}, log);
+        return reloadAndExport(store, seqNo, type, {nullptr, &log, nullptr, nullptr}, log);
     }
     case LogType::CalibrationHistory:
     case LogType::BumpTest: {
         clsHistory log;
-        return reloadAndExport(seqNo, type, {nullptr, nullptr, nullptr, &log}, log);
+        return reloadAndExport(store, seqNo, type, {nullptr, nullptr, nullptr, &log}, log);
     }
     case LogType::Snapshot: {
         clsSnapShot log;
-        return reloadAndExport(seqNo, type, {nullptr, nullptr, &log, nullptr}, log);
+        return reloadAndExport(store, seqNo, type, {nullptr, nullptr, &log, nullptr}, log);
     }
     case LogType::AlarmEvents: {
         clsAlarmEvent log;
-        return reloadAndExport(seqNo, type, {}, log);
+        return reloadAndExport(store, seqNo, type, {}, log);
     }
     case LogType::TroubleEvents: {
         clsTroubleEvent log;
-        return reloadAndExport(seqNo, type, {}, log);
+        return reloadAndExport(store, seqNo, type, {}, log);
     }
     case LogType::PowerEvents: {
         clsPowerEvent log;
-        return reloadAndExport(seqNo, type, {}, log);
+        return reloadAndExport(store, seqNo, type, {}, log);
     }
     case LogType::SensorChange: {
         ExportRequest request;
         request.logType = type;
         request.seqNo = seqNo;
-        request.store = fuzz::Store();
+        request.store = store;
         StringSink sink;
         return WriteExportFile(request, sink);
     }
     }
 }
 
-// The harness's own connection, open for the whole run. It writes every input's rows afresh
-// and no check here is of durability: its commits skip the syncs and the journal file, which
-// otherwise took most of each run. The program's connections open the file as ever.
-Database &harnessDatabase() {
-    static Database *const db = [] {
-        auto *opened = new Database(fuzz::Store().DatabasePath);
-        opened->execute(QStringLiteral("PRAGMA synchronous=OFF"));
-        opened->scalar(QStringLiteral("PRAGMA journal_mode=MEMORY"));
-        return opened;
-    }();
-    return *db;
+// A log database of the harness: its file and its own connection, open for the whole run.
+// It writes every input's rows afresh and no check here is of durability: its commits skip
+// the syncs and the journal file, which otherwise took most of each run. The program's
+// connections open the file as ever.
+struct HarnessDatabase {
+    StoreContext store;
+    Database *db;
+};
+
+// The texts' encodings a database may have.
+const char *const kEncodings[] = {"UTF-8", "UTF-16le", "UTF-16be"};
+
+// The database of texts in `encoding` (of kEncodings), with the path indexes or with partial
+// indexes of their names in their place, as another program may have made them.
+HarnessDatabase &harnessDatabase(int encoding, bool pathIndexes) {
+    // Never destroyed, as the process's globals (fuzz_support.cpp).
+    static auto &databases = *new std::map<std::pair<int, bool>, HarnessDatabase>;
+    const auto known = databases.find({encoding, pathIndexes});
+    if (known != databases.end())
+        return known->second;
+    StoreContext store = fuzz::Store();
+    const bool programs = encoding == 0 && pathIndexes;
+    if (!programs) {
+        store.DatabasePath = QDir(fuzz::ProgramFolder())
+                                 .filePath(QStringLiteral("%1%2.mdb")
+                                               .arg(QLatin1String(kEncodings[encoding]))
+                                               .arg(pathIndexes ? "" : "-partial"));
+        QFile(store.DatabasePath).open(QIODevice::WriteOnly);
+        Database made(store.DatabasePath);
+        made.execute(
+            QStringLiteral("PRAGMA encoding='%1'").arg(QLatin1String(kEncodings[encoding])));
+        for (const QString &statement : LogTableStatements())
+            made.execute(statement);
+    }
+    AddLogIndexes(store.DatabasePath);
+    auto *opened = new Database(store.DatabasePath);
+    opened->execute(QStringLiteral("PRAGMA synchronous=OFF"));
+    opened->scalar(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    if (!pathIndexes) {
+        for (const QStringList &columns : LogHeadPathIndexes()) {
+            const QString index = LogHeadPathIndexName(columns);
+            opened->execute(QStringLiteral("Drop Index %1").arg(index));
+            opened->execute(QStringLiteral("Create Index %1 On Log_head (%2) Where SeqNo < 0")
+                                .arg(index, columns.join(u',')));
+        }
+    }
+    return databases.emplace(std::pair{encoding, pathIndexes}, HarnessDatabase{store, opened})
+        .first->second;
 }
 
 } // namespace
@@ -347,10 +432,13 @@ Database &harnessDatabase() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tq::fuzz::SetUpOnce();
     Input in(data, size);
-    Database &db = harnessDatabase();
+    // The tree's grouping, then the database's encoding, whether it has the path indexes and
+    // whether the trend files a deletion keeps are checked (which writes files).
+    const uint8_t grouping = in.byte();
+    const HarnessDatabase &harness = harnessDatabase((grouping >> 4 & 3) % 3, !(grouping & 0x40));
+    Database &db = *harness.db;
     for (const QString &table : LogTableNames())
         db.execute(QStringLiteral("DELETE FROM %1").arg(table));
-    const uint8_t grouping = in.byte();
     insertRows(db, in);
 
     try {
@@ -359,13 +447,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             QStringLiteral("0 #"));
         for (const LogTreeNode &node : tree.nodes())
             tree.BuildNodeWhere(node.key);
-        checkNodes(db, tree);
+        checkNodes(db, harness.store.DatabasePath, tree);
     } catch (const TqError &) {
         // Rows the tree cannot read are told to the user, not a finding.
     }
+    if (grouping & 0x80) {
+        try {
+            checkTrendFilesKept(db, harness.store.DatabasePath);
+        } catch (const TqError &) {
+            // Rows whose names cannot be read are told to the user, not a finding.
+        }
+    }
     for (const DbRow &row : db.query(QStringLiteral("SELECT SeqNo, Types FROM Log_head"))) {
         try {
-            exportLog(row.value(QStringLiteral("SeqNo")).toLongLong(),
+            exportLog(harness.store, row.value(QStringLiteral("SeqNo")).toLongLong(),
                       row.value(QStringLiteral("Types")).toLongLong());
         } catch (const TqError &) {
             // A log that cannot be reloaded or exported whole fails with a message.

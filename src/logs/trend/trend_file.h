@@ -44,8 +44,9 @@ QString StarToUnderscore(const QString &text);
 QString TrendFileName(const QString &names);
 
 // A range of stored names, as the bytes the database compares (a text another program stored
-// may hold bytes that are not UTF-8), in the order of the names' column, which folds ASCII
-// letters: from `low` up to and without `high`; a null `high` bounds it by no text.
+// may hold bytes that are not UTF-8), in the order of NOCASE, which folds ASCII letters and
+// compares UTF-8 (a database of UTF-16 texts too): from `low` up to and without `high`; a
+// null `high` bounds it by no text.
 struct StoredNameRange {
     QByteArray low;
     QByteArray high;

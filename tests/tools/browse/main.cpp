@@ -18,8 +18,9 @@
 //                   every question answered Yes; then the list. Exit status 0 deleted,
 //                   3 refused (the prompt is closed after a wrong password), 1 failed
 // A key holds the stored identifiers as read, a NUL byte among them, which no argument can
-// hold: "\0" in a KEY stands for one. Every command ends with "selection TYPE SEQ" and
-// "buttons DETAIL INSTRUMENT". "-6200"
+// hold: "\0" in a KEY stands for one, and "\uXXXX" for the character of that hexadecimal code
+// (a U+FEFF that begins an argument does not reach the program). Every command ends with
+// "selection TYPE SEQ" and "buttons DETAIL INSTRUMENT". "-6200"
 // and "-DEBUG" work as on the program's command line. Message boxes go to stderr (id, tab,
 // text) and take their default button. Exit status 0 done, 1 failed (a box was shown or
 // the key names no node), 2 could not start (a database the start-up could not read, held
@@ -52,6 +53,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
@@ -98,7 +100,13 @@ int notStarted(const QString &why) {
 }
 
 QString keyOfArgument(const QString &argument) {
-    return QString(argument).replace(QLatin1String("\\0"), QString(QChar(u'\0')));
+    static const QRegularExpression code(QStringLiteral("\\\\u([0-9A-Fa-f]{4})"));
+    QString key = QString(argument).replace(QLatin1String("\\0"), QString(QChar(u'\0')));
+    for (QRegularExpressionMatch match = code.match(key); match.hasMatch();
+         match = code.match(key, match.capturedStart() + 1))
+        key.replace(match.capturedStart(), match.capturedLength(),
+                    QChar(char16_t(match.captured(1).toUShort(nullptr, 16))));
+    return key;
 }
 
 QString line(const QStringList &fields) {

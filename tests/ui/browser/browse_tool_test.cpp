@@ -1,6 +1,7 @@
 #include "core/log_schema.h"
 #include "core/log_tables.h"
 #include "core/messages.h"
+#include "logs/trend/trend_file.h"
 #include "test_support.h"
 #include "tools/tool_run.h"
 
@@ -88,7 +89,8 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
         QChar letter;      // of the nodes of column
         QString heads;     // written by sqlite3
         QStringList lines; // of the tree, up to the node filter
-        QString listed;    // a type folder whose list shows the one log written; empty: none
+        QString listed;    // a type folder whose list shows the one log written, as an argument
+                           // of the tool; empty: none
         QString made = {}; // the database as another program made it before the import, by
                            // sqlite3; empty: the import makes it
     };
@@ -152,6 +154,44 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
          head("'X1'", "'Z9'", 11),
          {QStringLiteral("2\tX1Z9 M\tZ9\t"), QStringLiteral("3\tX1Z9 O\t%1\t").arg(snapShot)},
          QStringLiteral("X1Z9 O"),
+         logTablesIn(QStringLiteral("UTF-16be"))},
+        // A text whose first character SQLite would take for a byte-order mark, were it bound
+        // as UTF-16 as it is: U+FEFF, or U+FFFE, which reads as the mark of the other order.
+        {"a folder beginning with U+FEFF in UTF-16le",
+         "TRUE\tFALSE\tFALSE",
+         "FolderID",
+         u'M',
+         head("'X1'", "Cast(X'FFFE5A003900' As Text)", 11),
+         {QStringLiteral("2\tX1\uFEFFZ9 M\t\uFEFFZ9\t"),
+          QStringLiteral("3\tX1\uFEFFZ9 O\t%1\t").arg(snapShot)},
+         QStringLiteral("X1\\uFEFFZ9 O"),
+         logTablesIn(QStringLiteral("UTF-16le"))},
+        {"a folder beginning with U+FEFF in UTF-16be",
+         "TRUE\tFALSE\tFALSE",
+         "FolderID",
+         u'M',
+         head("'X1'", "Cast(X'FEFF005A0039' As Text)", 11),
+         {QStringLiteral("2\tX1\uFEFFZ9 M\t\uFEFFZ9\t"),
+          QStringLiteral("3\tX1\uFEFFZ9 O\t%1\t").arg(snapShot)},
+         QStringLiteral("X1\\uFEFFZ9 O"),
+         logTablesIn(QStringLiteral("UTF-16be"))},
+        {"a folder beginning with U+FFFE in UTF-16le",
+         "TRUE\tFALSE\tFALSE",
+         "FolderID",
+         u'M',
+         head("'X1'", "Cast(X'FEFF5A003900' As Text)", 11),
+         {QStringLiteral("2\tX1\uFFFEZ9 M\t\uFFFEZ9\t"),
+          QStringLiteral("3\tX1\uFFFEZ9 O\t%1\t").arg(snapShot)},
+         QStringLiteral("X1\\uFFFEZ9 O"),
+         logTablesIn(QStringLiteral("UTF-16le"))},
+        {"a folder beginning with U+FFFE in UTF-16be",
+         "TRUE\tFALSE\tFALSE",
+         "FolderID",
+         u'M',
+         head("'X1'", "Cast(X'FFFE005A0039' As Text)", 11),
+         {QStringLiteral("2\tX1\uFFFEZ9 M\t\uFFFEZ9\t"),
+          QStringLiteral("3\tX1\uFFFEZ9 O\t%1\t").arg(snapShot)},
+         QStringLiteral("X1\\uFFFEZ9 O"),
          logTablesIn(QStringLiteral("UTF-16be"))},
         // Numbers stay numbers in a column without text affinity, and sort after Null.
         {"a number after a Null in a serial number column declared without a type",
@@ -354,13 +394,20 @@ TEST_F(BrowseToolTest, DeleteAsksThePasswordThenDeletes) {
     EXPECT_EQ(run("tq6200-browse", {QStringLiteral("delete"), QStringLiteral("0 #")}).exitCode, 2);
 }
 
-// A text as SQL that builds it from its code points, whatever the database's encoding: a NUL
-// byte and characters beyond U+FFFF too.
-QString sqlText(const QString &text) {
-    QStringList codes;
-    for (char32_t code : text.toUcs4())
-        codes << QString::number(code);
-    return QStringLiteral("char(%1)").arg(codes.join(u','));
+// A text as SQL that stores it as it is in a database of `encoding`: a NUL byte, characters
+// beyond U+FFFF and U+FFFE too (which SQLite reads as U+FFFD from UTF-8).
+QString sqlText(const QString &text, const QString &encoding) {
+    QByteArray bytes = text.toUtf8();
+    if (encoding.startsWith(QLatin1String("UTF-16"))) {
+        bytes.clear();
+        const bool bigEndian = encoding.endsWith(QLatin1String("be"));
+        for (const QChar unit : text) {
+            const char high = char(unit.unicode() >> 8);
+            const char low = char(unit.unicode() & 0xFF);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+    }
+    return QStringLiteral("Cast(X'%1' As Text)").arg(QString::fromLatin1(bytes.toHex()));
 }
 
 // A list as one line, for a failure's message.
@@ -378,24 +425,52 @@ QStringList listedSeqNos(const QStringList &lines) {
     return seqNos;
 }
 
+// The path indexes replaced by partial indexes of their names, as another program may have
+// made them: the opening does not add them again, and the tree reads the table instead.
+QString partialPathIndexes() {
+    QStringList statements;
+    for (const QStringList &columns : LogHeadPathIndexes())
+        statements << QStringLiteral("Drop Index %1; Create Index %1 On Log_head (%2) Where "
+                                     "SeqNo < 0;")
+                          .arg(LogHeadPathIndexName(columns), columns.join(u','));
+    return statements.join(u' ');
+}
+
 // Two detectors' logs in a database that another program made in sqlite3, their serial
 // numbers apart only past a NUL byte (where the column's NOCASE collation stops comparing) or
-// stored in UTF-16, ASCII or not: each serial number's type folders list only its own logs,
-// and deleting its node deletes exactly those, with their trend files and detail rows, and
-// the other detector's stay.
+// stored in UTF-16, ASCII or not, or beginning with U+FEFF or U+FFFE (which SQLite takes for
+// a byte-order mark at the head of a UTF-16 text it is given), beside the text SQLite would
+// read without that mark: the tree ends, each serial number's type folders list only its own
+// logs, and deleting its node deletes exactly those, with their trend files and detail rows,
+// and the other detector's stay; with the path indexes and without.
 TEST_F(BrowseToolTest, ASerialNumbersNodeListsAndDeletesExactlyItsOwnLogs) {
     struct Case {
         const char *name;
         const char *encoding;
-        QString mine;  // the serial number given to X1's logs, the node deleted
-        QString other; // given to X3's
+        QString mine;            // the serial number given to X1's logs, the node deleted
+        QString other;           // given to X3's
+        bool pathIndexes = true; // false: replaced by partial indexes of their names
     };
+    // The rest of a text after U+FFFE, as SQLite reads it behind a mark of the other order.
+    const QString swapped = QStringLiteral("\u5800\u3100");
     const Case cases[] = {
         {"apart past a NUL", "UTF-8", QStringLiteral("A\0x"), QStringLiteral("A\0y")},
         {"UTF-16le, ASCII", "UTF-16le", QStringLiteral("X1"), QStringLiteral("X3")},
         {"UTF-16le, not ASCII", "UTF-16le", QStringLiteral("Zähler 𝔛1"), QStringLiteral("計器 1")},
         {"UTF-16le, apart past a NUL", "UTF-16le", QStringLiteral("A\0x"), QStringLiteral("A\0y")},
         {"UTF-16be, not ASCII", "UTF-16be", QStringLiteral("Ä\0ä"), QStringLiteral("Ä\0Ä")},
+        {"UTF-16le, U+FEFF first", "UTF-16le", QStringLiteral("\uFEFFX1"), QStringLiteral("X1")},
+        {"UTF-16be, U+FEFF first", "UTF-16be", QStringLiteral("\uFEFFX1"), QStringLiteral("X1")},
+        {"UTF-16le, U+FFFE first", "UTF-16le", QStringLiteral("\uFFFEX1"), swapped},
+        {"UTF-16be, U+FFFE first", "UTF-16be", QStringLiteral("\uFFFEX1"), swapped},
+        {"UTF-16le, U+FEFF first, no path index", "UTF-16le", QStringLiteral("\uFEFFX1"),
+         QStringLiteral("X1"), false},
+        {"UTF-16be, U+FEFF first, no path index", "UTF-16be", QStringLiteral("\uFEFFX1"),
+         QStringLiteral("X1"), false},
+        {"UTF-16le, U+FFFE first, no path index", "UTF-16le", QStringLiteral("\uFFFEX1"), swapped,
+         false},
+        {"UTF-16be, U+FFFE first, no path index", "UTF-16be", QStringLiteral("\uFFFEX1"), swapped,
+         false},
     };
     const QString database = path(QStringLiteral("TQ6200.mdb"));
     const QString data = path(QStringLiteral("Data"));
@@ -437,12 +512,17 @@ TEST_F(BrowseToolTest, ASerialNumbersNodeListsAndDeletesExactlyItsOwnLogs) {
         test::Sqlite(database,
                      QStringLiteral("Update Log_head Set SerialNo = %1 Where SerialNo = 'X1';"
                                     "Update Log_head Set SerialNo = %2 Where SerialNo = 'X3';")
-                         .arg(sqlText(c.mine), sqlText(c.other)));
+                         .arg(sqlText(c.mine, QLatin1String(c.encoding)),
+                              sqlText(c.other, QLatin1String(c.encoding))));
         ASSERT_EQ(test::Sqlite(database, QStringLiteral("PRAGMA encoding")),
                   QLatin1String(c.encoding));
+        if (!c.pathIndexes)
+            test::Sqlite(database, partialPathIndexes());
 
-        // The serial number's node, and the type folders below it, from the tree.
-        const ToolRun tree = run("tq6200-browse", {QStringLiteral("tree")});
+        // The serial number's node, and the type folders below it, from the tree, which ends.
+        const ToolRun tree = test::RunTool(
+            QStringLiteral("tq6200-browse"), {QStringLiteral("tree")},
+            {.folder = dir.path(), .environment = {}, .fileSizeLimit = 0, .timeoutMs = 30000});
         ASSERT_EQ(tree.exitCode, 0) << tree.errors.toStdString();
         const auto nodeOf = [&](const QString &serial) {
             QString node;
@@ -460,9 +540,12 @@ TEST_F(BrowseToolTest, ASerialNumbersNodeListsAndDeletesExactlyItsOwnLogs) {
             }
             return std::pair{node, folders};
         };
-        // A key as an argument, its NUL bytes written as the tool reads them.
+        // A key as an argument, its NUL bytes and marks of byte order written as the tool
+        // reads them.
         const auto argument = [](QString key) {
-            return key.replace(QChar(u'\0'), QStringLiteral("\\0"));
+            return key.replace(QChar(u'\0'), QStringLiteral("\\0"))
+                .replace(QChar(0xFEFF), QStringLiteral("\\uFEFF"))
+                .replace(QChar(0xFFFE), QStringLiteral("\\uFFFE"));
         };
         const auto listedBelow = [&](const QStringList &folders) {
             QStringList seqNos;
@@ -517,6 +600,94 @@ TEST_F(BrowseToolTest, ASerialNumbersNodeListsAndDeletesExactlyItsOwnLogs) {
         EXPECT_EQ(after.exitCode, 0) << after.errors.toStdString();
         EXPECT_FALSE(after.out.contains(mineNode)) << after.out.toStdString();
         EXPECT_TRUE(after.out.contains(otherNode)) << after.out.toStdString();
+        if (!c.pathIndexes) {
+            EXPECT_EQ(test::Sqlite(database, QStringLiteral("Select Count(*) From sqlite_master "
+                                                            "Where name Like 'LogHeadPath%' And "
+                                                            "sql Not Like '% Where %'")),
+                      QStringLiteral("0"));
+        }
+    }
+}
+
+// A trend file that two stored logs name, in a database of UTF-16 (names of an even and of an
+// odd length, ASCII or not, or with a character the file name has as "_", in a column that
+// another program declared without NOCASE too): deleting one of the logs keeps the file for
+// the other, and so does the next opening after that deletion was killed once its journal,
+// which names the file, was in place.
+TEST_F(BrowseToolTest, ATrendFileAnotherLogNamesStaysThroughADeletionAndItsRecovery) {
+    struct Case {
+        const char *name;
+        const char *encoding;
+        QString names;                                                // of both logs
+        QString column = QStringLiteral("Names TEXT COLLATE NOCASE"); // as declared
+    };
+    const Case cases[] = {
+        {"UTF-16le, even", "UTF-16le", QStringLiteral("AB")},
+        {"UTF-16le, odd", "UTF-16le", QStringLiteral("ABC")},
+        {"UTF-16be, even", "UTF-16be", QStringLiteral("AB")},
+        {"UTF-16be, odd", "UTF-16be", QStringLiteral("ABC")},
+        {"UTF-16le, not ASCII", "UTF-16le", QStringLiteral("Zähler")},
+        {"UTF-16be, a star", "UTF-16be", QStringLiteral("A*B")},
+        // Compared by their bytes, little-endian ones do not sort as the characters do.
+        {"UTF-16le, beyond U+00FF, declared without NOCASE", "UTF-16le", QStringLiteral("Z\u0100"),
+         QStringLiteral("Names TEXT")},
+    };
+    const QString database = path(QStringLiteral("TQ6200.mdb"));
+    const QString journal = path(QStringLiteral("TQ6200.DEL"));
+    const QString data = path(QStringLiteral("Data"));
+    const QString password =
+        test::japaneseLocale() ? QStringLiteral("Pelut") : QStringLiteral("vog");
+    const QString storedSeqNos = QStringLiteral(
+        "Select group_concat(SeqNo) From (Select SeqNo From Log_head Order By SeqNo)");
+    for (const Case &c : cases) {
+        for (const bool killed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (killed ? ", killed" : ""));
+            const QString encoding = QLatin1String(c.encoding);
+            ASSERT_EQ(
+                importIntoAFreshFolder(logTablesIn(encoding).replace(
+                                           QStringLiteral("Names TEXT COLLATE NOCASE"), c.column))
+                    .exitCode,
+                0);
+            // X1's interval trend takes the name, and a copy of its head names its file too.
+            const QStringList log =
+                test::Sqlite(database, QStringLiteral("Select SeqNo, FolderID, Names From "
+                                                      "Log_head Where Types = 1 And SerialNo = "
+                                                      "'X1'"))
+                    .split(u'|');
+            ASSERT_EQ(log.size(), 3);
+            const QString file = TrendFilePath(data, log[1], c.names);
+            ASSERT_TRUE(QFile::rename(TrendFilePath(data, log[1], log[2]), file));
+            const QByteArray samples = test::readFile(file);
+            test::Sqlite(database,
+                         QStringLiteral("Update Log_head Set Names = %1 Where SeqNo = %2; Create "
+                                        "Temp Table Copy As Select * From Log_head Where SeqNo = "
+                                        "%2; Update Copy Set SeqNo = (Select Max(SeqNo) + 1 From "
+                                        "Log_head); Insert Into Log_head Select * From Copy;")
+                             .arg(sqlText(c.names, encoding), log[0]));
+            QStringList left = test::Sqlite(database, storedSeqNos).split(u',');
+
+            const QStringList deleting{QStringLiteral("delete"), log[0] + QStringLiteral(" G"),
+                                       password};
+            if (killed) {
+                QProcessEnvironment faults = test::DiskFaults(dir.path());
+                faults.insert(QStringLiteral("TQ_KILL_AFTER_RENAMES"), QStringLiteral("1"));
+                const ToolRun stopped =
+                    test::RunTool(QStringLiteral("tq6200-browse"), deleting,
+                                  {.folder = dir.path(), .environment = faults});
+                EXPECT_TRUE(stopped.crashed) << stopped.errors.toStdString();
+                ASSERT_TRUE(QFileInfo::exists(journal));
+                const ToolRun opened = run("tq6200-browse", {QStringLiteral("tree")});
+                EXPECT_EQ(opened.exitCode, 0) << opened.errors.toStdString();
+                EXPECT_FALSE(QFileInfo::exists(journal));
+            } else {
+                const ToolRun deleted = run("tq6200-browse", deleting);
+                EXPECT_EQ(deleted.exitCode, 0) << deleted.errors.toStdString();
+                left.removeOne(log[0]);
+            }
+            EXPECT_EQ(test::Sqlite(database, storedSeqNos), left.join(u','));
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+            EXPECT_EQ(test::readFile(file), samples);
+        }
     }
 }
 
