@@ -93,6 +93,7 @@ CHUNK_GAP = 0.010  # pause between chunks so each arrives as its own read
 PART_SPIN = 0.0003  # paced parts: the last moments before a part leaves are spun
 LAST_PART_SPIN = 0.002  # the part that ends an answer
 LONG_BLOCK_EXTRA = bytes(16)
+ANSWER_BEFORE_HANG_UP = 0.2  # --pull-cable-after-answer: the answer is read first
 
 VISIBLE = {STX: "[STX]", ETX: "[ETX]", EOT: "[EOT]", ENQ: "[ENQ]", ACK: "[ACK]",
            NAK: "[NAK]", ETB: "[ETB]", SUB: "[SUB]", ESC: "[ESC]", 13: "[CR]", 10: "[LF]"}
@@ -401,6 +402,11 @@ class Detector:
         if not self.args.silent:
             self.dump = None
             self.command(command, read_at, frame)
+        if command[:4] == self.args.pull_cable_after_answer:
+            # The answer is on the line before the cable goes.
+            time.sleep(ANSWER_BEFORE_HANG_UP)
+            self.log.line("-- cable pulled after the answer")
+            raise Stop("cable pulled")
 
     def acknowledge(self, positive, read_at):
         self.counts["acknowledges" if positive else "negative_acknowledges"] += 1
@@ -883,6 +889,9 @@ def parse_args(argv):
     faults.add_argument("--pull-cable-at", type=command_code, metavar="CODE",
                         help="hang up when the first frame of command CODE (\"RO,W\") "
                         "arrives: the converter pulled out (with --link, the link goes too)")
+    faults.add_argument("--pull-cable-after-answer", type=command_code, metavar="CODE",
+                        help="hang up a moment after answering the first frame of command "
+                        "CODE (\"XC,W\"): the converter pulled out before the next command")
     faults.add_argument("--next-serial", default="6200B7654321", metavar="TEXT",
                         help="the serial number of the detector that SIGUSR2 puts in this "
                         "one's place (default: %(default)s)")

@@ -60,6 +60,8 @@ public:
     void setBinaryRetry(bool value) { m_binaryRetry = value; }
     bool BodyDataClear();
     bool PowerDataClear();
+    // How the last of the two clears ended.
+    ClearEnd LastClearEnd() const { return m_clearEnd; }
     bool DefaultInstrument();
     // Switches the detector off; true when it took the command. A Cancel left from what ran
     // before does not stop it. The connection ends either way. A detector switched off leaves the
@@ -320,6 +322,7 @@ private:
     std::optional<BlockRange> m_range;
     std::unique_ptr<QFile> m_dumpList;
     qint64 m_confirmLimitMs = 10 * 60 * 1000; // a confirm loop gives up after this
+    ClearEnd m_clearEnd = ClearEnd::Failed;
     // The watched detector's serial number, and its reads: the one out, the ticks since the
     // link was last busy, the instrument they are read into.
     std::optional<QString> m_watchedSerialNo;

@@ -620,6 +620,18 @@ class FaultsTest(unittest.TestCase):
                 self.assertEqual(sim.proc.wait(timeout=3), 0)
                 self.assertEqual(sim.state()["commands"], ["RC,R,"])
 
+    def test_pull_cable_after_answer_hangs_up_once_the_answer_is_out(self):
+        with Sim("--pull-cable-after-answer", "XC,W") as sim:
+            sim.ask(b"RC,R,")
+            self.assertEqual(sim.ask(b"XC,W,"), b"XC,W," + bytes([ACK]))
+            poller = select.poll()
+            poller.register(sim.fd, select.POLLIN)
+            events = poller.poll(2000)
+            self.assertTrue(events and events[0][1] & select.POLLHUP)
+            self.assertEqual(sim.proc.wait(timeout=3), 0)
+            self.assertEqual(sim.state()["commands"], ["RC,R,", "XC,W,"])
+            self.assertEqual(sim.state()["events"], [])
+
     def test_pull_cable_at_needs_a_command_code(self):
         proc = subprocess.run([sys.executable, SIM, "--pull-cable-at", "RO,W,"],
                               capture_output=True, text=True, timeout=10)
