@@ -58,8 +58,9 @@ keys starting with "_" are comments. "HC,R" (optional) starts the clock.
 State file (--state-out): JSON with "settings" (what reads return now),
 "committed" (as of the last "DW,W,"), "clock", "commands" (the text of every
 command received, in order), "events" (one-shot commands carried out),
-"powered_off", "switched_off" and the counters "commits", "acknowledges",
-"negative_acknowledges", "bad_frames", "blocks_sent". It is written before the
+"powered_off", "switched_off", "stuck" (--endless-block) and the counters
+"commits", "acknowledges", "negative_acknowledges", "bad_frames",
+"blocks_sent". It is written before the
 answer to each command leaves (flash block requests and acknowledges excepted,
 to keep dumps fast) and on exit.
 Log (--log): one line per frame, "RX" from the program, "TX" to it, control
@@ -94,6 +95,7 @@ PART_SPIN = 0.0003  # paced parts: the last moments before a part leaves are spu
 LAST_PART_SPIN = 0.002  # the part that ends an answer
 LONG_BLOCK_EXTRA = bytes(16)
 ANSWER_BEFORE_HANG_UP = 0.2  # --pull-cable-after-answer: the answer is read first
+STUCK_BYTE_GAP = 0.02  # --endless-block: a byte this often, for good
 
 VISIBLE = {STX: "[STX]", ETX: "[ETX]", EOT: "[EOT]", ENQ: "[ENQ]", ACK: "[ACK]",
            NAK: "[NAK]", ETB: "[ETB]", SUB: "[SUB]", ESC: "[ESC]", 13: "[CR]", 10: "[LF]"}
@@ -303,6 +305,7 @@ class Detector:
         self.power_off_heard = False  # serial-number replies are counted from then on
         self.serial_replies = 0
         self.garble_next = False
+        self.stuck = False  # --endless-block: sending for good, answering nothing
 
     # ----- clock -----
     def initial_clock_offset(self):
@@ -390,7 +393,7 @@ class Detector:
             if self.dump is not None:
                 # An acknowledge we cannot read counts as a negative one.
                 self.resend_dump_frame(read_at)
-            elif not self.args.silent:
+            elif not self.mute():
                 self.send_nak(text[:4], read_at)
             return
         if text[-1:] in (bytes([ACK]), bytes([NAK])) and frame[-1] == ETB:
@@ -398,8 +401,8 @@ class Detector:
             return
         command = text.decode(self.codepage, errors="replace")
         self.commands.append(command)
-        self.dirty = not command.startswith("EP,R")
-        if not self.args.silent:
+        self.dirty = not command.startswith("EP,R") or self.stuck
+        if not self.mute():
             self.dump = None
             self.command(command, read_at, frame)
         if command[:4] == self.args.pull_cable_after_answer:
@@ -408,9 +411,13 @@ class Detector:
             self.log.line("-- cable pulled after the answer")
             raise Stop("cable pulled")
 
+    def mute(self):
+        """Answers nothing: --silent, or stuck sending a block that never ends."""
+        return self.args.silent or self.stuck
+
     def acknowledge(self, positive, read_at):
         self.counts["acknowledges" if positive else "negative_acknowledges"] += 1
-        if self.args.silent:
+        if self.mute():
             return
         if self.dump is None:
             if not positive and self.last_reply is not None:
@@ -580,6 +587,11 @@ class Detector:
         if block in self.args.drop_block:
             self.log.line("-- block %04X dropped" % block)
             return
+        if block in self.args.endless_block:
+            self.log.line("-- block %04X never ends" % block)
+            self.stuck = True
+            self.dirty = True
+            return
         if fault_hits(self.args.nak, self.answers + 1):
             self.send_nak(b"EP,R", read_at)
             return
@@ -592,6 +604,10 @@ class Detector:
         self.counts["blocks_sent"] += 1
         self.transmit("TX block %04X (%d bytes)" % (block, len(payload)), payload, read_at,
                       block=True)
+
+    def send_stuck_byte(self):
+        """One more byte of the block that never ends."""
+        self.line.write(b"\x55")
 
     def start_dump(self, read_at):
         size = self.args.dump_bytes
@@ -617,6 +633,7 @@ class Detector:
             "events": self.events,
             "powered_off": self.powered_off,
             "switched_off": self.switched_off,
+            "stuck": self.stuck,
             **self.counts,
         }
 
@@ -688,8 +705,13 @@ class Simulator:
         buffer = b""
         self.write_state()
         while True:
-            events = poller.poll(100)
+            events = poller.poll(int(STUCK_BYTE_GAP * 1000) if self.detector.stuck else 100)
             self.carry_out_controls()
+            if self.detector.stuck and opened:
+                try:
+                    self.detector.send_stuck_byte()
+                except LineGone:
+                    pass  # nobody has the terminal open: the bytes go nowhere
             mask = events[0][1] if events else 0
             if mask & select.POLLIN:
                 try:
@@ -860,6 +882,10 @@ def parse_args(argv):
                         metavar="N", help="send only the first half of flash block N")
     faults.add_argument("--long-block", type=block_number, action="append", default=[],
                         metavar="N", help="send 16 zero bytes after flash block N")
+    faults.add_argument("--endless-block", type=block_number, action="append", default=[],
+                        metavar="N", help="answer flash block N with bytes that never end, "
+                        "one every %d ms, and nothing else from then on: a detector stuck "
+                        "sending" % int(STUCK_BYTE_GAP * 1000))
     faults.add_argument("--chunk", type=int, default=0, metavar="N",
                         help="write replies in parts of N bytes; with --baud each part "
                         "leaves once its last byte has crossed the wire (default: a "

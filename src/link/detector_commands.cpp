@@ -161,8 +161,10 @@ bool uclPvif::BodyPowerOff() {
     // follows it, nor make its answer read as refused.
     m_cancel = false;
     SetSerialLog(LoadMessage(5506));
-    const bool accepted =
-        exchange(LinkStatus::WritePending, QStringLiteral("RO,W,")) == LinkStatus::Done;
+    m_powerOffSent = request(LinkStatus::WritePending, QStringLiteral("RO,W,"));
+    if (m_powerOffSent)
+        waitUntil([this] { return m_status != LinkStatus::WritePending; });
+    const bool accepted = m_powerOffSent && m_status == LinkStatus::Done;
     // A detector that did not take the command may still be on: its port stays open.
     if (accepted) {
         m_serial->setOpen(false);
@@ -174,7 +176,7 @@ bool uclPvif::BodyPowerOff() {
     setStatus(LinkStatus::Reset);
     if (!accepted) {
         pollLineAgain();
-        SetSerialLog(LoadMessage(30326));
+        SetSerialLog(LoadMessage(m_powerOffSent ? 30326 : 30378));
         return false;
     }
     if (!m_serialComm)

@@ -459,6 +459,19 @@ class FaultsTest(unittest.TestCase):
                 sim.send(b"EP,R,0041")
                 self.assertEqual(len(sim.read(512)), 512)
 
+    def test_an_endless_block_keeps_the_line_busy_and_answers_nothing_more(self):
+        with Sim("--endless-block", "0x40") as sim:
+            sim.send(b"EP,R,0040")
+            for _ in range(3):
+                # Its bytes keep coming, whatever is sent meanwhile.
+                data = sim.read(timeout=QUIET)
+                self.assertGreater(len(data), 3)
+                self.assertEqual(set(data), {0x55})
+                sim.send(b"RC,R,")
+            self.assertTrue(wait_until(lambda: sim.state()["commands"][-1] == "RC,R,"))
+            self.assertTrue(sim.state()["stuck"])
+            self.assertEqual(sim.state()["blocks_sent"], 0)
+
     def test_chunk_splits_replies(self):
         with Sim("--chunk", "100") as sim:
             sim.send(b"EP,R,0000")

@@ -147,7 +147,7 @@ void DownloadCommands::showSwitchedOff() {
 // connection once it answers the link's polls.
 void DownloadCommands::powerOffRefused() {
     addLine(LoadMessage(5408), kLogRed);
-    addLine(LoadMessage(30327), kLogRed);
+    addLine(LoadMessage(m_link.PowerOffSent() ? 30327 : 30377), kLogRed);
     showConnectionEnded();
 }
 
