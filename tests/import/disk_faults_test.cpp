@@ -98,6 +98,54 @@ QProcessEnvironment InLanguage(QProcessEnvironment env, const char *locale) {
 
 constexpr const char *kLocales[] = {"en_US.UTF-8", "ja_JP.UTF-8"};
 
+// The words that the tool's line for a stop gives as why storing stopped (30025's ~1); empty
+// when it printed no such line.
+QString StopWords(const QString &errors, const char *locale) {
+    const QString marker = QStringLiteral("\x01");
+    const QStringList around =
+        test::MessageIn(locale, 30025, {marker}).replace("\r\n", " ").split(marker);
+    const QString start = QStringLiteral("tq6200-import: ") + around[0];
+    for (const QString &line : errors.split(QLatin1Char('\n')))
+        if (line.startsWith(start) && line.endsWith(around[1]))
+            return line.mid(start.size(), line.size() - start.size() - around[1].size());
+    return {};
+}
+
+// What words for a full disk name as what had no room: the file or folder of a message that
+// names one (a trend file, a month folder, the list of trend files being placed) with the full
+// disk as its cause; "database" for the database's full disk; empty for other words.
+QString NamedAsFull(const QString &words, const char *locale) {
+    if (words == test::MessageIn(locale, 30091))
+        return QStringLiteral("database");
+    const QString marker = QStringLiteral("\x01");
+    for (const int message : {30073, 30391, 30020}) {
+        const QStringList around =
+            test::MessageIn(locale, message, {marker, test::MessageIn(locale, 30015)})
+                .split(marker);
+        if (words.startsWith(around[0]) && words.endsWith(around[1]) &&
+            words.size() > around[0].size() + around[1].size())
+            return words.mid(around[0].size(), words.size() - around[0].size() - around[1].size());
+    }
+    return {};
+}
+
+// How the words for a stop are judged.
+using StopJudge = std::function<bool(const QString &words)>;
+
+StopJudge Are(const QString &expected) {
+    return [expected](const QString &words) { return words == expected; };
+}
+
+// Words that tell a full disk and name what had no room: the database, or a file or folder
+// below `folder`.
+StopJudge AFullDiskBelow(const QString &folder, const char *locale) {
+    return [folder, locale](const QString &words) {
+        const QString named = NamedAsFull(words, locale);
+        return named == QLatin1String("database") ||
+               named.startsWith(QDir::toNativeSeparators(folder + QLatin1Char('/')));
+    };
+}
+
 class DiskFaultTest : public test::TempFolderTest {
 protected:
     static void SetUpTestSuite() {
@@ -150,12 +198,12 @@ protected:
 
     // The run's printed outcome equals what its folder holds, family by family; nothing is
     // left half-made; a retry with room stores exactly what the clean import stored.
-    // `reason`: the words that say why storing stopped.
+    // `told`: judges the words that say why storing stopped; by default, that they name what
+    // had no room on a full disk, below the folder (its canonical path).
     // `locale`: the tool's language, when it is not the test's.
     void expectStoredAsPrinted(const QString &folder, const test::ToolRun &run,
                                const QString &moment, const std::function<void()> &makeRoom,
-                               const QString &reason = LoadMessage(30015),
-                               const char *locale = nullptr) {
+                               StopJudge told = {}, const char *locale = nullptr) {
         SCOPED_TRACE(moment.toStdString());
         ASSERT_EQ(run.lines.size(), int(kFamilies.size())) << run.errors.toStdString();
         bool everyComplete = true;
@@ -177,10 +225,9 @@ protected:
             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         } else {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_TRUE(
-                run.errors.contains(QStringLiteral("tq6200-import: ") +
-                                    test::MessageIn(locale, 30025, {reason}).replace("\r\n", " ")))
-                << run.errors.toStdString();
+            if (!told)
+                told = AFullDiskBelow(QDir(folder).canonicalPath(), locale);
+            EXPECT_TRUE(told(StopWords(run.errors, locale))) << run.errors.toStdString();
             // What the database said, never the statement it said it of.
             EXPECT_FALSE(run.errors.contains(QStringLiteral("Insert Into"), Qt::CaseInsensitive))
                 << run.errors.toStdString();
@@ -282,6 +329,111 @@ TEST_F(DiskFaultTest, OnASmallFileSystemThePrintedOutcomeIsWhatWasStored) {
     }
 }
 
+// Mounts a tmpfs of `kilobytes` at mountPoint; false where the test may mount none.
+bool MountSmallFileSystem(const QString &mountPoint, qint64 kilobytes) {
+    QDir().mkpath(mountPoint);
+    return QProcess::execute(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"),
+                              mountPoint}) == 0;
+}
+
+// With Data on a disk of its own (a link to another file system), a full disk is told in words
+// that say which: a full Data disk names the trend file or month folder that had no room below
+// Data, never the database, which had room; a full disk of the database is the database's. In
+// the user's language. The printed outcome is what is stored, and the retry with room stores
+// what a clean import does.
+TEST_F(DiskFaultTest, AFullDiskIsNamedWhenDataIsOnADiskOfItsOwn) {
+    enum class Full { DataByTheLibrary, DataFileSystem, DatabaseFileSystem };
+    struct Case {
+        const char *name;
+        Full full;
+        long dataWrites = 0; // of the library's Data: its writes before the disk fills
+    };
+    const Case cases[] = {
+        {"Data, at its first write", Full::DataByTheLibrary, 0},
+        {"Data, among the interval trends", Full::DataByTheLibrary, 130},
+        {"Data, at the last alarm trend", Full::DataByTheLibrary, 264},
+        // Last: where no tmpfs may be mounted, the rest of the test is skipped.
+        {"Data on a small file system", Full::DataFileSystem},
+        {"the database on a small file system", Full::DatabaseFileSystem},
+    };
+    for (const Case &c : cases) {
+        for (const char *locale : kLocales) {
+            SCOPED_TRACE(std::string(c.name) + " " + locale);
+            const QString name =
+                QStringLiteral("own-%1-%2").arg(&c - cases).arg(QLatin1String(locale).left(2));
+            const QString mountPoint = path(name + QStringLiteral("-disk"));
+            QString folder;
+            QProcessEnvironment env = InLanguage(QProcessEnvironment(), locale);
+            std::function<void()> makeRoom = [] {};
+            switch (c.full) {
+            case Full::DataByTheLibrary:
+                folder = programFolder(name);
+                QDir(folder).mkpath(QStringLiteral("Data"));
+                env = InLanguage(test::DiskFaults(folder + QStringLiteral("/Data"), c.dataWrites),
+                                 locale);
+                break;
+            case Full::DataFileSystem:
+            case Full::DatabaseFileSystem: {
+                const bool dataFull = c.full == Full::DataFileSystem;
+                // A part of what the small disk is to hold.
+                if (!MountSmallFileSystem(mountPoint, dataFull ? 1024 : 1536))
+                    GTEST_SKIP() << "no tmpfs may be mounted here";
+                makeRoom = [mountPoint] {
+                    QProcess::execute(
+                        QStringLiteral("mount"),
+                        {QStringLiteral("-o"), QStringLiteral("remount,size=20m"), mountPoint});
+                };
+                if (dataFull) {
+                    folder = programFolder(name);
+                } else {
+                    folder = mountPoint;
+                    prepare(folder, *s_image);
+                }
+                const QString data = dataFull ? mountPoint : path(name + QStringLiteral("-data"));
+                QDir().mkpath(data);
+                ASSERT_TRUE(QFile::link(data, QDir(folder).filePath(QStringLiteral("Data"))));
+                break;
+            }
+            }
+            const auto unmount = qScopeGuard([&] {
+                if (c.full != Full::DataByTheLibrary)
+                    QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint});
+            });
+            const QString canonical = QDir(folder).canonicalPath();
+            const QString dataBelow =
+                QDir::toNativeSeparators(canonical + QStringLiteral("/Data/"));
+            const test::ToolRun run = test::RunImportTool(folder, {}, env);
+            EXPECT_EQ(run.exitCode, 1);
+            const QString named = NamedAsFull(StopWords(run.errors, locale), locale);
+            if (c.full == Full::DatabaseFileSystem) {
+                EXPECT_TRUE(named == QLatin1String("database") ||
+                            named == QDir::toNativeSeparators(canonical + "/TQ6200.DEL"))
+                    << run.errors.toStdString();
+            } else {
+                EXPECT_TRUE(named.startsWith(dataBelow)) << run.errors.toStdString();
+            }
+            if (c.full == Full::DataByTheLibrary) {
+                // The trend file whose write found the disk full: one of the clean import's,
+                // and not on disk, since its family stored nothing.
+                const QString file = QDir::cleanPath(QDir::fromNativeSeparators(named));
+                QSet<QString> reference;
+                for (const QString &stored : trendFilesNamed(s_reference->path()))
+                    reference << canonical + stored.mid(s_reference->path().size());
+                EXPECT_TRUE(reference.contains(file)) << file.toStdString();
+                EXPECT_FALSE(QFile::exists(file));
+            }
+            expectStoredAsPrinted(
+                folder, run, QLatin1String(c.name), makeRoom,
+                [&](const QString &words) {
+                    return NamedAsFull(words, locale) == named && !named.isEmpty();
+                },
+                locale);
+        }
+    }
+}
+
 // What the disk cannot make for want of an inode (a small tmpfs without one left) stops the
 // storing in the disk's words, as a trend file it cannot write does: a month folder for an
 // alarm trend (never told as an area of the image that could not be read), the rollback
@@ -323,8 +475,8 @@ TEST_F(DiskFaultTest, WhatTheDiskHasNoInodeForStopsStoringInItsWords) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_FALSE(run.lines.filter(FailedHavingStoredNothing(c.family)).isEmpty())
             << run.out.toStdString();
-        EXPECT_TRUE(
-            run.errors.contains(LoadMessage(30025, {LoadMessage(30015)}).replace("\r\n", " ")))
+        EXPECT_TRUE(AFullDiskBelow(QDir(mountPoint).canonicalPath(),
+                                   nullptr)(StopWords(run.errors, nullptr)))
             << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(QStringLiteral("could not be read through")))
             << run.errors.toStdString();
@@ -439,7 +591,7 @@ TEST_F(DiskFaultTest, ATrendFileTheDiskFailsStopsStoringInWordsThatNameIt) {
         // user.
         EXPECT_FALSE(run.errors.contains(QStringLiteral("Cannot "))) << run.errors.toStdString();
         expectStoredAsPrinted(
-            folder, run, c.name, [] {}, LoadMessage(30360, {failed}));
+            folder, run, c.name, [] {}, Are(LoadMessage(30360, {failed})));
         EXPECT_TRUE(FailedHavingStoredNothing(c.madeFirst < 256 ? "interval trend" : "alarm trend")
                         .match(run.lines.value(c.madeFirst < 256 ? 0 : 2))
                         .hasMatch())
@@ -558,7 +710,8 @@ TEST_F(DiskFaultTest, AFolderWhoseSyncFailsIsNamedAndWhatWasCommittedStaysStored
             case Named::TrendFile:
                 expectStoredAsPrinted(
                     folder, run, QLatin1String(c.name), [] {},
-                    test::MessageIn(locale, namingMessage.at(c.named), {subject, disk}), locale);
+                    Are(test::MessageIn(locale, namingMessage.at(c.named), {subject, disk})),
+                    locale);
                 break;
             case Named::Nothing:
                 EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
