@@ -26,8 +26,10 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tq {
@@ -83,11 +85,49 @@ QSet<QString> trendFilesNamed(const QString &folder) {
     return files;
 }
 
-// The tool's line of a family that failed and stored nothing: storing stopped in it (none
-// of the logs it found stored) or before it.
-QRegularExpression FailedHavingStoredNothing(const char *family) {
-    return QRegularExpression(QStringLiteral("^%1: failed, (0 of \\d+ logs|nothing) stored$")
-                                  .arg(QRegularExpression::escape(QLatin1String(family))));
+// The count of logs stored that a family's outcome tells in the words of `message` (30092
+// failed, 30093 stopped: "N of M logs stored") in the language of `locale`; none when the
+// outcome is in other words.
+std::optional<qint64> StoredAsTold(const QString &outcome, int message, const char *locale) {
+    const QChar stored(1), logs(2);
+    QString pattern;
+    for (const QChar c : test::MessageIn(locale, message, {QString(stored), QString(logs)}))
+        pattern += c == stored ? QStringLiteral("(\\d+)")
+                   : c == logs ? QStringLiteral("\\d+")
+                               : QRegularExpression::escape(QString(c));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(outcome);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLongLong();
+}
+
+// What the tool's line tells of `family`; empty for a line of another family.
+QString OutcomeOf(const QString &line, const char *family) {
+    const QString start = QLatin1String(family) + QStringLiteral(": ");
+    return line.startsWith(start) ? line.mid(start.size()) : QString();
+}
+
+// Whether the tool's line tells of `family` that it failed and stored nothing, in the language
+// of `locale`: storing stopped in it (none of the logs it found stored) or before it.
+bool FailedHavingStoredNothing(const QString &line, const char *family,
+                               const char *locale = nullptr) {
+    const QString outcome = OutcomeOf(line, family);
+    return outcome == test::MessageIn(locale, 30094) || StoredAsTold(outcome, 30092, locale) == 0;
+}
+
+// A family's outcome given as the tool tells it in English, as it tells it in `locale`: the
+// words of a failed or stopped family are the user's language's.
+QString OutcomeIn(const char *locale, const QString &english) {
+    static const QRegularExpression counted(
+        QStringLiteral("^(failed|stopped), (\\d+) of (\\d+) logs stored$"));
+    if (english == QLatin1String("failed, nothing stored"))
+        return test::MessageIn(locale, 30094);
+    const QRegularExpressionMatch match = counted.match(english);
+    if (!match.hasMatch())
+        return english;
+    return test::MessageIn(locale, match.captured(1) == QLatin1String("failed") ? 30092 : 30093,
+                           {match.captured(2), match.captured(3)});
 }
 
 // The tool's environment that gives it the language of `locale`.
@@ -214,7 +254,7 @@ protected:
                 line == QLatin1String(family.family) + QStringLiteral(": complete");
             everyComplete = everyComplete && complete;
             if (!complete) {
-                EXPECT_TRUE(FailedHavingStoredNothing(family.family).match(line).hasMatch())
+                EXPECT_TRUE(FailedHavingStoredNothing(line, family.family, locale))
                     << line.toStdString();
             }
             const QString expected = complete ? familyContent(s_reference->path(), family)
@@ -473,8 +513,9 @@ TEST_F(DiskFaultTest, WhatTheDiskHasNoInodeForStopsStoringInItsWords) {
         test::CopyFixtureImage(QLatin1String(c.fixture), image);
         const test::ToolRun run = test::RunImportTool(mountPoint, {image});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_FALSE(run.lines.filter(FailedHavingStoredNothing(c.family)).isEmpty())
-            << run.out.toStdString();
+        EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(), [&](const QString &line) {
+            return FailedHavingStoredNothing(line, c.family);
+        })) << run.out.toStdString();
         EXPECT_TRUE(AFullDiskBelow(QDir(mountPoint).canonicalPath(),
                                    nullptr)(StopWords(run.errors, nullptr)))
             << run.errors.toStdString();
@@ -592,9 +633,8 @@ TEST_F(DiskFaultTest, ATrendFileTheDiskFailsStopsStoringInWordsThatNameIt) {
         EXPECT_FALSE(run.errors.contains(QStringLiteral("Cannot "))) << run.errors.toStdString();
         expectStoredAsPrinted(
             folder, run, c.name, [] {}, Are(LoadMessage(30360, {failed})));
-        EXPECT_TRUE(FailedHavingStoredNothing(c.madeFirst < 256 ? "interval trend" : "alarm trend")
-                        .match(run.lines.value(c.madeFirst < 256 ? 0 : 2))
-                        .hasMatch())
+        EXPECT_TRUE(FailedHavingStoredNothing(run.lines.value(c.madeFirst < 256 ? 0 : 2),
+                                              c.madeFirst < 256 ? "interval trend" : "alarm trend"))
             << run.out.toStdString();
         EXPECT_TRUE(
             trendFilesNamed(folder).contains(QDir::cleanPath(QDir::fromNativeSeparators(failed))))
@@ -624,10 +664,8 @@ TEST_F(DiskFaultTest, ASignalWhileAFamilyIsStoredSaysHowManyOfItsLogsAreStored) 
             expected << QLatin1String(kFamilies[std::size_t(i)].family) +
                             QStringLiteral(": complete");
         const FamilyRows &stopped = kFamilies[std::size_t(c.family)];
-        expected << QStringLiteral("%1: stopped, %2 of %3 logs stored")
-                        .arg(QLatin1String(stopped.family))
-                        .arg(c.stored)
-                        .arg(c.logs);
+        expected << QLatin1String(stopped.family) + QStringLiteral(": ") +
+                        LoadMessage(30093, {c.stored, c.logs});
         EXPECT_EQ(run.lines, expected) << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(
             QStringLiteral("stopped by a signal after %1 of 7 imports").arg(c.family)))
@@ -815,18 +853,20 @@ qint64 FamilyHeads(const QString &folder, const FamilyRows &rows) {
 // the system or the database said.
 void ExpectLinesTellWhatIsStored(const QString &folder, const test::ToolRun &run,
                                  const char *locale) {
-    static const QRegularExpression told(
-        QStringLiteral("^(.+): (?:failed|stopped), (?:(\\d+) of \\d+ logs|nothing) stored$"));
     bool failedOnesStoredNothing = true;
     for (std::size_t i = 0; i < kFamilies.size(); ++i) {
         const QString line = run.lines.value(int(i));
-        const QRegularExpressionMatch match = told.match(line);
-        if (!match.hasMatch())
+        const QString outcome = OutcomeOf(line, kFamilies[i].family);
+        EXPECT_FALSE(outcome.isEmpty()) << line.toStdString();
+        std::optional<qint64> stored = StoredAsTold(outcome, 30092, locale);
+        if (!stored)
+            stored = StoredAsTold(outcome, 30093, locale);
+        if (!stored && outcome == test::MessageIn(locale, 30094))
+            stored = 0;
+        if (!stored)
             continue;
-        EXPECT_EQ(match.captured(1), QLatin1String(kFamilies[i].family));
-        const qint64 stored = match.captured(2).toLongLong();
-        EXPECT_EQ(FamilyHeads(folder, kFamilies[i]), stored) << line.toStdString();
-        failedOnesStoredNothing = failedOnesStoredNothing && stored == 0;
+        EXPECT_EQ(FamilyHeads(folder, kFamilies[i]), *stored) << line.toStdString();
+        failedOnesStoredNothing = failedOnesStoredNothing && *stored == 0;
     }
     const bool stopped =
         run.errors.contains(QStringLiteral("tq6200-import: ") + test::MessageIn(locale, 30070));
@@ -837,13 +877,15 @@ void ExpectLinesTellWhatIsStored(const QString &folder, const test::ToolRun &run
         EXPECT_FALSE(run.errors.contains(QLatin1String(systemText))) << run.errors.toStdString();
 }
 
-// The lines of the seven families: those given by their index, the others complete.
-QStringList ToldLines(const std::map<int, QString> &results) {
+// The lines of the seven families in the language of `locale`: those given by their index
+// (as the tool tells them in English), the others complete.
+QStringList ToldLines(const std::map<int, QString> &results, const char *locale) {
     QStringList lines;
     for (std::size_t i = 0; i < kFamilies.size(); ++i) {
         const auto given = results.find(int(i));
         lines << QLatin1String(kFamilies[i].family) + QStringLiteral(": ") +
-                     (given == results.end() ? QStringLiteral("complete") : given->second);
+                     (given == results.end() ? QStringLiteral("complete")
+                                             : OutcomeIn(locale, given->second));
     }
     return lines;
 }
@@ -965,7 +1007,7 @@ TEST_F(DiskFaultTest, AFailedFamilySaysHowManyOfItsLogsItStored) {
             const test::ToolRun run = test::RunImportTool(folder, {}, env);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.lines.join('\n').toStdString(),
-                      ToldLines(c.results).join('\n').toStdString())
+                      ToldLines(c.results, locale).join('\n').toStdString())
                 << run.errors.toStdString();
             ExpectLinesTellWhatIsStored(folder, run, locale);
             EXPECT_EQ(run.errors.contains(test::MessageIn(locale, 30072)), c.readFails)
@@ -1079,7 +1121,7 @@ TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
             const QString refusedFolder = QDir::toNativeSeparators(refused);
             if (c.how == Refusal::WriteProtected) {
                 EXPECT_EQ(run.lines.join('\n').toStdString(),
-                          ToldLines({{0, QStringLiteral("failed, 225 of 256 logs stored")}})
+                          ToldLines({{0, QStringLiteral("failed, 225 of 256 logs stored")}}, locale)
                               .join('\n')
                               .toStdString())
                     << run.errors.toStdString();
@@ -1100,7 +1142,8 @@ TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
                                      {3, nothing},
                                      {4, nothing},
                                      {5, nothing},
-                                     {6, nothing}})
+                                     {6, nothing}},
+                                    locale)
                               .join('\n')
                               .toStdString())
                     << run.errors.toStdString();
