@@ -58,8 +58,9 @@ keys starting with "_" are comments. "HC,R" (optional) starts the clock.
 State file (--state-out): JSON with "settings" (what reads return now),
 "committed" (as of the last "DW,W,"), "clock", "commands" (the text of every
 command received, in order), "events" (one-shot commands carried out),
-"powered_off", "switched_off" and the counters "commits", "acknowledges",
-"negative_acknowledges", "bad_frames", "blocks_sent". It is written before the
+"powered_off", "switched_off", "stuck" (--endless-block) and the counters
+"commits", "acknowledges", "negative_acknowledges", "bad_frames",
+"blocks_sent". It is written before the
 answer to each command leaves (flash block requests and acknowledges excepted,
 to keep dumps fast) and on exit.
 Log (--log): one line per frame, "RX" from the program, "TX" to it, control
@@ -93,6 +94,8 @@ CHUNK_GAP = 0.010  # pause between chunks so each arrives as its own read
 PART_SPIN = 0.0003  # paced parts: the last moments before a part leaves are spun
 LAST_PART_SPIN = 0.002  # the part that ends an answer
 LONG_BLOCK_EXTRA = bytes(16)
+ANSWER_BEFORE_HANG_UP = 0.2  # --pull-cable-after-answer: the answer is read first
+STUCK_BYTE_GAP = 0.02  # --endless-block: a byte this often, for good
 
 VISIBLE = {STX: "[STX]", ETX: "[ETX]", EOT: "[EOT]", ENQ: "[ENQ]", ACK: "[ACK]",
            NAK: "[NAK]", ETB: "[ETB]", SUB: "[SUB]", ESC: "[ESC]", 13: "[CR]", 10: "[LF]"}
@@ -302,6 +305,7 @@ class Detector:
         self.power_off_heard = False  # serial-number replies are counted from then on
         self.serial_replies = 0
         self.garble_next = False
+        self.stuck = False  # --endless-block: sending for good, answering nothing
 
     # ----- clock -----
     def initial_clock_offset(self):
@@ -389,7 +393,7 @@ class Detector:
             if self.dump is not None:
                 # An acknowledge we cannot read counts as a negative one.
                 self.resend_dump_frame(read_at)
-            elif not self.args.silent:
+            elif not self.mute():
                 self.send_nak(text[:4], read_at)
             return
         if text[-1:] in (bytes([ACK]), bytes([NAK])) and frame[-1] == ETB:
@@ -397,14 +401,23 @@ class Detector:
             return
         command = text.decode(self.codepage, errors="replace")
         self.commands.append(command)
-        self.dirty = not command.startswith("EP,R")
-        if not self.args.silent:
+        self.dirty = not command.startswith("EP,R") or self.stuck
+        if not self.mute():
             self.dump = None
             self.command(command, read_at, frame)
+        if command[:4] == self.args.pull_cable_after_answer:
+            # The answer is on the line before the cable goes.
+            time.sleep(ANSWER_BEFORE_HANG_UP)
+            self.log.line("-- cable pulled after the answer")
+            raise Stop("cable pulled")
+
+    def mute(self):
+        """Answers nothing: --silent, or stuck sending a block that never ends."""
+        return self.args.silent or self.stuck
 
     def acknowledge(self, positive, read_at):
         self.counts["acknowledges" if positive else "negative_acknowledges"] += 1
-        if self.args.silent:
+        if self.mute():
             return
         if self.dump is None:
             if not positive and self.last_reply is not None:
@@ -574,6 +587,11 @@ class Detector:
         if block in self.args.drop_block:
             self.log.line("-- block %04X dropped" % block)
             return
+        if block in self.args.endless_block:
+            self.log.line("-- block %04X never ends" % block)
+            self.stuck = True
+            self.dirty = True
+            return
         if fault_hits(self.args.nak, self.answers + 1):
             self.send_nak(b"EP,R", read_at)
             return
@@ -586,6 +604,10 @@ class Detector:
         self.counts["blocks_sent"] += 1
         self.transmit("TX block %04X (%d bytes)" % (block, len(payload)), payload, read_at,
                       block=True)
+
+    def send_stuck_byte(self):
+        """One more byte of the block that never ends."""
+        self.line.write(b"\x55")
 
     def start_dump(self, read_at):
         size = self.args.dump_bytes
@@ -611,6 +633,7 @@ class Detector:
             "events": self.events,
             "powered_off": self.powered_off,
             "switched_off": self.switched_off,
+            "stuck": self.stuck,
             **self.counts,
         }
 
@@ -682,8 +705,13 @@ class Simulator:
         buffer = b""
         self.write_state()
         while True:
-            events = poller.poll(100)
+            events = poller.poll(int(STUCK_BYTE_GAP * 1000) if self.detector.stuck else 100)
             self.carry_out_controls()
+            if self.detector.stuck and opened:
+                try:
+                    self.detector.send_stuck_byte()
+                except LineGone:
+                    pass  # nobody has the terminal open: the bytes go nowhere
             mask = events[0][1] if events else 0
             if mask & select.POLLIN:
                 try:
@@ -854,6 +882,10 @@ def parse_args(argv):
                         metavar="N", help="send only the first half of flash block N")
     faults.add_argument("--long-block", type=block_number, action="append", default=[],
                         metavar="N", help="send 16 zero bytes after flash block N")
+    faults.add_argument("--endless-block", type=block_number, action="append", default=[],
+                        metavar="N", help="answer flash block N with bytes that never end, "
+                        "one every %d ms, and nothing else from then on: a detector stuck "
+                        "sending" % int(STUCK_BYTE_GAP * 1000))
     faults.add_argument("--chunk", type=int, default=0, metavar="N",
                         help="write replies in parts of N bytes; with --baud each part "
                         "leaves once its last byte has crossed the wire (default: a "
@@ -883,6 +915,9 @@ def parse_args(argv):
     faults.add_argument("--pull-cable-at", type=command_code, metavar="CODE",
                         help="hang up when the first frame of command CODE (\"RO,W\") "
                         "arrives: the converter pulled out (with --link, the link goes too)")
+    faults.add_argument("--pull-cable-after-answer", type=command_code, metavar="CODE",
+                        help="hang up a moment after answering the first frame of command "
+                        "CODE (\"XC,W\"): the converter pulled out before the next command")
     faults.add_argument("--next-serial", default="6200B7654321", metavar="TEXT",
                         help="the serial number of the detector that SIGUSR2 puts in this "
                         "one's place (default: %(default)s)")

@@ -81,17 +81,18 @@ bool IsStorageFault(const std::exception &error) {
 QString StorageFailureReason(const std::exception &error, int otherMessage) {
     static constexpr std::pair<DatabaseFault, int> kReasons[] = {
         {DatabaseFault::Busy, 30013},    {DatabaseFault::ReadOnly, 30014},
-        {DatabaseFault::Full, 30015},    {DatabaseFault::InputOutput, 30016},
+        {DatabaseFault::Full, 30091},    {DatabaseFault::InputOutput, 30016},
         {DatabaseFault::Corrupt, 30017}, {DatabaseFault::CannotOpen, 30018},
     };
     const DatabaseFault fault = FaultOf(error);
     const auto *worded = dynamic_cast<const WordedError *>(&error);
-    // A file or folder of the program's own that the disk failed or refused (a trend file, a
-    // month folder on a read-only file system) is the disk's fault, never the database's: its
-    // words name it, or the disk's words say why.
+    // A file or folder of the program's own that the disk failed, refused or had no room for (a
+    // trend file, a month folder on a read-only or full file system) is the disk's fault, never
+    // the database's: its words name it, so that the disk is known when Data is on another, or
+    // the disk's words say why.
     const auto *failure = dynamic_cast<const TqError *>(&error);
     const bool ofDatabase = failure && failure->kind() == ErrorKind::Database;
-    if (!ofDatabase && (fault == DatabaseFault::InputOutput || fault == DatabaseFault::ReadOnly))
+    if (!ofDatabase && fault != DatabaseFault::Other)
         return worded ? ErrorText(error) : FileWriteFailureReason(error);
     for (const auto &[known, message] : kReasons)
         if (known == fault)

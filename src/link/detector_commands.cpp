@@ -1,9 +1,12 @@
 // The detector's one-shot commands: clock, pump, calibrations, clears, defaults, power off.
 #include "core/messages.h"
+#include "link/protocol/frame.h"
 #include "link/serial_log.h"
 #include "link/uclPvif.h"
 
 #include <QDeadlineTimer>
+
+#include <utility>
 
 namespace tq {
 
@@ -90,16 +93,37 @@ bool uclPvif::clearSequence(const QString &write, const QString &confirm) {
     m_operationOk = true;
     m_cancel = false;
     SetSerialLog(LoadMessage(5556));
-    bool cleared = exchange(LinkStatus::WritePending, write) == LinkStatus::Done;
-    if (cleared) {
+    // Only an answer to this command tells a refusal.
+    m_lastReplyFrame.clear();
+    const bool taken = exchange(LinkStatus::WritePending, write) == LinkStatus::Done;
+    bool cleared = false;
+    if (taken) {
         m_context.ConfirmAcknowledged = false;
         const qint32 delay = m_commDelay;
         cleared = confirmLoop(
             confirm, LinkStatus::WritePending, [this, delay] { return waitTicks(delay, true); },
             [this] { return m_context.ConfirmAcknowledged; });
     }
-    // Unanswered, the clear may have been carried out: not known, rather than failed.
-    SetSerialLog(LoadMessage(cleared ? 5557 : m_replyReceived ? 5558 : 30372));
+    // A detector that took the command may have cleared its logs however the confirms went
+    // unanswered or the line ended: not known, rather than failed.
+    if (cleared)
+        m_clearEnd = ClearEnd::Cleared;
+    else if (taken && !Connected())
+        m_clearEnd = ClearEnd::ConnectionEnded;
+    else if (!taken && RefusesCommand(m_lastReplyFrame, MakeFrame(write)))
+        m_clearEnd = ClearEnd::Refused;
+    else if (!m_replyReceived)
+        m_clearEnd = ClearEnd::Unanswered;
+    else
+        m_clearEnd = ClearEnd::Failed;
+    static constexpr std::pair<ClearEnd, int> kLogLines[] = {
+        {ClearEnd::Cleared, 5557},     {ClearEnd::Refused, 30374},
+        {ClearEnd::Unanswered, 30372}, {ClearEnd::ConnectionEnded, 30376},
+        {ClearEnd::Failed, 5558},
+    };
+    for (const auto &[end, message] : kLogLines)
+        if (end == m_clearEnd)
+            SetSerialLog(LoadMessage(message));
     return cleared;
 }
 
@@ -137,8 +161,10 @@ bool uclPvif::BodyPowerOff() {
     // follows it, nor make its answer read as refused.
     m_cancel = false;
     SetSerialLog(LoadMessage(5506));
-    const bool accepted =
-        exchange(LinkStatus::WritePending, QStringLiteral("RO,W,")) == LinkStatus::Done;
+    m_powerOffSent = request(LinkStatus::WritePending, QStringLiteral("RO,W,"));
+    if (m_powerOffSent)
+        waitUntil([this] { return m_status != LinkStatus::WritePending; });
+    const bool accepted = m_powerOffSent && m_status == LinkStatus::Done;
     // A detector that did not take the command may still be on: its port stays open.
     if (accepted) {
         m_serial->setOpen(false);
@@ -150,7 +176,7 @@ bool uclPvif::BodyPowerOff() {
     setStatus(LinkStatus::Reset);
     if (!accepted) {
         pollLineAgain();
-        SetSerialLog(LoadMessage(30326));
+        SetSerialLog(LoadMessage(m_powerOffSent ? 30326 : 30378));
         return false;
     }
     if (!m_serialComm)

@@ -15,4 +15,18 @@ enum class LinkStatus {
     BlockPending = 9,
 };
 
+// How the last data clear (BodyDataClear, PowerDataClear) ended.
+enum class ClearEnd {
+    Cleared,
+    // The detector refused the clear command (NAK in place of its answer).
+    Refused,
+    // No answer came in time: whether the detector cleared its logs is not known.
+    Unanswered,
+    // The connection ended after the detector took the clear command: whether it cleared
+    // its logs is not known.
+    ConnectionEnded,
+    // Answered, but not confirmed: a confirm refused, busy past the limit, or Cancel.
+    Failed,
+};
+
 } // namespace tq

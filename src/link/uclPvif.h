@@ -60,6 +60,8 @@ public:
     void setBinaryRetry(bool value) { m_binaryRetry = value; }
     bool BodyDataClear();
     bool PowerDataClear();
+    // How the last of the two clears ended.
+    ClearEnd LastClearEnd() const { return m_clearEnd; }
     bool DefaultInstrument();
     // Switches the detector off; true when it took the command. A Cancel left from what ran
     // before does not stop it. The connection ends either way. A detector switched off leaves the
@@ -67,6 +69,8 @@ public:
     // report the next detector); one that did not take the command may still be on: its port stays
     // open and its line is polled again, so it answers as a new connection.
     bool BodyPowerOff();
+    // Whether the last power-off command left at all (a line that never fell quiet holds it).
+    bool PowerOffSent() const { return m_powerOffSent; }
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
     // Get: the port number of the port in use; set: the serial port's number.
@@ -320,6 +324,8 @@ private:
     std::optional<BlockRange> m_range;
     std::unique_ptr<QFile> m_dumpList;
     qint64 m_confirmLimitMs = 10 * 60 * 1000; // a confirm loop gives up after this
+    ClearEnd m_clearEnd = ClearEnd::Failed;
+    bool m_powerOffSent = false;
     // The watched detector's serial number, and its reads: the one out, the ticks since the
     // link was last busy, the instrument they are read into.
     std::optional<QString> m_watchedSerialNo;

@@ -8,6 +8,9 @@
 #include "link/simulator.h"
 #include "program_process.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <csignal>
 #include <vector>
 
@@ -102,8 +105,17 @@ TEST_F(FullDiskDownloadTest, TheScreenSaysWhatIsStoredAndTheDetectorKeepsItsLogs
     const QString log = serialLogs();
 
     EXPECT_TRUE(log.contains(QStringLiteral("---Automatic Mode Failed Finished---")));
-    EXPECT_TRUE(log.contains(LoadMessage(30025, {LoadMessage(30015)}).section('\r', 0, 0)))
-        << log.toStdString();
+    // Why storing stopped: the disk is full, in words that name what had no room on it.
+    const QString stopped = LoadMessage(30025, {QString()}).section('\r', 0, 0);
+    const QString below = QDir::toNativeSeparators(QDir(store()).canonicalPath() + '/');
+    const QStringList lines = log.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+        // After the line's time.
+        const qsizetype at = line.indexOf(stopped);
+        const QString why = line.mid(at + stopped.size());
+        return at >= 0 && (why == LoadMessage(30091) ||
+                           (why.endsWith(LoadMessage(30015)) && why.contains(below)));
+    })) << log.toStdString();
     int stored = 0;
     for (const FamilyLines &family : families()) {
         SCOPED_TRACE(family.family);

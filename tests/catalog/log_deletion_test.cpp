@@ -397,7 +397,7 @@ TEST_F(LogDeletionTest, ScopesAndTheirQuestions) {
 
 // The journal is on disk before any row goes: where it cannot be written (a full disk) or
 // an earlier one cannot be read, nothing goes, and the box says why: a full disk as the full
-// disk it is, in words, as when the database itself meets it.
+// disk it is, in words that name the journal, so that the disk is known.
 TEST_F(LogDeletionTest, AJournalThatCannotBeWrittenOrReadDeletesNothing) {
     const auto expectNothingDeleted = [&](const std::function<bool(const QString &)> &told) {
         for (const QString key : {"A1234 S", "3 K", "0 #"}) {
@@ -409,7 +409,10 @@ TEST_F(LogDeletionTest, AJournalThatCannotBeWrittenOrReadDeletesNothing) {
             EXPECT_TRUE(told(reason)) << reason.toStdString();
         }
     };
-    expectNothingDeleted([](const QString &reason) { return reason == LoadMessage(30015); });
+    expectNothingDeleted([&](const QString &reason) {
+        return reason ==
+               LoadMessage(30020, {QDir::toNativeSeparators(journal()), LoadMessage(30015)});
+    });
     EXPECT_FALSE(QFileInfo::exists(journal()));
     // A folder in its place cannot be read.
     QDir().mkpath(journal());
@@ -617,7 +620,7 @@ TEST_F(LogDeletionTest, AFailureIsToldInWordsWithoutSql) {
     const QString sql = QStringLiteral(": constraint failed [Delete From Log_head]");
     const std::vector<std::pair<DatabaseFault, int>> faults = {
         {DatabaseFault::Busy, 30013},    {DatabaseFault::ReadOnly, 30014},
-        {DatabaseFault::Full, 30015},    {DatabaseFault::InputOutput, 30016},
+        {DatabaseFault::Full, 30091},    {DatabaseFault::InputOutput, 30016},
         {DatabaseFault::Corrupt, 30017}, {DatabaseFault::CannotOpen, 30018},
         {DatabaseFault::Other, 30019},
     };

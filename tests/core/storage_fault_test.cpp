@@ -70,17 +70,15 @@ TEST(StorageFailureReasonTest, AFileOfTheProgramsOwnThatCannotBeReadIsToldInWord
 }
 
 // A failure already in words keeps them, which name the file and whether it was read or
-// written; only a fault of the storage itself is told as that fault. An input/output error
-// or a read-only file system of a file in words is that file's, never the database's.
-TEST(StorageFailureReasonTest, AFailureInWordsKeepsThemUnlessTheStorageFailed) {
-    for (const auto &[systemError, reason] :
-         {std::pair{EACCES, QStringLiteral("words")}, std::pair{ENOENT, QStringLiteral("words")},
-          std::pair{EIO, QStringLiteral("words")}, std::pair{EROFS, QStringLiteral("words")},
-          std::pair{ENOSPC, LoadMessage(30015)}}) {
+// written. A full disk, an input/output error or a read-only file system of a file in words
+// is that file's, never the database's, and its words tell which disk it is.
+TEST(StorageFailureReasonTest, AFailureInWordsKeepsThem) {
+    for (const int systemError : {EACCES, ENOENT, EIO, EROFS, ENOSPC, EDQUOT, EFBIG}) {
         SCOPED_TRACE(systemError);
         const WordedError error(ErrorKind::File, QStringLiteral("words"),
                                 QStringLiteral("TQ6200.DEL: the system's text"), systemError);
-        EXPECT_EQ(StorageFailureReason(error, 30029), reason);
+        EXPECT_EQ(StorageFailureReason(error, 30029), QStringLiteral("words"));
+        EXPECT_TRUE(IsStorageFault(error) || systemError == EACCES || systemError == ENOENT);
     }
 }
 
@@ -89,10 +87,12 @@ TEST(StorageFailureReasonTest, ADatabaseFailureOfNoKnownFaultIsTheCallersWords) 
     EXPECT_EQ(StorageFailureReason(error, 30029), LoadMessage(30029));
 }
 
-// The database's own faults keep the database's words.
+// The database's own faults keep the database's words: its full disk is told apart from that
+// of a file the words name.
 TEST(StorageFailureReasonTest, TheDatabasesFaultsAreToldAsTheDatabases) {
-    for (const auto &[fault, message] : {std::pair{DatabaseFault::ReadOnly, 30014},
-                                         std::pair{DatabaseFault::InputOutput, 30016}}) {
+    for (const auto &[fault, message] :
+         {std::pair{DatabaseFault::ReadOnly, 30014}, std::pair{DatabaseFault::InputOutput, 30016},
+          std::pair{DatabaseFault::Full, 30091}}) {
         SCOPED_TRACE(message);
         EXPECT_EQ(StorageFailureReason(DatabaseError(fault, QStringLiteral("attempt")), 30029),
                   LoadMessage(message));

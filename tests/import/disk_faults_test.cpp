@@ -26,8 +26,10 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tq {
@@ -83,11 +85,49 @@ QSet<QString> trendFilesNamed(const QString &folder) {
     return files;
 }
 
-// The tool's line of a family that failed and stored nothing: storing stopped in it (none
-// of the logs it found stored) or before it.
-QRegularExpression FailedHavingStoredNothing(const char *family) {
-    return QRegularExpression(QStringLiteral("^%1: failed, (0 of \\d+ logs|nothing) stored$")
-                                  .arg(QRegularExpression::escape(QLatin1String(family))));
+// The count of logs stored that a family's outcome tells in the words of `message` (30092
+// failed, 30093 stopped: "N of M logs stored") in the language of `locale`; none when the
+// outcome is in other words.
+std::optional<qint64> StoredAsTold(const QString &outcome, int message, const char *locale) {
+    const QChar stored(1), logs(2);
+    QString pattern;
+    for (const QChar c : test::MessageIn(locale, message, {QString(stored), QString(logs)}))
+        pattern += c == stored ? QStringLiteral("(\\d+)")
+                   : c == logs ? QStringLiteral("\\d+")
+                               : QRegularExpression::escape(QString(c));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(outcome);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLongLong();
+}
+
+// What the tool's line tells of `family`; empty for a line of another family.
+QString OutcomeOf(const QString &line, const char *family) {
+    const QString start = QLatin1String(family) + QStringLiteral(": ");
+    return line.startsWith(start) ? line.mid(start.size()) : QString();
+}
+
+// Whether the tool's line tells of `family` that it failed and stored nothing, in the language
+// of `locale`: storing stopped in it (none of the logs it found stored) or before it.
+bool FailedHavingStoredNothing(const QString &line, const char *family,
+                               const char *locale = nullptr) {
+    const QString outcome = OutcomeOf(line, family);
+    return outcome == test::MessageIn(locale, 30094) || StoredAsTold(outcome, 30092, locale) == 0;
+}
+
+// A family's outcome given as the tool tells it in English, as it tells it in `locale`: the
+// words of a failed or stopped family are the user's language's.
+QString OutcomeIn(const char *locale, const QString &english) {
+    static const QRegularExpression counted(
+        QStringLiteral("^(failed|stopped), (\\d+) of (\\d+) logs stored$"));
+    if (english == QLatin1String("failed, nothing stored"))
+        return test::MessageIn(locale, 30094);
+    const QRegularExpressionMatch match = counted.match(english);
+    if (!match.hasMatch())
+        return english;
+    return test::MessageIn(locale, match.captured(1) == QLatin1String("failed") ? 30092 : 30093,
+                           {match.captured(2), match.captured(3)});
 }
 
 // The tool's environment that gives it the language of `locale`.
@@ -97,6 +137,54 @@ QProcessEnvironment InLanguage(QProcessEnvironment env, const char *locale) {
 }
 
 constexpr const char *kLocales[] = {"en_US.UTF-8", "ja_JP.UTF-8"};
+
+// The words that the tool's line for a stop gives as why storing stopped (30025's ~1); empty
+// when it printed no such line.
+QString StopWords(const QString &errors, const char *locale) {
+    const QString marker = QStringLiteral("\x01");
+    const QStringList around =
+        test::MessageIn(locale, 30025, {marker}).replace("\r\n", " ").split(marker);
+    const QString start = QStringLiteral("tq6200-import: ") + around[0];
+    for (const QString &line : errors.split(QLatin1Char('\n')))
+        if (line.startsWith(start) && line.endsWith(around[1]))
+            return line.mid(start.size(), line.size() - start.size() - around[1].size());
+    return {};
+}
+
+// What words for a full disk name as what had no room: the file or folder of a message that
+// names one (a trend file, a month folder, the list of trend files being placed) with the full
+// disk as its cause; "database" for the database's full disk; empty for other words.
+QString NamedAsFull(const QString &words, const char *locale) {
+    if (words == test::MessageIn(locale, 30091))
+        return QStringLiteral("database");
+    const QString marker = QStringLiteral("\x01");
+    for (const int message : {30073, 30391, 30020}) {
+        const QStringList around =
+            test::MessageIn(locale, message, {marker, test::MessageIn(locale, 30015)})
+                .split(marker);
+        if (words.startsWith(around[0]) && words.endsWith(around[1]) &&
+            words.size() > around[0].size() + around[1].size())
+            return words.mid(around[0].size(), words.size() - around[0].size() - around[1].size());
+    }
+    return {};
+}
+
+// How the words for a stop are judged.
+using StopJudge = std::function<bool(const QString &words)>;
+
+StopJudge Are(const QString &expected) {
+    return [expected](const QString &words) { return words == expected; };
+}
+
+// Words that tell a full disk and name what had no room: the database, or a file or folder
+// below `folder`.
+StopJudge AFullDiskBelow(const QString &folder, const char *locale) {
+    return [folder, locale](const QString &words) {
+        const QString named = NamedAsFull(words, locale);
+        return named == QLatin1String("database") ||
+               named.startsWith(QDir::toNativeSeparators(folder + QLatin1Char('/')));
+    };
+}
 
 class DiskFaultTest : public test::TempFolderTest {
 protected:
@@ -150,12 +238,12 @@ protected:
 
     // The run's printed outcome equals what its folder holds, family by family; nothing is
     // left half-made; a retry with room stores exactly what the clean import stored.
-    // `reason`: the words that say why storing stopped.
+    // `told`: judges the words that say why storing stopped; by default, that they name what
+    // had no room on a full disk, below the folder (its canonical path).
     // `locale`: the tool's language, when it is not the test's.
     void expectStoredAsPrinted(const QString &folder, const test::ToolRun &run,
                                const QString &moment, const std::function<void()> &makeRoom,
-                               const QString &reason = LoadMessage(30015),
-                               const char *locale = nullptr) {
+                               StopJudge told = {}, const char *locale = nullptr) {
         SCOPED_TRACE(moment.toStdString());
         ASSERT_EQ(run.lines.size(), int(kFamilies.size())) << run.errors.toStdString();
         bool everyComplete = true;
@@ -166,7 +254,7 @@ protected:
                 line == QLatin1String(family.family) + QStringLiteral(": complete");
             everyComplete = everyComplete && complete;
             if (!complete) {
-                EXPECT_TRUE(FailedHavingStoredNothing(family.family).match(line).hasMatch())
+                EXPECT_TRUE(FailedHavingStoredNothing(line, family.family, locale))
                     << line.toStdString();
             }
             const QString expected = complete ? familyContent(s_reference->path(), family)
@@ -177,10 +265,9 @@ protected:
             EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
         } else {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_TRUE(
-                run.errors.contains(QStringLiteral("tq6200-import: ") +
-                                    test::MessageIn(locale, 30025, {reason}).replace("\r\n", " ")))
-                << run.errors.toStdString();
+            if (!told)
+                told = AFullDiskBelow(QDir(folder).canonicalPath(), locale);
+            EXPECT_TRUE(told(StopWords(run.errors, locale))) << run.errors.toStdString();
             // What the database said, never the statement it said it of.
             EXPECT_FALSE(run.errors.contains(QStringLiteral("Insert Into"), Qt::CaseInsensitive))
                 << run.errors.toStdString();
@@ -282,6 +369,111 @@ TEST_F(DiskFaultTest, OnASmallFileSystemThePrintedOutcomeIsWhatWasStored) {
     }
 }
 
+// Mounts a tmpfs of `kilobytes` at mountPoint; false where the test may mount none.
+bool MountSmallFileSystem(const QString &mountPoint, qint64 kilobytes) {
+    QDir().mkpath(mountPoint);
+    return QProcess::execute(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"),
+                              mountPoint}) == 0;
+}
+
+// With Data on a disk of its own (a link to another file system), a full disk is told in words
+// that say which: a full Data disk names the trend file or month folder that had no room below
+// Data, never the database, which had room; a full disk of the database is the database's. In
+// the user's language. The printed outcome is what is stored, and the retry with room stores
+// what a clean import does.
+TEST_F(DiskFaultTest, AFullDiskIsNamedWhenDataIsOnADiskOfItsOwn) {
+    enum class Full { DataByTheLibrary, DataFileSystem, DatabaseFileSystem };
+    struct Case {
+        const char *name;
+        Full full;
+        long dataWrites = 0; // of the library's Data: its writes before the disk fills
+    };
+    const Case cases[] = {
+        {"Data, at its first write", Full::DataByTheLibrary, 0},
+        {"Data, among the interval trends", Full::DataByTheLibrary, 130},
+        {"Data, at the last alarm trend", Full::DataByTheLibrary, 264},
+        // Last: where no tmpfs may be mounted, the rest of the test is skipped.
+        {"Data on a small file system", Full::DataFileSystem},
+        {"the database on a small file system", Full::DatabaseFileSystem},
+    };
+    for (const Case &c : cases) {
+        for (const char *locale : kLocales) {
+            SCOPED_TRACE(std::string(c.name) + " " + locale);
+            const QString name =
+                QStringLiteral("own-%1-%2").arg(&c - cases).arg(QLatin1String(locale).left(2));
+            const QString mountPoint = path(name + QStringLiteral("-disk"));
+            QString folder;
+            QProcessEnvironment env = InLanguage(QProcessEnvironment(), locale);
+            std::function<void()> makeRoom = [] {};
+            switch (c.full) {
+            case Full::DataByTheLibrary:
+                folder = programFolder(name);
+                QDir(folder).mkpath(QStringLiteral("Data"));
+                env = InLanguage(test::DiskFaults(folder + QStringLiteral("/Data"), c.dataWrites),
+                                 locale);
+                break;
+            case Full::DataFileSystem:
+            case Full::DatabaseFileSystem: {
+                const bool dataFull = c.full == Full::DataFileSystem;
+                // A part of what the small disk is to hold.
+                if (!MountSmallFileSystem(mountPoint, dataFull ? 1024 : 1536))
+                    GTEST_SKIP() << "no tmpfs may be mounted here";
+                makeRoom = [mountPoint] {
+                    QProcess::execute(
+                        QStringLiteral("mount"),
+                        {QStringLiteral("-o"), QStringLiteral("remount,size=20m"), mountPoint});
+                };
+                if (dataFull) {
+                    folder = programFolder(name);
+                } else {
+                    folder = mountPoint;
+                    prepare(folder, *s_image);
+                }
+                const QString data = dataFull ? mountPoint : path(name + QStringLiteral("-data"));
+                QDir().mkpath(data);
+                ASSERT_TRUE(QFile::link(data, QDir(folder).filePath(QStringLiteral("Data"))));
+                break;
+            }
+            }
+            const auto unmount = qScopeGuard([&] {
+                if (c.full != Full::DataByTheLibrary)
+                    QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint});
+            });
+            const QString canonical = QDir(folder).canonicalPath();
+            const QString dataBelow =
+                QDir::toNativeSeparators(canonical + QStringLiteral("/Data/"));
+            const test::ToolRun run = test::RunImportTool(folder, {}, env);
+            EXPECT_EQ(run.exitCode, 1);
+            const QString named = NamedAsFull(StopWords(run.errors, locale), locale);
+            if (c.full == Full::DatabaseFileSystem) {
+                EXPECT_TRUE(named == QLatin1String("database") ||
+                            named == QDir::toNativeSeparators(canonical + "/TQ6200.DEL"))
+                    << run.errors.toStdString();
+            } else {
+                EXPECT_TRUE(named.startsWith(dataBelow)) << run.errors.toStdString();
+            }
+            if (c.full == Full::DataByTheLibrary) {
+                // The trend file whose write found the disk full: one of the clean import's,
+                // and not on disk, since its family stored nothing.
+                const QString file = QDir::cleanPath(QDir::fromNativeSeparators(named));
+                QSet<QString> reference;
+                for (const QString &stored : trendFilesNamed(s_reference->path()))
+                    reference << canonical + stored.mid(s_reference->path().size());
+                EXPECT_TRUE(reference.contains(file)) << file.toStdString();
+                EXPECT_FALSE(QFile::exists(file));
+            }
+            expectStoredAsPrinted(
+                folder, run, QLatin1String(c.name), makeRoom,
+                [&](const QString &words) {
+                    return NamedAsFull(words, locale) == named && !named.isEmpty();
+                },
+                locale);
+        }
+    }
+}
+
 // What the disk cannot make for want of an inode (a small tmpfs without one left) stops the
 // storing in the disk's words, as a trend file it cannot write does: a month folder for an
 // alarm trend (never told as an area of the image that could not be read), the rollback
@@ -321,10 +513,11 @@ TEST_F(DiskFaultTest, WhatTheDiskHasNoInodeForStopsStoringInItsWords) {
         test::CopyFixtureImage(QLatin1String(c.fixture), image);
         const test::ToolRun run = test::RunImportTool(mountPoint, {image});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_FALSE(run.lines.filter(FailedHavingStoredNothing(c.family)).isEmpty())
-            << run.out.toStdString();
-        EXPECT_TRUE(
-            run.errors.contains(LoadMessage(30025, {LoadMessage(30015)}).replace("\r\n", " ")))
+        EXPECT_TRUE(std::any_of(run.lines.begin(), run.lines.end(), [&](const QString &line) {
+            return FailedHavingStoredNothing(line, c.family);
+        })) << run.out.toStdString();
+        EXPECT_TRUE(AFullDiskBelow(QDir(mountPoint).canonicalPath(),
+                                   nullptr)(StopWords(run.errors, nullptr)))
             << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(QStringLiteral("could not be read through")))
             << run.errors.toStdString();
@@ -439,10 +632,9 @@ TEST_F(DiskFaultTest, ATrendFileTheDiskFailsStopsStoringInWordsThatNameIt) {
         // user.
         EXPECT_FALSE(run.errors.contains(QStringLiteral("Cannot "))) << run.errors.toStdString();
         expectStoredAsPrinted(
-            folder, run, c.name, [] {}, LoadMessage(30360, {failed}));
-        EXPECT_TRUE(FailedHavingStoredNothing(c.madeFirst < 256 ? "interval trend" : "alarm trend")
-                        .match(run.lines.value(c.madeFirst < 256 ? 0 : 2))
-                        .hasMatch())
+            folder, run, c.name, [] {}, Are(LoadMessage(30360, {failed})));
+        EXPECT_TRUE(FailedHavingStoredNothing(run.lines.value(c.madeFirst < 256 ? 0 : 2),
+                                              c.madeFirst < 256 ? "interval trend" : "alarm trend"))
             << run.out.toStdString();
         EXPECT_TRUE(
             trendFilesNamed(folder).contains(QDir::cleanPath(QDir::fromNativeSeparators(failed))))
@@ -472,10 +664,8 @@ TEST_F(DiskFaultTest, ASignalWhileAFamilyIsStoredSaysHowManyOfItsLogsAreStored) 
             expected << QLatin1String(kFamilies[std::size_t(i)].family) +
                             QStringLiteral(": complete");
         const FamilyRows &stopped = kFamilies[std::size_t(c.family)];
-        expected << QStringLiteral("%1: stopped, %2 of %3 logs stored")
-                        .arg(QLatin1String(stopped.family))
-                        .arg(c.stored)
-                        .arg(c.logs);
+        expected << QLatin1String(stopped.family) + QStringLiteral(": ") +
+                        LoadMessage(30093, {c.stored, c.logs});
         EXPECT_EQ(run.lines, expected) << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(
             QStringLiteral("stopped by a signal after %1 of 7 imports").arg(c.family)))
@@ -558,7 +748,8 @@ TEST_F(DiskFaultTest, AFolderWhoseSyncFailsIsNamedAndWhatWasCommittedStaysStored
             case Named::TrendFile:
                 expectStoredAsPrinted(
                     folder, run, QLatin1String(c.name), [] {},
-                    test::MessageIn(locale, namingMessage.at(c.named), {subject, disk}), locale);
+                    Are(test::MessageIn(locale, namingMessage.at(c.named), {subject, disk})),
+                    locale);
                 break;
             case Named::Nothing:
                 EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -662,18 +853,20 @@ qint64 FamilyHeads(const QString &folder, const FamilyRows &rows) {
 // the system or the database said.
 void ExpectLinesTellWhatIsStored(const QString &folder, const test::ToolRun &run,
                                  const char *locale) {
-    static const QRegularExpression told(
-        QStringLiteral("^(.+): (?:failed|stopped), (?:(\\d+) of \\d+ logs|nothing) stored$"));
     bool failedOnesStoredNothing = true;
     for (std::size_t i = 0; i < kFamilies.size(); ++i) {
         const QString line = run.lines.value(int(i));
-        const QRegularExpressionMatch match = told.match(line);
-        if (!match.hasMatch())
+        const QString outcome = OutcomeOf(line, kFamilies[i].family);
+        EXPECT_FALSE(outcome.isEmpty()) << line.toStdString();
+        std::optional<qint64> stored = StoredAsTold(outcome, 30092, locale);
+        if (!stored)
+            stored = StoredAsTold(outcome, 30093, locale);
+        if (!stored && outcome == test::MessageIn(locale, 30094))
+            stored = 0;
+        if (!stored)
             continue;
-        EXPECT_EQ(match.captured(1), QLatin1String(kFamilies[i].family));
-        const qint64 stored = match.captured(2).toLongLong();
-        EXPECT_EQ(FamilyHeads(folder, kFamilies[i]), stored) << line.toStdString();
-        failedOnesStoredNothing = failedOnesStoredNothing && stored == 0;
+        EXPECT_EQ(FamilyHeads(folder, kFamilies[i]), *stored) << line.toStdString();
+        failedOnesStoredNothing = failedOnesStoredNothing && *stored == 0;
     }
     const bool stopped =
         run.errors.contains(QStringLiteral("tq6200-import: ") + test::MessageIn(locale, 30070));
@@ -684,13 +877,15 @@ void ExpectLinesTellWhatIsStored(const QString &folder, const test::ToolRun &run
         EXPECT_FALSE(run.errors.contains(QLatin1String(systemText))) << run.errors.toStdString();
 }
 
-// The lines of the seven families: those given by their index, the others complete.
-QStringList ToldLines(const std::map<int, QString> &results) {
+// The lines of the seven families in the language of `locale`: those given by their index
+// (as the tool tells them in English), the others complete.
+QStringList ToldLines(const std::map<int, QString> &results, const char *locale) {
     QStringList lines;
     for (std::size_t i = 0; i < kFamilies.size(); ++i) {
         const auto given = results.find(int(i));
         lines << QLatin1String(kFamilies[i].family) + QStringLiteral(": ") +
-                     (given == results.end() ? QStringLiteral("complete") : given->second);
+                     (given == results.end() ? QStringLiteral("complete")
+                                             : OutcomeIn(locale, given->second));
     }
     return lines;
 }
@@ -812,7 +1007,7 @@ TEST_F(DiskFaultTest, AFailedFamilySaysHowManyOfItsLogsItStored) {
             const test::ToolRun run = test::RunImportTool(folder, {}, env);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.lines.join('\n').toStdString(),
-                      ToldLines(c.results).join('\n').toStdString())
+                      ToldLines(c.results, locale).join('\n').toStdString())
                 << run.errors.toStdString();
             ExpectLinesTellWhatIsStored(folder, run, locale);
             EXPECT_EQ(run.errors.contains(test::MessageIn(locale, 30072)), c.readFails)
@@ -926,7 +1121,7 @@ TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
             const QString refusedFolder = QDir::toNativeSeparators(refused);
             if (c.how == Refusal::WriteProtected) {
                 EXPECT_EQ(run.lines.join('\n').toStdString(),
-                          ToldLines({{0, QStringLiteral("failed, 225 of 256 logs stored")}})
+                          ToldLines({{0, QStringLiteral("failed, 225 of 256 logs stored")}}, locale)
                               .join('\n')
                               .toStdString())
                     << run.errors.toStdString();
@@ -947,7 +1142,8 @@ TEST_F(DiskFaultTest, AReadOnlyFileSystemIsNamedAsTheDisksFault) {
                                      {3, nothing},
                                      {4, nothing},
                                      {5, nothing},
-                                     {6, nothing}})
+                                     {6, nothing}},
+                                    locale)
                               .join('\n')
                               .toStdString())
                     << run.errors.toStdString();

@@ -230,7 +230,7 @@ TEST_F(PipelineRulesTest, AFailedImportTellsWhatItStoredAndItsRepeatedFailureOnc
     EXPECT_TRUE(result.outcomes[2].notStored);
     EXPECT_EQ(storedLogs(), QStringList({"interval trend 1", "interval trend 3", "interval trend 5",
                                          "snapshots 1", "snapshots 2"}));
-    EXPECT_EQ(result.StoreStopWords(), LoadMessage(30070, {LoadMessage(30015)}));
+    EXPECT_EQ(result.StoreStopWords(), LoadMessage(30070, {LoadMessage(30091)}));
 }
 
 TEST(StoreStopWords, SayTheFailedImportsStoredNothingOnlyWhenTrue) {
@@ -351,9 +351,9 @@ TEST_P(StorageStopTest, NothingOfTheFailingImportOrLaterIsStored) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StorageStopTest,
     ::testing::Values(
-        StorageStopCase{"DiskFull", Plan().logs(3).faultAt(2, DatabaseFault::Full), 30015},
+        StorageStopCase{"DiskFull", Plan().logs(3).faultAt(2, DatabaseFault::Full), 30091},
         StorageStopCase{"DiskFullEndsTheBatch",
-                        Plan().logs(3).faultAt(2, DatabaseFault::Full, true), 30015},
+                        Plan().logs(3).faultAt(2, DatabaseFault::Full, true), 30091},
         StorageStopCase{"Busy", Plan().logs(3).faultAt(3, DatabaseFault::Busy), 30013},
         StorageStopCase{"ReadOnly", Plan().logs(3).faultAt(1, DatabaseFault::ReadOnly), 30014},
         StorageStopCase{"InputOutput", Plan().logs(3).faultAt(2, DatabaseFault::InputOutput),

@@ -253,10 +253,13 @@ struct PowerOffCase {
     bool answersAgain;
     // Its serial number is read first.
     bool serialReadFirst = false;
+    // A block that never ends keeps the line busy: the power-off is never sent.
+    bool lineKeptBusy = false;
 };
 
 // The connection ends with every power-off. A detector that did not take the command keeps
-// its port open, and the link's next poll reaches it.
+// its port open, and the link's next poll reaches it. The serial log tells a power-off that
+// never left from one the detector did not take.
 TEST_P(LinkAgainstSimulator, PowerOffEndsTheConnection) {
     const PowerOffCase cases[] = {
         {"acknowledged", {}, false, true, false},
@@ -276,6 +279,13 @@ TEST_P(LinkAgainstSimulator, PowerOffEndsTheConnection) {
          false,
          false,
          false},
+        {"never sent: the line never falls quiet",
+         {QStringLiteral("--endless-block"), QStringLiteral("10")},
+         false,
+         false,
+         false,
+         false,
+         true},
     };
     for (const PowerOffCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,14 +298,23 @@ TEST_P(LinkAgainstSimulator, PowerOffEndsTheConnection) {
         } else {
             fastTicks();
         }
+        if (c.lineKeptBusy) {
+            // A quiet time-out of a few of its bytes' gaps.
+            link->setTimeout(15);
+            EXPECT_FALSE(link->GetBinDump(path(QStringLiteral("TQ6200.DAT")), 10, 10));
+        }
         link->setCancel(c.canceledBefore);
         EXPECT_EQ(link->BodyPowerOff(), c.accepted);
+        EXPECT_EQ(link->PowerOffSent(), !c.lineKeptBusy);
         EXPECT_FALSE(link->Connected());
         EXPECT_EQ(link->Status(), LinkStatus::Reset);
         const QString log = serialLog();
-        EXPECT_EQ(log.contains(LoadMessage(5507)), c.accepted);
-        EXPECT_EQ(log.contains(LoadMessage(30326)), !c.accepted);
+        const int closing = c.lineKeptBusy ? 30378 : c.accepted ? 5507 : 30326;
+        for (int line : {5507, 30326, 30378})
+            EXPECT_EQ(log.contains(LoadMessage(line)), line == closing) << line;
         EXPECT_EQ(sim->state().value("powered_off").toBool(), c.accepted);
+        // The pulled cable goes as the command arrives, before the detector takes it in.
+        EXPECT_TRUE(!c.lineKeptBusy || !sim->commands().contains(QStringLiteral("RO,W,")));
         if (c.answersAgain) {
             EXPECT_TRUE(link->PortOpen());
             uclPvifProbe::normalTicks(*link);

@@ -5,9 +5,9 @@
 // not start. A stopped run finishes the log it is storing, prints the imports done and
 // leaves the rest for the next run, which skips what is stored already; the import it stopped
 // in is told as "<family>: stopped, N of M logs stored", a failed one as "<family>: failed,
-// N of M logs stored" ("failed, nothing stored" when it found or read no log). Why, on the
-// standard error, is in words of the user's language, never what the database or the system
-// said.
+// N of M logs stored" ("failed, nothing stored" when it found or read no log), those words in
+// the user's language. Why, on the standard error, is in words of the user's language, never
+// what the database or the system said.
 
 #include "core/instrument/clsInstrument.h"
 #include "core/messages.h"
@@ -39,17 +39,16 @@ int notStarted(const QString &why) {
     return kExitNotStarted;
 }
 
-// How an import ended; a stopped or failed one with how many of its logs are stored.
+// How an import ended; a stopped or failed one with how many of its logs are stored, in the
+// user's language.
 QString resultLine(const tq::ImportOutcome &outcome) {
-    const QString stored =
-        QStringLiteral("%1 of %2 logs stored")
-            .arg(QString::number(outcome.storedLogs), QString::number(outcome.logs));
+    const QString stored = QString::number(outcome.storedLogs);
+    const QString logs = QString::number(outcome.logs);
     if (outcome.stopped)
-        return QStringLiteral("stopped, ") + stored;
+        return tq::LoadMessage(30093, {stored, logs});
     if (outcome.result != tq::ImportResult::Failed)
         return tq::ImportResultText(outcome.result);
-    return QStringLiteral("failed, ") +
-           (outcome.logs > 0 ? stored : QStringLiteral("nothing stored"));
+    return outcome.logs > 0 ? tq::LoadMessage(30092, {stored, logs}) : tq::LoadMessage(30094);
 }
 
 // Stops the imports when a termination signal arrived; the tool runs no event loop, so the

@@ -459,6 +459,19 @@ class FaultsTest(unittest.TestCase):
                 sim.send(b"EP,R,0041")
                 self.assertEqual(len(sim.read(512)), 512)
 
+    def test_an_endless_block_keeps_the_line_busy_and_answers_nothing_more(self):
+        with Sim("--endless-block", "0x40") as sim:
+            sim.send(b"EP,R,0040")
+            for _ in range(3):
+                # Its bytes keep coming, whatever is sent meanwhile.
+                data = sim.read(timeout=QUIET)
+                self.assertGreater(len(data), 3)
+                self.assertEqual(set(data), {0x55})
+                sim.send(b"RC,R,")
+            self.assertTrue(wait_until(lambda: sim.state()["commands"][-1] == "RC,R,"))
+            self.assertTrue(sim.state()["stuck"])
+            self.assertEqual(sim.state()["blocks_sent"], 0)
+
     def test_chunk_splits_replies(self):
         with Sim("--chunk", "100") as sim:
             sim.send(b"EP,R,0000")
@@ -619,6 +632,18 @@ class FaultsTest(unittest.TestCase):
                 self.assertTrue(events and events[0][1] & select.POLLHUP)
                 self.assertEqual(sim.proc.wait(timeout=3), 0)
                 self.assertEqual(sim.state()["commands"], ["RC,R,"])
+
+    def test_pull_cable_after_answer_hangs_up_once_the_answer_is_out(self):
+        with Sim("--pull-cable-after-answer", "XC,W") as sim:
+            sim.ask(b"RC,R,")
+            self.assertEqual(sim.ask(b"XC,W,"), b"XC,W," + bytes([ACK]))
+            poller = select.poll()
+            poller.register(sim.fd, select.POLLIN)
+            events = poller.poll(2000)
+            self.assertTrue(events and events[0][1] & select.POLLHUP)
+            self.assertEqual(sim.proc.wait(timeout=3), 0)
+            self.assertEqual(sim.state()["commands"], ["RC,R,", "XC,W,"])
+            self.assertEqual(sim.state()["events"], [])
 
     def test_pull_cable_at_needs_a_command_code(self):
         proc = subprocess.run([sys.executable, SIM, "--pull-cable-at", "RO,W,"],

@@ -117,6 +117,12 @@ QByteArray CommandCode(const QByteArray &frame) {
     return frame.mid(kCodeStart, kCodeLength);
 }
 
+bool RefusesCommand(const QByteArray &reply, const QByteArray &sentFrame) {
+    constexpr qsizetype kDataStart = 10; // STX "0001" code ","
+    return reply.size() > kDataStart && reply.at(kDataStart) == Ctrl::NAK &&
+           FrameChecksumValid(reply) && CommandCode(reply) == CommandCode(sentFrame);
+}
+
 QString ShowControlChars(const QByteArray &frame) {
     // Bytes below 32 and 0x7F never occur inside a double-byte character, so the text
     // between them decodes on its own; they themselves bypass the code page.

@@ -49,6 +49,10 @@ bool FrameChecksumValid(const QByteArray &frame);
 // ("IN,R", "RO,W"); empty for a frame too short to hold one.
 QByteArray CommandCode(const QByteArray &frame);
 
+// True when a received frame is the detector refusing the command of `sentFrame`: intact,
+// with that command's code, and NAK in place of its data.
+bool RefusesCommand(const QByteArray &reply, const QByteArray &sentFrame);
+
 // The frame as it goes into the serial log: control characters as "[STX]", "[ETX]" ...
 // or "[1F]"; CR and LF copied; every other text decoded from the detector's code page.
 QString ShowControlChars(const QByteArray &frame);

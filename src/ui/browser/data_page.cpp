@@ -203,11 +203,13 @@ bool DataPage::rebuildTree() {
         built = guarded(30001, [this] {
             const ProgramState &g = Globals();
             Database db(g.DatabasePath);
+            m_shownLogs.reset();
             m_tree = LogTree::Build(db,
                                     {chkLog[LogGrouping::SerialNo]->isChecked(),
                                      chkLog[LogGrouping::StationId]->isChecked(),
                                      chkLog[LogGrouping::UserId]->isChecked(), g.ShowPowerEvents},
                                     LoadMessage(5107));
+            m_shownLogs = ReadStoredLogsMark(db);
             fillTree();
             m_logTreeStale = false;
         });
@@ -574,10 +576,13 @@ void DataPage::cmdLogInst_Click() {
 // --- Deletion -----------------------------------------------------------------------------------
 
 bool DataPage::showStoredLogsBeforeAsking(const QString &key, const QString &title) {
+    const std::optional<StoredLogsMark> shown = m_shownLogs;
     if (!BuildLogTree())
         return false; // told (30001); the tree holds the root alone
     RefreshLogPage();
-    ShowMessage({30007, LoadMessage(30007), title, BoxIcon::Information, BoxButtons::Ok});
+    // A run that stored nothing new (a detector downloaded again) marks the page stale too.
+    const int told = shown && m_shownLogs && *shown != *m_shownLogs ? 30007 : 30090;
+    ShowMessage({told, LoadMessage(told), title, BoxIcon::Information, BoxButtons::Ok});
     return m_tree.find(key) >= 0 || itemOf(lvwLog, key);
 }
 
@@ -639,6 +644,14 @@ void DataPage::mnuDelete_Click() {
         break;
     case DeletionScope::OneLog:
         removeListRow(key);
+        // The tree is not read again: what is stored now is what the page shows, and the next
+        // store is told from it.
+        try {
+            Database db(g.DatabasePath);
+            m_shownLogs = ReadStoredLogsMark(db);
+        } catch (const std::exception &) {
+            m_shownLogs.reset();
+        }
         break;
     }
     if (shownGone) {

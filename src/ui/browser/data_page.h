@@ -3,11 +3,13 @@
 #include "catalog/log_listing.h"
 #include "catalog/log_selection.h"
 #include "catalog/log_tree.h"
+#include "catalog/stored_logs_mark.h"
 #include "ui/common/control_array.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -153,8 +155,10 @@ private:
     // tree (the deleted folder's parent), or of the root when the tree is shorter.
     void showAfterFolderDeletion(int position);
     // Before a Delete on a stale page: the tree and list read again, the node of the list
-    // kept, and box 30007 saying so under `title`. False when nothing is to be asked: the
-    // tree could not be read (told), or `key` names nothing that the page now shows.
+    // kept, and a box saying so under `title`: that logs were stored meanwhile (30007) only
+    // when they were, otherwise that the page was read again (30090). False when nothing is to
+    // be asked: the tree could not be read (told), or `key` names nothing that the page now
+    // shows.
     bool showStoredLogsBeforeAsking(const QString &key, const QString &title);
     // Removes a deleted log's row from the list.
     void removeListRow(const QString &key);
@@ -167,6 +171,8 @@ private:
     WindowHooks m_hooks;
     LogTree m_tree;
     bool m_logTreeStale = true;
+    // The stored logs as the tree last read them; unknown while it could not be read.
+    std::optional<StoredLogsMark> m_shownLogs;
     QString m_lastHitKey;
     // The key that vfgLog summarizes; empty while it shows the empty-folder form.
     QString m_summaryKey;

@@ -147,7 +147,7 @@ void DownloadCommands::showSwitchedOff() {
 // connection once it answers the link's polls.
 void DownloadCommands::powerOffRefused() {
     addLine(LoadMessage(5408), kLogRed);
-    addLine(LoadMessage(30327), kLogRed);
+    addLine(LoadMessage(m_link.PowerOffSent() ? 30327 : 30377), kLogRed);
     showConnectionEnded();
 }
 
@@ -263,14 +263,22 @@ bool DownloadCommands::clearDetector(int failedLog) {
         addLine(LoadMessage(5434), kLogGreen);
         return true;
     }
-    if (m_link.ReplyReceived()) {
+    const ClearEnd end = m_link.LastClearEnd();
+    if (end == ClearEnd::Failed) {
         addLine(LoadMessage(5435), kLogRed);
         m_link.AddLog(LoadMessage(failedLog));
         return false;
     }
-    // Its answer was lost or came too late: the detector may have cleared its logs, and
-    // what it holds now is not known.
-    addLine(LoadMessage(30371), kLogRed);
+    // Refused, or its answer was lost or came too late, or the line ended after it took the
+    // command: what the detector holds now is to be downloaded before it is cleared.
+    static constexpr std::pair<ClearEnd, int> kWords[] = {
+        {ClearEnd::Refused, 30373},
+        {ClearEnd::Unanswered, 30371},
+        {ClearEnd::ConnectionEnded, 30375},
+    };
+    for (const auto &[known, message] : kWords)
+        if (known == end)
+            addLine(LoadMessage(message), kLogRed);
     m_clearHeld = true;
     showStatus();
     return false;

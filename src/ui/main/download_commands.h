@@ -204,7 +204,8 @@ private:
     // The log's last line says the detector was switched off; the connect polls that go
     // unanswered after it are not told.
     void showSwitchedOff();
-    // The detector did not take the power-off: the link polls its line again.
+    // The detector did not take the power-off, or it could not be sent: told which, and the
+    // link polls its line again.
     void powerOffRefused();
     // The data clear, told on the page; false when it failed. A clear that went unanswered
     // may have been carried out: it is told as not known and holds the next clear until a

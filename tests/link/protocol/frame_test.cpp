@@ -115,6 +115,27 @@ TEST(FrameChecksumValid, AcceptsOnlyAMatchingChecksum) {
         EXPECT_EQ(FrameChecksumValid(c.frame), c.valid) << c.name;
 }
 
+TEST(RefusesCommand, OnlyAnIntactNakOfThatCommand) {
+    const QByteArray sent = MakeFrame(QStringLiteral("XC,W,"));
+    const QByteArray refusal = MakeFrame(QStringLiteral("XC,W,") + QChar(Ctrl::NAK));
+    QByteArray garbled = refusal;
+    garbled[garbled.size() - 2] = garbled.at(garbled.size() - 2) == '0' ? '1' : '0';
+    struct Case {
+        const char *name;
+        QByteArray reply;
+        bool refuses;
+    };
+    const Case cases[] = {
+        {"its NAK", refusal, true},
+        {"its ACK", MakeFrame(QStringLiteral("XC,W,") + QChar(Ctrl::ACK)), false},
+        {"another command's NAK", MakeFrame(QStringLiteral("XC,C,") + QChar(Ctrl::NAK)), false},
+        {"a bad checksum", garbled, false},
+        {"nothing", QByteArray(), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RefusesCommand(c.reply, sent), c.refuses) << c.name;
+}
+
 TEST(ShowControlChars, NamesControlCharactersAndCopiesText) {
     EXPECT_EQ(ShowControlChars(bytes("\x02"
                                      "0001RC,R,\x03"

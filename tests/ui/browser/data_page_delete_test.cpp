@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <functional>
+
 namespace tq {
 namespace {
 
@@ -271,6 +273,44 @@ INSTANTIATE_TEST_SUITE_P(
                          {"a stored log", "1 G", kTypeFolder, 5327, "40 G", {1}},
                      }),
                      testing::Bool()));
+
+// A run that stored no log (a detector downloaded again) marks the page stale too: a Delete
+// then says that the page was read again, never that logs were stored. Logs stored are told
+// also when a log the page deleted freed the key the next one takes.
+TEST_F(DataPageDeleteTest, DeleteOnAStalePageSaysLogsWereStoredOnlyWhenSomeWere) {
+    const auto runThenDelete = [this](const std::function<void()> &run, int told) {
+        page->popupHook = [this, run](const QPoint &) {
+            run();
+            page->setLogTreeStale(true);
+            page->mnuDelete->trigger();
+        };
+        dialogs.shown.clear();
+        dialogs.answers = {BoxAnswer::Ok, BoxAnswer::No};
+        deleteByMenu(kTypeFolder);
+        ASSERT_EQ(dialogs.ids(), (QList<int>{told, 5339}));
+        EXPECT_EQ(dialogs.shown[0].text, LoadMessage(told));
+        EXPECT_EQ(dialogs.shown[0].title, dialogs.shown[1].title);
+        EXPECT_FALSE(page->LogTreeStale());
+    };
+    click(kTypeFolder);
+    const QString before = snapshot();
+    runThenDelete([] {}, 30090);
+    EXPECT_EQ(snapshot(), before);
+
+    // A log stored, shown, and deleted by itself: the next run stores one under its key.
+    const test::HeadRow log{.names = "X3", .dates = "2009-05-20 08:00:00", .seqNo = 15};
+    add(log);
+    page->setLogTreeStale(true);
+    ASSERT_TRUE(buildTree());
+    click(kTypeFolder);
+    page->popupHook = [this](const QPoint &) { page->mnuDelete->trigger(); };
+    dialogs.shown.clear();
+    dialogs.answers = {BoxAnswer::Yes};
+    deleteByMenu(QStringLiteral("15 G"));
+    ASSERT_EQ(dialogs.ids(), QList<int>{5327});
+    ASSERT_EQ(snapshot(), before);
+    runThenDelete([&] { add(log); }, 30007);
+}
 
 // A stale page whose tree cannot be read again says so and asks nothing.
 TEST_F(DataPageDeleteTest, DeleteOnAStalePageThatCannotBeReadAsksNothing) {

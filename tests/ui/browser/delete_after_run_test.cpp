@@ -1,6 +1,7 @@
 // A run stores logs while the Data page shows them, and with Automatic Data Removal clears
 // the detector afterwards: a Delete on the page then reads the tree and list again and says
-// so before it asks, so that a Yes never removes logs that the page did not show.
+// so before it asks, so that a Yes never removes logs that the page did not show. A run that
+// stores nothing new is said to have had the page read again, never to have stored logs.
 #include "download_fixture.h"
 
 #include "core/log_schema.h"
@@ -15,8 +16,10 @@
 namespace tq {
 namespace {
 
+enum class Run { CompleteDownload, AutomaticWithDataRemoval, CompleteDownloadOfStoredLogs };
+
 class DeleteAfterRunTest : public test::DownloadWindowTest,
-                           public testing::WithParamInterface<bool> {
+                           public testing::WithParamInterface<Run> {
 protected:
     QStringList treeKeys() const {
         QStringList keys;
@@ -46,10 +49,13 @@ protected:
     }
 };
 
-// Without and with the automatic mode and its data removal.
+// Without and with the automatic mode and its data removal, and a detector whose logs are
+// all stored already.
 TEST_P(DeleteAfterRunTest, DeleteAsksAboutWhatTheRunStoredAndShowsItFirst) {
-    const bool automatic = GetParam();
-    // The interval trends were stored before; the run brings the other families.
+    const bool automatic = GetParam() == Run::AutomaticWithDataRemoval;
+    const bool storesNothing = GetParam() == Run::CompleteDownloadOfStoredLogs;
+    // The interval trends were stored before; the run brings the other families, or, after a
+    // download of the same detector, nothing.
     CreateLogDatabase(path(QStringLiteral("TQ6200.mdb")));
     ASSERT_TRUE(RunImports(test::BuildImage(QStringLiteral("interval_basic")),
                            std::make_shared<clsInstrument>(), test::StoreIn(dir.path()))
@@ -58,11 +64,16 @@ TEST_P(DeleteAfterRunTest, DeleteAsksAboutWhatTheRunStoredAndShowsItFirst) {
            .image = test::FullImage(),
            .autoLoad = automatic,
            .autoRemove = automatic});
+    if (storesNothing) {
+        ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
+        press(DownCommand::CompleteDownload);
+        settle();
+    }
     Globals().ProgramPassword = QStringLiteral("vog");
     DataPage &page = window->dataPage();
     window->cmdInst_Click(MenuButton::Data);
     const std::string before = storedTypes();
-    ASSERT_EQ(before, "1|2\n9|1");
+    ASSERT_TRUE(storesNothing || before == "1|2\n9|1") << before;
     const QStringList treeBefore = treeKeys();
     page.tvwLog_NodeClick(page.tvwLog->topLevelItem(0));
 
@@ -75,7 +86,7 @@ TEST_P(DeleteAfterRunTest, DeleteAsksAboutWhatTheRunStoredAndShowsItFirst) {
     }
     settle();
     const std::string stored = storedTypes();
-    ASSERT_NE(stored, before);
+    ASSERT_EQ(stored == before, storesNothing);
     ASSERT_TRUE(page.LogTreeStale());
     EXPECT_EQ(treeKeys(), treeBefore) << "the run only marks the page";
 
@@ -83,11 +94,17 @@ TEST_P(DeleteAfterRunTest, DeleteAsksAboutWhatTheRunStoredAndShowsItFirst) {
     dialogs.shown.clear();
     dialogs.answers = {BoxAnswer::Ok, BoxAnswer::No};
     deleteEverything();
-    ASSERT_EQ(dialogs.ids(), (QList<int>{30007, 5317}));
+    const int told = storesNothing ? 30090 : 30007;
+    ASSERT_EQ(dialogs.ids(), (QList<int>{told, 5317}));
+    EXPECT_EQ(dialogs.shown[0].text, LoadMessage(told));
     EXPECT_EQ(dialogs.shown[0].title, LoadMessage(5318));
     EXPECT_FALSE(page.LogTreeStale());
     EXPECT_EQ(storedTypes(), stored);
-    EXPECT_GT(treeKeys().size(), treeBefore.size());
+    if (storesNothing) {
+        EXPECT_EQ(treeKeys(), treeBefore);
+    } else {
+        EXPECT_GT(treeKeys().size(), treeBefore.size());
+    }
     QStringList rootChildren;
     for (int child : page.tree().node(0).children)
         rootChildren << page.tree().node(child).key;
@@ -101,9 +118,19 @@ TEST_P(DeleteAfterRunTest, DeleteAsksAboutWhatTheRunStoredAndShowsItFirst) {
     EXPECT_EQ(storedTypes(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, DeleteAfterRunTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &info) {
-                             return info.param ? "AutomaticWithDataRemoval" : "CompleteDownload";
+INSTANTIATE_TEST_SUITE_P(Runs, DeleteAfterRunTest,
+                         testing::Values(Run::CompleteDownload, Run::AutomaticWithDataRemoval,
+                                         Run::CompleteDownloadOfStoredLogs),
+                         [](const testing::TestParamInfo<Run> &info) {
+                             switch (info.param) {
+                             case Run::CompleteDownload:
+                                 return "CompleteDownload";
+                             case Run::AutomaticWithDataRemoval:
+                                 return "AutomaticWithDataRemoval";
+                             case Run::CompleteDownloadOfStoredLogs:
+                                 break;
+                             }
+                             return "CompleteDownloadOfStoredLogs";
                          });
 
 } // namespace

@@ -1,13 +1,17 @@
 // Deleting through tq6200-browse with the program folder on a small file system of its own
 // that the test fills, leaving less and less room: at every level, wherever the disk fills
 // first (the list of files to remove, the database's own journal), the box says the disk is
-// full in the words of the active language, nothing is deleted and nothing is left behind.
+// full in the words of the active language, naming the list or the database whose disk it
+// is, nothing is deleted and nothing is left behind.
 
 #include "core/messages.h"
 #include "report_tool_fixture.h"
 #include "stored_logs_at_size.h"
 
 #include <QDirIterator>
+
+#include <algorithm>
+#include <iterator>
 
 namespace tq {
 namespace {
@@ -45,8 +49,16 @@ TEST_F(DeletionFullDiskTest, EveryLevelOfAFullDiskIsToldInWordsAndDeletesNothing
     const QString locale = qEnvironmentVariable("LC_ALL");
     const QString password =
         test::japaneseLocale() ? QStringLiteral("Pelut") : QStringLiteral("vog");
-    QString box = LoadMessage(30011, {LoadMessage(30015)});
-    box.replace(QStringLiteral("\r\n"), QStringLiteral("~c"));
+    // The box as the tool writes it: its id, a tab, its text on one line.
+    const auto box = [](const QString &reason) {
+        return QStringLiteral("\n30011\t") +
+               LoadMessage(30011, {reason}).replace(QStringLiteral("\r\n"), QStringLiteral("~c")) +
+               QLatin1Char('\n');
+    };
+    const QString journal =
+        QDir::toNativeSeparators(QDir(dir.path()).canonicalPath() + QStringLiteral("/TQ6200.DEL"));
+    const QString fullBoxes[] = {box(LoadMessage(30020, {journal, LoadMessage(30015)})),
+                                 box(LoadMessage(30091))};
 
     int toldFull = 0;
     // Page by page, from no room at all to more than the list of files to remove takes.
@@ -65,8 +77,9 @@ TEST_F(DeletionFullDiskTest, EveryLevelOfAFullDiskIsToldInWordsAndDeletesNothing
         ASSERT_TRUE(run.exitCode == 1 || run.exitCode == 2) << run.errors.toStdString();
         if (run.exitCode == 2)
             continue;
-        EXPECT_TRUE((QLatin1Char('\n') + run.errors)
-                        .contains(QStringLiteral("\n30011\t") + box + QLatin1Char('\n')))
+        const QString told = QLatin1Char('\n') + run.errors;
+        EXPECT_TRUE(std::any_of(std::begin(fullBoxes), std::end(fullBoxes),
+                                [&](const QString &full) { return told.contains(full); }))
             << run.errors.toStdString();
         ++toldFull;
     }

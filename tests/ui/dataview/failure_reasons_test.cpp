@@ -235,7 +235,8 @@ TEST_F(FailureReasonsTest, AnImageFileOnAFullDiskSaysTheDiskIsFull) {
     EXPECT_FALSE(serialLog().contains(QStringLiteral("Unknown error")));
 }
 
-// A commit that meets a full disk is told as the full disk it is, never as a refusal.
+// A commit that meets a full disk is told as the database's full disk it is, never as a
+// refusal.
 TEST_F(FailureReasonsTest, ACommitOnAFullDiskIsAFullDisk) {
     const QString mountPoint = path(QStringLiteral("small"));
     QDir().mkpath(mountPoint);
@@ -261,7 +262,7 @@ TEST_F(FailureReasonsTest, ACommitOnAFullDiskIsAFullDisk) {
         transaction.commit();
         GTEST_SKIP() << "the commit found room";
     } catch (const DatabaseError &error) {
-        ExpectToldInWords(DeletionFailureReason(error), 30015);
+        ExpectToldInWords(DeletionFailureReason(error), 30091);
     }
 }
 

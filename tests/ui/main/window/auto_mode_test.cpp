@@ -7,11 +7,13 @@
 #include "link/link_probe.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <iostream>
 
 namespace tq {
@@ -216,10 +218,15 @@ TEST_F(AutoModeTest, AFailedRunStaysReadableUntilTheNextDetectorIsServed) {
     EXPECT_FALSE(sim->commands().contains(QStringLiteral("XC,W,")));
 
     Lines expected = runFailures();
-    const QString stopped = LoadMessage(30025, {LoadMessage(30015)}).section('\r', 0, 0);
-    EXPECT_NE(std::find(expected.begin(), expected.end(), std::pair{stopped, kLogRed}),
-              expected.end())
-        << "no line says why storing stopped";
+    // Why storing stopped: the disk is full, in words that name what had no room on it.
+    const QString stopped = LoadMessage(30025, {QString()}).section('\r', 0, 0);
+    const QString below = QDir::toNativeSeparators(QDir(store).canonicalPath() + '/');
+    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const auto &line) {
+        const QString why = line.first.mid(stopped.size());
+        return line.second == kLogRed && line.first.startsWith(stopped) &&
+               (why == LoadMessage(30091) ||
+                (why.endsWith(LoadMessage(30015)) && why.contains(below)));
+    })) << "no line says why storing stopped";
     EXPECT_NE(std::find(expected.begin(), expected.end(),
                         std::pair{LoadMessage(5421).trimmed(), kLogRed}),
               expected.end());

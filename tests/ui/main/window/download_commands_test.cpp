@@ -214,23 +214,104 @@ TEST_F(DownloadCommandsTest, NoToTheClearOrPowerOffQuestionSendsNothing) {
     }
 }
 
-// The line is lost as the clear is sent: the detector may have taken it, so the clear is
-// told as not known, never as done or failed, and the commands stay off until the next
-// connection.
-TEST_F(DownloadCommandsTest, AClearThatLosesTheLineIsNotKnownAndEnablesNothing) {
-    // The connection poll is the only frame before the clear.
-    connect({{QStringLiteral("--pull-cable-after"), QStringLiteral("1")}});
-    ASSERT_TRUE(window->uclPV7130().ReplyReceived());
-    window->downloadCommands().cmdDown_Click(DownCommand::ClearLoggerData);
-    EXPECT_TRUE(screenHas(5433, kLogGreen));
-    EXPECT_TRUE(screenHas(30371, kLogRed));
-    EXPECT_FALSE(screenHasText(5434));
-    EXPECT_FALSE(screenHasText(5435));
-    EXPECT_TRUE(serialLog().contains(LoadMessage(30372)));
-    EXPECT_FALSE(serialLog().contains(QStringLiteral("Data Remove Failed")));
-    EXPECT_FALSE(window->uclPV7130().Connected());
-    EXPECT_EQ(downloadCommands(), kNoCommands);
-    EXPECT_TRUE(window->downloadPage().chkAutoLoad[AutoLoadBox::AutomaticDownload]->isEnabled());
+struct ClearEndCase {
+    const char *name;
+    QStringList simulatorOptions;
+    QByteArray settings; // more lines of the settings file
+    int screen;          // the words in red
+    int serialLog;       // the clear's closing line
+    bool detectorCleared;
+    bool connectedAfter;
+    // Late answers to the confirm's re-sends, out before the next command.
+    int lateAnswersMs = 0;
+    // The serial log tells why, beside its closing line.
+    QString why{};
+};
+
+// A clear that the detector did not confirm is told as what happened: refused (it answered
+// NAK), or not known (its answer came too late or not at all, or the line ended after it took
+// the command, whether or not the confirm could still be sent), never as done or failed. The
+// detector holds what no download stored meanwhile: no clear is offered until a download has
+// stored every log, or until the next connection.
+TEST_F(DownloadCommandsTest, AClearThatIsNotConfirmedIsToldAsWhatHappened) {
+    const ClearEndCase cases[] = {
+        // The connection poll is the only frame before the clear.
+        {"line lost before any answer",
+         {QStringLiteral("--pull-cable-after"), QStringLiteral("1")},
+         {},
+         30371,
+         30372,
+         false,
+         false},
+        // Past the confirm's two seconds and three re-sends.
+        {"confirm answered late",
+         {QStringLiteral("--late"), QStringLiteral("XC,C=8500")},
+         {},
+         30371,
+         30372,
+         true,
+         true,
+         8000},
+        // The second answer is the clear's.
+        {"refused", {QStringLiteral("--nak"), QStringLiteral("2")}, {}, 30373, 30374, false, true},
+        // The confirm waits a second after the answer; the converter goes meanwhile.
+        {"converter gone before the confirm",
+         {QStringLiteral("--pull-cable-after-answer"), QStringLiteral("XC,W")},
+         "Delay\t10\r\n",
+         30375,
+         30376,
+         false,
+         false,
+         0,
+         QStringLiteral("<<< Not connected: XC,C, >>>")},
+        {"line lost after the confirm left",
+         {QStringLiteral("--pull-cable-at"), QStringLiteral("XC,C")},
+         {},
+         30375,
+         30376,
+         false,
+         false},
+    };
+    for (const ClearEndCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Setup setup{c.simulatorOptions};
+        setup.settings = c.settings;
+        connect(setup);
+        ASSERT_TRUE(window->uclPV7130().ReplyReceived());
+        window->downloadCommands().cmdDown_Click(DownCommand::ClearLoggerData);
+        EXPECT_TRUE(screenHas(5433, kLogGreen));
+        EXPECT_TRUE(screenHas(c.screen, kLogRed));
+        for (int other : {5434, 5435, 30371, 30373, 30375})
+            EXPECT_EQ(screenHasText(other), other == c.screen) << other;
+        const QString log = serialLog();
+        EXPECT_TRUE(log.contains(LoadMessage(c.serialLog)));
+        for (int other : {5557, 5558, 5559, 30372, 30374, 30376})
+            EXPECT_EQ(log.contains(LoadMessage(other)), other == c.serialLog) << other;
+        EXPECT_TRUE(c.why.isEmpty() || log.contains(c.why)) << c.why.toStdString();
+        // What the detector did: a late answer's clear is done by the time it answers.
+        if (c.detectorCleared) {
+            waitFor([this] { return sim->events().contains(QStringLiteral("data clear")); }, 15000);
+        }
+        settle(c.lateAnswersMs);
+        EXPECT_EQ(sim->events().contains(QStringLiteral("data clear")), c.detectorCleared);
+        EXPECT_EQ(window->uclPV7130().Connected(), c.connectedAfter);
+        if (c.connectedAfter) {
+            // Reading the detector again offers no clear; a download that stores every log
+            // does.
+            press(DownCommand::InstrumentInformation);
+            EXPECT_EQ(downloadCommands(), test::kAllButClearCommands);
+            press(DownCommand::DownloadLoggerData);
+            EXPECT_EQ(downloadCommands(), kAllCommands);
+            EXPECT_EQ(sim->commands().count(QStringLiteral("XC,W,")), 1);
+        } else {
+            EXPECT_EQ(downloadCommands(), kNoCommands);
+            EXPECT_TRUE(
+                window->downloadPage().chkAutoLoad[AutoLoadBox::AutomaticDownload]->isEnabled());
+        }
+        window.reset();
+        sim.reset();
+        QFile::remove(path(QStringLiteral("SerialLog.log")));
+    }
 }
 
 // A complete download that fails as the line drops: the automatic-mode boxes take clicks
@@ -319,30 +400,6 @@ TEST_F(DownloadCommandsTest, ClearLoggerDataWaitsForADownloadThatStoredEveryLog)
     press(DownCommand::DownloadLoggerData);
     EXPECT_EQ(downloadCommands(), allButClear);
     EXPECT_FALSE(sim->commands().contains(QStringLiteral("XC,W,")));
-}
-
-// The clear's confirm answered after its time-out and re-sends: the detector cleared its
-// logs, the program cannot know it. The clear is told as not known, never as failed, and no
-// clear is offered again until a download has stored every log.
-TEST_F(DownloadCommandsTest, AClearAnsweredLateIsNotKnownAndHeldUntilADownload) {
-    // Past the confirm's two seconds and three re-sends.
-    connect({{QStringLiteral("--late"), QStringLiteral("XC,C=8500")}});
-    press(DownCommand::InstrumentInformation);
-    press(DownCommand::ClearLoggerData);
-    EXPECT_TRUE(screenHas(30371, kLogRed));
-    EXPECT_FALSE(screenHasText(5434));
-    EXPECT_FALSE(screenHasText(5435));
-    EXPECT_TRUE(serialLog().contains(LoadMessage(30372)));
-    EXPECT_FALSE(serialLog().contains(QStringLiteral("Data Remove Failed")));
-    EXPECT_TRUE(
-        waitFor([this] { return sim->events().contains(QStringLiteral("data clear")); }, 15000))
-        << "the detector did not clear";
-    EXPECT_EQ(downloadCommands(), test::kAllButClearCommands);
-    // The late answers to the confirm's re-sends are out before the next command.
-    settle(8000);
-    press(DownCommand::DownloadLoggerData);
-    EXPECT_EQ(downloadCommands(), kAllCommands);
-    EXPECT_EQ(sim->commands().count(QStringLiteral("XC,W,")), 1);
 }
 
 struct ProgressCase {

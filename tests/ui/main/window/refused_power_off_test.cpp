@@ -93,6 +93,26 @@ TEST_F(RefusedPowerOffTest, ByCommandTheFirstCommandsComeBack) {
     EXPECT_EQ(downloadCommands(), kAllCommands);
 }
 
+// A detector stuck sending the flash block it was asked for keeps the line busy: the
+// power-off never leaves, and is told as not sent, never as refused.
+TEST_F(RefusedPowerOffTest, ByCommandAPowerOffThatNeverLeftIsToldAsNotSent) {
+    Setup setup{{QStringLiteral("--endless-block"), QStringLiteral("0")}};
+    // A short time-out, so that the busy line is given up on sooner.
+    setup.settings = "Timeout\t1\r\n";
+    connect(setup);
+    press(DownCommand::CompleteDownload);
+    EXPECT_TRUE(screenHas(5466, kLogRed));
+    press(DownCommand::PowerOff);
+    EXPECT_TRUE(screenHas(5408, kLogRed));
+    EXPECT_TRUE(screenHas(30377, kLogRed));
+    EXPECT_FALSE(screenHasText(30327));
+    const QString log = serialLog();
+    EXPECT_TRUE(log.contains(LoadMessage(30378)));
+    EXPECT_FALSE(log.contains(LoadMessage(30326)));
+    EXPECT_FALSE(sim->commands().contains(kPowerOff));
+    EXPECT_FALSE(poweredOff());
+}
+
 // A close asked while the power-off goes unanswered is refused in a box that stays open while
 // the power-off goes on to its end; the window stays and holds the lock.
 TEST_F(RefusedPowerOffTest, TheRefusalToCloseDoesNotHoldThePowerOff) {
