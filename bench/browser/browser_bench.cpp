@@ -172,8 +172,9 @@ public:
     }
     ~ListedFolder() { f.page->lvwLog->setFont(m_before); }
 
-    // A key pressed and let go on the list, and what it set off run, the painting too.
-    void press(Qt::Key key) {
+    // A key pressed and let go on the list, and what it set off run, the painting too. Never
+    // inlined, so that callgrind counts a press alone (--toggle-collect=*ListedFolder::press*).
+    Q_NEVER_INLINE void press(Qt::Key key) {
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
         QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
         QApplication::sendEvent(f.page->lvwLog, &down);
