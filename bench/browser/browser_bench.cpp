@@ -172,6 +172,14 @@ public:
     }
     ~ListedFolder() { f.page->lvwLog->setFont(m_before); }
 
+    // The folder listed, as a click on its node lists it, and what that set off run. Never
+    // inlined, as press is not, so that callgrind counts a listing alone
+    // (--toggle-collect=*ListedFolder::list*).
+    Q_NEVER_INLINE void list() {
+        f.page->tvwLog_NodeClick(folder);
+        QApplication::processEvents();
+    }
+
     // A key pressed and let go on the list, and what it set off run, the painting too. Never
     // inlined, so that callgrind counts a press alone (--toggle-collect=*ListedFolder::press*).
     Q_NEVER_INLINE void press(Qt::Key key) {
@@ -232,10 +240,8 @@ BENCHMARK(BM_GroupingBoxClick)->Unit(benchmark::kMillisecond);
 // more lines.
 void BM_ListTenThousandLogFolder(benchmark::State &state) {
     ListedFolder listed(state);
-    for (auto _ : state) {
-        listed.f.page->tvwLog_NodeClick(listed.folder);
-        QApplication::processEvents();
-    }
+    for (auto _ : state)
+        listed.list();
     state.counters["rows"] = double(listed.f.page->lvwLog->topLevelItemCount());
 }
 BENCHMARK(BM_ListTenThousandLogFolder)->Apply(listArgs);
@@ -244,8 +250,7 @@ BENCHMARK(BM_ListTenThousandLogFolder)->Apply(listArgs);
 // the summary of the row it reaches shown.
 void BM_ListKeyJumps(benchmark::State &state) {
     ListedFolder listed(state);
-    listed.f.page->tvwLog_NodeClick(listed.folder);
-    QApplication::processEvents();
+    listed.list();
     bool toEnd = true;
     for (auto _ : state) {
         listed.press(toEnd ? Qt::Key_End : Qt::Key_Home);
@@ -257,8 +262,7 @@ BENCHMARK(BM_ListKeyJumps)->Apply(listArgs);
 // Ten PageDowns from the list's first row: the time of the ten.
 void BM_ListTenPageDowns(benchmark::State &state) {
     ListedFolder listed(state);
-    listed.f.page->tvwLog_NodeClick(listed.folder);
-    QApplication::processEvents();
+    listed.list();
     for (auto _ : state) {
         for (int n = 0; n < 10; ++n)
             listed.press(Qt::Key_PageDown);
