@@ -29,31 +29,67 @@ std::vector<QFont> listFonts() {
     return fonts;
 }
 
-// Texts as the list holds them: names, serial numbers, stations and users broken anywhere or
-// at their dashes, dates of both languages, and mixes of every character they use.
+// Texts as the list holds them, by kind: names, serial numbers, stations and users with
+// blanks and without, dates of both languages, texts in the Japanese fonts and in fonts the
+// list's font falls back on, texts whose word breaks are marked, and mixes of all their
+// characters and of those told alone. Each is also taken broken anywhere and at its dashes,
+// as the list may show it.
 QStringList listTexts() {
-    QStringList plain{QStringLiteral("iv05080030_TQ62-000120_17"),
-                      QStringLiteral("TQ62-000120"),
-                      QStringLiteral("BOILERROOMNUMBER"),
-                      QStringLiteral("NORTH GATE PUMP HOUSE BOILER ROOM 7"),
-                      QStringLiteral("OPERATOR-LONG-01"),
-                      QStringLiteral("WWWWWWWW MMMM iiii"),
-                      QStringLiteral("5/1/2009 10:00:00 AM"),
-                      QStringLiteral("2009/05/01 10:00:00"),
-                      QStringLiteral("----(---)"),
-                      QStringLiteral("CH4 (100.0%LEL)"),
-                      QStringLiteral("ボイラー室 第2号"),
-                      QStringLiteral("計測員 ヤマダ-01"),
-                      QStringLiteral("  two  blanks  ")};
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                            "0123456789-_/:.()% ボイラー室計測員");
+    const QStringList table[] = {
+        // ASCII
+        {QStringLiteral("iv05080030_TQ62-000120_17"), QStringLiteral("TQ62-000120"),
+         QStringLiteral("NORTH GATE PUMP HOUSE BOILER ROOM 7"),
+         QStringLiteral("WWWWWWWW MMMM iiii"), QStringLiteral("5/1/2009 10:00:00 AM"),
+         QStringLiteral("2009/05/01 10:00:00"), QStringLiteral("----(---)"),
+         QStringLiteral("  two  blanks  "), QStringLiteral("trailing   "),
+         QStringLiteral("A -B _ C")},
+        // no blanks
+        {QStringLiteral("BOILERROOMNUMBER"), QStringLiteral("OPERATOR-LONG-01"),
+         QString(40, QLatin1Char('W')), QString(60, QLatin1Char('i')),
+         QStringLiteral("AVAVAVAVAVAVAVAVTaTaTaTaTaWAWAWAWAffiffiffi")},
+        // long
+        {QStringLiteral("NORTH GATE PUMP HOUSE NUMBER 7 BOILER ROOM BESIDE THE WEST WALL OF "
+                        "THE OLD MILL"),
+         QStringLiteral("iv05080030_TQ62-000120_17 iv05080030_TQ62-000120_18 "
+                        "iv05080030_TQ62-000120_19")},
+        // Japanese
+        {QStringLiteral("ボイラー室 第2号"), QStringLiteral("計測員 ヤマダ-01"),
+         QStringLiteral("ボイラー室第二号北側ポンプ小屋"), QStringLiteral("2009年5月1日 10:00:00")},
+        // half-width kana
+        {QStringLiteral("ﾎﾞｲﾗｰ ｼﾂ 2"), QStringLiteral("ABｰｰCD"), QStringLiteral("ｰｰｰｰ"),
+         QStringLiteral("OPﾟﾟ01"), QStringLiteral("｢ﾎﾟﾝﾌﾟ｣")},
+        // full width and in fonts the list's font falls back on
+        {QStringLiteral("ＴＱ６２－０００１２０"), QStringLiteral("TQ62-０１２"),
+         QStringLiteral("°C ±0.5 µg/m³"), QStringLiteral("→ ① ※ ・ ー"), QStringLiteral("ー・ー"),
+         QStringLiteral("A\u00A0B\u3000C"), QStringLiteral("ROOM\u3000NORTH")},
+        // both languages
+        {QStringLiteral("BOILER ROOM ボイラー室"), QStringLiteral("OPERATOR-01 ヤマダ"),
+         QStringLiteral("TQ62-000120（北）"), QStringLiteral("ＣＨ４ (100.0%LEL)")},
+        // word breaks marked
+        {QStringLiteral("CH4(100.0%LEL)"), QStringLiteral("H2S(25ppm)"),
+         QStringLiteral("CO (300ppm)"), QStringLiteral("O2[25.0%VOL]")},
+    };
+    QStringList plain;
+    QString characters;
+    QString told; // Latin and common ones
+    for (const QStringList &kind : table)
+        for (const QString &text : kind) {
+            plain << text;
+            for (const QChar c : text)
+                if (!characters.contains(c)) {
+                    characters += c;
+                    if (c.script() == QChar::Script_Latin || c.script() == QChar::Script_Common)
+                        told += c;
+                }
+        }
     QRandomGenerator random(6200);
-    for (int n = 0; n < 300; ++n) {
-        QString text;
-        for (int length = 4 + random.bounded(24); length > 0; --length)
-            text += alphabet[random.bounded(alphabet.size())];
-        plain << text;
-    }
+    for (const QString &alphabet : {characters, told})
+        for (int n = 0; n < 200; ++n) {
+            QString text;
+            for (int length = 4 + random.bounded(24); length > 0; --length)
+                text += alphabet[random.bounded(alphabet.size())];
+            plain << text;
+        }
     QStringList texts;
     for (const QString &text : plain)
         texts << text << BreakableListText(text, true) << BreakableListText(text, false);
