@@ -135,8 +135,10 @@ void DataPage::layOut(double pw, double framePh) {
           ph - B(vfgLog) - 480);
     place(chkRawData, R(cmdDetail) + 100, T(cmdDetail));
     placeInstrumentButton(pw, ph);
-    // A new size or font: the listed columns fitted to it.
-    if (!m_listing.headings.isEmpty())
+    // A new size or font: the listed columns fitted to it. Laid out again as it was (a summary
+    // shown), the list keeps its fit and its rows their heights.
+    if (!m_listing.headings.isEmpty() &&
+        (lvwLog->size() != m_fittedSize || lvwLog->font() != m_fittedFont))
         fitListColumns();
 }
 
@@ -376,6 +378,8 @@ void DataPage::showListRows() {
         std::reverse(items.begin(), items.end());
     lvwLog->clear();
     lvwLog->addTopLevelItems(items);
+    // The rows shown first are those the fit measures, whatever the list showed before.
+    lvwLog->scrollToTop();
     fitListColumns();
 }
 
@@ -383,6 +387,8 @@ void DataPage::fitListColumns() {
     // A stored log's name and serial number break at once to give way to the columns after
     // them; a station or user without blanks only rather than leave fewer rows in view.
     const bool logs = m_listing.kind == LogListing::Kind::Logs;
+    m_fittedSize = lvwLog->size();
+    m_fittedFont = lvwLog->font();
     FitListColumns(*lvwLog, m_listing.headings,
                    logs ? std::vector<double>{0.25, 0.16, 0.16, 0.15, 0.27}
                         : std::vector<double>{0.30, 0.25, 0.44},

@@ -6,6 +6,7 @@
 #include "catalog/stored_logs_mark.h"
 #include "ui/common/control_array.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -182,6 +183,9 @@ private:
     LogListing m_listing;
     bool m_sorted = false;
     bool m_ascending = true;
+    // The size and font the list's columns were fitted to.
+    QSize m_fittedSize;
+    QFont m_fittedFont;
     // The view whose keys move its current item, while a key is down.
     QObject *m_keyView = nullptr;
 };

@@ -1,13 +1,12 @@
 #include "ui/browser/list_fit.h"
 
+#include "ui/browser/fitted_rows.h"
 #include "ui/common/column_widths.h"
 #include "widgets/cell_room.h"
 #include "widgets/text_wrap.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -18,8 +17,6 @@ namespace tq {
 
 namespace {
 
-// Rows measured for the columns' widths, from the first in view.
-constexpr int kMeasuredRows = 100;
 // Rows a list shows at least, as long as the room lets its columns stay in view: a row
 // takes at most that part of the list's lines, then more, never more than all of them.
 constexpr int kRowsInView[] = {3, 2, 1};
@@ -27,111 +24,6 @@ constexpr int kRowsInView[] = {3, 2, 1};
 int sum(const std::vector<int> &values, std::size_t from = 0) {
     return std::accumulate(values.begin() + std::ptrdiff_t(std::min(from, values.size())),
                            values.end(), 0);
-}
-
-// Rows as high as their cell of most lines at the columns' widths. The view asks for a
-// row's height only when it shows the row, so a long list costs no more than a short one.
-class FittedRowDelegate : public QStyledItemDelegate {
-public:
-    explicit FittedRowDelegate(QTreeView *view) : QStyledItemDelegate(view), m_view(view) {}
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        QSize hint = QStyledItemDelegate::sizeHint(option, index); // the text on one line
-        hint.setHeight(hint.height() - option.fontMetrics.height() + textHeight(index));
-        scrollByPixelsPast(index, hint.height());
-        return hint;
-    }
-
-    // The height of the row's cell of most lines; the view asks once for each column.
-    int textHeight(const QModelIndex &index) const {
-        const QModelIndex first = index.siblingAtColumn(0);
-        if (first != m_measured) {
-            m_measured = first;
-            m_height = 0;
-            for (int col = 0; col < index.model()->columnCount(index.parent()); ++col) {
-                const QModelIndex cell = first.siblingAtColumn(col);
-                m_height = std::max(m_height,
-                                    WrappedTextHeight(m_view->font(), shownText(cell), room(col)));
-            }
-        }
-        return m_height;
-    }
-
-    // The room beside each column's text, when the columns have new widths.
-    void setBeside(std::vector<int> beside) {
-        m_beside = std::move(beside);
-        m_measured = QPersistentModelIndex();
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->text = MarkWordBreaks(shownText(index));
-    }
-
-private:
-    // A row taller than the list, wherever it stands, would show its top alone a row at a
-    // time: the list then scrolls by pixels, from after the layout that asked, where the
-    // row is still that tall at the columns' widths then.
-    void scrollByPixelsPast(const QModelIndex &index, int rowHeight) const {
-        // The height is the row's: asked for each column, it is looked at once.
-        if (index.column() != 0 || !tallerThanTheList(*m_view, rowHeight) ||
-            m_view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
-            return;
-        QMetaObject::invokeMethod(
-            m_view,
-            [view = m_view, row = QPersistentModelIndex(index)] {
-                if (row.isValid() && tallerThanTheList(*view, view->sizeHintForIndex(row).height()))
-                    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-            },
-            Qt::QueuedConnection);
-    }
-
-    static bool tallerThanTheList(const QTreeView &view, int rowHeight) {
-        const int shown = view.viewport()->height();
-        return shown > 0 && rowHeight > shown;
-    }
-
-    int room(int col) const {
-        return m_view->columnWidth(col) - (col < int(m_beside.size()) ? m_beside[col] : 0);
-    }
-
-    // A text that may break anywhere breaks at its blanks alone where its words fit its
-    // column in no more lines: "Sensor|Change", not "Sensor Chang|e".
-    QString shownText(const QModelIndex &index) const {
-        const QString text = index.data().toString();
-        const QVariant plain = index.data(kListPlainTextRole);
-        if (!plain.isValid())
-            return text;
-        const QString words = BreakableListText(plain.toString(), false);
-        if (words == text)
-            return text;
-        const QFont font = m_view->font();
-        const int width = room(index.column());
-        return WidestUnbreakablePiece(font, words) <= width &&
-                       WrappedLineCount(font, words, width) <= WrappedLineCount(font, text, width)
-                   ? words
-                   : text;
-    }
-
-private:
-    QTreeView *m_view;
-    std::vector<int> m_beside;
-    mutable QPersistentModelIndex m_measured;
-    mutable int m_height = 0;
-};
-
-// The options the list gives its delegate for a cell.
-QStyleOptionViewItem optionOf(const QTreeView &view) {
-    QStyleOptionViewItem option;
-    option.initFrom(&view);
-    option.font = view.font();
-    option.fontMetrics = view.fontMetrics();
-    option.widget = &view;
-    const int small = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
-    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(small, small);
-    option.features = QStyleOptionViewItem::WrapText;
-    return option;
 }
 
 // Widths from each column's least, the rest of `room` shared out in proportion to what
@@ -173,10 +65,13 @@ enum class Breaks { Words, Anywhere };
 
 struct Measured {
     int breakAtOnce = 0;
-    std::vector<const QTreeWidgetItem *> rows; // the rows in view and after them
-    std::vector<TextNeeds> texts[2];           // per column, by Breaks
+    int first = 0; // the rows from the top, from first to end
+    int end = 0;
+    std::vector<int> rows;           // those rows, and the longest elsewhere
+    std::vector<TextNeeds> texts[2]; // per column, by Breaks
 
-    QString textAs(const QTreeWidgetItem &item, int col, Breaks breaks) const {
+    QString textAs(const QTreeWidget &list, int row, int col, Breaks breaks) const {
+        const QTreeWidgetItem &item = *list.topLevelItem(row);
         const QVariant plain = item.data(col, kListPlainTextRole);
         return breaks == Breaks::Anywhere || col < breakAtOnce || !plain.isValid()
                    ? item.text(col)
@@ -207,22 +102,19 @@ Measured measure(const QTreeWidget &list, int breakAtOnce) {
     Measured m;
     m.breakAtOnce = breakAtOnce;
     const QFont font = list.font();
-    const QModelIndex top = list.indexAt(QPoint(0, 0));
-    const int first = top.isValid() ? top.row() : 0;
-    const int end = std::min(list.topLevelItemCount(), first + kMeasuredRows);
-    const int begin = std::max(0, end - kMeasuredRows);
-    for (int row = begin; row < end; ++row)
-        m.rows.push_back(list.topLevelItem(row));
+    std::tie(m.first, m.end) = RowsMeasuredFromTheTop(list);
+    for (int row = m.first; row < m.end; ++row)
+        m.rows.push_back(row);
     for (int row : longestRows(list))
-        if (row >= 0 && (row < begin || row >= end) &&
-            std::ranges::find(m.rows, list.topLevelItem(row)) == m.rows.end())
-            m.rows.push_back(list.topLevelItem(row));
+        if (row >= 0 && (row < m.first || row >= m.end) &&
+            std::ranges::find(m.rows, row) == m.rows.end())
+            m.rows.push_back(row);
     for (Breaks breaks : {Breaks::Words, Breaks::Anywhere}) {
         std::vector<TextNeeds> &texts = m.texts[int(breaks)];
         texts.resize(std::size_t(list.columnCount()));
-        for (const QTreeWidgetItem *item : m.rows)
+        for (int row : m.rows)
             for (int col = 0; col < list.columnCount(); ++col) {
-                const QString text = m.textAs(*item, col, breaks);
+                const QString text = m.textAs(list, row, col, breaks);
                 if (text.isEmpty())
                     continue;
                 TextNeeds &needs = texts[std::size_t(col)];
@@ -241,12 +133,13 @@ Measured measure(const QTreeWidget &list, int breakAtOnce) {
 
 // The least width of a column's texts (beside room left out) at which none takes more
 // than `lines` lines.
-int leastInLines(const QFont &font, const Measured &m, int col, Breaks breaks, int lines) {
+int leastInLines(const QTreeWidget &list, const Measured &m, int col, Breaks breaks, int lines) {
+    const QFont font = list.font();
     const TextNeeds &needs = m.texts[int(breaks)][std::size_t(col)];
     int width = std::max(needs.pieces, (needs.oneLine + lines - 1) / lines);
     const auto tooMany = [&](int at) {
-        return std::ranges::any_of(m.rows, [&](const QTreeWidgetItem *item) {
-            const QString text = m.textAs(*item, col, breaks);
+        return std::ranges::any_of(m.rows, [&](int row) {
+            const QString text = m.textAs(list, row, col, breaks);
             return !text.isEmpty() && WrappedLineCount(font, text, at) > lines;
         });
     };
@@ -305,20 +198,19 @@ QString BreakableListText(const QString &text, bool anywhere) {
 }
 
 void UseFittedRows(QTreeWidget &list) {
-    list.setItemDelegate(new FittedRowDelegate(&list));
+    list.setItemDelegate(new FittedRows(&list));
 }
 
 void FitListColumns(QTreeWidget &list, const QStringList &headings,
                     const std::vector<double> &shares, int breakAtOnce) {
-    auto *rows = static_cast<FittedRowDelegate *>(list.itemDelegate());
+    auto *rows = static_cast<FittedRows *>(list.itemDelegate());
     const int columns = int(headings.size());
     const Measured m = measure(list, breakAtOnce);
-    const QFont font = list.font();
     std::vector<int> beside;
     for (int col = 0; col < columns; ++col)
-        beside.push_back(
-            RoomBesideText(list, m.rows.empty() ? QIcon() : m.rows.front()->icon(col)));
-    rows->setBeside(beside);
+        beside.push_back(RoomBesideText(
+            list, m.rows.empty() ? QIcon() : list.topLevelItem(m.rows.front())->icon(col)));
+    rows->startFit(beside);
 
     QStringList twoLines;
     for (const QString &heading : headings)
@@ -337,11 +229,7 @@ void FitListColumns(QTreeWidget &list, const QStringList &headings,
     };
 
     // What a row takes beyond its lines of text.
-    const int padding =
-        m.rows.empty()
-            ? 0
-            : rows->sizeHint(optionOf(list), list.indexFromItem(m.rows.front())).height() -
-                  rows->textHeight(list.indexFromItem(m.rows.front()));
+    const int padding = rows->padding();
     std::vector<ListColumnNeeds> needs(static_cast<std::size_t>(columns));
     const auto widthsFor = [&](int room) {
         std::vector<int> shared;
@@ -365,7 +253,7 @@ void FitListColumns(QTreeWidget &list, const QStringList &headings,
                 for (int col = 0; col < columns; ++col) {
                     const TextNeeds &texts = m.texts[int(breaks)][col];
                     const int text =
-                        texts.oneLine > 0 ? leastInLines(font, m, col, breaks, lines) : 0;
+                        texts.oneLine > 0 ? leastInLines(list, m, col, breaks, lines) : 0;
                     needs[col] = {
                         .oneLine = std::max(texts.oneLine + beside[col], twoLineHeadings[col]),
                         .least = std::max(text > 0 ? text + beside[col] : 0, twoLineHeadings[col])};
@@ -384,13 +272,12 @@ void FitListColumns(QTreeWidget &list, const QStringList &headings,
         columnsWidth = sum(widths);
         for (int col = 0; col < columns; ++col)
             list.setColumnWidth(col, widths[col]);
-        rows->setBeside(beside);
     };
     // The rows measured stand for the list: a list longer than them needs the bar anyway.
     const auto rowsHeight = [&] {
         int height = 0;
-        for (const QTreeWidgetItem *item : m.rows)
-            height += rows->sizeHint(optionOf(list), list.indexFromItem(item)).height();
+        for (int row : m.rows)
+            height += rows->measuredHeight(row);
         return height;
     };
     const int inner = list.width() - frame;
@@ -401,17 +288,13 @@ void FitListColumns(QTreeWidget &list, const QStringList &headings,
         barShown = true;
         apply(widthsFor(inner - bar));
     }
-    // A row taller than the list would show its top alone, a row at a time. Columns wider
-    // than the list bring a sideways bar, which takes its height.
-    int tallest = 0;
-    for (const QTreeWidgetItem *item : m.rows)
-        tallest = std::max(tallest, rows->textHeight(list.indexFromItem(item)) + padding);
-    const int shown = viewHeight() - (columnsWidth > inner - (barShown ? bar : 0)
-                                          ? list.horizontalScrollBar()->sizeHint().height()
-                                          : 0);
-    list.setVerticalScrollMode(tallest > shown ? QAbstractItemView::ScrollPerPixel
-                                               : QAbstractItemView::ScrollPerItem);
-    // The view measures its rows anew, each when it shows it.
+    // Every row's height at these widths. Columns wider than the list bring a sideways bar,
+    // which takes its height.
+    rows->fitHeights(m.first, m.end,
+                     viewHeight() - (columnsWidth > inner - (barShown ? bar : 0)
+                                         ? list.horizontalScrollBar()->sizeHint().height()
+                                         : 0));
+    // The view lays its rows out anew.
     list.doItemsLayout();
 }
 

@@ -34,7 +34,7 @@ std::vector<int> ListColumnWidths(int room, const std::vector<int> &shares,
 QString BreakableListText(const QString &text, bool anywhere);
 
 // Makes the list's rows as high as the most lines a cell of theirs takes at its column's
-// width, measured when the list shows the row, and draws Japanese words whole.
+// width (FittedRows), and draws Japanese words whole.
 void UseFittedRows(QTreeWidget &list);
 
 // Fits the columns of a list with fitted rows to its width, from the rows in view and
@@ -44,8 +44,8 @@ void UseFittedRows(QTreeWidget &list);
 // breaks them, no row in more lines than a third of what the list shows, or else a half,
 // or else all. The texts of the first `breakAtOnce` columns break as their cells let them;
 // those of the columns after them keep their words unless that leaves fewer rows in view.
-// A vertical scroll bar that the rows will bring keeps its width; a row taller than the
-// list, measured now or when the list shows it, makes it scroll by pixels.
+// A vertical scroll bar that the rows will bring keeps its width. Every row's height is
+// then known at these widths; a row taller than the list makes it scroll by pixels.
 void FitListColumns(QTreeWidget &list, const QStringList &headings,
                     const std::vector<double> &shares, int breakAtOnce);
 

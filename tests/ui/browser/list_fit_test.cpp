@@ -6,13 +6,19 @@
 #include "ui/browser/list_fit.h"
 #include "widgets/twips.h"
 
+#include "widgets/cell_room.h"
+#include "widgets/text_wrap.h"
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLocale>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cctype>
+#include <ctime>
 
 namespace tq {
 namespace {
@@ -74,7 +80,9 @@ class ListFitTest : public test::StoredLogsTest, public test::DataPageFixture {
 protected:
     void SetUp() override {
         StoredLogsTest::SetUp();
-        makePage();
+        // A summary shown lays the page out again, as the window does.
+        makePage(
+            {.layOutWindow = [this] { page->layOut(m_pageSize.width(), m_pageSize.height()); }});
         frame.show();
     }
 
@@ -88,17 +96,52 @@ protected:
 
     // The page at a window's size with the list's font at `points`, the folder listed.
     void listAt(QSize window, double points) {
-        const double pw = window.width() * 15 * 0.88 - 240;
-        const double ph = window.height() * 15 - 180;
-        frame.resize(TwipsToPixelsX(pw), TwipsToPixelsY(ph));
+        m_pageSize = {window.width() * 15 * 0.88 - 240, window.height() * 15 - 180.0};
+        frame.resize(TwipsToPixelsX(m_pageSize.width()), TwipsToPixelsY(m_pageSize.height()));
         QFont font = page->font();
         font.setPointSizeF(points);
         page->lvwLog->setFont(font);
-        page->layOut(pw, ph);
+        page->layOut(m_pageSize.width(), m_pageSize.height());
         ASSERT_TRUE(buildTree());
         page->tvwLog_NodeClick(node(QStringLiteral("05/09 I")));
         QCoreApplication::processEvents();
     }
+
+    // Rows whose texts need more lines than they have, one line each: every row of the list,
+    // wherever it stands.
+    std::string rowsCuttingTheirTexts() const {
+        QStringList cut;
+        const QTreeWidget &list = *page->lvwLog;
+        for (int row = 0; row < list.topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = list.topLevelItem(row);
+            for (int col = 0; col < list.columnCount(); ++col) {
+                const int room = list.columnWidth(col) - RoomBesideText(list, item->icon(col));
+                const int need = WrappedTextHeight(list.font(), item->text(col), room);
+                if (need > list.visualItemRect(item).height())
+                    cut << QStringLiteral("row %1 column %2 \"%3\": %4 px of %5")
+                               .arg(row)
+                               .arg(col)
+                               .arg(item->text(col))
+                               .arg(need)
+                               .arg(list.visualItemRect(item).height());
+            }
+        }
+        return cut.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // A log listed last whose identifiers have `idCharacters` wide characters: with as many
+    // as the longest of storeLogs it takes more lines than the logs at the top, though none
+    // of its texts is the longest of its column.
+    static test::HeadRow wideIdentifiers(int idCharacters) {
+        const QString wide(idCharacters, QLatin1Char('W'));
+        return {.serial = QString(11, QLatin1Char('W')),
+                .station = wide,
+                .user = wide,
+                .names = QStringLiteral("zz")};
+    }
+
+    // The page's size in twips.
+    QSizeF m_pageSize{13000, 8000};
 
     std::string where(QSize window, double points) const {
         return std::to_string(window.width()) + "x" + std::to_string(window.height()) + " at " +
@@ -162,6 +205,7 @@ TEST_F(ListFitTest, EveryRowOfALongListFitsTheListOrScrollsByPixels) {
     QCoreApplication::processEvents();
     EXPECT_LE(list.visualItemRect(longStation).height(), list.viewport()->height() / 3);
     EXPECT_EQ(list.verticalScrollMode(), QAbstractItemView::ScrollPerItem);
+    EXPECT_EQ(rowsCuttingTheirTexts(), "");
 
     // A row that the fit did not measure (its name changed since) and that is taller than
     // the list, once shown, makes the list scroll by pixels to show its end.
@@ -172,6 +216,99 @@ TEST_F(ListFitTest, EveryRowOfALongListFitsTheListOrScrollsByPixels) {
     QCoreApplication::processEvents();
     ASSERT_GT(list.visualItemRect(changed).height(), list.viewport()->height());
     EXPECT_EQ(list.verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
+}
+
+// The rows take the height of the rows at the top where their texts fit it, which the list
+// tells from their characters without laying each out; a row far below that needs more keeps
+// its own, whatever its text's length.
+TEST_F(ListFitTest, RowsTakeTheCommonHeightAndThoseThatNeedMoreTheirOwn) {
+    storeLogs(300);
+    for (double points : {9.0, double(kLargestFontSize)}) {
+        ASSERT_NO_FATAL_FAILURE(listAt(QSize(776, 550), points));
+        const QTreeWidget &list = *page->lvwLog;
+        EXPECT_TRUE(list.uniformRowHeights()) << points;
+        EXPECT_EQ(rowsCuttingTheirTexts(), "") << points;
+    }
+    store(wideIdentifiers(12));
+    for (double points : {9.0, double(kLargestFontSize)}) {
+        ASSERT_NO_FATAL_FAILURE(listAt(QSize(776, 550), points));
+        const QTreeWidget &list = *page->lvwLog;
+        const QTreeWidgetItem *wide = list.topLevelItem(list.topLevelItemCount() - 1);
+        ASSERT_EQ(DataPage::plainTextOf(wide, 0), QStringLiteral("zz"));
+        EXPECT_FALSE(list.uniformRowHeights()) << points;
+        EXPECT_GT(list.visualItemRect(wide).height(),
+                  list.visualItemRect(list.topLevelItem(0)).height())
+            << points;
+        EXPECT_EQ(rowsCuttingTheirTexts(), "") << points;
+    }
+}
+
+// A column a person widens or narrows keeps its width when a row's summary lays the page
+// out again, and its rows take the lines their texts need at that width.
+TEST_F(ListFitTest, AColumnAPersonResizesKeepsItsWidthAndItsRowsShowTheirTexts) {
+    storeLogs(300);
+    ASSERT_NO_FATAL_FAILURE(listAt(QSize(776, 550), 9));
+    QTreeWidget &list = *page->lvwLog;
+    list.header()->resizeSection(2, list.columnWidth(2) / 2);
+    const int narrower = list.columnWidth(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsCuttingTheirTexts(), "");
+    page->lvwLog_ItemClick(list.topLevelItem(1));
+    EXPECT_EQ(list.columnWidth(2), narrower);
+    EXPECT_EQ(rowsCuttingTheirTexts(), "");
+}
+
+// The processor time the calling process has used, in seconds.
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The least processor time of three runs of `work`.
+template <typename Work> double leastOfThree(Work work) {
+    double least = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const double start = processorSeconds();
+        work();
+        least = std::min(least, processorSeconds() - start);
+    }
+    return least;
+}
+
+// End and Home on a folder of 10,000 logs with long names and identifiers, through the list's
+// own keys, cost no more than a quarter of listing the folder: with rows of one height, and
+// with a row far below that needs more (a serial number of wide letters, fewer than the
+// narrow ones of the longest).
+TEST_F(ListFitTest, AJumpToEitherEndOfALongListCostsLittleBesideItsListing) {
+    db().execute(QStringLiteral(
+        "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 10000) "
+        "Insert Into Log_head (SeqNo, Names, SerialNo, StationID, UserID, FolderID, Types, "
+        "Dates, Sampling) Select i, printf('iv05080030_TQ62-%06d_%d', i % 40, i), Case i When "
+        "1 Then 'iiiiiiiiiiiiiiiiiiii' Else printf('TQ62-%06d', i % 40) End, Case i % 2 When 0 "
+        "Then "
+        "'BOILERROOMNUMBER' Else 'BOILER ROOM ' || (i % 200) End, "
+        "printf('OPERATOR-LONG-%02d', i % 100), '05/09', 1, '2009-05-01 10:00:00', 0 From n"));
+    for (bool oneTallerRow : {false, true}) {
+        if (oneTallerRow)
+            store({.serial = QString(19, QLatin1Char('W')), .names = QStringLiteral("zz")});
+        ASSERT_NO_FATAL_FAILURE(listAt(QSize(776, 550), kLargestFontSize));
+        QTreeWidget &list = *page->lvwLog;
+        ASSERT_EQ(list.uniformRowHeights(), !oneTallerRow);
+        const double listing = leastOfThree([&] {
+            page->tvwLog_NodeClick(node(QStringLiteral("05/09 I")));
+            QCoreApplication::processEvents();
+        });
+        bool toEnd = true;
+        const double press = leastOfThree([&] {
+            QTest::keyClick(&list, toEnd ? Qt::Key_End : Qt::Key_Home);
+            QCoreApplication::processEvents();
+            toEnd = !toEnd;
+        });
+        EXPECT_EQ(list.currentItem(), list.topLevelItem(list.topLevelItemCount() - 1));
+        EXPECT_LE(4 * press, listing) << "a press " << press << " s, the listing " << listing
+                                      << " s, one taller row: " << oneTallerRow;
+    }
 }
 
 } // namespace

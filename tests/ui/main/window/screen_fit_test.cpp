@@ -564,30 +564,47 @@ TEST_P(ScreenFitTest, EveryPageOfTheWindow) {
     }
 }
 
-// Stations with long names and users without blanks ("OPERATOR-12"): every listed type
-// keeps its station, user and date in view and room for three rows, each row no more than
-// a third of the list.
+// Stations with long names and users without blanks ("OPERATOR-12"), and identifiers of the
+// detector's 16 characters without a blank ("BOILERROOMNUMBER", "OPERATOR-LONG-01"): every
+// listed type keeps its station, user and date in view and room for three rows, each row no
+// more than a third of the list. In Japanese at 776 x 550 in the largest font the 16
+// characters leave room for two: on two lines, broken between characters, the five columns
+// need more than the list's 408 px even at their least (the name beside its icon, "Serial",
+// the station, the user and a date "2024/05/06" each whole).
 TEST_P(ScreenFitTest, TheDataListWithLongIdentifiers) {
-    Database(Globals().DatabasePath)
-        .execute(QStringLiteral("Update Log_head Set StationID = 'BOILER ROOM ' || SeqNo, "
-                                "UserID = 'OPERATOR-' || (SeqNo + 10)"));
-    window->dataPage().setLogTreeStale(true);
-    window->cmdInst_Click(MenuButton::Data);
-    const std::vector<LogType> types = storedTypes();
-    ASSERT_FALSE(types.empty());
-    for (LogType kind : types) {
+    const bool smallestJapanese = QLocale::system().language() == QLocale::Japanese &&
+                                  GetParam().width == 776 &&
+                                  GetParam().fontPoints == kLargestFontSize;
+    const struct {
+        const char *station;
+        const char *user;
+        int rowsInView;
+    } identifiers[] = {
+        {"'BOILER ROOM ' || SeqNo", "'OPERATOR-' || (SeqNo + 10)", 3},
+        {"'BOILERROOMNUMBER'", "printf('OPERATOR-LONG-%02d', SeqNo)", smallestJapanese ? 2 : 3}};
+    for (const auto &ids : identifiers) {
+        Database(Globals().DatabasePath)
+            .execute(QStringLiteral("Update Log_head Set StationID = %1, UserID = %2")
+                         .arg(QLatin1String(ids.station), QLatin1String(ids.user)));
+        window->dataPage().setLogTreeStale(true);
         window->cmdInst_Click(MenuButton::Data);
-        clickTypeFolder(kind);
-        settle();
-        const QString where =
-            at(QStringLiteral("Data page, long identifiers, type %1").arg(LogTypeCode(kind)));
-        expectFits(window.get(), where);
-        const QTreeWidget &list = *window->dataPage().lvwLog;
-        expectColumnsInView(list, *list.header(), {2, 3, 4}, where);
-        for (int row = 0; row < list.topLevelItemCount(); ++row)
-            EXPECT_LE(3 * list.visualItemRect(list.topLevelItem(row)).height(),
-                      list.viewport()->height())
-                << where.toStdString() << ", row " << row;
+        const std::vector<LogType> types = storedTypes();
+        ASSERT_FALSE(types.empty());
+        for (LogType kind : types) {
+            window->cmdInst_Click(MenuButton::Data);
+            clickTypeFolder(kind);
+            settle();
+            const QString where = at(QStringLiteral("Data page, stations %1, type %2")
+                                         .arg(QLatin1String(ids.station))
+                                         .arg(LogTypeCode(kind)));
+            expectFits(window.get(), where);
+            const QTreeWidget &list = *window->dataPage().lvwLog;
+            expectColumnsInView(list, *list.header(), {2, 3, 4}, where);
+            for (int row = 0; row < list.topLevelItemCount(); ++row)
+                EXPECT_LE(ids.rowsInView * list.visualItemRect(list.topLevelItem(row)).height(),
+                          list.viewport()->height())
+                    << where.toStdString() << ", row " << row;
+        }
     }
 }
 
