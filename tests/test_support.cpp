@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "core/log_tables.h"
 #include "core/messages.h"
 
 #include <QCoreApplication>
@@ -137,6 +138,24 @@ QString Sqlite(const QString &database, const QString &sql) {
     sqlite.start(QStringLiteral("sqlite3"), {database, sql});
     EXPECT_TRUE(sqlite.waitForFinished(60000)) << sql.toStdString();
     return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+QString LogHeadKeyedAs(const QString &declaration) {
+    const QString programs = QStringLiteral("Create Table Log_head (SeqNo INTEGER CONSTRAINT "
+                                            "SeqNoKey PRIMARY KEY");
+    QString create = LogTableStatements().at(0);
+    create.replace(programs, QStringLiteral("Create Table LogHeadAnew (SeqNo ") + declaration);
+    return create + QStringLiteral("; Insert Into LogHeadAnew Select * From Log_head; Drop Table "
+                                   "Log_head; Alter Table LogHeadAnew Rename To Log_head;");
+}
+
+QString LogHeadMergedByCreateTableAs(const QString &otherSerialNo) {
+    return QStringLiteral("Create Temp Table other As Select * From Log_head;"
+                          "Update other Set SerialNo = '%1';"
+                          "Create Table merged As Select * From Log_head Union All "
+                          "Select * From other;"
+                          "Drop Table Log_head; Alter Table merged Rename To Log_head;")
+        .arg(otherSerialNo);
 }
 
 QString LogRowCounts(const QString &database) {

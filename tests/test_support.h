@@ -122,6 +122,15 @@ void ExpectCleanEnd(const QString &programFolder, bool marked,
 
 // Runs the sqlite3 tool on a database and returns its trimmed output.
 QString Sqlite(const QString &database, const QString &sql);
+// The statements that make Log_head anew with its rows, SeqNo declared as `declaration`
+// ("INT" as Create Table As declares it, "" without a type) and every other column as the
+// program declares it.
+QString LogHeadKeyedAs(const QString &declaration);
+// The statements by which another program merges a second program folder into Log_head with
+// Create Table As: every log again as the detector otherSerialNo's, under the same SeqNos, in
+// a Log_head whose SeqNo has no key.
+QString LogHeadMergedByCreateTableAs(const QString &otherSerialNo);
+
 // The logs of each kind and the rows of each detail table of `database`, as one text.
 QString LogRowCounts(const QString &database);
 

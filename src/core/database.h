@@ -13,6 +13,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tq {
@@ -69,15 +70,19 @@ enum class DatabaseFault {
 // extended; Other for any other code or text.
 DatabaseFault FaultOfSqliteCode(const QString &nativeErrorCode);
 
-// A failure of the database: a TqError(Database) that also tells its fault.
+// A failure of the database: a TqError(Database) that also tells its fault, and where the
+// fault alone would not tell a person what to mend, words of the message table that do.
 class DatabaseError : public TqError {
 public:
-    DatabaseError(DatabaseFault fault, const QString &message)
-        : TqError(ErrorKind::Database, message), m_fault(fault) {}
+    DatabaseError(DatabaseFault fault, const QString &message, QString words = {})
+        : TqError(ErrorKind::Database, message), m_fault(fault), m_words(std::move(words)) {}
     DatabaseFault fault() const { return m_fault; }
+    // Empty where the fault says it all.
+    const QString &words() const { return m_words; }
 
 private:
     DatabaseFault m_fault;
+    QString m_words;
 };
 
 // The text a date is stored as and compared by, "yyyy-MM-dd hh:mm:ss", as a bound date

@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/log_tables.h"
+#include "core/messages.h"
 #include "core/storage_fault.h"
 #include "core/write_ahead_log.h"
 
@@ -203,6 +204,30 @@ void judgeTables(Database &db, const QString &path) {
     }
 }
 
+// A log is deleted, listed and reloaded by its SeqNo in Log_head, which must therefore name
+// one log alone: the column is the table's row identity, declared INTEGER PRIMARY KEY, as
+// every version of this program has made it, so it holds one whole number per row. A table
+// another program made or copied (Create Table As) may hold one number twice, or 5.5, and a
+// deletion of one log would take the other too. The schema tells it: a key that is not the
+// row identity has an index of its own (origin "pk"), which the row identity never has.
+void requireLogHeadKey(Database &db, const QString &path) {
+    const QString keyColumns =
+        db.scalar(QStringLiteral("Select Group_Concat(Lower(name)) From "
+                                 "pragma_table_info('Log_head') Where pk > 0"))
+            .toString();
+    const bool keyIndexed =
+        db.scalar(QStringLiteral("Select Exists (Select 1 From pragma_index_list('Log_head') "
+                                 "Where origin = 'pk')"))
+            .toBool();
+    if (keyColumns != QLatin1String("seqno") || keyIndexed)
+        throw DatabaseError(
+            DatabaseFault::Corrupt,
+            QStringLiteral("The table Log_head of the database %1 does not have SeqNo as its "
+                           "INTEGER PRIMARY KEY")
+                .arg(path),
+            LoadMessage(30078));
+}
+
 // Every page of the database is in its file, whole, or in its write-ahead log (logBeside).
 // A file that holds them all needs no log read. Otherwise the log is read before the file is
 // measured again: a checkpoint meanwhile only moves pages from the log into the file, which
@@ -254,6 +279,7 @@ void judgeWithoutWriting(const QString &path) {
     const qint64 pageCount = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
     requireEveryPage(path, pageSize, pageCount, logBeside);
     judgeTables(db, path);
+    requireLogHeadKey(db, path);
     // The first and last rows of each table can be read: their pages are read by every
     // listing and every store.
     for (const QString &table : LogTableNames())
@@ -325,10 +351,11 @@ void JudgeLogDatabase(const QString &path) {
     // begun to use it meanwhile.
     const QString index = logIndexOf(path);
     const bool indexThere = existsOrLink(index);
-    const auto refused = [&](DatabaseFault fault, const QString &message) {
+    const auto refused = [&](DatabaseFault fault, const QString &message,
+                             const QString &words = {}) {
         if (!indexThere && existsOrLink(index) && !logIndexInUse(index))
             QFile::remove(index);
-        return UnusableDatabaseError(fault, WithoutStatement(message));
+        return UnusableDatabaseError(fault, WithoutStatement(message), words);
     };
     try {
         try {
@@ -348,7 +375,7 @@ void JudgeLogDatabase(const QString &path) {
     } catch (const DatabaseError &e) {
         if (e.fault() == DatabaseFault::Busy)
             throw;
-        throw refused(e.fault(), e.message());
+        throw refused(e.fault(), e.message(), e.words());
     } catch (const TqError &e) {
         throw refused(FaultOf(e), e.message());
     }

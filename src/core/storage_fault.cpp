@@ -84,6 +84,9 @@ QString StorageFailureReason(const std::exception &error, int otherMessage) {
         {DatabaseFault::Full, 30091},    {DatabaseFault::InputOutput, 30016},
         {DatabaseFault::Corrupt, 30017}, {DatabaseFault::CannotOpen, 30018},
     };
+    if (const auto *database = dynamic_cast<const DatabaseError *>(&error);
+        database && !database->words().isEmpty())
+        return database->words();
     const DatabaseFault fault = FaultOf(error);
     const auto *worded = dynamic_cast<const WordedError *>(&error);
     // A file or folder of the program's own that the disk failed, refused or had no room for (a

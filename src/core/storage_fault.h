@@ -18,14 +18,15 @@ DatabaseFault FaultOf(const std::exception &error);
 // fails. Whatever comes next would fail the same way.
 bool IsStorageFault(const std::exception &error);
 
-// The failure in words a person can act on, in the active language: the database's fault's
-// message (30013 busy, 30014 read-only, 30091 its disk full, 30016 input/output, 30017
-// damaged, 30018 cannot be opened); for any other database failure the message
-// `otherMessage`; for a failure already in words (WordedError) those words, also for a full
-// disk, an input/output error or a read-only file system, which is then that file's or
-// folder's and not the database's; for a file the system refused, a full disk (30015), a
-// missing folder (30041), no right to write or a read-only file system (30042), an
-// input/output error of the disk (30051); for any other failure its own text.
+// The failure in words a person can act on, in the active language: a database's own words
+// where it has them (DatabaseError::words), else the database's fault's message (30013 busy,
+// 30014 read-only, 30091 its disk full, 30016 input/output, 30017 damaged, 30018 cannot be
+// opened); for any other database failure the message `otherMessage`; for a failure already
+// in words (WordedError) those words, also for a full disk, an input/output error or a
+// read-only file system, which is then that file's or folder's and not the database's; for a
+// file the system refused, a full disk (30015), a missing folder (30041), no right to write or
+// a read-only file system (30042), an input/output error of the disk (30051); for any other
+// failure its own text.
 QString StorageFailureReason(const std::exception &error, int otherMessage);
 
 // Why a file of the program's own (not the database) could not be written, in words a

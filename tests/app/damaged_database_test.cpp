@@ -7,6 +7,7 @@
 #include "program_process.h"
 
 #include <QDir>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -18,6 +19,8 @@ struct StartCase {
     const char *name;
     QByteArray content; // the database file's bytes; a folder when null
     int reason;         // the words after the file's name; 0 when it becomes a new database
+    // What is done to the file then, out of process; nothing when null.
+    void (*then)(const QString &database) = nullptr;
     friend void PrintTo(const StartCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -29,6 +32,18 @@ protected:
             QDir().mkpath(database());
         else
             test::writeFile(database(), c.content);
+        if (c.then)
+            c.then(database());
+    }
+    // The database's file and every file beside it named after it (its journal, its
+    // write-ahead log and that log's index), with what each holds.
+    QMap<QString, QByteArray> databaseFiles() const {
+        QMap<QString, QByteArray> files;
+        for (const QFileInfo &file :
+             QDir(path(QStringLiteral("work")))
+                 .entryInfoList({QStringLiteral("TQ6200.mdb*")}, QDir::Files | QDir::Hidden))
+            files.insert(file.fileName(), test::readFile(file.filePath()));
+        return files;
     }
     // The line of the message log, where a line break is written "~c".
     QString expected(int reason) const {
@@ -41,6 +56,22 @@ protected:
 
 class DamagedDatabaseStartTest : public DamagedDatabaseProgramTest,
                                  public ::testing::WithParamInterface<StartCase> {};
+
+// A new database.
+QByteArray newDatabase() {
+    static const QByteArray bytes = [] {
+        QTemporaryDir folder;
+        const QString made = folder.filePath(QStringLiteral("TQ6200.mdb"));
+        CreateLogDatabase(made);
+        return test::readFile(made);
+    }();
+    return bytes;
+}
+
+// A second program folder merged into Log_head by another program (Create Table As).
+void logHeadMerged(const QString &database) {
+    test::Sqlite(database, test::LogHeadMergedByCreateTableAs(QStringLiteral("OTHER")));
+}
 
 // A new database cut to half its length.
 QByteArray cutShort() {
@@ -57,6 +88,7 @@ QByteArray cutShort() {
 TEST_P(DamagedDatabaseStartTest, SaysSoOnceAndLeavesTheFile) {
     const StartCase &c = GetParam();
     makeDatabase(c);
+    const QMap<QString, QByteArray> before = databaseFiles();
     QProcess *program = start(QStringLiteral("messages.log"));
     ASSERT_TRUE(waitForLock());
     if (c.reason == 0) {
@@ -72,20 +104,19 @@ TEST_P(DamagedDatabaseStartTest, SaysSoOnceAndLeavesTheFile) {
     QThread::msleep(1000);
     EXPECT_EQ(program->state(), QProcess::Running);
     EXPECT_EQ(messages(QStringLiteral("messages.log")), expected(c.reason));
-    if (c.content.isNull())
-        EXPECT_TRUE(QFileInfo(database()).isDir());
-    else
-        EXPECT_EQ(test::readFile(database()), c.content);
+    EXPECT_EQ(QFileInfo(database()).isDir(), c.content.isNull());
+    EXPECT_EQ(databaseFiles(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseStartTest,
-                         ::testing::Values(StartCase{"Empty", QByteArray(""), 0},
-                                           StartCase{"HundredBytes", cutShort().left(100), 30017},
-                                           StartCase{"CutShort", cutShort(), 30017},
-                                           StartCase{"TextFile", QByteArray("UserID,StationID\r\n"),
-                                                     30017},
-                                           StartCase{"Folder", QByteArray(), 30018}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedDatabaseStartTest,
+    ::testing::Values(StartCase{"Empty", QByteArray(""), 0},
+                      StartCase{"HundredBytes", cutShort().left(100), 30017},
+                      StartCase{"CutShort", cutShort(), 30017},
+                      StartCase{"TextFile", QByteArray("UserID,StationID\r\n"), 30017},
+                      StartCase{"Folder", QByteArray(), 30018},
+                      StartCase{"LogHeadMerged", newDatabase(), 30078, logHeadMerged}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A new database without its log head table.
 QByteArray withoutLogHead() {
@@ -102,6 +133,8 @@ QByteArray withoutLogHead() {
 struct AutomaticCase {
     const char *name;
     QByteArray (*content)();
+    int reason = 30017;
+    void (*then)(const QString &database) = nullptr; // as in StartCase
     friend void PrintTo(const AutomaticCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -113,8 +146,11 @@ class DamagedDatabaseAutomaticTest : public DamagedDatabaseProgramTest,
 // in the serial log; nothing is written to the file (neither the logs nor the detector's
 // last calibration), and the detector keeps its logs and is switched off uncleared.
 TEST_P(DamagedDatabaseAutomaticTest, StoresNothingAndTheDetectorIsNotCleared) {
-    const QByteArray damaged = GetParam().content();
-    test::writeFile(database(), damaged);
+    const AutomaticCase &c = GetParam();
+    test::writeFile(database(), c.content());
+    if (c.then)
+        c.then(database());
+    const QMap<QString, QByteArray> before = databaseFiles();
     test::Simulator simulator(
         {QStringLiteral("--image"), test::BuildImage(QStringLiteral("events_basic"))});
     ASSERT_FALSE(simulator.device().isEmpty());
@@ -129,21 +165,22 @@ TEST_P(DamagedDatabaseAutomaticTest, StoresNothingAndTheDetectorIsNotCleared) {
             return serialLogs().contains(QStringLiteral("---Automatic Mode Failed Finished---"));
         },
         10000));
-    EXPECT_EQ(messages(QStringLiteral("messages.log")), expected(30017));
+    EXPECT_EQ(messages(QStringLiteral("messages.log")), expected(c.reason));
     const QString log = serialLogs();
     const QString words =
-        LoadMessage(30040, {QDir::toNativeSeparators(database()), LoadMessage(30017)});
+        LoadMessage(30040, {QDir::toNativeSeparators(database()), LoadMessage(c.reason)});
     EXPECT_EQ(log.count(LoadMessage(30025, {words})), 1) << log.toStdString();
     EXPECT_EQ(log.count(LoadMessage(30025).section(QStringLiteral("\r\n"), 0, 0)), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("Insert Into"), Qt::CaseInsensitive))
         << log.toStdString();
-    EXPECT_EQ(test::readFile(database()), damaged);
-    EXPECT_FALSE(QFileInfo::exists(database() + QStringLiteral("-journal")));
+    EXPECT_EQ(databaseFiles(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseAutomaticTest,
                          ::testing::Values(AutomaticCase{"CutShort", cutShort},
-                                           AutomaticCase{"WithoutLogHead", withoutLogHead}),
+                                           AutomaticCase{"WithoutLogHead", withoutLogHead},
+                                           AutomaticCase{"LogHeadMerged", newDatabase, 30078,
+                                                         logHeadMerged}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

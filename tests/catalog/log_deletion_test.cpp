@@ -648,6 +648,20 @@ TEST_F(LogDeletionTest, AFailureIsToldInWordsWithoutSql) {
     }
 }
 
+// The deletion judges the database again before it writes, since another program may have
+// changed it after its logs were listed: here it merged a second detector's folder into
+// Log_head with Create Table As, under the same SeqNos, so that a deletion of A1234 by those
+// numbers would take the other detector's logs too. It is refused in words; no row, no file
+// under Data and no journal goes or comes.
+TEST_F(LogDeletionTest, ALogHeadMergedUnderTheSameNumbersDeletesNothing) {
+    test::Sqlite(databasePath(), test::LogHeadMergedByCreateTableAs(QStringLiteral("C9012")));
+    ASSERT_EQ(test::Sqlite(databasePath(),
+                           QStringLiteral("Select Count(*) From Log_head Where SeqNo = 1")),
+              QStringLiteral("2"));
+    EXPECT_EQ(reasonNothingDeleted([&] { remove(QStringLiteral("A1234 S")); }), LoadMessage(30078));
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+}
+
 TEST_F(LogDeletionTest, AFolderOfMoreThan32767LogsGoesWhole) {
     db().execute(QStringLiteral(
         "With Recursive n(i) As (Select 100 Union All Select i + 1 From n Where i < 40099) "

@@ -3,6 +3,8 @@
 
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/messages.h"
+#include "core/storage_fault.h"
 #include "test_support.h"
 
 #include <QDateTime>
@@ -287,6 +289,57 @@ TEST_F(LogSchemaTest, TreeAndDetectorListsSearchTheirIndexes) {
         const QString detail = plan.first().text(QStringLiteral("detail"));
         EXPECT_TRUE(detail.startsWith(QStringLiteral("SEARCH")) && detail.contains(lookup.searched))
             << lookup.sql.toStdString() << ": " << detail.toStdString();
+    }
+}
+
+// A log is deleted and listed by its SeqNo in Log_head: the judgement takes a Log_head only
+// where SeqNo is its row identity (INTEGER PRIMARY KEY, in any letter case or spelling of the
+// key), which holds one whole number per row, and refuses every other key in words, the file
+// as it was and nothing made beside it.
+TEST_F(LogSchemaTest, ALogHeadIsTakenOnlyWithSeqNoAsItsIntegerKey) {
+    const struct {
+        const char *declaration; // SeqNo's, then the other columns as the program's
+        const char *end;         // what ends the statement after them
+        bool taken;
+    } cases[] = {
+        {"INTEGER CONSTRAINT SeqNoKey PRIMARY KEY", ")", true},
+        {"integer primary key", ")", true},
+        {"Integer Primary Key Asc", ")", true},
+        {"INTEGER", ", Primary Key (SeqNo Desc))", true}, // the row identity all the same
+        {"INT", ")", false},                              // Create Table As: no key
+        {"", ")", false},                                 // no type, no key
+        {"PRIMARY KEY", ")", false},                      // a key without a type: 5.5 and 'x' go in
+        {"INT PRIMARY KEY", ")", false}, // a key of its own beside the row identity
+        {"INTEGER(10) PRIMARY KEY", ")", false},
+        {"INTEGER PRIMARY KEY DESC", ")", false}, // not the row identity, as SQLite has it
+        {"INTEGER PRIMARY KEY", ") Without Rowid", false},
+        {"INTEGER", ", Primary Key (SeqNo, Names))", false},
+        {"INTEGER Unique", ")", false}, // Null twice, and 5.5
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.declaration + std::string(c.end));
+        QFile::remove(dbPath);
+        CreateLogDatabase(dbPath);
+        QString create = test::LogHeadKeyedAs(QLatin1String(c.declaration));
+        create.replace(QStringLiteral("Gas1Ratio REAL)"),
+                       QStringLiteral("Gas1Ratio REAL") + QLatin1String(c.end));
+        test::Sqlite(dbPath, create);
+        ASSERT_TRUE(test::Sqlite(dbPath, QStringLiteral("Select sql From sqlite_master Where "
+                                                        "name = 'Log_head'"))
+                        .contains(QStringLiteral("(SeqNo %1").arg(QLatin1String(c.declaration))))
+            << "Log_head was not made anew";
+        const QByteArray bytes = test::readFile(dbPath);
+        try {
+            JudgeLogDatabase(dbPath);
+            EXPECT_TRUE(c.taken) << "taken";
+        } catch (const UnusableDatabaseError &e) {
+            EXPECT_FALSE(c.taken) << e.message().toStdString();
+            EXPECT_EQ(e.fault(), DatabaseFault::Corrupt);
+            EXPECT_EQ(e.words(), LoadMessage(30078));
+            EXPECT_EQ(StorageFailureReason(e, 30018), LoadMessage(30078));
+        }
+        EXPECT_EQ(test::readFile(dbPath), bytes);
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("TQ6200.mdb")});
     }
 }
 

@@ -199,6 +199,22 @@ const DamageCase kDamage[] = {
     // Vacuumed: the log holds every page, the file's last one too.
     {"InWalModeCutInAPageItsLogHolds",
      besideItsLiveLog(QStringLiteral("Vacuum;"), [](qint64 size) { return size - 100; }), 0, true},
+    // Log_head as another program made it, where one SeqNo may name two logs: a second
+    // program folder merged in by Create Table As, every number twice; SeqNo without a type,
+    // holding 5.5; SeqNo without a key, a second row with SeqNo 5. SeqNo keyed as every version
+    // made it, in other words, is taken.
+    {"TwoFoldersMergedByCreateTableAs",
+     changed(test::LogHeadMergedByCreateTableAs(QStringLiteral("OTHER"))), 30078},
+    {"SeqNoWithoutATypeHoldingAFraction",
+     changed(test::LogHeadKeyedAs(QString()) +
+             QStringLiteral("Update Log_head Set SeqNo = 5.5 Where SeqNo = 5;")),
+     30078},
+    {"SeqNoFiveTwice",
+     changed(test::LogHeadKeyedAs(QStringLiteral("INTEGER")) +
+             QStringLiteral("Insert Into Log_head Select * From Log_head Where SeqNo = 5;")),
+     30078},
+    {"SeqNoKeyedInOtherWords",
+     changed(test::LogHeadKeyedAs(QStringLiteral("integer Primary key Asc"))), 0, true},
 };
 
 class DamagedDatabaseTest : public test::TempFolderTest,

@@ -335,23 +335,34 @@ QMap<QString, QByteArray> hashesUnder(const QString &folder) {
 // in words, without a statement.
 TEST_F(DeletionProcessTest, ADatabaseTheStartDeclaredUnusableIsNeverWritten) {
     const QString database = path(QStringLiteral("TQ6200.mdb"));
-    const std::pair<const char *, std::function<void()>> damages[] = {
+    const struct {
+        const char *name;
+        std::function<void()> damage;
+        int reason;
+    } damages[] = {
         {"a column dropped",
          [&] {
              test::Sqlite(database, QStringLiteral("Alter Table Log_head Drop Column Gas1Ratio"));
-         }},
+         },
+         30017},
         {"in WAL mode without its log, cut in its last page",
          [&] {
              test::Sqlite(database, QStringLiteral("PRAGMA journal_mode=WAL"));
              QByteArray bytes = test::readFile(database);
              bytes.chop(100);
              test::writeFile(database, bytes);
-         }},
+         },
+         30017},
+        // A second program folder merged in by another program (Create Table As): every
+        // log again as SN3's under the same SeqNos, which a deletion of SN1 would take too.
+        {"Log_head of two folders merged",
+         [&] { test::Sqlite(database, test::LogHeadMergedByCreateTableAs(QStringLiteral("SN3"))); },
+         30078},
     };
-    QString box = LoadMessage(30011, {LoadMessage(30017)});
-    box.replace(QStringLiteral("\r\n"), QStringLiteral("~c"));
-    for (const auto &[name, damage] : damages) {
+    for (const auto &[name, damage, reason] : damages) {
         SCOPED_TRACE(name);
+        QString box = LoadMessage(30011, {LoadMessage(reason)});
+        box.replace(QStringLiteral("\r\n"), QStringLiteral("~c"));
         makeFolder();
         damage();
         QMap<QString, QByteArray> before = hashesUnder(dir.path());

@@ -20,6 +20,7 @@ struct UnusableCase {
     const char *name;
     std::function<void(const QString &database)> damage; // done to a new database
     const char *detail; // a part of what SQLite said, which only the serial log shows
+    int reason = 30017; // the words after the file's name
     friend void PrintTo(const UnusableCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -72,7 +73,7 @@ TEST_P(UnusableDatabaseTest, InstrumentInformationSaysSoInWordsAndStoresNothing)
     const QByteArray before = makeDatabase(GetParam().damage);
     connect();
     const QString words =
-        LoadMessage(30040, {QDir::toNativeSeparators(database()), LoadMessage(30017)});
+        LoadMessage(30040, {QDir::toNativeSeparators(database()), LoadMessage(GetParam().reason)});
     EXPECT_EQ(dialogs.ids(), QList<int>{30040});
     EXPECT_EQ(dialogs.shown.value(0).text, words);
 
@@ -100,7 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
                                        test::Sqlite(database,
                                                     QStringLiteral("Drop Table Log_head"));
                                    },
-                                   "no table Log_head"}),
+                                   "no table Log_head"},
+                      // A second program folder merged in by another program.
+                      UnusableCase{"LogHeadMerged",
+                                   [](const QString &database) {
+                                       test::Sqlite(database, test::LogHeadMergedByCreateTableAs(
+                                                                  QStringLiteral("OTHER")));
+                                   },
+                                   "SeqNo as its INTEGER PRIMARY KEY", 30078}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
