@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <ostream>
+#include <utility>
 
 namespace tq {
 namespace {
@@ -17,7 +18,10 @@ namespace {
 struct StartCase {
     const char *name;
     QByteArray content; // the database file's bytes; a folder when null
-    int reason;         // the words after the file's name; 0 when it becomes a new database
+    int reason;         // the words after the file's name; 0 when it opens
+    // What puts the file in WAL mode with a log beside it, or nullptr.
+    void (*besideALog)(const QString &database) = nullptr;
+    int logs = 0; // the logs it holds when it opens
     friend void PrintTo(const StartCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -29,6 +33,13 @@ protected:
             QDir().mkpath(database());
         else
             test::writeFile(database(), c.content);
+        if (c.besideALog)
+            c.besideALog(database());
+    }
+    // The database and its write-ahead log as they are: the file's bytes, null for a folder.
+    std::pair<QByteArray, QByteArray> files() const {
+        return {QFileInfo(database()).isDir() ? QByteArray() : test::readFile(database()),
+                test::readFile(database() + QStringLiteral("-wal"))};
     }
     // The line of the message log, where a line break is written "~c".
     QString expected(int reason) const {
@@ -42,21 +53,44 @@ protected:
 class DamagedDatabaseStartTest : public DamagedDatabaseProgramTest,
                                  public ::testing::WithParamInterface<StartCase> {};
 
-// A new database cut to half its length.
-QByteArray cutShort() {
-    static const QByteArray half = [] {
+// A new database.
+QByteArray newDatabase() {
+    static const QByteArray bytes = [] {
         QTemporaryDir folder;
         const QString made = folder.filePath(QStringLiteral("TQ6200.mdb"));
         CreateLogDatabase(made);
-        const QByteArray whole = test::readFile(made);
-        return whole.left(whole.size() / 2);
+        return test::readFile(made);
     }();
-    return half;
+    return bytes;
+}
+
+// A new database cut to half its length.
+QByteArray cutShort() {
+    return newDatabase().left(newDatabase().size() / 2);
+}
+
+void toWalMode(const QString &database) {
+    test::Sqlite(database, QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+// In WAL mode beside the one-frame log of another database, which counts the file's pages and
+// falls on an index's page (the indexes come last), which no reader of its empty tables reads.
+void besideAnotherDatabasesLog(const QString &database) {
+    toWalMode(database);
+    test::WriteForeignLog(database, QFileInfo(database).size() / 4096 - 2);
+}
+
+// In WAL mode beside its own log, which stores a log.
+void besideItsOwnLog(const QString &database) {
+    toWalMode(database);
+    test::SqliteLeavingItsLog(
+        database, QStringLiteral("Insert Into Log_head (SeqNo, Names) Values (1, 'x')"));
 }
 
 TEST_P(DamagedDatabaseStartTest, SaysSoOnceAndLeavesTheFile) {
     const StartCase &c = GetParam();
     makeDatabase(c);
+    const auto made = files();
     QProcess *program = start(QStringLiteral("messages.log"));
     ASSERT_TRUE(waitForLock());
     if (c.reason == 0) {
@@ -64,7 +98,7 @@ TEST_P(DamagedDatabaseStartTest, SaysSoOnceAndLeavesTheFile) {
         EXPECT_EQ(program->state(), QProcess::Running);
         EXPECT_EQ(messages(QStringLiteral("messages.log")), QString());
         EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")),
-                  QStringLiteral("0"));
+                  QString::number(c.logs));
         return;
     }
     EXPECT_TRUE(
@@ -72,20 +106,21 @@ TEST_P(DamagedDatabaseStartTest, SaysSoOnceAndLeavesTheFile) {
     QThread::msleep(1000);
     EXPECT_EQ(program->state(), QProcess::Running);
     EXPECT_EQ(messages(QStringLiteral("messages.log")), expected(c.reason));
-    if (c.content.isNull())
-        EXPECT_TRUE(QFileInfo(database()).isDir());
-    else
-        EXPECT_EQ(test::readFile(database()), c.content);
+    EXPECT_EQ(QFileInfo(database()).isDir(), c.content.isNull());
+    EXPECT_EQ(files(), made);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseStartTest,
-                         ::testing::Values(StartCase{"Empty", QByteArray(""), 0},
-                                           StartCase{"HundredBytes", cutShort().left(100), 30017},
-                                           StartCase{"CutShort", cutShort(), 30017},
-                                           StartCase{"TextFile", QByteArray("UserID,StationID\r\n"),
-                                                     30017},
-                                           StartCase{"Folder", QByteArray(), 30018}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedDatabaseStartTest,
+    ::testing::Values(StartCase{"Empty", QByteArray(""), 0},
+                      StartCase{"HundredBytes", cutShort().left(100), 30017},
+                      StartCase{"CutShort", cutShort(), 30017},
+                      StartCase{"TextFile", QByteArray("UserID,StationID\r\n"), 30017},
+                      StartCase{"Folder", QByteArray(), 30018},
+                      StartCase{"BesideItsOwnLog", newDatabase(), 0, besideItsOwnLog, 1},
+                      StartCase{"BesideAnotherDatabasesLog", newDatabase(), 30017,
+                                besideAnotherDatabasesLog}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A new database without its log head table.
 QByteArray withoutLogHead() {
@@ -102,6 +137,7 @@ QByteArray withoutLogHead() {
 struct AutomaticCase {
     const char *name;
     QByteArray (*content)();
+    void (*besideALog)(const QString &database) = nullptr; // as StartCase's
     friend void PrintTo(const AutomaticCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -113,8 +149,10 @@ class DamagedDatabaseAutomaticTest : public DamagedDatabaseProgramTest,
 // in the serial log; nothing is written to the file (neither the logs nor the detector's
 // last calibration), and the detector keeps its logs and is switched off uncleared.
 TEST_P(DamagedDatabaseAutomaticTest, StoresNothingAndTheDetectorIsNotCleared) {
-    const QByteArray damaged = GetParam().content();
-    test::writeFile(database(), damaged);
+    test::writeFile(database(), GetParam().content());
+    if (GetParam().besideALog)
+        GetParam().besideALog(database());
+    const auto damaged = files();
     test::Simulator simulator(
         {QStringLiteral("--image"), test::BuildImage(QStringLiteral("events_basic"))});
     ASSERT_FALSE(simulator.device().isEmpty());
@@ -137,13 +175,15 @@ TEST_P(DamagedDatabaseAutomaticTest, StoresNothingAndTheDetectorIsNotCleared) {
     EXPECT_EQ(log.count(LoadMessage(30025).section(QStringLiteral("\r\n"), 0, 0)), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("Insert Into"), Qt::CaseInsensitive))
         << log.toStdString();
-    EXPECT_EQ(test::readFile(database()), damaged);
+    EXPECT_EQ(files(), damaged);
     EXPECT_FALSE(QFileInfo::exists(database() + QStringLiteral("-journal")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseAutomaticTest,
                          ::testing::Values(AutomaticCase{"CutShort", cutShort},
-                                           AutomaticCase{"WithoutLogHead", withoutLogHead}),
+                                           AutomaticCase{"WithoutLogHead", withoutLogHead},
+                                           AutomaticCase{"BesideAnotherDatabasesLog", newDatabase,
+                                                         besideAnotherDatabasesLog}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
