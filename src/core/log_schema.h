@@ -79,9 +79,11 @@ public:
 // the file, whole, or (in WAL mode) among the committed frames of the write-ahead log beside
 // it (ReadWriteAheadLogPages, whose cost follows the log), every log table is there
 // with every column and the first and the last row of each can be read, a cost that does not
-// grow with the database. Damage elsewhere shows where it is read. Only a commit that a killed
-// process left unfinished is undone first (SQLite's own rollback of its journal), as any reader
-// of the file must. The files beside it stay as they are: a file too short for a header is
+// grow with the database. Damage elsewhere shows where it is read, except beside a write-ahead
+// log with committed frames: nothing says whose log it is, so the whole file is checked as read
+// through it (SQLite's integrity check, whose cost follows the database). Only a commit that a
+// killed process left unfinished is undone first (SQLite's own rollback of its journal), as any
+// reader of the file must. The files beside it stay as they are: a file too short for a header is
 // refused before SQLite reads it (which would delete a write-ahead log beside it, or make one),
 // and a refused file has no new file beside it. Throws UnusableDatabaseError when it cannot be
 // used (Corrupt when it is damaged, cut short, lacks a log table or a column or is no
