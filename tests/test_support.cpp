@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStorageInfo>
 #include <QThread>
+#include <QtEndian>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -156,6 +157,67 @@ QString LogHeadMergedByCreateTableAs(const QString &otherSerialNo) {
                           "Select * From other;"
                           "Drop Table Log_head; Alter Table merged Rename To Log_head;")
         .arg(otherSerialNo);
+}
+
+void SqliteLeavingItsLog(const QString &database, const QString &sql) {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-cmd"), QStringLiteral(".dbconfig no_ckpt_on_close on"), database,
+                  QStringLiteral("PRAGMA wal_autocheckpoint=0;") + sql});
+    EXPECT_TRUE(sqlite.waitForFinished(60000)) << sql.toStdString();
+    EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    QFile::remove(database + QStringLiteral("-shm"));
+}
+
+namespace {
+
+// The bytes that SQLite's variable-length integer of `value` takes.
+qint64 varintLength(quint64 value) {
+    qint64 length = 1;
+    for (; value >= 0x80 && length < 9; value >>= 7)
+        ++length;
+    return length;
+}
+
+// The insert of one blob into `table` whose record fills exactly `pages` overflow pages of
+// `pageSize` bytes: a record longer than a page keeps the least local part on its own page
+// and puts the rest on overflow pages of pageSize - 4 bytes each.
+QString insertSpilling(const QString &table, qint64 pages, qint64 pageSize) {
+    const qint64 minLocal = (pageSize - 12) * 32 / 255 - 23;
+    const qint64 record = minLocal + pages * (pageSize - 4);
+    // The record is its header (its own length and the blob's type) and the blob.
+    qint64 blob = record - 2;
+    while (1 + varintLength(quint64(2 * blob + 12)) + blob > record)
+        --blob;
+    EXPECT_EQ(1 + varintLength(quint64(2 * blob + 12)) + blob, record);
+    return QStringLiteral("Insert Into %1 Values (zeroblob(%2));").arg(table).arg(blob);
+}
+
+} // namespace
+
+void WriteForeignLog(const QString &database, qint64 page) {
+    const QByteArray header = readFile(database).left(100);
+    const qint64 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    const qint64 pages = QFileInfo(database).size() / pageSize;
+    ASSERT_TRUE(page >= 4 && page <= pages - 2) << page << " of " << pages;
+    // Page 1 is the schema, page 2 the first table's, its blob on pages 3 to page - 1, then the
+    // table whose row the log holds, and the last table's page before its blob's to the end.
+    QTemporaryDir folder;
+    const QString other = folder.filePath(QStringLiteral("other.db"));
+    Sqlite(other, QStringLiteral("PRAGMA page_size=%1;"
+                                 "Create Table Before(x);%2"
+                                 "Create Table Logged(x);"
+                                 "Create Table After(x);%3"
+                                 "PRAGMA journal_mode=WAL;")
+                      .arg(pageSize)
+                      .arg(insertSpilling(QStringLiteral("Before"), page - 3, pageSize),
+                           insertSpilling(QStringLiteral("After"), pages - page - 1, pageSize)));
+    ASSERT_EQ(Sqlite(other, QStringLiteral("PRAGMA page_count")), QString::number(pages));
+    SqliteLeavingItsLog(other, QStringLiteral("Insert Into Logged Values (1);"));
+    const QByteArray log = readFile(other + QStringLiteral("-wal"));
+    ASSERT_EQ(log.size(), 32 + 24 + pageSize) << "one frame";
+    ASSERT_EQ(qFromBigEndian<quint32>(log.constData() + 32), quint32(page));
+    writeFile(database + QStringLiteral("-wal"), log);
 }
 
 QString LogRowCounts(const QString &database) {

@@ -131,6 +131,14 @@ QString LogHeadKeyedAs(const QString &declaration);
 // a Log_head whose SeqNo has no key.
 QString LogHeadMergedByCreateTableAs(const QString &otherSerialNo);
 
+// Runs the sqlite3 tool on a database in WAL mode and ends as a killed program does: the log of
+// what `sql` committed stays beside the file, not moved into it, and that log's index is
+// gone (as after a copy).
+void SqliteLeavingItsLog(const QString &database, const QString &sql);
+// Puts beside `database` (a whole file in WAL mode, without a log) the write-ahead log of an
+// unrelated database that the sqlite3 tool made: one committed frame, on page `page` (from 4 up
+// to two before the file's last), whose commit counts exactly the file's pages.
+void WriteForeignLog(const QString &database, qint64 page);
 // The logs of each kind and the rows of each detail table of `database`, as one text.
 QString LogRowCounts(const QString &database);
 

@@ -4,8 +4,9 @@
 Fills a program folder per size with the logs of N full-capacity detectors (the
 full_capacity fixture under N serial numbers, each imported with tq6200-import), then
 counts the instructions of the opening of one more tq6200-import run under callgrind
-(--toggle-collect of LockDatabase only): after a run that ended as planned, and after one
-that did not (no mark of a clean end, so the data folder is walked).
+(--toggle-collect of LockDatabase only): after a run that ended as planned, after one
+that did not (no mark of a clean end, so the data folder is walked), and with the database
+in WAL mode beside a -wal of one committed frame (the file is then checked whole through it).
 
 Usage: measure_opening.py BUILD_BIN WORK_FOLDER [N ...]   (default sizes: 1 30)
 """
@@ -46,6 +47,19 @@ def opening_instructions(binaries, folder):
     return int(summary.group(1))
 
 
+def beside_its_log(folder):
+    """Puts the database in WAL mode beside its own -wal of one committed frame, left as a
+    killed program leaves it (no checkpoint, no -shm)."""
+    database = os.path.join(folder, "TQ6200.mdb")
+    subprocess.run(["sqlite3", database, "PRAGMA journal_mode=WAL"], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["sqlite3", "-cmd", ".dbconfig no_ckpt_on_close on", database,
+                    "PRAGMA wal_autocheckpoint=0;"
+                    "Update Log_head Set LogNo = LogNo + 1 Where SeqNo = 1"],
+                   check=True, stdout=subprocess.DEVNULL)
+    os.remove(database + "-shm")
+
+
 def trend_files(folder):
     return sum(len(files) for _, _, files in os.walk(os.path.join(folder, "Data")))
 
@@ -53,7 +67,8 @@ def trend_files(folder):
 def main():
     binaries, work = sys.argv[1], sys.argv[2]
     sizes = [int(n) for n in sys.argv[3:]] or [1, 30]
-    print("detectors\ttrend files\tafter a clean end (M Ir)\twalking (M Ir)")
+    print("detectors\ttrend files\tafter a clean end (M Ir)\twalking (M Ir)\t"
+          "beside a -wal (M Ir)")
     for detectors in sizes:
         folder = os.path.join(work, "x%d" % detectors)
         shutil.rmtree(folder, ignore_errors=True)
@@ -64,7 +79,10 @@ def main():
         if os.path.exists(mark):
             os.remove(mark)
         walking = opening_instructions(binaries, folder)
-        print("%d\t%d\t%.2f\t%.2f" % (detectors, trend_files(folder), clean / 1e6, walking / 1e6))
+        beside_its_log(folder)
+        wal = opening_instructions(binaries, folder)
+        print("%d\t%d\t%.2f\t%.2f\t%.2f" % (detectors, trend_files(folder), clean / 1e6,
+                                            walking / 1e6, wal / 1e6))
 
 
 if __name__ == "__main__":

@@ -228,15 +228,11 @@ void requireLogHeadKey(Database &db, const QString &path) {
             LoadMessage(30078));
 }
 
-// Every page of the database is in its file, whole, or in its write-ahead log (logBeside).
-// A file that holds them all needs no log read. Otherwise the log is read before the file is
-// measured again: a checkpoint meanwhile only moves pages from the log into the file, which
-// is measured last.
-void requireEveryPage(const QString &path, qint64 pageSize, qint64 pageCount, bool logBeside) {
-    if (QFileInfo(path).size() >= pageCount * pageSize)
-        return;
-    const WriteAheadLogPages log =
-        logBeside ? ReadWriteAheadLogPages(writeAheadLogOf(path)) : WriteAheadLogPages{};
+// Every page of the database is in its file, whole, or among the committed frames of its
+// write-ahead log. The log was read before the file is measured: a checkpoint meanwhile only
+// moves pages from the log into the file, which is measured last.
+void requireEveryPage(const QString &path, qint64 pageSize, qint64 pageCount,
+                      const WriteAheadLogPages &log) {
     const qint64 size = QFileInfo(path).size();
     if (size >= pageCount * pageSize)
         return;
@@ -249,6 +245,25 @@ void requireEveryPage(const QString &path, qint64 pageSize, qint64 pageCount, bo
                              .arg(size)
                              .arg(pageCount * pageSize)
                              .arg(page));
+}
+
+// Pages of a write-ahead log stand in for the file's own, and nothing in the log says whose
+// they are: the log of another database (a copy restored, a file brought beside an old log) is
+// read as this one's wherever its frames fall, and the first checkpoint writes them into the
+// file for good. Reading the first and the last rows sees only the pages it reads, so the file
+// is checked through its log whole. SQLite's quick check walks each tree but takes a page of
+// another kind, or an index page of another database, where an index leaf should be; only the
+// full check, which looks every row up in its indexes, tells them. Its cost follows the
+// database and is paid only while such a log lies beside it: the first writer moves the log
+// into the file and leaves WAL mode.
+void requireSoundThroughLog(Database &db, const QString &path, const WriteAheadLogPages &log) {
+    if (log.pageSize == 0)
+        return;
+    const QString verdict = db.scalar(QStringLiteral("PRAGMA integrity_check(1)")).toString();
+    if (verdict != QLatin1String("ok"))
+        throwCorrupt(QStringLiteral("The database %1 read through its write-ahead log is "
+                                    "damaged: %2")
+                         .arg(path, verdict));
 }
 
 // Reads, through a connection that never writes, what every use of the database reads first.
@@ -277,7 +292,11 @@ void judgeWithoutWriting(const QString &path) {
     // The length as the last commit counts it, read through the log where there is one.
     const qint64 pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
     const qint64 pageCount = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-    requireEveryPage(path, pageSize, pageCount, logBeside);
+    // The log is read (its cost follows what it holds) before the file is measured.
+    const WriteAheadLogPages log =
+        logBeside ? ReadWriteAheadLogPages(writeAheadLogOf(path)) : WriteAheadLogPages{};
+    requireEveryPage(path, pageSize, pageCount, log);
+    requireSoundThroughLog(db, path, log);
     judgeTables(db, path);
     requireLogHeadKey(db, path);
     // The first and last rows of each table can be read: their pages are read by every

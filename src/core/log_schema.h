@@ -80,15 +80,17 @@ public:
 // (ReadWriteAheadLogPages, whose cost follows the log), every log table is there with every
 // column, Log_head has SeqNo as its INTEGER PRIMARY KEY (one log to a number), and the first
 // and the last row of each table can be read, a cost that does not grow with the database.
-// Damage elsewhere shows where it is read. Only a commit that a killed process left unfinished
-// is undone first (SQLite's own rollback of its journal), as any reader of the file must. The
-// files beside it stay as they are: a file too short for a header is refused before SQLite
-// reads it (which would delete a write-ahead log beside it, or make one), and a refused file
-// has no new file beside it. Throws UnusableDatabaseError when it cannot be used (Corrupt when
-// it is damaged, cut short, lacks a log table or a column, is no database, or its Log_head keys
-// its logs otherwise, which its words (30078) say), DatabaseError(Busy) when another program
-// held it longer than the busy timeout, which passes, and DatabaseError(CannotOpen) when there
-// is no file at path.
+// Damage elsewhere shows where it is read, except beside a write-ahead log with committed
+// frames: nothing says whose log it is, so the whole file is checked as read through it
+// (SQLite's integrity check, whose cost follows the database). Only a commit that a killed
+// process left unfinished is undone first (SQLite's own rollback of its journal), as any reader
+// of the file must. The files beside it stay as they are: a file too short for a header is
+// refused before SQLite reads it (which would delete a write-ahead log beside it, or make one),
+// and a refused file has no new file beside it. Throws UnusableDatabaseError when it cannot be
+// used (Corrupt when it is damaged, cut short, lacks a log table or a column, is no database,
+// or its Log_head keys its logs otherwise, which its words (30078) say), DatabaseError(Busy)
+// when another program held it longer than the busy timeout, which passes, and
+// DatabaseError(CannotOpen) when there is no file at path.
 void JudgeLogDatabase(const QString &path);
 
 // Adds the indexes that a database made by an earlier version lacks; one that has them all

@@ -18,9 +18,10 @@ namespace {
 struct StartCase {
     const char *name;
     QByteArray content; // the database file's bytes; a folder when null
-    int reason;         // the words after the file's name; 0 when it becomes a new database
+    int reason;         // the words after the file's name; 0 when it opens
     // What is done to the file then, out of process; nothing when null.
     void (*then)(const QString &database) = nullptr;
+    int logs = 0; // the logs it holds when it opens
     friend void PrintTo(const StartCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -75,14 +76,25 @@ void logHeadMerged(const QString &database) {
 
 // A new database cut to half its length.
 QByteArray cutShort() {
-    static const QByteArray half = [] {
-        QTemporaryDir folder;
-        const QString made = folder.filePath(QStringLiteral("TQ6200.mdb"));
-        CreateLogDatabase(made);
-        const QByteArray whole = test::readFile(made);
-        return whole.left(whole.size() / 2);
-    }();
-    return half;
+    return newDatabase().left(newDatabase().size() / 2);
+}
+
+void toWalMode(const QString &database) {
+    test::Sqlite(database, QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+// In WAL mode beside the one-frame log of another database, which counts the file's pages and
+// falls on an index's page (the indexes come last), which no reader of its empty tables reads.
+void besideAnotherDatabasesLog(const QString &database) {
+    toWalMode(database);
+    test::WriteForeignLog(database, QFileInfo(database).size() / 4096 - 2);
+}
+
+// In WAL mode beside its own log, which stores a log.
+void besideItsOwnLog(const QString &database) {
+    toWalMode(database);
+    test::SqliteLeavingItsLog(
+        database, QStringLiteral("Insert Into Log_head (SeqNo, Names) Values (1, 'x')"));
 }
 
 TEST_P(DamagedDatabaseStartTest, SaysSoOnceAndLeavesTheFile) {
@@ -96,7 +108,7 @@ TEST_P(DamagedDatabaseStartTest, SaysSoOnceAndLeavesTheFile) {
         EXPECT_EQ(program->state(), QProcess::Running);
         EXPECT_EQ(messages(QStringLiteral("messages.log")), QString());
         EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From Log_Head")),
-                  QStringLiteral("0"));
+                  QString::number(c.logs));
         return;
     }
     EXPECT_TRUE(
@@ -115,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"CutShort", cutShort(), 30017},
                       StartCase{"TextFile", QByteArray("UserID,StationID\r\n"), 30017},
                       StartCase{"Folder", QByteArray(), 30018},
-                      StartCase{"LogHeadMerged", newDatabase(), 30078, logHeadMerged}),
+                      StartCase{"LogHeadMerged", newDatabase(), 30078, logHeadMerged},
+                      StartCase{"BesideItsOwnLog", newDatabase(), 0, besideItsOwnLog, 1},
+                      StartCase{"BesideAnotherDatabasesLog", newDatabase(), 30017,
+                                besideAnotherDatabasesLog}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A new database without its log head table.
@@ -180,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseAutomaticTest,
                          ::testing::Values(AutomaticCase{"CutShort", cutShort},
                                            AutomaticCase{"WithoutLogHead", withoutLogHead},
                                            AutomaticCase{"LogHeadMerged", newDatabase, 30078,
-                                                         logHeadMerged}),
+                                                         logHeadMerged},
+                                           AutomaticCase{"BesideAnotherDatabasesLog", newDatabase,
+                                                         30017, besideAnotherDatabasesLog}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

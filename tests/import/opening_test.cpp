@@ -43,7 +43,7 @@ struct DamageCase {
     const char *name;
     std::function<void(const QString &target)> make;
     int reason;        // the words the opening gives after the file's name; 0 when it opens
-    bool full = false; // it holds the logs of the full database, not none
+    bool full = false; // it holds the logs of the full database (as sqlite3 reads them), not none
     friend void PrintTo(const DamageCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -150,13 +150,24 @@ std::function<void(const QString &)> besideItsLiveLog(const QString &sql,
                                                       const std::function<qint64(qint64)> &of) {
     return [sql, of](const QString &target) {
         inWalMode([](const QString &) {})(target);
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"),
-                     {QStringLiteral("-cmd"), QStringLiteral(".dbconfig no_ckpt_on_close on"),
-                      target, QStringLiteral("PRAGMA wal_autocheckpoint=0;") + sql});
-        EXPECT_TRUE(sqlite.waitForFinished(60000));
-        QFile::remove(target + QStringLiteral("-shm"));
+        test::SqliteLeavingItsLog(target, sql);
         cutTo(of(QFileInfo(target).size()))(target);
+    };
+}
+
+// The full database in WAL mode beside the one-frame log of another database, which counts
+// the file's pages and falls on the middle leaf of `tree` (a table's or an index's): a page
+// that reading the first and the last rows does not read.
+std::function<void(const QString &)> besideAnotherDatabasesLog(const QString &tree) {
+    return [tree](const QString &target) {
+        inWalMode([](const QString &) {})(target);
+        const QString leaves =
+            QStringLiteral("From dbstat Where name = '%1' And pagetype = 'leaf'").arg(tree);
+        const QString middle =
+            QStringLiteral(
+                "Select pageno %1 Order By pageno Limit 1 Offset (Select Count(*) / 2 %1)")
+                .arg(leaves);
+        test::WriteForeignLog(target, test::Sqlite(fullDatabase(), middle).toLongLong());
     };
 }
 
@@ -215,6 +226,17 @@ const DamageCase kDamage[] = {
      30078},
     {"SeqNoKeyedInOtherWords",
      changed(test::LogHeadKeyedAs(QStringLiteral("integer Primary key Asc"))), 0, true},
+    // Its own log, a row deleted in the middle of a table: read, as SQLite does.
+    {"InWalModeBesideItsOwnLog",
+     besideItsLiveLog(QStringLiteral("Delete From Power_Event Where SeqNo = "
+                                     "(Select Max(SeqNo) / 2 From Power_Event);"),
+                      [](qint64 size) { return size; }),
+     0, true},
+    // Another database's log, whose page SQLite would read as the file's: the pair is damaged.
+    {"InWalModeBesideAnotherDatabasesLogOnATable",
+     besideAnotherDatabasesLog(QStringLiteral("Trouble_Event")), 30017},
+    {"InWalModeBesideAnotherDatabasesLogOnAnIndex",
+     besideAnotherDatabasesLog(QStringLiteral("TroubleEventRelDates")), 30017},
 };
 
 class DamagedDatabaseTest : public test::TempFolderTest,
@@ -238,10 +260,18 @@ protected:
         }
         return held;
     }
-    // The damage made, and what the files held then.
+    // The damage made, and what the files held then; for a full database, what sqlite3 reads
+    // from the files as they are (from copies of them).
     QMap<QString, QByteArray> damage() {
         GetParam().make(database());
-        return files();
+        const QMap<QString, QByteArray> made = files();
+        if (GetParam().full) {
+            const QTemporaryDir copies;
+            for (auto file = made.begin(); file != made.end(); ++file)
+                test::writeFile(copies.filePath(file.key()), file.value());
+            readBySqlite = test::LogRowCounts(copies.filePath(QStringLiteral("TQ6200.mdb")));
+        }
+        return made;
     }
     QString expected() const {
         return LoadMessage(30040,
@@ -260,6 +290,7 @@ protected:
                                                           "Where name = 'LogHeadTypesFolder'")),
                   QStringLiteral("1"));
     }
+    QString readBySqlite; // set by damage() for a full database
 };
 
 TEST_P(DamagedDatabaseTest, TheDatabaseStepSaysSoAndLeavesTheFile) {
@@ -273,6 +304,9 @@ TEST_P(DamagedDatabaseTest, TheDatabaseStepSaysSoAndLeavesTheFile) {
         EXPECT_EQ(test::Sqlite(database(), count),
                   GetParam().full ? test::Sqlite(fullDatabase(), count) : QStringLiteral("0"));
         expectUpToDate();
+        if (GetParam().full) {
+            EXPECT_EQ(test::LogRowCounts(database()), readBySqlite);
+        }
         return;
     }
     EXPECT_EQ(result.databaseProblemMessage, 30040) << result.detail.toStdString();
