@@ -83,7 +83,7 @@ protected:
     // The late block was answered after its time-out, and its bytes were dropped.
     void expectLateBytesDropped() {
         EXPECT_TRUE(serialLog().contains(QStringLiteral("= timeout =")));
-        EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Late block bytes dropped: 512 >>>")));
+        EXPECT_TRUE(serialLog().contains(QStringLiteral("<<< Bytes dropped before the line was in order: 512 >>>")));
     }
 
     QString m_reference;
