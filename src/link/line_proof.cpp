@@ -34,12 +34,16 @@ void uclPvif::lineOutOfOrder() {
     m_lineInOrder = false;
 }
 
+void uclPvif::connectedInOrder() {
+    m_proofPending = false;
+    m_proofBytes.clear();
+    m_lineInOrder = true;
+    applyInfraredReceiveSize();
+}
+
 void uclPvif::startLineProof() {
     if (m_proofPending || !Connected())
         return;
-    // A proof of a line in order (the end of a download) counts what comes before its answer.
-    if (m_lineInOrder)
-        m_droppedBytes = 0;
     m_proofPending = true;
     m_proofBytes.clear();
     m_proofGivesUp = QDeadlineTimer(proofMs(m_timeoutTicks, m_retry, m_tickMs), Qt::PreciseTimer);
@@ -185,6 +189,8 @@ void uclPvif::strayBytes(qsizetype count) {
 }
 
 bool uclPvif::dumpEndedInOrder() {
+    // The blocks are all in and the line in order: only what comes from now on counts.
+    m_droppedBytes = 0;
     startLineProof();
     if (!proveLineInOrder())
         return false;

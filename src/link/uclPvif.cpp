@@ -32,9 +32,8 @@ uclPvif::uclPvif(std::unique_ptr<SerialLinkPort> serial, std::unique_ptr<Infrare
     : QObject(parent), m_serial(std::move(serial)), m_infrared(std::move(infrared)) {
     m_context.AddLog = [this](const QString &text) { AddLog(text); };
     m_context.SetSerialLog = [this](const QString &text) { SetSerialLog(text); };
-    // A connect poll answered: the detector answers in order, so nothing older follows.
     m_context.OnConnect = [this] {
-        m_lineInOrder = true;
+        connectedInOrder();
         emit OnConnect();
     };
     m_context.Densty = [this](std::array<float, 5> &values) {

@@ -229,6 +229,9 @@ private:
     // that did not complete, whatever the line brings is dropped until the serial-number
     // read has been answered.
     void lineOutOfOrder();
+    // A connect poll was answered: the detector answers in order, so nothing older follows,
+    // and a read of the connection before proves nothing more.
+    void connectedInOrder();
     // Sends the read whose answer proves the line in order; nothing when one is out.
     void startLineProof();
     // Proves the line in order when nothing else talks to the detector.

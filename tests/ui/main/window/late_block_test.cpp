@@ -50,5 +50,23 @@ TEST_F(LateBlockTest, TheCompleteDownloadStoresOnlyTheImage) {
     EXPECT_EQ(downloadCommands(), test::kAllCommands);
 }
 
+// Sixteen bytes too many after a block, every time it is asked for: both downloads are
+// unsound, nothing is stored, the detector keeps its logs, and the log says why in words.
+TEST_F(LateBlockTest, ADumpWithBytesNoBlockAskedForIsNotUsed) {
+    Setup setup;
+    setup.simulatorOptions = {QStringLiteral("--long-block"), QStringLiteral("0x81")};
+    start(setup);
+    ASSERT_TRUE(waitFor([this] { return window->uclPV7130().Connected(); }));
+    settle();
+    press(DownCommand::CompleteDownload);
+    EXPECT_FALSE(window->downloadCommands().LastDownloadImportedAll());
+    EXPECT_TRUE(screenHas(5466, kLogRed));
+    EXPECT_TRUE(screenHas(30381, kLogRed));
+    EXPECT_EQ(serialLog().count(QStringLiteral("<<< Bytes that no block asked for: ")), 2);
+    EXPECT_EQ(storedTypes(), "");
+    press(DownCommand::ClearLoggerData);
+    EXPECT_FALSE(sim->commands().contains(QStringLiteral("XC,W,")));
+}
+
 } // namespace
 } // namespace tq
