@@ -197,6 +197,21 @@ QString ReferenceImportContent(const QString &image) {
                             folder.filePath(QStringLiteral("Data")));
 }
 
+QString BlocksNotTheImages(const QString &dump, const QString &image) {
+    const QByteArray got = readFile(dump);
+    const QByteArray expected = readFile(image);
+    if (got.size() != expected.size())
+        return QStringLiteral("size differs");
+    const QByteArray erased(512, char(0xFF));
+    QStringList blocks;
+    for (qsizetype at = 0; at < got.size(); at += 512) {
+        const QByteArray block = got.mid(at, 512);
+        if (block != expected.mid(at, 512) && block != erased)
+            blocks << QString::number(at / 512, 16);
+    }
+    return blocks.join(QLatin1Char(' '));
+}
+
 QString LogsWithoutDetails(const QString &database) {
     return Sqlite(database,
                   QStringLiteral("Select group_concat(SeqNo) From Log_Head h Where "

@@ -133,6 +133,10 @@ QString StoredLogContent(const QString &database, const QString &dataFolder);
 // folder, as StoredLogContent: the reference a download of that image is compared with. A
 // text saying so when the import failed.
 QString ReferenceImportContent(const QString &image);
+// The 512-byte blocks of the dump file `dump` that are neither the same block of the image file
+// `image` nor erased (a block the download did not ask for), as "size differs" when the files
+// differ in length: empty when every block read is the detector's own.
+QString BlocksNotTheImages(const QString &dump, const QString &image);
 
 // The SeqNo of every event or snapshot log head that has no detail row, comma-separated:
 // empty in a database where no log was half stored.

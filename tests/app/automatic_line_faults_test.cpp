@@ -72,6 +72,9 @@ TEST_P(AutomaticLineFaultTest, TheDetectorIsClearedOnlyAfterItsImageWasStored) {
         << events.join(QLatin1String(", ")).toStdString();
     if (c.cleared) {
         EXPECT_EQ(
+            test::BlocksNotTheImages(path(QStringLiteral("work/TQ6200.DAT")), image).toStdString(),
+            "");
+        EXPECT_EQ(
             test::StoredLogContent(database(), path(QStringLiteral("work/Data"))).toStdString(),
             test::ReferenceImportContent(image).toStdString());
     } else {

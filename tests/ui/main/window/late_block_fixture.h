@@ -16,15 +16,9 @@ protected:
     // The database and trend files hold what an import of the detector's image stores, and
     // every block of the dump file is the image's own or was not read.
     void expectStoredAsTheImageGives() {
-        const QByteArray image = readFile(FullImage());
-        const QByteArray dump = readFile(window->downloadCommands().DumpFile());
-        ASSERT_EQ(dump.size(), image.size());
-        const QByteArray erased(512, char(0xFF));
-        for (qsizetype block = 0; block < dump.size() / 512; ++block) {
-            const QByteArray got = dump.mid(block * 512, 512);
-            EXPECT_TRUE(got == image.mid(block * 512, 512) || got == erased)
-                << "block " << block << " is not the detector's";
-        }
+        ASSERT_EQ(
+            BlocksNotTheImages(window->downloadCommands().DumpFile(), FullImage()).toStdString(),
+            "");
         EXPECT_EQ(StoredLogContent(Globals().DatabasePath, Globals().DataFolder).toStdString(),
                   ReferenceImportContent(FullImage()).toStdString());
         EXPECT_EQ(storedTypes(), kEveryType);
