@@ -4,7 +4,9 @@
 #include "core/messages.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -228,6 +230,67 @@ QString LogRowCounts(const QString &database) {
                                            "Select Count(*) From Power_Event;"
                                            "Select Count(*) From SnapShot;"
                                            "Select Count(*) From cHistory;"));
+}
+
+QString StoredLogContent(const QString &database, const QString &dataFolder) {
+    const QString byLog =
+        QStringLiteral(" d Join Log_Head h On h.SeqNo = d.RelNo Order By 1, 2, 3;");
+    QString content = Sqlite(
+        database,
+        QStringLiteral("Select Types, LogNo, Dcount From Log_Head Order By 1, 2, 3;") +
+            QStringLiteral("Select h.Types, h.LogNo, d.Dates, d.LogCnt, d.Power_Type From "
+                           "Power_Event") +
+            byLog +
+            QStringLiteral("Select h.Types, h.LogNo, d.Dates, d.GasNo, d.Alarm_Type From "
+                           "Alarm_Event") +
+            byLog +
+            QStringLiteral("Select h.Types, h.LogNo, d.Dates, d.GasNo, d.Alarm_Type From "
+                           "Trouble_Event") +
+            byLog +
+            QStringLiteral("Select h.Types, h.LogNo, d.Datetimes, d.Gas1Value From Alarm_Data") +
+            byLog +
+            QStringLiteral("Select h.Types, h.LogNo, d.Dates, d.Gas1val, d.Gas1sts From SnapShot") +
+            byLog +
+            QStringLiteral("Select h.Types, h.LogNo, d.Dates, d.Gas1Before, d.Gas1After From "
+                           "cHistory") +
+            byLog);
+    QStringList trendFiles;
+    QDirIterator files(dataFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        trendFiles << QString::fromLatin1(
+            QCryptographicHash::hash(readFile(files.next()), QCryptographicHash::Sha1).toHex());
+    trendFiles.sort();
+    return content + QStringLiteral("\ntrend files:\n") + trendFiles.join(QLatin1Char('\n'));
+}
+
+QString ReferenceImportContent(const QString &image) {
+    QTemporaryDir folder;
+    if (!QFile::copy(image, folder.filePath(QStringLiteral("TQ6200.DAT"))))
+        return QStringLiteral("the image could not be copied");
+    QProcess tool;
+    tool.setWorkingDirectory(folder.path());
+    tool.start(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tq6200-import")), {});
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0)
+        return QStringLiteral("the reference import failed");
+    return StoredLogContent(folder.filePath(QStringLiteral("TQ6200.mdb")),
+                            folder.filePath(QStringLiteral("Data")));
+}
+
+QString BlocksNotTheImages(const QString &dump, const QString &image) {
+    const QByteArray got = readFile(dump);
+    const QByteArray expected = readFile(image);
+    if (got.size() != expected.size())
+        return QStringLiteral("size differs");
+    const QByteArray erased(512, char(0xFF));
+    QStringList blocks;
+    for (qsizetype at = 0; at < got.size(); at += 512) {
+        const QByteArray block = got.mid(at, 512);
+        if (block != expected.mid(at, 512) && block != erased)
+            blocks << QString::number(at / 512, 16);
+    }
+    return blocks.join(QLatin1Char(' '));
 }
 
 QString LogsWithoutDetails(const QString &database) {

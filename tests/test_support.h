@@ -142,6 +142,19 @@ void WriteForeignLog(const QString &database, qint64 page);
 // The logs of each kind and the rows of each detail table of `database`, as one text.
 QString LogRowCounts(const QString &database);
 
+// What the logs stored in `database` hold as the image gave them: each log's kind, number and
+// count, the dates and values of every row under it, and the bytes of every trend file under
+// `dataFolder`, whatever its name; nothing of the detector's identity or of the store itself.
+QString StoredLogContent(const QString &database, const QString &dataFolder);
+// What the import tool (tq6200-import, beside the test) stores from `image` in a fresh
+// folder, as StoredLogContent: the reference a download of that image is compared with. A
+// text saying so when the import failed.
+QString ReferenceImportContent(const QString &image);
+// The 512-byte blocks of the dump file `dump` that are neither the same block of the image file
+// `image` nor erased (a block the download did not ask for), as "size differs" when the files
+// differ in length: empty when every block read is the detector's own.
+QString BlocksNotTheImages(const QString &dump, const QString &image);
+
 // The SeqNo of every event or snapshot log head that has no detail row, comma-separated:
 // empty in a database where no log was half stored.
 QString LogsWithoutDetails(const QString &database);

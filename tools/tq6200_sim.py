@@ -43,6 +43,10 @@ Commands:
   twice, the second answer after the program's next command. With a block
   ("EP,R,0081=4500") only the first request of that flash block is answered
   late, its 512 bytes before the answers to what the program sent meanwhile.
+  --stray-before N sends one stray byte before the answer to the first request of
+  flash block N; --noise MS one byte of noise every MS milliseconds, between the
+  parts of an answer too (paced with --baud, an answer leaves a millisecond's
+  bytes at a time).
   --lose-serial and --garble-serial N,M,... count the serial-number replies
   ("IN,R") from the first power-off command on: those numbered are never sent,
   or sent with a bad checksum.
@@ -96,6 +100,8 @@ LAST_PART_SPIN = 0.002  # the part that ends an answer
 LONG_BLOCK_EXTRA = bytes(16)
 ANSWER_BEFORE_HANG_UP = 0.2  # --pull-cable-after-answer: the answer is read first
 STUCK_BYTE_GAP = 0.02  # --endless-block: a byte this often, for good
+STRAY_BYTE = bytes([0x5A])  # one byte before a block's answer (--stray-before)
+NOISE_BYTE = bytes([0x00])  # one byte of line noise (--noise)
 
 VISIBLE = {STX: "[STX]", ETX: "[ETX]", EOT: "[EOT]", ENQ: "[ENQ]", ACK: "[ACK]",
            NAK: "[NAK]", ETB: "[ETB]", SUB: "[SUB]", ESC: "[ESC]", 13: "[CR]", 10: "[LF]"}
@@ -218,21 +224,26 @@ class Line:
     Paced, an answer leaves in parts, each written when its last byte would have
     arrived: parts of a millisecond's bytes, or of --chunk bytes (64: the bulk
     packets in which a USB serial converter hands received bytes to the computer).
+    With --noise, one byte of noise goes out every so often, whatever else is
+    being sent: between two parts of an answer, or while the line is idle.
     """
 
-    def __init__(self, fd, baud, chunk, delay_ms):
+    def __init__(self, fd, baud, chunk, delay_ms, noise_ms=0, log=None):
         self.fd = fd
         self.rate = baud / 10.0 if baud else 0.0  # 8N1: ten bits a byte
         self.chunk = chunk
         self.delay = delay_ms / 1000.0
         self.free_at = 0.0
         self.sent_at = 0.0  # when the last byte of the last answer left
+        self.noise_every = noise_ms / 1000.0
+        self.next_noise = time.monotonic() + self.noise_every if noise_ms else None
+        self.log = log
 
     def send(self, data, request_read_at):
         # Timed from the moment the request was read, so the simulator's own
         # processing time does not count as wire time.
         start = max(request_read_at + self.delay, self.free_at)
-        sleep_until(start)
+        self.wait_until(start)
         if self.rate:
             part = self.chunk or max(1, int(self.rate / 1000))
             for pos in range(0, len(data), part):
@@ -241,17 +252,41 @@ class Line:
                 # a late wake-up there would add to every answer: it is waited for
                 # closely.
                 last = end == len(data)
-                sleep_until(start + end / self.rate, LAST_PART_SPIN if last else PART_SPIN)
+                self.wait_until(start + end / self.rate, LAST_PART_SPIN if last else PART_SPIN)
                 self.write(data[pos:end])
             self.free_at = start + len(data) / self.rate
         elif self.chunk:
             for pos in range(0, len(data), self.chunk):
                 if pos:
-                    time.sleep(CHUNK_GAP)
+                    self.wait_until(time.monotonic() + CHUNK_GAP)
                 self.write(data[pos:pos + self.chunk])
         else:
             self.write(data)
         self.sent_at = time.monotonic()
+
+    def wait_until(self, target, spin=PART_SPIN):
+        """Waits until target, sending the noise that falls due meanwhile."""
+        while self.next_noise is not None and self.next_noise < target:
+            sleep_until(self.next_noise)
+            self.send_noise()
+        sleep_until(target, spin)
+
+    def seconds_to_noise(self):
+        if self.next_noise is None:
+            return None
+        return max(0.0, self.next_noise - time.monotonic())
+
+    def send_noise(self):
+        """The noise byte that is due, if one is."""
+        if self.next_noise is None or time.monotonic() < self.next_noise:
+            return
+        self.next_noise += self.noise_every
+        if self.log:
+            self.log.line("-- noise byte")
+        try:
+            self.write(NOISE_BYTE)
+        except LineGone:
+            pass  # nobody has the terminal open: noise into the void
 
     def write(self, data):
         while data:
@@ -302,6 +337,7 @@ class Detector:
         self.dump = None  # (frames, next frame index) of a running "EF,R," reply
         self.last_reply = None
         self.late_block_sent = False  # --late with a block: answered late once
+        self.strays_sent = set()  # --stray-before: blocks whose first answer had its stray
         self.power_off_heard = False  # serial-number replies are counted from then on
         self.serial_replies = 0
         self.garble_next = False
@@ -601,6 +637,10 @@ class Detector:
             payload = payload[:BLOCK_SIZE // 2]
         if block in self.args.long_block:
             payload += LONG_BLOCK_EXTRA
+        if block in self.args.stray_before and block not in self.strays_sent:
+            self.strays_sent.add(block)
+            self.log.line("-- stray byte before block %04X" % block)
+            payload = STRAY_BYTE + payload
         self.counts["blocks_sent"] += 1
         self.transmit("TX block %04X (%d bytes)" % (block, len(payload)), payload, read_at,
                       block=True)
@@ -693,7 +733,8 @@ class Simulator:
         self.turnaround = open(args.turnaround, "a") if args.turnaround else None
         self.controls = []  # signals received, to carry out
         self.detector = Detector(args, settings, image,
-                                 Line(self.master, args.baud, args.chunk, args.delay), self.log,
+                                 Line(self.master, args.baud, args.chunk, args.delay, args.noise,
+                                      self.log), self.log,
                                  self.write_state, self.turnaround)
 
     def run(self):
@@ -705,7 +746,10 @@ class Simulator:
         buffer = b""
         self.write_state()
         while True:
-            events = poller.poll(int(STUCK_BYTE_GAP * 1000) if self.detector.stuck else 100)
+            to_noise = self.detector.line.seconds_to_noise()
+            wait = int(STUCK_BYTE_GAP * 1000) if self.detector.stuck else 100
+            events = poller.poll(wait if to_noise is None else min(wait, int(to_noise * 1000) + 1))
+            self.detector.line.send_noise()
             self.carry_out_controls()
             if self.detector.stuck and opened:
                 try:
@@ -886,6 +930,12 @@ def parse_args(argv):
                         metavar="N", help="answer flash block N with bytes that never end, "
                         "one every %d ms, and nothing else from then on: a detector stuck "
                         "sending" % int(STUCK_BYTE_GAP * 1000))
+    faults.add_argument("--stray-before", type=block_number, action="append", default=[],
+                        metavar="N", help="send one stray byte (0x5A) before the answer to the "
+                        "first request of flash block N")
+    faults.add_argument("--noise", type=int, default=0, metavar="MS",
+                        help="send one byte of noise (0x00) every MS milliseconds, also in the "
+                        "middle of an answer")
     faults.add_argument("--chunk", type=int, default=0, metavar="N",
                         help="write replies in parts of N bytes; with --baud each part "
                         "leaves once its last byte has crossed the wire (default: a "
@@ -925,8 +975,8 @@ def parse_args(argv):
     for name in ("nak", "bad_checksum"):
         if getattr(args, name) is not None and getattr(args, name) < 0:
             p.error("--%s N must not be negative" % name.replace("_", "-"))
-    if args.chunk < 0 or args.delay < 0 or args.baud < 0 or args.busy < 0:
-        p.error("--chunk, --delay, --baud and --busy must not be negative")
+    if args.chunk < 0 or args.delay < 0 or args.baud < 0 or args.busy < 0 or args.noise < 0:
+        p.error("--chunk, --delay, --baud, --busy and --noise must not be negative")
     if not 0 <= args.dump_bytes <= IMAGE_SIZE:
         p.error("--dump-bytes must be 0 to %d" % IMAGE_SIZE)
     try:

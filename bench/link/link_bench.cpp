@@ -1,8 +1,10 @@
 // The link control against the detector simulator on a pseudo-terminal: a complete flash
 // dump (unpaced and paced at 921,600 baud) beside the reference client's dump of the same
-// simulator in the same run, and a full settings read.
+// simulator in the same run, the fast dump of a detector whose rings are full, and a full
+// settings read.
 #include "core/instrument/clsInstrument.h"
 #include "core/program_state.h"
+#include "fixture_images.h"
 #include "link/simulator.h"
 #include "link/uclPvif.h"
 #include "link/usb_port_finder.h"
@@ -96,6 +98,39 @@ BENCHMARK(BM_CompleteDump)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseManualTime();
+
+// The download as the window runs it (only the blocks that hold data) of a detector whose
+// rings are full, at the simulator's full speed: the clean download's own cost, the blocks it
+// asks for and what it asks for at its end. The fastest iteration counts.
+void BM_FastDump(benchmark::State &state) {
+    QTemporaryDir images;
+    const QString source = images.filePath(QStringLiteral("full.bin"));
+    if (!tq::test::RunImageBuilder(tq::test::ImageFixture(QStringLiteral("full_rings.json")),
+                                   source)) {
+        state.SkipWithError("the image builder failed");
+        return;
+    }
+    Session session({QStringLiteral("--image"), source});
+    if (!session.link.Connected()) {
+        state.SkipWithError("no connection to the simulator");
+        return;
+    }
+    const QString image = session.folder.filePath(QStringLiteral("TQ6200.DAT"));
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!session.link.GetFastBinDump(image)) {
+            state.SkipWithError("dump failed");
+            return;
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        best = std::min(best, seconds);
+    }
+    state.counters["best_ms"] = best * 1000;
+}
+BENCHMARK(BM_FastDump)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
 void BM_SettingsRead(benchmark::State &state) {
     Session session({});

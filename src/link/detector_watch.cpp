@@ -19,11 +19,6 @@ constexpr qint32 kWatchTicks = 10;
 constexpr qint16 kWatchReplyTicks = 20;
 constexpr qint16 kWatchRetries = 1;
 
-bool IsPending(LinkStatus status) {
-    return status == LinkStatus::MultiFramePending || status == LinkStatus::ReadPending ||
-           status == LinkStatus::WritePending || status == LinkStatus::BlockPending;
-}
-
 const QString kSerialNoRead = QStringLiteral("IN,R,");
 
 } // namespace
@@ -45,18 +40,22 @@ void uclPvif::watchDetector() {
     if (++m_watchIdleTicks < kWatchTicks)
         return;
     m_watchIdleTicks = 0;
+    m_watchReadPending = true;
+    sendSerialNoRead();
+}
+
+void uclPvif::sendSerialNoRead() {
     if (!m_watchInstrument)
         m_watchInstrument = std::make_unique<clsInstrument>();
     m_watchInstrument->setSerialNo(QString());
-    m_watchReadPending = true;
     m_status = LinkStatus::ReadPending;
     DataSend(MakeFrame(kSerialNoRead), true);
 }
 
-// The reply to a watch read fills the watch's own instrument, never the one that the
-// commands fill and the window shows.
+// The reply to a watch read or to the line's proof fills the watch's own instrument, never
+// the one that the commands fill and the window shows.
 bool uclPvif::parseReply() {
-    if (!m_watchReadPending)
+    if (!m_watchReadPending && !m_proofPending)
         return m_parser.ParseReply(m_lastReplyFrame);
     clsInstrument *const commands = std::exchange(m_context.Instrument, m_watchInstrument.get());
     const bool accepted = m_parser.ParseReply(m_lastReplyFrame);

@@ -46,14 +46,16 @@ void uclPvif::createImage(const QString &path) {
 // the clock and writes the log) waits until the next block's request has left.
 void uclPvif::readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachBlock) {
     m_range = BlockRange{sb, eb, recsize, logEachBlock, 0, false, false, {}};
-    m_infrared->setReceiveSize(kBlockBytes);
+    m_blockReceive = true;
+    applyInfraredReceiveSize();
     // Raw bytes go to the image file and never wait: they are handled as they are read.
     // Text replies may run handlers that wait, so theirs are posted again afterwards.
     m_serial->setReceiveAtOnce(true);
     const auto ended = qScopeGuard([this] {
         m_serial->setReceiveAtOnce(false);
         // Text replies come in events of any size again.
-        m_infrared->setReceiveSize(0);
+        m_blockReceive = false;
+        applyInfraredReceiveSize();
         m_imageFile.reset();
         m_range.reset();
     });
@@ -74,12 +76,15 @@ void uclPvif::readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachB
 }
 
 // Asks for the range's block; the serial-log line of the block before follows the request,
-// or stands alone when no request could leave (no detector).
+// or stands alone when no request could leave (no detector). From a download's first request
+// on, every byte that no block asks for is counted.
 void uclPvif::requestBlock() {
     m_blockAddress = m_range->block * kBlockBytes;
     m_blockCount = 0;
-    if (request(LinkStatus::BlockPending, QStringLiteral("EP,R,") + Hex4(m_range->block),
-                [this] { logBlockRead(); }))
+    if (request(LinkStatus::BlockPending, QStringLiteral("EP,R,") + Hex4(m_range->block), [this] {
+            m_countStrays = m_inDownload;
+            logBlockRead();
+        }))
         m_blockOut = true;
     else
         logBlockRead();
@@ -101,7 +106,7 @@ void uclPvif::blockEnded() {
         m_blockFailed = true;
     // What is left of a block asked for may still come, and would count as the next block.
     if (std::exchange(m_blockOut, false))
-        startDrain();
+        lineOutOfOrder();
     range.unlogged = range.logEachBlock;
     bool goesOn = m_status != LinkStatus::Failed && !m_cancel;
     try {
@@ -135,10 +140,18 @@ bool uclPvif::rangeResult() {
 
 // The shared frame of the two image downloads: the blocks go into a draft beside FilePath
 // (fresh: an erased image, else a copy of FilePath), which `readBlocks` fills and which
-// replaces FilePath only when it answers True.
+// replaces FilePath only when it answers True and no byte came that no block asked for: none
+// past a block's end, none after the last block before the line is proven in order. An
+// unsound download asks to be read again (BinaryRetry), as one whose block timed out.
 bool uclPvif::downloadImage(const QString &FilePath, bool fresh,
                             const std::function<bool()> &readBlocks) {
     const SerialLogHold logHeld(m_serialLogFolder);
+    m_strayBytes = 0;
+    m_inDownload = true;
+    const auto downloadEnded = qScopeGuard([this] {
+        m_inDownload = false;
+        m_countStrays = false;
+    });
     m_cancel = false;
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     m_blockSize = kBlockBytes;
@@ -166,6 +179,10 @@ bool uclPvif::downloadImage(const QString &FilePath, bool fresh,
     m_blockFailed = false;
     if (!readBlocks())
         return false;
+    if (!dumpEndedInOrder()) {
+        setStatus(LinkStatus::Idle);
+        return false;
+    }
     draft.place();
     return true;
 }

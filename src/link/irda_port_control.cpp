@@ -52,9 +52,8 @@ bool IrdaPortControl::setOpen(bool open) {
     return m_port.open(QIODevice::ReadWrite);
 }
 
-// What is still waiting from an earlier reply belongs to no command from now on.
+// What is still waiting from an earlier reply was taken before (takePending).
 void IrdaPortControl::write(const QByteArray &bytes) {
-    m_pending.clear();
     if (!m_port.isOpen())
         return;
     m_port.write(bytes);
@@ -78,6 +77,12 @@ void IrdaPortControl::poll() {
 void IrdaPortControl::setReceiveSize(int bytes) {
     m_receiveSize = bytes;
     postDelivery();
+}
+
+QByteArray IrdaPortControl::takePending() {
+    if (m_port.isOpen())
+        m_pending += m_port.readAll();
+    return std::exchange(m_pending, QByteArray());
 }
 
 bool IrdaPortControl::storeBlock(qint64 offset) {

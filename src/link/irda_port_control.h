@@ -28,6 +28,7 @@ public:
     void poll() override;
     int receiveSize() const override { return m_receiveSize; }
     void setReceiveSize(int bytes) override;
+    QByteArray takePending() override;
     QString imagePath() const override { return m_imagePath; }
     void setImagePath(const QString &path) override { m_imagePath = path; }
     bool storeBlock(qint64 offset) override;

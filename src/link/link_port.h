@@ -107,6 +107,9 @@ public:
     // Bytes per receive event: 0 delivers whatever arrived, 512 one whole block each.
     virtual int receiveSize() const = 0;
     virtual void setReceiveSize(int bytes) = 0;
+    // The bytes that arrived and are not yet delivered (part of a block): handed over here,
+    // never delivered afterwards. Called before a frame is written: they came before it.
+    virtual QByteArray takePending() = 0;
     virtual QString imagePath() const = 0;
     virtual void setImagePath(const QString &path) = 0;
     // Writes the block of the last receive event at `offset` of the image file; false

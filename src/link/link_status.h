@@ -29,4 +29,10 @@ enum class ClearEnd {
     Failed,
 };
 
+// An exchange is out and waits for its answer.
+inline bool IsPending(LinkStatus status) {
+    return status == LinkStatus::MultiFramePending || status == LinkStatus::ReadPending ||
+           status == LinkStatus::WritePending || status == LinkStatus::BlockPending;
+}
+
 } // namespace tq

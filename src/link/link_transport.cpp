@@ -82,13 +82,11 @@ void uclPvif::onSerialEvent(CommEvent code) {
         }
         return;
     }
-    if (draining()) {
-        dropLateBytes(m_serial->takeReceived().size());
+    const QByteArray bytes = m_serial->takeReceived();
+    if (takenOutOfOrder(bytes, m_status == LinkStatus::BlockPending))
         return;
-    }
     emit StsTransmit();
     m_replyReceived = true;
-    const QByteArray bytes = m_serial->takeReceived();
     if (m_status != LinkStatus::BlockPending)
         m_receiveBuffer += bytes;
     if (m_cancel) {
@@ -165,7 +163,8 @@ void uclPvif::setKeepPolling(bool keep) {
 }
 
 // The bytes of a flash block go to their place in the image file, never past the block's
-// end; an image that cannot be written fails the block.
+// end: bytes past it answer nothing asked for. An image that cannot be written fails the
+// block.
 void uclPvif::writeBlockBytes(const QByteArray &bytes) {
     const qint64 room = qMax<qint64>(0, m_blockSize - m_blockCount);
     const qint64 size = qMin<qint64>(room, bytes.size());
@@ -183,6 +182,8 @@ void uclPvif::writeBlockBytes(const QByteArray &bytes) {
     }
     m_blockAddress += size;
     m_blockCount += size;
+    if (size < bytes.size() && m_countStrays)
+        strayBytes(bytes.size() - size);
     if (m_blockCount >= m_blockSize)
         blockRead();
 }
@@ -209,13 +210,17 @@ void uclPvif::failPending(const QString &logLine) {
 
 void uclPvif::onInfraredEvent(CommEvent code) {
     if (code == CommEvent::Receive) {
-        if (draining()) {
-            dropLateBytes(m_infrared->takeReceived().size());
-            return;
+        // A block's bytes stay with the port, which stores them.
+        const bool block = m_status == LinkStatus::BlockPending && m_lineInOrder && !m_proofPending;
+        QByteArray text;
+        if (!block) {
+            text = m_infrared->takeReceived();
+            if (takenOutOfOrder(text, false))
+                return;
         }
         emit StsTransmit();
         m_replyReceived = true;
-        if (m_status == LinkStatus::BlockPending) {
+        if (block) {
             if (!m_infrared->storeBlock(m_blockAddress + m_blockCount)) {
                 failPending(QStringLiteral("<<< Image file write error: %1 >>>")
                                 .arg(m_infrared->imagePath()));
@@ -225,7 +230,7 @@ void uclPvif::onInfraredEvent(CommEvent code) {
                     blockRead();
             }
         } else {
-            m_receiveBuffer += m_infrared->takeReceived();
+            m_receiveBuffer += text;
         }
         if (m_cancel) {
             setStatus(LinkStatus::Canceled);
@@ -359,12 +364,15 @@ void uclPvif::tmrTimer_Timer() {
         pollForDetector();
     else if (m_context.LinkState == LinkStateCode::Connected)
         countReplyTimeout();
-    endDrainWhenQuiet();
+    checkLineProof();
     // Also when the connection ended meanwhile: a caller may wait for the read's end. A read
-    // would be answered into the late bytes being dropped.
+    // would be answered into the bytes dropped while the line is out of order: it is proven
+    // in order first.
     if (m_watchReadPending && m_status != LinkStatus::ReadPending)
         endWatchRead();
-    else if (m_context.LinkState == LinkStateCode::Connected && !m_draining)
+    else if (m_context.LinkState == LinkStateCode::Connected && !m_lineInOrder)
+        proveLineWhenIdle();
+    else if (m_context.LinkState == LinkStateCode::Connected)
         watchDetector();
     if (m_irPollCountdown > 0) {
         --m_irPollCountdown;
@@ -412,6 +420,9 @@ void uclPvif::pollForDetector() {
 }
 
 void uclPvif::countReplyTimeout() {
+    // The proof's read is never sent again: it has a limit of its own (checkLineProof).
+    if (m_proofPending)
+        return;
     if (m_replyCountdown > 0) {
         --m_replyCountdown;
         return;

@@ -32,7 +32,10 @@ uclPvif::uclPvif(std::unique_ptr<SerialLinkPort> serial, std::unique_ptr<Infrare
     : QObject(parent), m_serial(std::move(serial)), m_infrared(std::move(infrared)) {
     m_context.AddLog = [this](const QString &text) { AddLog(text); };
     m_context.SetSerialLog = [this](const QString &text) { SetSerialLog(text); };
-    m_context.OnConnect = [this] { emit OnConnect(); };
+    m_context.OnConnect = [this] {
+        connectedInOrder();
+        emit OnConnect();
+    };
     m_context.Densty = [this](std::array<float, 5> &values) {
         emit Densty(values[0], values[1], values[2], values[3], values[4]);
     };
@@ -195,6 +198,10 @@ void uclPvif::DataSend(const QByteArray &Datas, bool InitFlag) {
 void uclPvif::transmit(const QByteArray &frame, bool initFlag) {
     m_receiveBuffer.clear();
     if (infraredInUse()) {
+        // What the port still collects toward a block came before this frame.
+        const QByteArray left = m_infrared->takePending();
+        if (!left.isEmpty())
+            takenOutOfOrder(left, false);
         const int receiveSize = m_infrared->receiveSize();
         m_infrared->setReceiveSize(0);
         m_infrared->write(frame);
@@ -255,11 +262,9 @@ bool uclPvif::request(LinkStatus pending, const QString &command,
     // The reply to a watch read still out must not be taken for this one's.
     if (m_watchReadPending)
         waitUntil([this] { return !m_watchReadPending; });
-    // Nor the late bytes of a block that did not complete.
-    if (!waitForQuietLine()) {
-        if (!m_cancel)
-            SetSerialLog(QStringLiteral("<<< Line not quiet: %1 not sent >>>").arg(command));
-        setStatus(m_cancel ? LinkStatus::Canceled : LinkStatus::Failed);
+    // Nor bytes that no block asked for: the line is proven in order first.
+    if (!proveLineInOrder() && m_cancel) {
+        setStatus(LinkStatus::Canceled);
         return false;
     }
     if (!Connected()) {
@@ -306,8 +311,8 @@ void uclPvif::setRunDensty(bool on) {
 }
 
 void uclPvif::tmrDenst_Timer() {
-    // A reading would be answered into the late bytes being dropped.
-    if (draining())
+    // A reading would be answered into the bytes dropped until the line is in order.
+    if (!m_lineInOrder || m_proofPending)
         return;
     if (m_status == LinkStatus::Idle || m_status == LinkStatus::Done) {
         setStatus(LinkStatus::ReadPending);

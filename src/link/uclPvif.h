@@ -94,6 +94,9 @@ public:
     bool GetBinDump(const QString &FilePath, qint16 sb, qint16 eb);
     bool GetFastBinDump(const QString &FilePath);
     bool GetBinDump2(qint16 sb, qint16 eb, qint16 recsize = 0);
+    // The last image download failed because bytes came that no block asked for (a byte past
+    // a block's end, or before the line was in order again after the last block).
+    bool DumpUnsound() const { return m_strayBytes > 0; }
     qint16 inRecord(qint32 address, qint16 recsize, bool stopAtEmpty = false);
     clsInstrument *Instrument() const { return m_context.Instrument; }
     // Ignores a null object.
@@ -159,6 +162,10 @@ signals:
     void WatchLost();
     // The watched detector answered a read with its serial number (any, for one not read).
     void WatchedDetectorAnswered();
+    // The read that proves the line in order was answered with another serial number than
+    // the one read from the detector served: another detector is in its place. Disconnected
+    // follows, and the line is polled so that the new one connects as a new detector.
+    void AnotherDetectorAnswered(const QString &servedSerialNo, const QString &answeringSerialNo);
     void IrDAError(qint16 ErrorNumber);
     void StsTransmit();
     void StsIdle();
@@ -207,6 +214,9 @@ private:
     // what its end means.
     void watchDetector();
     void endWatchRead();
+    // The serial-number read of the watch and of the line's proof: its answer goes into the
+    // watch's own instrument.
+    void sendSerialNoRead();
     // ParseReply on the frame just cut from the receive buffer.
     bool parseReply();
     void tmrDenst_Timer();
@@ -219,15 +229,37 @@ private:
     // that start the link's tick count again neither lengthen nor end it. With `honourCancel`
     // Cancel ends it early, and the answer is false then.
     bool waitTicks(qint32 ticks, bool honourCancel = false);
-    // Late bytes of a block that did not complete (late_bytes.cpp): whatever the line
-    // brings is dropped until it has been quiet for one time-out.
-    void startDrain();
-    bool draining() const;
-    void dropLateBytes(qsizetype count);
-    void endDrainWhenQuiet();
-    // Waits until the drain ended; false when Cancel ended the wait first, or the line
-    // kept bringing bytes past the drain's limit (the drain goes on).
-    bool waitForQuietLine();
+    // The line's order (line_proof.cpp). After bytes that no block asked for, or a block
+    // that did not complete, whatever the line brings is dropped until the serial-number
+    // read has been answered.
+    void lineOutOfOrder();
+    // A connect poll was answered: the detector answers in order, so nothing older follows,
+    // and a read of the connection before proves nothing more.
+    void connectedInOrder();
+    // Sends the read whose answer proves the line in order; nothing when one is out.
+    void startLineProof();
+    // Proves the line in order when nothing else talks to the detector.
+    void proveLineWhenIdle();
+    // Waits until the line is in order, proving it first when it is not; false when it is
+    // not (the connection ended) or Cancel ended the wait first (the read stays out).
+    bool proveLineInOrder();
+    // Bytes that answer nothing asked for, taken here: true when they were (dropped, or
+    // searched for the proof's answer). `blockAskedFor`: a block's request is out and they
+    // may be its bytes.
+    bool takenOutOfOrder(const QByteArray &bytes, bool blockAskedFor);
+    void scanProof(const QByteArray &bytes);
+    void proofAnswered(const QByteArray &frame);
+    void finishLineProof(bool inOrder);
+    // The proof's limits: the connection gone, or its answer not come in time.
+    void checkLineProof();
+    // Bytes of a download that no block asked for: it is not sound, and is read again.
+    void strayBytes(qsizetype count);
+    // After the last block: nothing but the proof's answer may come. True when nothing did.
+    bool dumpEndedInOrder();
+    // Infrared: whole blocks while a range is read and no proof is out, else any bytes.
+    void applyInfraredReceiveSize();
+    // The serial number read from the detector the commands serve; none when none was read.
+    std::optional<QString> servedSerialNo() const;
     void wake();
     // Sends `command` framed with Status `pending`; false (Status Failed) at once when no
     // detector is connected. `sent` runs the moment the frame has left, before its
@@ -303,13 +335,22 @@ private:
     qint32 m_blockSize = 512;
     qint32 m_blockCount = 0;
     std::array<float, 5> m_factCal{};
-    bool m_blockFailed = false; // a block of the running download was not read
-    bool m_blockOut = false;    // a block was asked for and its bytes are not all in
-    // Late bytes are being dropped until the line is quiet at m_quietUntil; m_lateBytes count
-    // them, for the serial log.
-    bool m_draining = false;
-    QDeadlineTimer m_quietUntil;
-    qint64 m_lateBytes = 0;
+    bool m_blockFailed = false;  // a block of the running download was not read
+    bool m_blockOut = false;     // a block was asked for and its bytes are not all in
+    bool m_blockReceive = false; // a block range is being read
+    // The line's order: out of order, every byte is dropped (m_droppedBytes count them, for
+    // the serial log) until the proof's read, out while m_proofPending, has been answered
+    // (m_proofBytes: what came since, from the last frame start on) or has given up.
+    bool m_lineInOrder = true;
+    bool m_proofPending = false;
+    QByteArray m_proofBytes;
+    qint64 m_droppedBytes = 0;
+    QDeadlineTimer m_proofGivesUp;
+    // An image download runs; its first block was asked for, and from then on bytes that no
+    // block asked for are counted.
+    bool m_inDownload = false;
+    bool m_countStrays = false;
+    qint64 m_strayBytes = 0;
     // The block range being read: its blocks follow one another from the receive events.
     struct BlockRange {
         qint16 block = 0; // the one asked for

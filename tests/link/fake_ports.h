@@ -64,6 +64,7 @@ public:
     bool isAvailable = false;
     int error = 0;
     int size = 0;
+    QByteArray pending; // arrived, not yet delivered
     QString path;
     QList<qint64> storedAt;
 
@@ -72,6 +73,7 @@ public:
     void poll() override {}
     int receiveSize() const override { return size; }
     void setReceiveSize(int bytes) override { size = bytes; }
+    QByteArray takePending() override { return std::exchange(pending, QByteArray()); }
     QString imagePath() const override { return path; }
     void setImagePath(const QString &value) override { path = value; }
     bool storeBlock(qint64 offset) override {

@@ -24,7 +24,9 @@ protected:
 
     // Answers each block request with `parts` of the block, each its own receive event.
     void answerBlocksIn(const QList<int> &parts, char fill = 'b') {
-        serial->onWrite = [this, parts, fill](const QByteArray &) {
+        serial->onWrite = [this, parts, fill](const QByteArray &frame) {
+            if (answersSerialRead(frame))
+                return;
             for (int size : parts)
                 serial->reply(QByteArray(size, fill));
         };
@@ -39,20 +41,23 @@ TEST_F(FlashDownload, BlockInPartsLandsInItsPlace) {
     EXPECT_EQ(bytes.count(char(0xFF)), kImage - 512);
 }
 
-TEST_F(FlashDownload, BytesBeyondABlockAreNotWrittenPastIt) {
+// Bytes past a block's end answer nothing that was asked: the dump is not sound, the image
+// stays as it was, and the download asks to be read again.
+TEST_F(FlashDownload, BytesBeyondABlockFailTheDump) {
     answerBlocksIn({300, 300});
-    ASSERT_TRUE(link.GetBinDump(image, 10, 10));
-    const QByteArray bytes = readFile(image);
-    EXPECT_EQ(bytes.mid(10 * 512, 512), QByteArray(512, 'b'));
-    EXPECT_EQ(bytes.at(11 * 512), char(0xFF));
+    EXPECT_FALSE(link.GetBinDump(image, 10, 10));
+    EXPECT_TRUE(link.DumpUnsound());
+    EXPECT_TRUE(link.BinaryRetry());
+    EXPECT_EQ(readFile(image), QByteArray(kImage, char(0xFF)));
 }
 
 TEST_F(FlashDownload, ImageThatCannotBeWrittenFailsTheBlock) {
-    serial->onWrite = [this](const QByteArray &) {
+    serial->onWrite = [this](const QByteArray &frame) {
         // The file the blocks go to is now a folder.
         QFile::remove(link.BinDumpPath());
         QDir().mkdir(link.BinDumpPath());
-        serial->reply(QByteArray(512, 'b'));
+        if (!answersSerialRead(frame))
+            serial->reply(QByteArray(512, 'b'));
     };
     EXPECT_FALSE(link.GetBinDump(image, 3, 3));
     EXPECT_EQ(link.Status(), LinkStatus::Idle);
@@ -74,7 +79,9 @@ TEST_F(FlashDownload, AnUnfinishedDownloadKeepsTheLastImage) {
         const QByteArray last(kImage, 'x');
         writeFile(image, last);
         int requests = 0;
-        serial->onWrite = [&](const QByteArray &) {
+        serial->onWrite = [&](const QByteArray &frame) {
+            if (answersSerialRead(frame))
+                return;
             if (++requests < 3) {
                 serial->reply(QByteArray(512, 'b'));
             } else if (c.cancel) {
@@ -101,6 +108,8 @@ TEST_F(FlashDownload, AnUnfinishedDownloadKeepsTheLastImage) {
 TEST_F(FlashDownload, TheNextRequestLeavesBeforeTheBlockIsLogged) {
     QStringList events;
     serial->onWrite = [this, &events](const QByteArray &frame) {
+        if (answersSerialRead(frame))
+            return;
         events << QStringLiteral("request ") + QString::fromLatin1(frame.mid(10, 4)) +
                       (serial->atOnce ? QStringLiteral(", taken at once") : QString());
         serial->reply(QByteArray(512, 'b'));
@@ -131,6 +140,8 @@ TEST_F(FlashDownload, TheNextRequestLeavesFromTheEventThatCompletedTheBlock) {
     bool inReceive = false;
     QStringList requests;
     serial->onWrite = [&](const QByteArray &frame) {
+        if (answersSerialRead(frame))
+            return;
         requests << QString::fromLatin1(frame.mid(10, 4)) +
                         (inReceive ? QStringLiteral(" in the event") : QString());
         QMetaObject::invokeMethod(
@@ -157,6 +168,8 @@ TEST_F(FlashDownload, ACancelOnABlocksProgressMessageFailsTheDump) {
         writeFile(image, last);
         QStringList requests;
         serial->onWrite = [this, &requests](const QByteArray &frame) {
+            if (answersSerialRead(frame))
+                return;
             requests << QString::fromLatin1(frame.mid(10, 4));
             serial->reply(QByteArray(512, 'b'));
         };
@@ -192,6 +205,8 @@ TEST_F(FlashDownload, WholeRangeStartsFromAFreshImage) {
 TEST_F(FlashDownload, FastDumpRemembersABlockThatFailed) {
     QStringList requests;
     serial->onWrite = [this, &requests](const QByteArray &frame) {
+        if (answersSerialRead(frame))
+            return;
         requests << QString::fromLatin1(frame.mid(10, 4));
         if (frame.contains("EP,R,0040")) // block 64: a line error while it comes in
             QMetaObject::invokeMethod(
@@ -211,6 +226,8 @@ TEST_F(FlashDownload, FastDumpRemembersABlockThatFailed) {
 TEST_F(FlashDownload, CancelInAFirstHalfEndsTheFastDump) {
     QStringList requests;
     serial->onWrite = [this, &requests](const QByteArray &frame) {
+        if (answersSerialRead(frame))
+            return;
         requests << QString::fromLatin1(frame.mid(10, 4));
         if (requests.size() == 3)
             link.setCancel(true);

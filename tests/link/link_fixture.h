@@ -49,6 +49,21 @@ protected:
     }
 
     QString serialLog() const { return QString::fromUtf8(readFile(SerialLogPath(dir.path()))); }
+
+    // The command text of a frame sent ("EP,R,000A", "IN,R,").
+    static QString commandOf(const QByteArray &frame) {
+        return QString::fromLatin1(frame.mid(5, frame.indexOf(Ctrl::ETX) - 5));
+    }
+
+    // A serial-number read is answered as the detector answers it, from the event loop;
+    // false for any other frame. A download ends with one: nothing may come before its answer.
+    bool answersSerialRead(const QByteArray &frame,
+                           const QString &serialNo = QStringLiteral("6200A1234567")) {
+        if (CommandCode(frame) != "IN,R")
+            return false;
+        serial->reply(MakeFrame(QStringLiteral("IN,R,") + serialNo));
+        return true;
+    }
 };
 
 } // namespace tq::test

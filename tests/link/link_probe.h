@@ -26,8 +26,10 @@ public:
         link.m_timer.setInterval(100);
         link.m_tickMs = 100;
     }
-    // Late bytes of a block are being dropped.
-    static bool draining(const uclPvif &link) { return link.draining(); }
+    // The line is in order: no byte is being dropped, and no read proving it is out.
+    static bool lineInOrder(const uclPvif &link) {
+        return link.m_lineInOrder && !link.m_proofPending;
+    }
     static LinkStateCode linkState(const uclPvif &link) { return link.m_context.LinkState; }
     // Polled on after "No Response", quietly.
     static bool pollingQuietly(const uclPvif &link) {

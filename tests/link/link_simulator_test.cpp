@@ -394,9 +394,7 @@ TEST_P(LinkAgainstSimulator, FastDumpReadsEveryHalfOfAnEventAreaThatHoldsRecords
 }
 
 // The blocks read hold the detector's bytes, however they are handed over; a fresh image
-// holds erased bytes beyond them, whatever file was there before. A block's bytes past its
-// end are never written; the too-long block is the range's last, as extra bytes that reach
-// the port only after the next request has left cannot be told from that block's reply.
+// holds erased bytes beyond them, whatever file was there before.
 TEST_P(LinkAgainstSimulator, DumpEqualsTheImage) {
     struct Case {
         const char *name;
@@ -405,7 +403,7 @@ TEST_P(LinkAgainstSimulator, DumpEqualsTheImage) {
         QByteArray before; // the image file before the dump; none when empty
     };
     const Case cases[] = {
-        {"every block, the last too long", {"--long-block", "1023"}, 1023, "an older image"},
+        {"every block", {}, 1023, "an older image"},
         // As a USB converter passes them on at the line rate.
         {"64-byte pieces", {"--baud", "921600", "--chunk", "64"}, 127, {}},
     };
@@ -519,29 +517,114 @@ TEST_P(LinkAgainstSimulator, AMissingOrShortBlockEndsTheDumpForAnotherTry) {
 }
 
 // A block answered after its time-out, the download started again at once as the window
-// does: the late block is drained, never read as the new attempt's first block, and the
-// image is the detector's, whole or in paced pieces.
+// does: the serial-number read proves the line in order first, the late block is dropped,
+// never read as the new attempt's first block, and the image is the detector's, whole or in
+// paced pieces. A block later than the read's time has ends the connection: that download
+// fails with the image untouched, and the next connection's gives the detector's image.
 TEST_P(LinkAgainstSimulator, ABlockAnsweredLateIsNeverReadAsAnother) {
     const QByteArray original = randomImage();
     const QString source = path(QStringLiteral("source.bin"));
     writeFile(source, original);
     const QString image = path(QStringLiteral("TQ6200.DAT"));
-    for (const QStringList &pace : {QStringList{}, QStringList{"--baud", "9600"}}) {
-        SCOPED_TRACE(pace.join(' ').toStdString());
-        // Half a second past the one-second time-out; paced, its bytes take half a second.
+    const QByteArray before(original.size(), 'x');
+    struct Case {
+        const char *late;  // the block's lateness, past a one-second time-out
+        QStringList pace;  // paced, its bytes take half a second
+        bool inProofsTime; // within the three time-outs (Retry 2) the read has
+    };
+    const Case cases[] = {
+        {"EP,R,000B=1500", {}, true},
+        {"EP,R,000B=1500", {"--baud", "9600"}, true},
+        {"EP,R,000B=2600", {}, true},
+        {"EP,R,000B=6000", {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.late + QLatin1Char(' ') + c.pace.join(' ')).toStdString());
+        writeFile(image, before);
         ASSERT_NO_FATAL_FAILURE(
-            connectTo(QStringList{"--image", source, "--late", "EP,R,000B=1500"} + pace, 1, 1));
+            connectTo(QStringList{"--image", source, "--late", c.late} + c.pace, 1, 2));
         EXPECT_FALSE(link->GetBinDump(image, 10, 12));
         ASSERT_TRUE(link->BinaryRetry());
-        ASSERT_TRUE(link->GetBinDump(image, 10, 12)) << serialLogTail();
+        const bool retried = link->GetBinDump(image, 10, 12);
+        EXPECT_EQ(retried, c.inProofsTime) << serialLogTail();
+        if (!retried) {
+            EXPECT_TRUE(readFile(image) == before);
+            EXPECT_FALSE(link->Connected());
+            EXPECT_THAT(serialLog().toStdString(),
+                        HasSubstr("<<< No answer proved the line in order"));
+            // The late block and the read's answer come, then the polls' answers.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return link->Connected(); }, kLinkWaitMs));
+            ASSERT_TRUE(link->GetBinDump(image, 10, 12)) << serialLogTail();
+        }
         EXPECT_EQ(firstDifference(readFile(image).mid(10 * 512, 3 * 512),
                                   original.mid(10 * 512, 3 * 512)),
                   -1)
             << serialLogTail();
-        EXPECT_THAT(serialLog().toStdString(), HasSubstr("<<< Late block bytes dropped: 512 >>>"));
+        // Later than that, the polls of the new connection take them, as any late reply.
+        if (c.inProofsTime) {
+            EXPECT_THAT(serialLog().toStdString(),
+                        HasSubstr("<<< Bytes dropped before the line was in order: 512 >>>"));
+        }
         link.reset();
         sim->finish();
-        EXPECT_EQ(requestedBlocks(), QList<int>({10, 11, 10, 11, 12}));
+        const QStringList commands = sim->commands();
+        const qsizetype proof = commands.indexOf(QStringLiteral("IN,R,"));
+        EXPECT_EQ(commands.mid(proof - 2, 3).join(' ').toStdString(), "EP,R,000A EP,R,000B IN,R,");
+        EXPECT_EQ(commands.count(QStringLiteral("IN,R,")), 2)
+            << "the read is sent once for the proof and once at the end of the sound dump";
+        sim.reset();
+        QFile::remove(SerialLogPath(dir.path()));
+    }
+}
+
+// Bytes that no block asked for make the dump unsound: a byte past a block's 512 (in the same
+// receive event or, paced in 64-byte pieces, after the next request left), a stray byte before
+// a block's answer. It fails with the image untouched and asks to be read again; read again
+// after the line is proven in order, it is the detector's image, or it fails again, untouched,
+// when the fault comes every time.
+TEST_P(LinkAgainstSimulator, BytesNoBlockAskedForFailTheDump) {
+    const QByteArray original = randomImage();
+    const QString source = path(QStringLiteral("source.bin"));
+    writeFile(source, original);
+    const QString image = path(QStringLiteral("TQ6200.DAT"));
+    const QByteArray before(original.size(), 'x');
+    struct Case {
+        const char *name;
+        QStringList options;
+        bool everyTime; // the fault comes again when the block is asked again
+    };
+    const Case cases[] = {
+        {"16 bytes past a block", {"--long-block", "0x0B"}, true},
+        {"16 bytes past a block in 64-byte pieces at 9600 baud",
+         {"--long-block", "0x0B", "--baud", "9600", "--chunk", "64"},
+         true},
+        {"a stray byte before a block's answer", {"--stray-before", "0x0B"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(image, before);
+        ASSERT_NO_FATAL_FAILURE(
+            connectTo(QStringList{"--image", source} + c.options, kBusyMachineTimeoutS));
+        EXPECT_FALSE(link->GetBinDump(image, 8, 14));
+        EXPECT_TRUE(link->DumpUnsound());
+        ASSERT_TRUE(link->BinaryRetry());
+        EXPECT_TRUE(readFile(image) == before);
+        link->setCancel(false);
+        if (c.everyTime) {
+            EXPECT_FALSE(link->GetBinDump(image, 8, 14));
+            EXPECT_TRUE(link->DumpUnsound());
+            EXPECT_TRUE(readFile(image) == before);
+        } else {
+            ASSERT_TRUE(link->GetBinDump(image, 8, 14)) << serialLogTail();
+            EXPECT_FALSE(link->DumpUnsound());
+            EXPECT_EQ(firstDifference(readFile(image).mid(8 * 512, 7 * 512),
+                                      original.mid(8 * 512, 7 * 512)),
+                      -1)
+                << serialLogTail();
+        }
+        EXPECT_TRUE(link->Connected());
+        EXPECT_THAT(serialLog().toStdString(), HasSubstr("<<< Bytes that no block asked for: "));
+        link.reset();
         sim.reset();
         QFile::remove(SerialLogPath(dir.path()));
     }

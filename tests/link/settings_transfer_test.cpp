@@ -8,10 +8,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-QString commandOf(const QByteArray &frame) {
-    return QString::fromLatin1(frame.mid(5, frame.indexOf(Ctrl::ETX) - 5));
-}
-
 // A detector that echoes every write as it was sent (what a detector that keeps the value
 // does) unless `echo` says otherwise, acknowledges the commit and answers reads from `reads`.
 class SettingsTransfer : public LinkFixture {

@@ -472,6 +472,36 @@ class FaultsTest(unittest.TestCase):
             self.assertTrue(sim.state()["stuck"])
             self.assertEqual(sim.state()["blocks_sent"], 0)
 
+    def test_a_stray_byte_comes_before_the_first_answer_to_a_block(self):
+        image = bytes(range(256)) * (IMAGE_SIZE // 256)
+        with Sim("--stray-before", "0x180", image=image) as sim:
+            sim.send(b"EP,R,0180")
+            self.assertEqual(sim.read(timeout=QUIET), b"\x5a" + image[0x180 * 512:0x181 * 512])
+            sim.send(b"EP,R,0180")  # asked again: the block alone
+            self.assertEqual(sim.read(timeout=QUIET), image[0x180 * 512:0x181 * 512])
+            sim.send(b"EP,R,0181")
+            self.assertEqual(sim.read(timeout=QUIET), image[0x181 * 512:0x182 * 512])
+            self.assertIn("-- stray byte before block 0180", sim.log_text())
+
+    def test_noise_comes_every_so_often_idle_and_inside_an_answer(self):
+        # An erased image: a noise byte (0x00) is told from the block's bytes.
+        with Sim("--noise", "40", "--baud", "9600") as sim:
+            idle = sim.read(timeout=0.5)
+            self.assertGreaterEqual(len(idle), 5)
+            self.assertEqual(idle, bytes(len(idle)))
+            sim.send(b"EP,R,0000")  # 533 ms on the wire: about 13 noise bytes with it
+            got = sim.read(timeout=1.0)
+            block = got[got.index(b"\xff"):got.rindex(b"\xff") + 1]
+            self.assertEqual(block.replace(b"\x00", b""), b"\xff" * 512)
+            self.assertGreaterEqual(block.count(b"\x00"), 5)
+            self.assertIn("-- noise byte", sim.log_text())
+
+    def test_noise_must_not_be_negative(self):
+        proc = subprocess.run([sys.executable, SIM, "--noise", "-5"], capture_output=True,
+                              text=True, timeout=10)
+        self.assertEqual(proc.returncode, 2)
+        self.assertIn("--noise", proc.stderr)
+
     def test_chunk_splits_replies(self):
         with Sim("--chunk", "100") as sim:
             sim.send(b"EP,R,0000")

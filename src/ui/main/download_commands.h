@@ -159,6 +159,9 @@ public:
     void uclPV7130_WatchLost();
     // The detector still on answered the watch with its own serial number: told once.
     void uclPV7130_WatchedDetectorAnswered();
+    // Another detector answered in place of the one served: told; the connection ends.
+    void uclPV7130_AnotherDetectorAnswered(const QString &servedSerialNo,
+                                           const QString &answeringSerialNo);
     void uclPV7130_ConnectRetry(qint16 retryCount);
     // InstMessage and InterMessage: the link's text into the log.
     void uclPV7130_Message(const QString &messageString);

@@ -28,6 +28,8 @@ void DownloadCommands::connectLinkEvents() {
     connect(link, &uclPvif::WatchLost, this, &DownloadCommands::uclPV7130_WatchLost);
     connect(link, &uclPvif::WatchedDetectorAnswered, this,
             &DownloadCommands::uclPV7130_WatchedDetectorAnswered);
+    connect(link, &uclPvif::AnotherDetectorAnswered, this,
+            &DownloadCommands::uclPV7130_AnotherDetectorAnswered);
     connect(link, &uclPvif::ConnectRetry, this, &DownloadCommands::uclPV7130_ConnectRetry);
     for (auto signal : {&uclPvif::InstMessage, &uclPvif::InterMessage})
         connect(link, signal, this, &DownloadCommands::uclPV7130_Message);
@@ -82,6 +84,15 @@ void DownloadCommands::uclPV7130_WatchedDetectorAnswered() {
     addLine(LoadMessage(*std::exchange(m_stillOnUntold, std::nullopt)), kLogRed);
     m_offer = Offer::PowerOffOnly;
     showStatus();
+}
+
+// What ran for the detector served stops with its connection; the one in its place connects
+// anew and is served as the new detector it is.
+void DownloadCommands::uclPV7130_AnotherDetectorAnswered(const QString &servedSerialNo,
+                                                         const QString &answeringSerialNo) {
+    const QString told = LoadMessage(30380, {servedSerialNo, answeringSerialNo});
+    addLine(told, kLogRed);
+    m_link.AddLog(told);
 }
 
 // Work that holds the window keeps it: the automatic mode waits until it has ended (Tick

@@ -136,9 +136,12 @@ bool DownloadCommands::DownloadLogData() {
             addLine(LoadMessage(5466), kLogRed);
             if (!failure.isEmpty())
                 addLine(failure, kLogRed);
+            if (link.DumpUnsound())
+                addLine(LoadMessage(30381), kLogRed);
             break;
         }
-        // A block timed out: the whole download once more.
+        // A block timed out, or bytes came that no block asked for: the whole download once
+        // more, once the line is in order.
         m_hooks.showProgressStatus(kOneMoreTime);
     }
     m_hooks.closeProgress();
