@@ -299,8 +299,11 @@ DownloadCommands::State DownloadCommands::powerOff(bool &asked) {
         afterPowerOff();
         showSwitchedOff();
     } else if (m_connectionEndedDuringRun) {
-        // It left the line meanwhile (its converter pulled out): nothing was refused.
+        // It left the line meanwhile (its converter pulled out), or no read proved the line in
+        // order before the command could leave: nothing was refused.
         addLine(LoadMessage(5408), kLogRed);
+        if (!m_link.PowerOffSent())
+            addLine(LoadMessage(30377), kLogRed);
     } else {
         powerOffRefused();
     }

@@ -129,8 +129,9 @@ bool DownloadCommands::DownloadLogData() {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         downloaded = DownloadImage(link, DumpFile(), failure);
         // A stop by the user, or by a termination signal, ends the download without a
-        // message of its own.
-        if (downloaded || m_hooks.windowClosing() || (link.Cancel() && !link.BinaryRetry()))
+        // message of its own; a Cancel pressed as a block timed out is not read again either.
+        if (downloaded || m_hooks.windowClosing() || m_hooks.progressCanceled() ||
+            (link.Cancel() && !link.BinaryRetry()))
             break;
         if (!link.BinaryRetry() || attempt == 2) {
             addLine(LoadMessage(5466), kLogRed);

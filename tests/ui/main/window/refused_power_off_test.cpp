@@ -93,15 +93,26 @@ TEST_F(RefusedPowerOffTest, ByCommandTheFirstCommandsComeBack) {
     EXPECT_EQ(downloadCommands(), kAllCommands);
 }
 
-// A detector stuck sending the flash block it was asked for keeps the line busy: the
-// power-off never leaves, and is told as not sent, never as refused.
+// A detector stuck sending the flash block it was asked for never answers again: the
+// power-off pressed after the download was canceled finds the line out of order, no read
+// proves it in order, and the power-off never leaves. It is told as not sent, never as
+// refused.
 TEST_F(RefusedPowerOffTest, ByCommandAPowerOffThatNeverLeftIsToldAsNotSent) {
     Setup setup{{QStringLiteral("--endless-block"), QStringLiteral("0")}};
     // A short time-out, so that the busy line is given up on sooner.
     setup.settings = "Timeout\t1\r\n";
     connect(setup);
+    const CompleteDownloadStep &loggerStep = CompleteDownloadSteps().back();
+    ASSERT_FALSE(loggerStep.instrumentStep);
+    loggerStep.atFirstSign(window->uclPV7130(), [this] {
+        if (frmUpload *form = window->Upload().Form(); form && !form->Canceled())
+            form->cmdUpload()->click();
+    });
     press(DownCommand::CompleteDownload);
-    EXPECT_TRUE(screenHas(5466, kLogRed));
+    ASSERT_TRUE(window->Upload().Canceled());
+    // Canceled, the download is not read again, nor said to have failed.
+    EXPECT_EQ(serialLog().count(LoadMessage(5569).section(QLatin1Char('('), 0, 0)), 1);
+    EXPECT_FALSE(screenHasText(5466));
     press(DownCommand::PowerOff);
     EXPECT_TRUE(screenHas(5408, kLogRed));
     EXPECT_TRUE(screenHas(30377, kLogRed));
