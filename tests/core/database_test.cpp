@@ -48,6 +48,21 @@ protected:
     }
 
     const QString dbPath = path(QStringLiteral("TQ6200.mdb"));
+
+    // Runs `check` on a new database in each encoding SQLite keeps texts in, its table t made
+    // by `createTable`.
+    void inEveryEncoding(const QString &createTable,
+                         const std::function<void(Database &, const QByteArray &)> &check) {
+        for (const QByteArray encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+            SCOPED_TRACE(encoding.toStdString());
+            const QString file = path(QString::fromLatin1(encoding) + QStringLiteral(".db"));
+            test::writeFile(file, {});
+            Database db(file);
+            db.execute(QStringLiteral("PRAGMA encoding='%1'").arg(QString::fromLatin1(encoding)));
+            db.execute(createTable);
+            check(db, encoding);
+        }
+    }
 };
 
 TEST(SingleToDouble, RoundsToSevenSignificantDigits) {
@@ -464,32 +479,29 @@ TEST_F(DatabaseTest, AStoredTextBindsAsItsBytesInEveryEncoding) {
                             "Cast(X'00D8' As Text)",
                             "Cast(X'D800' As Text)",
                             "Cast(X'3D' As Text)"};
-    for (const char *encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
-        SCOPED_TRACE(encoding);
-        const QString file = path(QStringLiteral("%1.db").arg(QLatin1String(encoding)));
-        test::writeFile(file, {});
-        Database db(file);
-        db.execute(QStringLiteral("PRAGMA encoding='%1'").arg(QLatin1String(encoding)));
-        db.execute(QStringLiteral("Create Table t (k INTEGER PRIMARY KEY, a TEXT COLLATE NOCASE)"));
-        for (const QString &text : texts)
-            db.execute(QStringLiteral("Insert Into t (a) Values (%1)").arg(text));
-        // A UTF-16 database keeps no odd byte: such texts are stored alike.
-        std::multimap<QByteArray, qint64> stored;
-        for (const DbRow &row : db.query(QStringLiteral("Select k, Cast(a As Blob) As b From t")))
-            stored.emplace(row.value(QStringLiteral("b")).toByteArray(),
-                           row.integer(QStringLiteral("k")));
-        for (const auto &[bytes, key] : stored) {
-            std::set<qint64> expected;
-            for (auto [at, end] = stored.equal_range(bytes); at != end; ++at)
-                expected.insert(at->second);
-            std::set<qint64> found;
-            for (const DbRow &row : db.query(
-                     QStringLiteral("Select k From t Where a Collate Binary = ?"),
-                     {QVariant::fromValue(StoredText{bytes.isNull() ? QByteArray("") : bytes})}))
-                found.insert(row.integer(QStringLiteral("k")));
-            EXPECT_EQ(found, expected) << bytes.toHex().toStdString();
-        }
-    }
+    inEveryEncoding(QStringLiteral("Create Table t (k INTEGER PRIMARY KEY, a TEXT COLLATE NOCASE)"),
+                    [&](Database &db, const QByteArray &) {
+                        for (const QString &text : texts)
+                            db.execute(QStringLiteral("Insert Into t (a) Values (%1)").arg(text));
+                        // A UTF-16 database keeps no odd byte: such texts are stored alike.
+                        std::multimap<QByteArray, qint64> stored;
+                        for (const DbRow &row :
+                             db.query(QStringLiteral("Select k, Cast(a As Blob) As b From t")))
+                            stored.emplace(row.value(QStringLiteral("b")).toByteArray(),
+                                           row.integer(QStringLiteral("k")));
+                        for (const auto &[bytes, key] : stored) {
+                            std::set<qint64> expected;
+                            for (auto [at, end] = stored.equal_range(bytes); at != end; ++at)
+                                expected.insert(at->second);
+                            std::set<qint64> found;
+                            for (const DbRow &row : db.query(
+                                     QStringLiteral("Select k From t Where a Collate Binary = ?"),
+                                     {QVariant::fromValue(
+                                         StoredText{bytes.isNull() ? QByteArray("") : bytes})}))
+                                found.insert(row.integer(QStringLiteral("k")));
+                            EXPECT_EQ(found, expected) << bytes.toHex().toStdString();
+                        }
+                    });
 }
 
 // A text bound keeps every character in a database of every encoding, a first U+FEFF or
@@ -499,38 +511,34 @@ TEST_F(DatabaseTest, ATextBindsWithItsFirstCharacterInEveryEncoding) {
     const QStringList texts{QStringLiteral("A1"), QStringLiteral("\uFEFFA1"),
                             QStringLiteral("\uFFFEA1"), QStringLiteral("\uFEFF"),
                             QStringLiteral("\u4100\u3100")};
-    for (const char *encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
-        SCOPED_TRACE(encoding);
-        const QString file = path(QStringLiteral("%1.db").arg(QLatin1String(encoding)));
-        test::writeFile(file, {});
-        Database db(file);
-        db.execute(QStringLiteral("PRAGMA encoding='%1'").arg(QLatin1String(encoding)));
-        db.execute(QStringLiteral("Create Table t (k INTEGER PRIMARY KEY, a TEXT)"));
-        for (const QString &text : texts)
-            db.execute(QStringLiteral("Insert Into t (a) Values (?)"), {text});
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            SCOPED_TRACE(i);
-            QByteArray expected = texts[i].toUtf8();
-            if (QByteArray(encoding) != "UTF-8") {
-                expected.clear();
-                for (const QChar unit : texts[i]) {
-                    const char high = char(unit.unicode() >> 8);
-                    const char low = char(unit.unicode() & 0xFF);
-                    const bool bigEndian = QByteArray(encoding) == "UTF-16be";
-                    expected.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    inEveryEncoding(
+        QStringLiteral("Create Table t (k INTEGER PRIMARY KEY, a TEXT)"),
+        [&](Database &db, const QByteArray &encoding) {
+            for (const QString &text : texts)
+                db.execute(QStringLiteral("Insert Into t (a) Values (?)"), {text});
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                SCOPED_TRACE(i);
+                QByteArray expected = texts[i].toUtf8();
+                if (encoding != "UTF-8") {
+                    expected.clear();
+                    for (const QChar unit : texts[i]) {
+                        const char high = char(unit.unicode() >> 8);
+                        const char low = char(unit.unicode() & 0xFF);
+                        const bool bigEndian = encoding == "UTF-16be";
+                        expected.append(bigEndian ? high : low).append(bigEndian ? low : high);
+                    }
                 }
+                EXPECT_EQ(
+                    db.scalar(QStringLiteral("Select Cast(a As Blob) From t Where k = ?"), {i + 1})
+                        .toByteArray()
+                        .toHex(),
+                    expected.toHex());
+                EXPECT_EQ(db.scalar(QStringLiteral("Select group_concat(k) From t Where a = ?"),
+                                    {texts[i]})
+                              .toString(),
+                          QString::number(i + 1));
             }
-            EXPECT_EQ(
-                db.scalar(QStringLiteral("Select Cast(a As Blob) From t Where k = ?"), {i + 1})
-                    .toByteArray()
-                    .toHex(),
-                expected.toHex());
-            EXPECT_EQ(
-                db.scalar(QStringLiteral("Select group_concat(k) From t Where a = ?"), {texts[i]})
-                    .toString(),
-                QString::number(i + 1));
-        }
-    }
+        });
 }
 
 TEST_F(DatabaseTest, RowsAreReadByNameWithoutRegardToCase) {

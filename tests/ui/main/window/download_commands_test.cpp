@@ -82,34 +82,11 @@ TEST_F(DownloadCommandsTest, CompleteDownloadStoresEveryFamily) {
     EXPECT_EQ(window->Upload().Form(), nullptr);
 }
 
-struct CancelCase {
-    const char *name;
-    // Presses Cancel in the progress window at the first sign of the step.
-    std::function<void(uclPvif &, const std::function<void()> &)> hook;
-    bool instrumentStep;
-};
-
 TEST_F(DownloadCommandsTest, CancelInTheProgressWindowEndsTheCompleteDownload) {
-    const CancelCase cases[] = {
-        {"during the instrument step",
-         [](uclPvif &link, const std::function<void()> &cancel) {
-             QObject::connect(&link, &uclPvif::StsTransmit, cancel);
-         },
-         true},
-        {"during the logger step",
-         [](uclPvif &link, const std::function<void()> &cancel) {
-             QObject::connect(&link, &uclPvif::DumpMessage, [cancel](const QString &text) {
-                 // The download clears the link's Cancel as it starts: a block is under way.
-                 if (text.startsWith(QLatin1String("Get FLASH Image ")))
-                     cancel();
-             });
-         },
-         false},
-    };
-    for (const CancelCase &c : cases) {
+    for (const test::CompleteDownloadStep &c : test::CompleteDownloadSteps()) {
         SCOPED_TRACE(c.name);
         connect();
-        c.hook(window->uclPV7130(), [this] {
+        c.atFirstSign(window->uclPV7130(), [this] {
             if (frmUpload *form = window->Upload().Form(); form && !form->Canceled())
                 form->cmdUpload()->click();
         });

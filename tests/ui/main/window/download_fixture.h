@@ -55,6 +55,34 @@ struct DownloadSetup {
     bool linesSetByTest = false;
 };
 
+// A step of the complete download and how a test acts at its first sign: the instrument step
+// at the first exchange's progress, the logger step once a flash block is under way.
+struct CompleteDownloadStep {
+    const char *name;
+    std::function<void(uclPvif &, const std::function<void()> &)> atFirstSign;
+    bool instrumentStep;
+};
+
+inline const std::vector<CompleteDownloadStep> &CompleteDownloadSteps() {
+    static const std::vector<CompleteDownloadStep> steps = {
+        {"during the instrument step",
+         [](uclPvif &link, const std::function<void()> &act) {
+             QObject::connect(&link, &uclPvif::StsTransmit, act);
+         },
+         true},
+        {"during the logger step",
+         [](uclPvif &link, const std::function<void()> &act) {
+             QObject::connect(&link, &uclPvif::DumpMessage, [act](const QString &text) {
+                 // The download clears the link's Cancel as it starts: a block is under way.
+                 if (text.startsWith(QLatin1String("Get FLASH Image ")))
+                     act();
+             });
+         },
+         false},
+    };
+    return steps;
+}
+
 // The main window connected to the detector simulator on a pseudo-terminal.
 class DownloadWindowTest : public MainWindowTest {
 protected:

@@ -11,40 +11,17 @@ namespace {
 using test::DownloadWindowTest;
 using test::kFirstCommands;
 
-struct CloseCase {
-    const char *name;
-    // Closes the progress window at the first sign of the step.
-    std::function<void(uclPvif &, const std::function<void()> &)> hook;
-    bool instrumentStep;
-};
-
 class ProgressCloseTest : public DownloadWindowTest {};
 
 // Closed twice, the window cancels once, as its Cancel button does: "= User Cancel =" in the
 // serial log, "Now Cancel Processing" and the button disabled in a window that stays shown
 // until the download closes it; the download ends as canceled and stores nothing.
 TEST_F(ProgressCloseTest, ClosingTheWindowCancelsTheCompleteDownload) {
-    const CloseCase cases[] = {
-        {"during the instrument step",
-         [](uclPvif &link, const std::function<void()> &close) {
-             QObject::connect(&link, &uclPvif::StsTransmit, close);
-         },
-         true},
-        {"during the logger step",
-         [](uclPvif &link, const std::function<void()> &close) {
-             QObject::connect(&link, &uclPvif::DumpMessage, [close](const QString &text) {
-                 // The download clears the link's Cancel as it starts: a block is under way.
-                 if (text.startsWith(QLatin1String("Get FLASH Image ")))
-                     close();
-             });
-         },
-         false},
-    };
-    for (const CloseCase &c : cases) {
+    for (const test::CompleteDownloadStep &c : test::CompleteDownloadSteps()) {
         SCOPED_TRACE(c.name);
         connect();
         bool closed = false;
-        c.hook(window->uclPV7130(), [this, &closed] {
+        c.atFirstSign(window->uclPV7130(), [this, &closed] {
             frmUpload *form = window->Upload().Form();
             if (!form || std::exchange(closed, true))
                 return;
