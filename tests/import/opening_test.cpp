@@ -204,7 +204,7 @@ const DamageCase kDamage[] = {
     {"NinetyNineBytesBesideItsLog", shortBesideItsLog(99), 30017},
     // A row changed: the log holds a few pages, not those of the file's second half.
     {"InWalModeCutInAPageItsLogLacks",
-     besideItsLiveLog(QStringLiteral("Update Log_head Set Names = Names Where SeqNo = 1;"),
+     besideItsLiveLog(QStringLiteral("Update Log_head Set Names = Names || 'x' Where SeqNo = 1;"),
                       [](qint64 size) { return size / 2; }),
      30017},
     // Vacuumed: the log holds every page, the file's last one too.

@@ -91,18 +91,10 @@ TEST_F(DownloadCommandsTest, CancelInTheProgressWindowEndsTheCompleteDownload) {
                 form->cmdUpload()->click();
         });
         press(DownCommand::CompleteDownload);
-        EXPECT_TRUE(window->Upload().Canceled());
         EXPECT_EQ(serialLogCount(5554), 1);
         EXPECT_EQ(serialLogCount(5555), 1);
-        EXPECT_EQ(storedTypes(), std::string());
         EXPECT_FALSE(screenHasText(5466));
-        EXPECT_EQ(screenHas(5462, kLogRed), c.instrumentStep);
-        EXPECT_EQ(downloadCommands(), kFirstCommands);
-        EXPECT_EQ(window->Upload().Form(), nullptr);
-        window.reset();
-        sim->finish();
-        EXPECT_EQ(sim->state().value(QStringLiteral("blocks_sent")).toInt() == 0, c.instrumentStep);
-        sim.reset();
+        expectCanceledAt(c);
     }
 }
 

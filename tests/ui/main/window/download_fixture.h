@@ -159,6 +159,23 @@ protected:
 
     void press(DownCommand command) { window->downloadPage().cmdDown[command]->click(); }
 
+    // After a complete download canceled at `step`: canceled with nothing stored, the
+    // instrument step's failure told only when canceled in it, the first commands offered
+    // again, the progress window gone; the detector sent no flash block when the instrument
+    // step was canceled. Ends the window and the simulator.
+    void expectCanceledAt(const CompleteDownloadStep &step) {
+        EXPECT_TRUE(window->Upload().Canceled());
+        EXPECT_EQ(storedTypes(), std::string());
+        EXPECT_EQ(screenHas(5462, kLogRed), step.instrumentStep);
+        EXPECT_EQ(downloadCommands(), kFirstCommands);
+        EXPECT_EQ(window->Upload().Form(), nullptr);
+        window.reset();
+        sim->finish();
+        EXPECT_EQ(sim->state().value(QStringLiteral("blocks_sent")).toInt() == 0,
+                  step.instrumentStep);
+        sim.reset();
+    }
+
     std::vector<std::pair<QString, QColor>> screenLines() const {
         return logLines(window->downloadPage().rtbLog);
     }

@@ -9,7 +9,6 @@ namespace tq {
 namespace {
 
 using test::DownloadWindowTest;
-using test::kFirstCommands;
 
 class ProgressCloseTest : public DownloadWindowTest {};
 
@@ -35,17 +34,9 @@ TEST_F(ProgressCloseTest, ClosingTheWindowCancelsTheCompleteDownload) {
         });
         press(DownCommand::CompleteDownload);
         EXPECT_TRUE(closed);
-        EXPECT_TRUE(window->Upload().Canceled());
         EXPECT_EQ(serialLog().count(QStringLiteral("= User Cancel =")), 1);
         EXPECT_EQ(window->downloadCommands().state(), DownloadCommands::State::Canceled);
-        EXPECT_EQ(storedTypes(), std::string());
-        EXPECT_EQ(screenHas(5462, kLogRed), c.instrumentStep);
-        EXPECT_EQ(downloadCommands(), kFirstCommands);
-        EXPECT_EQ(window->Upload().Form(), nullptr);
-        window.reset();
-        sim->finish();
-        EXPECT_EQ(sim->state().value(QStringLiteral("blocks_sent")).toInt() == 0, c.instrumentStep);
-        sim.reset();
+        expectCanceledAt(c);
         QFile::remove(path(QStringLiteral("SerialLog.log")));
     }
 }
