@@ -39,23 +39,24 @@ bool uclPvif::waitOrCancel(const std::function<bool()> &done) {
     return !m_cancel;
 }
 
-// Sends `confirm` after each `pause` until `finished` holds. Fails on a failed exchange, on
-// Cancel, and when the detector is still busy after the confirm limit.
-bool uclPvif::confirmLoop(const QString &confirm, LinkStatus pending,
-                          const std::function<bool()> &pause,
-                          const std::function<bool()> &finished) {
+// Sends `confirm` after each `pause` until `finished` holds. Ends early on a failed exchange,
+// on Cancel (a `pause` that answers false), and when the detector is still busy after the
+// confirm limit.
+uclPvif::ConfirmEnd uclPvif::confirmLoop(const QString &confirm, LinkStatus pending,
+                                         const std::function<bool()> &pause,
+                                         const std::function<bool()> &finished) {
     const QDeadlineTimer limit(m_confirmLimitMs);
     for (;;) {
         if (!pause())
-            return false;
+            return ConfirmEnd::Stopped;
         if (limit.hasExpired()) {
             SetSerialLog(QStringLiteral("<<< %1 no confirmation >>>").arg(confirm));
-            return false;
+            return ConfirmEnd::PastLimit;
         }
         if (exchange(pending, confirm) != LinkStatus::Done)
-            return false;
+            return ConfirmEnd::Failed;
         if (finished())
-            return true;
+            return ConfirmEnd::Confirmed;
     }
 }
 
@@ -67,9 +68,9 @@ bool uclPvif::ZeroCal(const QString &GasFlag) {
         return false;
     }
     return confirmLoop(
-        QStringLiteral("SZ,C,"), LinkStatus::WritePending,
-        [this] { return waitTicks(kZeroConfirmTicks, true); },
-        [this] { return m_context.ZeroStatusText.size() == 5; });
+               QStringLiteral("SZ,C,"), LinkStatus::WritePending,
+               [this] { return waitTicks(kZeroConfirmTicks, true); },
+               [this] { return m_context.ZeroStatusText.size() == 5; }) == ConfirmEnd::Confirmed;
 }
 
 bool uclPvif::ZeroStatus(qint16 Index) const {
@@ -95,36 +96,44 @@ bool uclPvif::clearSequence(const QString &write, const QString &confirm) {
     SetSerialLog(LoadMessage(5556));
     // Only an answer to this command tells a refusal.
     m_lastReplyFrame.clear();
-    const bool taken = exchange(LinkStatus::WritePending, write) == LinkStatus::Done;
-    bool cleared = false;
+    const LinkStatus written = exchange(LinkStatus::WritePending, write);
+    const bool taken = written == LinkStatus::Done;
+    // An answer that came after the Cancel was dropped unread: the detector may have taken it.
+    const bool mayHaveTaken = taken || (written == LinkStatus::Canceled && m_replyReceived);
+    ConfirmEnd confirmed = ConfirmEnd::Failed;
     if (taken) {
         m_context.ConfirmAcknowledged = false;
         const qint32 delay = m_commDelay;
-        cleared = confirmLoop(
+        confirmed = confirmLoop(
             confirm, LinkStatus::WritePending, [this, delay] { return waitTicks(delay, true); },
             [this] { return m_context.ConfirmAcknowledged; });
     }
     // A detector that took the command may have cleared its logs however the confirms went
-    // unanswered or the line ended: not known, rather than failed.
-    if (cleared)
+    // unanswered, were canceled or stayed busy, or the line ended: not known, rather than failed.
+    if (confirmed == ConfirmEnd::Confirmed)
         m_clearEnd = ClearEnd::Cleared;
-    else if (taken && !Connected())
+    else if (mayHaveTaken && !Connected())
         m_clearEnd = ClearEnd::ConnectionEnded;
-    else if (!taken && RefusesCommand(m_lastReplyFrame, MakeFrame(write)))
+    else if (!mayHaveTaken && RefusesCommand(m_lastReplyFrame, MakeFrame(write)))
         m_clearEnd = ClearEnd::Refused;
+    else if (mayHaveTaken && m_cancel)
+        m_clearEnd = ClearEnd::Canceled;
     else if (!m_replyReceived)
         m_clearEnd = ClearEnd::Unanswered;
+    else if (confirmed == ConfirmEnd::PastLimit)
+        m_clearEnd = ClearEnd::NotConfirmed;
     else
         m_clearEnd = ClearEnd::Failed;
     static constexpr std::pair<ClearEnd, int> kLogLines[] = {
         {ClearEnd::Cleared, 5557},     {ClearEnd::Refused, 30374},
         {ClearEnd::Unanswered, 30372}, {ClearEnd::ConnectionEnded, 30376},
+        {ClearEnd::Canceled, 30362},   {ClearEnd::NotConfirmed, 30364},
         {ClearEnd::Failed, 5558},
     };
     for (const auto &[end, message] : kLogLines)
         if (end == m_clearEnd)
             SetSerialLog(LoadMessage(message));
-    return cleared;
+    return m_clearEnd == ClearEnd::Cleared;
 }
 
 bool uclPvif::BodyDataClear() {
@@ -142,14 +151,14 @@ bool uclPvif::DefaultInstrument() {
     if (done) {
         m_context.ConfirmAcknowledged = false;
         done = confirmLoop(
-            QStringLiteral("UX,C,"), LinkStatus::ReadPending,
-            [this] {
-                const qint64 start = Date::now().totalSeconds();
-                return waitOrCancel([start] {
-                    return Date::now().totalSeconds() - start >= kDefaultConfirmSeconds;
-                });
-            },
-            [this] { return m_context.ConfirmAcknowledged; });
+                   QStringLiteral("UX,C,"), LinkStatus::ReadPending,
+                   [this] {
+                       const qint64 start = Date::now().totalSeconds();
+                       return waitOrCancel([start] {
+                           return Date::now().totalSeconds() - start >= kDefaultConfirmSeconds;
+                       });
+                   },
+                   [this] { return m_context.ConfirmAcknowledged; }) == ConfirmEnd::Confirmed;
     }
     SetSerialLog(done ? QStringLiteral("--- Default Setting Finished---.")
                       : QStringLiteral("--- Default Setting Failed---."));

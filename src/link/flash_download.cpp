@@ -62,14 +62,14 @@ void uclPvif::readBlockRange(qint16 sb, qint16 eb, qint16 recsize, bool logEachB
     requestBlock();
     while (!m_range->ended) {
         waitUntil(
-            [this] { return m_range->ended || m_status != LinkStatus::BlockPending || m_cancel; });
+            [this] { return m_range->ended || m_status != LinkStatus::BlockPending || stopped(); });
         // A block that failed, timed out or was canceled.
         if (!m_range->ended)
             blockEnded();
     }
     logBlockRead();
     // A Cancel pressed after the last block came, while the wait was being left, is not lost.
-    if (m_cancel)
+    if (stopped())
         m_blockFailed = true;
     if (m_range->error)
         std::rethrow_exception(m_range->error);
@@ -102,13 +102,13 @@ void uclPvif::logBlockRead() {
 void uclPvif::blockEnded() {
     BlockRange &range = *m_range;
     const qint16 ended = range.block;
-    if (m_status != LinkStatus::Done || m_cancel)
+    if (m_status != LinkStatus::Done || stopped())
         m_blockFailed = true;
     // What is left of a block asked for may still come, and would count as the next block.
     if (std::exchange(m_blockOut, false))
         lineOutOfOrder();
     range.unlogged = range.logEachBlock;
-    bool goesOn = m_status != LinkStatus::Failed && !m_cancel;
+    bool goesOn = m_status != LinkStatus::Failed && !stopped();
     try {
         if (goesOn && range.recsize != 0) {
             range.emptyInRow = inRecord(range.block * kBlockBytes, range.recsize, true) == 2
@@ -148,9 +148,12 @@ bool uclPvif::downloadImage(const QString &FilePath, bool fresh,
     const SerialLogHold logHeld(m_serialLogFolder);
     m_strayBytes = 0;
     m_inDownload = true;
+    // The link's own stop belongs to this download and goes with it.
+    m_downloadStopped = false;
     const auto downloadEnded = qScopeGuard([this] {
         m_inDownload = false;
         m_countStrays = false;
+        m_downloadStopped = false;
     });
     m_cancel = false;
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
@@ -242,7 +245,7 @@ bool uclPvif::fastBlockPlan(Date &start) {
     start = Date::now();
     const auto probe = [this](qint16 block) { return GetBinDump2(block, block); };
     const auto areaDone = [this] {
-        if (m_cancel)
+        if (stopped())
             return false;
         SetSerialLog(QStringLiteral("---"));
         return true;
@@ -264,7 +267,7 @@ bool uclPvif::fastBlockPlan(Date &start) {
         // A first block with one record only (3) begins a half that holds nothing more.
         if (r == 2)
             GetBinDump2(first + 1, second - 1, 256);
-        if (m_cancel || !probe(second))
+        if (stopped() || !probe(second))
             return false;
         if (inRecord(second * kBlockBytes, 256, false) >= 2)
             GetBinDump2(second + 1, last, 256);
@@ -287,10 +290,10 @@ bool uclPvif::fastBlockPlan(Date &start) {
             if (inRecord(s * kBlockBytes, 256, true) < 2)
                 continue;
             GetBinDump2(s + 1, s + 12);
-            if (m_cancel)
+            if (stopped())
                 return false;
             GetBinDump2(s + 13, s + kSectorBlocks - 1, 16);
-            if (m_cancel)
+            if (stopped())
                 return false;
         }
         return areaDone();

@@ -184,8 +184,13 @@ void uclPvif::strayBytes(qsizetype count) {
     m_strayBytes += count;
     lineOutOfOrder();
     SetSerialLog(QStringLiteral("<<< Bytes that no block asked for: %1 >>>").arg(count));
+    stopDownload();
+}
+
+void uclPvif::stopDownload() {
     m_binaryRetry = true;
-    setCancel(true);
+    m_downloadStopped = true;
+    wake();
 }
 
 bool uclPvif::dumpEndedInOrder() {

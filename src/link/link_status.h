@@ -25,7 +25,13 @@ enum class ClearEnd {
     // The connection ended after the detector took the clear command: whether it cleared
     // its logs is not known.
     ConnectionEnded,
-    // Answered, but not confirmed: a confirm refused, busy past the limit, or Cancel.
+    // Canceled by the person after the detector may have taken the clear command: whether it
+    // cleared its logs is not known.
+    Canceled,
+    // The detector took the clear command and was still busy at the confirm limit: whether it
+    // cleared its logs is not known.
+    NotConfirmed,
+    // Answered, but not confirmed: a confirm refused.
     Failed,
 };
 

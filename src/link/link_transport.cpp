@@ -89,7 +89,7 @@ void uclPvif::onSerialEvent(CommEvent code) {
     m_replyReceived = true;
     if (m_status != LinkStatus::BlockPending)
         m_receiveBuffer += bytes;
-    if (m_cancel) {
+    if (stoppedExchange()) {
         setStatus(LinkStatus::Canceled);
         m_receiveBuffer.clear();
         return;
@@ -232,7 +232,7 @@ void uclPvif::onInfraredEvent(CommEvent code) {
         } else {
             m_receiveBuffer += text;
         }
-        if (m_cancel) {
+        if (stoppedExchange()) {
             setStatus(LinkStatus::Canceled);
             m_receiveBuffer.clear();
         } else {
@@ -452,8 +452,7 @@ void uclPvif::countReplyTimeout() {
     case LinkStatus::BlockPending:
         SetSerialLog(QStringLiteral("= timeout ="));
         FlushSerialLog();
-        m_binaryRetry = true;
-        setCancel(true);
+        stopDownload();
         break;
     default:
         break;

@@ -54,6 +54,9 @@ public:
     void setTimeout(qint16 seconds);
     qint16 Retry() const { return m_retry; }
     void setRetry(qint16 retry) { m_retry = retry; }
+    // The person's Cancel: raised for the run it was pressed in, and lowered by its owner when
+    // that run ends. The link's own stops of a download (a block not completed, bytes no block
+    // asked for) are not it.
     bool Cancel() const { return m_cancel; }
     void setCancel(bool cancel);
     bool BinaryRetry() const { return m_binaryRetry; }
@@ -254,6 +257,13 @@ private:
     void checkLineProof();
     // Bytes of a download that no block asked for: it is not sound, and is read again.
     void strayBytes(qsizetype count);
+    // The link's own stop of the running download, which asks to be read again.
+    void stopDownload();
+    // The running download or exchange ends: the person's Cancel or the link's own stop.
+    bool stopped() const { return m_cancel || m_downloadStopped; }
+    // What arrives now ends the exchange out as canceled. A connect poll's answer belongs to
+    // no run, and is never dropped so.
+    bool stoppedExchange() const { return stopped() && Connected(); }
     // After the last block: nothing but the proof's answer may come. True when nothing did.
     bool dumpEndedInOrder();
     // Infrared: whole blocks while a range is read and no proof is out, else any bytes.
@@ -293,8 +303,10 @@ private:
 
     // Detector commands.
     bool waitOrCancel(const std::function<bool()> &done);
-    bool confirmLoop(const QString &confirm, LinkStatus pending, const std::function<bool()> &pause,
-                     const std::function<bool()> &finished);
+    enum class ConfirmEnd { Confirmed, Stopped, PastLimit, Failed };
+    ConfirmEnd confirmLoop(const QString &confirm, LinkStatus pending,
+                           const std::function<bool()> &pause,
+                           const std::function<bool()> &finished);
     bool clearSequence(const QString &write, const QString &confirm);
 
     std::unique_ptr<SerialLinkPort> m_serial;
@@ -325,6 +337,9 @@ private:
     QByteArray m_lastReplyFrame;
     QByteArray m_receiveBuffer;
     bool m_cancel = false;
+    // A block of the running download did not complete, or bytes came that no block asked
+    // for: the download stops. Lowered when the download ends.
+    bool m_downloadStopped = false;
     bool m_binaryRetry = false;
     bool m_operationOk = false;
     QString m_binDumpPath;

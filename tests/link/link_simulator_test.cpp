@@ -222,11 +222,23 @@ TEST_P(LinkAgainstSimulator, SpanCalibrationKeepsTheStatus) {
     EXPECT_EQ(sim->commands().last(), QStringLiteral("S1,W,1000"));
 }
 
+// A clear the detector took may have been carried out however its confirms end: canceled,
+// or still busy at the confirm limit, it is not known.
 TEST_P(LinkAgainstSimulator, ConfirmLoopHonoursCancel) {
     ASSERT_NO_FATAL_FAILURE(connectTo({"--busy-forever"}));
     QTimer::singleShot(300, [&] { link->setCancel(true); });
     EXPECT_FALSE(link->BodyDataClear());
-    EXPECT_THAT(serialLog().toStdString(), HasSubstr("--- Data Remove Failed---."));
+    EXPECT_EQ(link->LastClearEnd(), ClearEnd::Canceled);
+    EXPECT_THAT(serialLog().toStdString(), HasSubstr("--- Data Remove Not Known: canceled---."));
+}
+
+TEST_P(LinkAgainstSimulator, ADataClearBusyPastTheConfirmLimitIsNotKnown) {
+    ASSERT_NO_FATAL_FAILURE(connectTo({"--busy-forever"}));
+    uclPvifProbe::setConfirmLimit(*link, 500);
+    EXPECT_FALSE(link->BodyDataClear());
+    EXPECT_EQ(link->LastClearEnd(), ClearEnd::NotConfirmed);
+    EXPECT_THAT(serialLog().toStdString(),
+                HasSubstr("--- Data Remove Not Known: not confirmed---."));
 }
 
 TEST_P(LinkAgainstSimulator, ConfirmLoopGivesUpOnADetectorBusyForEver) {

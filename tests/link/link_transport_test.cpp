@@ -35,8 +35,10 @@ TEST_F(LinkTransport, FramesGoToTheSerialLogInVisibleForm) {
     EXPECT_TRUE(received.match(log).hasMatch()) << log.toStdString();
 }
 
+// Also while a Cancel stands: a connect poll belongs to no run.
 TEST_F(LinkTransport, ConnectPollAnsweredByTheModelConnects) {
     QSignalSpy connected(&link, &uclPvif::OnConnect);
+    link.setCancel(true);
     serial->open = true;
     serial->setLines(ModemLine::Dsr);
     EXPECT_EQ(uclPvifProbe::linkState(link), LinkStateCode::Polling);
@@ -295,12 +297,13 @@ INSTANTIATE_TEST_SUITE_P(
         TimeoutCase{"ZeroCalibrationIsNeverReSent", LinkStatus::WritePending, "SZ,W,1", 1, 13}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(LinkTransport, BlockTimeoutCancelsAndFlagsBinaryRetry) {
+// The link's own stop: the person's Cancel stays down.
+TEST_F(LinkTransport, BlockTimeoutStopsAndFlagsBinaryRetry) {
     connectDetector();
     start(LinkStatus::BlockPending, QStringLiteral("EP,R,0000"));
     uclPvifProbe::tick(link, 11);
     EXPECT_TRUE(link.BinaryRetry());
-    EXPECT_TRUE(link.Cancel());
+    EXPECT_FALSE(link.Cancel());
     EXPECT_THAT(serialLog().toStdString(), HasSubstr("= timeout ="));
 }
 

@@ -107,6 +107,10 @@ void DownloadCommands::RunAutoMode() {
             powerOffRefused();
             m_servedStillOn = serialNo;
             stillOn = true;
+        } else if (!link.PowerOffSent()) {
+            // No read proved the line in order before the command could leave: the page says
+            // so, as the serial log does.
+            addLine(LoadMessage(30377), kLogRed);
         }
     }
     // The download's own failure only when the download failed; a detector left on after

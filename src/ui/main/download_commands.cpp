@@ -75,6 +75,8 @@ bool DownloadCommands::refusedWhileRunning() {
 
 void DownloadCommands::finish(State state) {
     m_automatic = false;
+    // The person's Cancel belongs to the run it was pressed in: nothing after it is canceled.
+    m_link.setCancel(false);
     if (m_forgetWhenIdle) {
         m_forgetWhenIdle = false;
         m_linkInstrument.ClearDatas();
@@ -92,8 +94,7 @@ void DownloadCommands::finish(State state) {
 DownloadCommands::State DownloadCommands::outcome(bool ok) const {
     if (ok)
         return State::Idle;
-    // The link's own Cancel also stands after a block time-out: only the progress window
-    // tells a stop by the user.
+    // Only the person's Cancel is told as a cancel, never the link's own stop of a download.
     return m_hooks.progressCanceled() ? State::Canceled : State::Failed;
 }
 
@@ -269,12 +270,13 @@ bool DownloadCommands::clearDetector(int failedLog) {
         m_link.AddLog(LoadMessage(failedLog));
         return false;
     }
-    // Refused, or its answer was lost or came too late, or the line ended after it took the
-    // command: what the detector holds now is to be downloaded before it is cleared.
+    // Refused, or its answer was lost or came too late, or the line ended, the Cancel came or
+    // the confirm limit passed after it took the command: what the detector holds now is to
+    // be downloaded before it is cleared.
     static constexpr std::pair<ClearEnd, int> kWords[] = {
-        {ClearEnd::Refused, 30373},
-        {ClearEnd::Unanswered, 30371},
-        {ClearEnd::ConnectionEnded, 30375},
+        {ClearEnd::Refused, 30373},         {ClearEnd::Unanswered, 30371},
+        {ClearEnd::ConnectionEnded, 30375}, {ClearEnd::Canceled, 30361},
+        {ClearEnd::NotConfirmed, 30363},
     };
     for (const auto &[known, message] : kWords)
         if (known == end)

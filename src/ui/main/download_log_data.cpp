@@ -130,8 +130,7 @@ bool DownloadCommands::DownloadLogData() {
         downloaded = DownloadImage(link, DumpFile(), failure);
         // A stop by the user, or by a termination signal, ends the download without a
         // message of its own; a Cancel pressed as a block timed out is not read again either.
-        if (downloaded || m_hooks.windowClosing() || m_hooks.progressCanceled() ||
-            (link.Cancel() && !link.BinaryRetry()))
+        if (downloaded || m_hooks.windowClosing() || m_hooks.progressCanceled() || link.Cancel())
             break;
         if (!link.BinaryRetry() || attempt == 2) {
             addLine(LoadMessage(5466), kLogRed);
