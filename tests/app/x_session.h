@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSize>
 #include <QString>
@@ -32,16 +33,16 @@ public:
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
 
-    // Starts the X server on a display number it picks itself; false, with the reason in
-    // `why`, when it cannot start.
-    bool startServer(QString *why) {
+    // Starts the X server, its screen of `screen` pixels, on a display number it picks
+    // itself; false, with the reason in `why`, when it cannot start.
+    bool startServer(QString *why, QSize screen = QSize(1280, 1024)) {
         m_server = std::make_unique<QProcess>();
         m_server->setProcessChannelMode(QProcess::SeparateChannels);
         m_server->start(QStringLiteral("Xvfb"),
                         {QStringLiteral("-displayfd"), QStringLiteral("1"),
                          QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
+                         QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_server->waitForStarted(10000)) {
             *why = QStringLiteral("Xvfb does not start: ") + m_server->errorString();
             return false;

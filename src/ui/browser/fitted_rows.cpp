@@ -15,7 +15,7 @@ namespace tq {
 
 namespace {
 
-// Rows measured for the columns' widths and the common row height, from the first in view.
+// Rows measured for the columns' widths and laid out for their heights, from the first in view.
 constexpr int kMeasuredRows = 100;
 
 // The options the list gives its delegate for a cell.
@@ -100,13 +100,12 @@ void FittedRows::fitHeights(int first, int end, int shown) {
     m_fitPending = false;
     const int rows = m_view->model()->rowCount(m_view->rootIndex());
     m_heights.assign(std::size_t(rows), 0);
-    m_common = m_padding + m_view->fontMetrics().height();
-    // The rows measured from the top set the common height and take it.
+    m_oneLine = m_padding + m_view->fontMetrics().height();
+    // The rows measured from the top are laid out.
     for (int row = first; row < end; ++row)
-        m_common = std::max(m_common, measuredHeight(row));
-    std::fill(m_heights.begin() + first, m_heights.begin() + end, m_common);
-    // The other rows told to fit it from their characters, or laid out once per shape of
-    // text in a column.
+        m_heights[std::size_t(row)] = std::max(m_oneLine, measuredHeight(row));
+    // The other rows told to fit one line from their characters, or laid out once per shape
+    // of text in a column: each row as high as its own text, never as the tallest near it.
     TextHeightBound bound(m_view->font());
     const QAbstractItemModel *model = m_view->model();
     const int columns = model->columnCount(m_view->rootIndex());
@@ -115,21 +114,18 @@ void FittedRows::fitHeights(int first, int end, int shown) {
         rooms.push_back(room(col));
     std::vector<QHash<QString, int>> laidOut(static_cast<std::size_t>(columns));
     const QFont font = m_view->font();
-    int tallest = m_common;
     for (int row = 0; row < rows; ++row) {
         int &height = m_heights[std::size_t(row)];
-        if (height > 0) {
-            tallest = std::max(tallest, height);
+        if (height > 0)
             continue;
-        }
-        height = m_common;
+        height = m_oneLine;
         for (int col = 0; col < columns; ++col) {
             const QModelIndex cell = model->index(row, col, m_view->rootIndex());
             // The text as the list holds it: the words of a station or user are shown only
             // where they take no more lines.
             const QString text = cell.data().toString();
             if (const std::optional<int> most = bound.atMost(text, rooms[col]);
-                most && m_padding + *most <= m_common)
+                most && m_padding + *most <= m_oneLine)
                 continue;
             const QString key = bound.shape(text) + QChar(u'\0') +
                                 bound.shape(cell.data(kListPlainTextRole).toString());
@@ -139,10 +135,12 @@ void FittedRows::fitHeights(int first, int end, int shown) {
                     laidOut[col].insert(key, WrappedTextHeight(font, shownText(cell), rooms[col]));
             height = std::max(height, m_padding + *known);
         }
-        tallest = std::max(tallest, height);
     }
+    const auto [lowest, tallest] =
+        rows > 0 ? std::ranges::minmax(m_heights) : std::ranges::minmax_result<int>{0, 0};
     // One height for all: the view asks no row for its own.
-    m_view->setUniformRowHeights(tallest == m_common);
+    m_shared = lowest == tallest ? tallest : 0;
+    m_view->setUniformRowHeights(lowest == tallest);
     // A row taller than the list would show its top alone, a row at a time.
     m_view->setVerticalScrollMode(shown > 0 && tallest > shown ? QAbstractItemView::ScrollPerPixel
                                                                : QAbstractItemView::ScrollPerItem);
@@ -159,8 +157,8 @@ int FittedRows::rowHeight(int row) const {
         return measuredHeight(row);
     int &height = m_heights[std::size_t(row)];
     if (height == 0) {
-        height = std::max(m_common, measuredHeight(row));
-        if (height > m_common)
+        height = std::max(m_oneLine, measuredHeight(row));
+        if (height > m_oneLine || (m_shared > 0 && height != m_shared))
             const_cast<FittedRows *>(this)->fitHeightsSoon();
     }
     return height;
@@ -188,10 +186,13 @@ void FittedRows::rowsChanged(int first, int last) {
         return;
     int tallest = 0;
     for (int row = first; row <= last; ++row) {
-        m_heights[std::size_t(row)] = std::max(m_common, measuredHeight(row));
-        tallest = std::max(tallest, m_heights[std::size_t(row)]);
+        const int height = std::max(m_oneLine, measuredHeight(row));
+        m_heights[std::size_t(row)] = height;
+        tallest = std::max(tallest, height);
+        if (height != m_shared)
+            m_shared = 0;
     }
-    if (tallest > m_common)
+    if (m_shared == 0)
         m_view->setUniformRowHeights(false);
     if (tallest > m_view->viewport()->height())
         m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -14,10 +14,11 @@ std::pair<int, int> RowsMeasuredFromTheTop(const QTreeView &view);
 
 // The rows of a list with fitted columns, each as high as its cell of most lines at its
 // column's width, and the texts drawn with Japanese words whole. The rows measured from the
-// top set the common height; every other row is told to fit it from its characters' advances,
-// or laid out, once for the columns' widths. With every row of the common height the list
-// lays out at once however long it is (a jump to its end asks no row's height); rows that
-// need more keep theirs. A row taller than the list makes it scroll by pixels.
+// top are laid out; every other row is told to fit one line from its characters' advances,
+// or laid out once per shape of text, once for the columns' widths. Each row takes its own
+// height, never a taller one's. With every row of one height the list lays out at once
+// however long it is (a jump to its end asks no row's height). A row taller than the list
+// makes it scroll by pixels.
 class FittedRows : public QStyledItemDelegate {
 public:
     explicit FittedRows(QTreeView *view);
@@ -28,9 +29,8 @@ public:
     int padding() const { return m_padding; }
     // A row's height at the columns' widths now, laid out.
     int measuredHeight(int row) const;
-    // Every row's height at the columns' widths now, the rows from `first` to `end` measured
-    // for the common height, in a list that shows its rows in `shown` pixels. The view's
-    // layout is the caller's.
+    // Every row's height at the columns' widths now, the rows from `first` to `end` laid
+    // out, in a list that shows its rows in `shown` pixels. The view's layout is the caller's.
     void fitHeights(int first, int end, int shown);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -51,7 +51,8 @@ private:
     QTreeView *m_view;
     std::vector<int> m_beside;
     int m_padding = 0;
-    int m_common = 0;
+    int m_oneLine = 0; // a row of one line
+    int m_shared = 0;  // the height every row takes; 0 where they differ
     // Each row's height at the fitted widths; 0 where not known yet.
     mutable std::vector<int> m_heights;
     mutable bool m_fitPending = false;

@@ -1,5 +1,7 @@
 #include "ui/browser/text_height_bound.h"
 
+#include "widgets/text_wrap.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -73,9 +75,12 @@ TextHeightBound::Glyph TextHeightBound::glyph(QChar c) {
     return g;
 }
 
-std::optional<int> TextHeightBound::atMost(const QString &text, int width) {
-    if (text.isEmpty())
+std::optional<int> TextHeightBound::atMost(const QString &listed, int width) {
+    if (listed.isEmpty())
         return m_emptyHeight;
+    // The text as it is drawn, with the marks that keep words whole and let a line break
+    // before a bracket: a font may draw a mark with an advance of its own.
+    const QString text = MarkWordBreaks(listed);
     // The lines filled as the layout fills them, a piece between two breaks at a time: the
     // layout, which may break in more places, never needs more lines. A line's last glyph
     // keeps room for its ink, as the layout keeps it.

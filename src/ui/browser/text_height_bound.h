@@ -20,7 +20,8 @@ class TextHeightBound {
 public:
     explicit TextHeightBound(const QFont &font);
 
-    // At most the height of the text's lines at `width`, or none where it cannot be told.
+    // At most the height of the text's lines at `width`, drawn with the marks word wrap adds
+    // (MarkWordBreaks), or none where it cannot be told.
     std::optional<int> atMost(const QString &text, int width);
 
     // The text with its digits as zeros where the font draws every digit alike and the text

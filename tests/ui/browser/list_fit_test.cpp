@@ -3,6 +3,7 @@
 #include "core/font_settings.h"
 #include "data_page_fixture.h"
 #include "stored_logs.h"
+#include "ui/browser/fitted_rows.h"
 #include "ui/browser/list_fit.h"
 #include "widgets/twips.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <set>
 
 namespace tq {
 namespace {
@@ -239,6 +241,55 @@ TEST_F(ListFitTest, RowsTakeTheCommonHeightAndThoseThatNeedMoreTheirOwn) {
         EXPECT_GT(list.visualItemRect(wide).height(),
                   list.visualItemRect(list.topLevelItem(0)).height())
             << points;
+        EXPECT_EQ(rowsCuttingTheirTexts(), "") << points;
+    }
+}
+
+// A folder that mixes long identifiers with short ones, near the top and far below: every
+// row is as high as its own texts laid out, never as the tallest row near it, at the fit of
+// the listing and after the list is resized with its last rows in view.
+TEST_F(ListFitTest, EveryRowIsAsHighAsItsOwnTexts) {
+    for (int n = 0; n < 300; ++n)
+        store(
+            {.serial = QStringLiteral("TQ62-00012%1").arg(n % 10),
+             .station =
+                 n % 3 == 0 ? QStringLiteral("BOILERROOMNUMBER") : QStringLiteral("BR %1").arg(n),
+             .user = n % 5 == 0
+                         ? QStringLiteral("OPERATOR-LONG-%1").arg(n % 100, 2, 10, QLatin1Char('0'))
+                         : QStringLiteral("OP"),
+             .names = QStringLiteral("iv05080030_TQ62-00012%1_%2").arg(n % 10).arg(n)});
+    const auto rowsNotAsHighAsTheirTexts = [this](bool mixed) {
+        const QTreeWidget &list = *page->lvwLog;
+        const auto &rows = *static_cast<const FittedRows *>(list.itemDelegate());
+        const int oneLine = rows.padding() + list.fontMetrics().height();
+        QStringList wrong;
+        std::set<int> heights;
+        for (int row = 0; row < list.topLevelItemCount(); ++row) {
+            const int laidOut = std::max(oneLine, rows.measuredHeight(row));
+            const int shown = list.visualItemRect(list.topLevelItem(row)).height();
+            heights.insert(shown);
+            if (shown != laidOut)
+                wrong << QStringLiteral("row %1: %2 px, its texts %3")
+                             .arg(row)
+                             .arg(shown)
+                             .arg(laidOut);
+        }
+        // Listed at the window's first size, the folder holds rows of different heights.
+        if (mixed && heights.size() < 2)
+            wrong << QStringLiteral("every row %1 px").arg(*heights.begin());
+        return wrong.join(QLatin1Char('\n')).toStdString();
+    };
+    for (double points : {9.0, double(kLargestFontSize)}) {
+        ASSERT_NO_FATAL_FAILURE(listAt(QSize(776, 550), points));
+        EXPECT_EQ(rowsNotAsHighAsTheirTexts(true), "") << points << " pt, listed";
+        QTreeWidget &list = *page->lvwLog;
+        list.scrollToBottom();
+        QCoreApplication::processEvents();
+        m_pageSize = {820 * 15 * 0.88 - 240, 580 * 15 - 180.0};
+        frame.resize(TwipsToPixelsX(m_pageSize.width()), TwipsToPixelsY(m_pageSize.height()));
+        page->layOut(m_pageSize.width(), m_pageSize.height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rowsNotAsHighAsTheirTexts(false), "") << points << " pt, resized at the end";
         EXPECT_EQ(rowsCuttingTheirTexts(), "") << points;
     }
 }

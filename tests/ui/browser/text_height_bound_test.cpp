@@ -7,6 +7,7 @@
 #include "widgets/text_wrap.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QRandomGenerator>
 
@@ -15,17 +16,24 @@
 namespace tq {
 namespace {
 
-// The list's font at the default size and at the largest, upright and italic.
+// The list's font at the default size and at the largest, upright and italic, and the
+// monospaced fonts a person may choose for it, which may draw the marks word wrap adds with
+// an advance of their own.
 std::vector<QFont> listFonts() {
+    std::vector<QFont> families = {QApplication::font()};
+    for (const QString &family : QFontDatabase::families())
+        if (QFontDatabase::isFixedPitch(family))
+            families.emplace_back(family);
     std::vector<QFont> fonts;
-    for (double points : {0.0, double(kLargestFontSize)})
-        for (bool italic : {false, true}) {
-            QFont font = QApplication::font();
-            if (points > 0)
-                font.setPointSizeF(points);
-            font.setItalic(italic);
-            fonts.push_back(font);
-        }
+    for (const QFont &family : families)
+        for (double points : {0.0, double(kLargestFontSize)})
+            for (bool italic : {false, true}) {
+                QFont font = family;
+                if (points > 0)
+                    font.setPointSizeF(points);
+                font.setItalic(italic);
+                fonts.push_back(font);
+            }
     return fonts;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/main/serial_log_files.h"
 #include "ui/main/status_lamp.h"
 #include "ui/main/window/main_window_layout.h"
+#include "ui/main/window/window_on_screen.h"
 #include "widgets/dialogs.h"
 #include "widgets/display_font.h"
 #include "widgets/twips.h"
@@ -144,23 +145,20 @@ void frmMain::applySizeValues() {
 }
 
 void frmMain::applyFirstRunSizeAndCenter() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QScreen *screen = this->screen();
     if (!screen)
         return;
-    const QRect area = screen->geometry();
-    const double screenWidth = PixelsToTwipsX(area.width());
-    const double screenHeight = PixelsToTwipsY(area.height());
     if (Globals().ExecuteCount == 1) {
+        const QRect area = screen->geometry();
+        const double screenWidth = PixelsToTwipsX(area.width());
+        const double screenHeight = PixelsToTwipsY(area.height());
         const double width =
             screenWidth * 0.8 > kMinWindowWidth ? screenWidth * 0.8 : kMinWindowWidth;
         const double height =
             screenHeight * 0.6 > kMinWindowHeight ? screenHeight * 0.6 : kMinWindowHeight;
         resize(TwipsToPixelsX(width), TwipsToPixelsY(height));
     }
-    const QSize size = this->size().expandedTo(
-        QSize(TwipsToPixelsX(kMinWindowWidth), TwipsToPixelsY(kMinWindowHeight)));
-    move(area.x() + (area.width() - size.width()) / 2,
-         area.y() + (area.height() - size.height()) / 2);
+    FitToItsScreen(*this, QSize(TwipsToPixelsX(kMinWindowWidth), TwipsToPixelsY(kMinWindowHeight)));
 }
 
 // The Set page shows the display font and the trend color; the Data View page's graph
