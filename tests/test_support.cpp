@@ -171,6 +171,25 @@ void SqliteLeavingItsLog(const QString &database, const QString &sql) {
     QFile::remove(database + QStringLiteral("-shm"));
 }
 
+void SqliteLeavingItsJournal(const QString &database, const QString &sql, const QString &target) {
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("copy.db"));
+    ASSERT_TRUE(QFile::copy(database, copy));
+    // A cache of two pages spills the transaction's pages into the file before its commit; the
+    // files are copied while it is open, and the tool's end then rolls it back.
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), copy});
+    sqlite.write(QStringLiteral("PRAGMA cache_size=2;\nBegin;\n%1\n"
+                                ".system cp '%2' '%3' && cp '%2-journal' '%3-journal'\n")
+                     .arg(sql, copy, target)
+                     .toUtf8());
+    sqlite.closeWriteChannel();
+    EXPECT_TRUE(sqlite.waitForFinished(60000)) << sql.toStdString();
+    EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(target + QStringLiteral("-journal"))) << sql.toStdString();
+    ASSERT_NE(readFile(target), readFile(database)) << "no page was written before the commit";
+}
+
 namespace {
 
 // The bytes that SQLite's variable-length integer of `value` takes.

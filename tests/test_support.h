@@ -135,6 +135,10 @@ QString LogHeadMergedByCreateTableAs(const QString &otherSerialNo);
 // what `sql` committed stays beside the file, not moved into it, and that log's index is
 // gone (as after a copy).
 void SqliteLeavingItsLog(const QString &database, const QString &sql);
+// Runs the sqlite3 tool on a copy of `database` and leaves at `target` what a kill in the midst
+// of the transaction of `sql` leaves: the file with some of the transaction's pages written
+// into it, and beside it the hot journal that undoes them.
+void SqliteLeavingItsJournal(const QString &database, const QString &sql, const QString &target);
 // Puts beside `database` (a whole file in WAL mode, without a log) the write-ahead log of an
 // unrelated database that the sqlite3 tool made: one committed frame, on page `page` (from 4 up
 // to two before the file's last), whose commit counts exactly the file's pages.

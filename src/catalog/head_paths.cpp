@@ -5,7 +5,10 @@
 #include "core/log_schema.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -24,6 +27,24 @@ namespace {
 QString storedColumns(const QString &column, const QString &suffix = {}) {
     return QStringLiteral("typeof(%1) As t%2, Cast(%1 As Blob) As b%2, %1 As v%2")
         .arg(column, suffix);
+}
+
+// A real that SQLite holds equal to an integer (1e16 and 10000000000000000, 5.0 and 5: its
+// comparison of a real with an integer is exact) is that integer, so that the walk, the scan and
+// a node's filter take them for one value, as an index and Select Distinct do. SQLite itself
+// stores such a real as the integer in a column of numeric affinity.
+void asIntegerWhereEqual(StoredValue &value) {
+    if (value.storage != StoredValue::Class::Real)
+        return;
+    const double real = value.read.toDouble();
+    // Every double of this range converts exactly; 2^63 and beyond equal no integer.
+    constexpr double kIntegerRange = 9223372036854775808.0;
+    if (!(real >= -kIntegerRange && real < kIntegerRange) || std::trunc(real) != real)
+        return;
+    const auto integer = static_cast<qint64>(real);
+    value = {.storage = StoredValue::Class::Integer,
+             .read = integer,
+             .bytes = QByteArray::number(integer)};
 }
 
 StoredValue storedValue(const DbRow &row, const QString &suffix = {}) {
@@ -45,6 +66,7 @@ StoredValue storedValue(const DbRow &row, const QString &suffix = {}) {
         value.bytes = QByteArray("");
     if (value.storage == StoredValue::Class::Blob && value.read.toByteArray().isNull())
         value.read = QByteArray("");
+    asIntegerWhereEqual(value);
     return value;
 }
 
@@ -172,19 +194,37 @@ bool hasPathIndex(Database &db, const QString &index, const QStringList &columns
     return true;
 }
 
+// The identity of a stored value under SQLite's comparison without a collation (after
+// asIntegerWhereEqual): its class and bytes, and a real's exact bits, which its text (15
+// digits) does not tell apart.
+QByteArray sameValueKey(const StoredValue &value) {
+    QByteArray key = QByteArray::number(int(value.storage)) + ':' + value.bytes.toHex();
+    if (value.storage == StoredValue::Class::Real)
+        key += ':' + QByteArray::number(std::bit_cast<quint64>(value.read.toDouble()), 16);
+    return key;
+}
+
 // The combinations by one scan of the table: without the index a walk would scan and sort
-// the table at every step.
+// the table at every step. The scan tells a real and the integer it equals apart by their
+// storage class; they are one value, as the walk finds them.
 QList<QList<StoredValue>> scannedPaths(Database &db, const QStringList &columns) {
     QStringList selected;
     for (qsizetype i = 0; i < columns.size(); ++i)
         selected << storedColumns(columns[i], QString::number(i));
     QList<QList<StoredValue>> paths;
+    QSet<QByteArray> seen;
     for (const DbRow &row :
          db.query(QStringLiteral("Select Distinct %1 From Log_head").arg(selected.join(u',')))) {
         QList<StoredValue> path;
-        for (qsizetype i = 0; i < columns.size(); ++i)
+        QByteArray key;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
             path << storedValue(row, QString::number(i));
-        paths << path;
+            key += sameValueKey(path.last()) + '|';
+        }
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            paths << path;
+        }
     }
     return paths;
 }

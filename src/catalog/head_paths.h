@@ -33,7 +33,8 @@ struct StoredValue {
 // The distinct stored combinations of the Log_head columns named (the grouping's columns
 // among SerialNo, StationID, UserID, in this order, then FolderID) with Types, told apart as
 // SQLite tells values apart without a collation: every spelling of a value, a text and a
-// blob that spell alike, and Null, are different values. Each row holds the values of
+// blob that spell alike, and Null, are different values; a real and the integer SQLite holds it
+// equal to (1e16 and 10000000000000000) are one, given as the integer. Each row holds the values of
 // `columns` and then Types. Where the path index of exactly these columns is there
 // (LogHeadPathIndexName), it is walked, at a cost that follows the combinations, not the
 // logs stored; where it is not, or is partial (an opening that could not add it, another

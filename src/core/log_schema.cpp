@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/journal_playback.h"
 #include "core/log_tables.h"
 #include "core/messages.h"
 #include "core/storage_fault.h"
@@ -17,9 +18,11 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -153,15 +156,32 @@ QString logIndexOf(const QString &path) {
     return path + QStringLiteral("-shm");
 }
 
+// The header of the database at path; empty when it cannot be read whole, or is no SQLite
+// database's.
+QByteArray headerOf(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(kHeaderSize);
+    return header.size() == kHeaderSize && header.startsWith("SQLite format 3") ? header
+                                                                                : QByteArray();
+}
+
 // Whether the header of the database at path says that it keeps a write-ahead log (its
 // read and write versions, bytes 18 and 19, are 2).
 bool headerSaysWriteAheadLog(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(kHeaderSize);
-    return header.size() == kHeaderSize && header.startsWith("SQLite format 3") &&
-           header.at(18) == 2 && header.at(19) == 2;
+    const QByteArray header = headerOf(path);
+    return !header.isEmpty() && header.at(18) == 2 && header.at(19) == 2;
+}
+
+// The size of the pages of the database at path as its header gives it (bytes 16 and 17, big
+// endian, 1 for 65536); 0 when the header cannot be read.
+qint64 headerPageSize(const QString &path) {
+    const QByteArray header = headerOf(path);
+    if (header.isEmpty())
+        return 0;
+    const qint64 size = qFromBigEndian<quint16>(header.constData() + 16);
+    return size == 1 ? 65536 : size;
 }
 
 // Whether a connection of another process uses the write-ahead log's index at path now.
@@ -179,8 +199,25 @@ bool logIndexInUse(const QString &path) {
     return held;
 }
 
+// How much of the database the judgement reads: what every use reads first, or every page.
+enum class Reading { Edges, CheckedThrough };
+
 [[noreturn]] void throwCorrupt(const QString &what) {
     throw DatabaseError(DatabaseFault::Corrupt, what);
+}
+
+// SQLite reads a frame of a write-ahead log as a page of the database whatever size the log's
+// header gives its pages: a frame of another size fills a page in part, the rest being whatever
+// SQLite's buffer held before, so the verdict on the pair would depend on what was read earlier.
+// Such a log is refused before any page is read through it.
+void requireLogPageSize(const QString &path, const WriteAheadLogPages &log) {
+    const qint64 filePageSize = headerPageSize(path);
+    if (log.pageSize != 0 && log.pageSize != filePageSize)
+        throwCorrupt(QStringLiteral("The write-ahead log beside the database %1 holds pages of "
+                                    "%2 bytes, the database pages of %3")
+                         .arg(path)
+                         .arg(log.pageSize)
+                         .arg(filePageSize));
 }
 
 // Every log table is there with every column (names match in any letter case).
@@ -228,6 +265,26 @@ void requireLogHeadKey(Database &db, const QString &path) {
             LoadMessage(30078));
 }
 
+// This program makes no trigger: a trigger on a log table, which another program made, would
+// run with every store or deletion and could change or remove other logs than those named
+// (one node's deletion taking another detector's logs, their rows and trend files left behind).
+void refuseTriggers(Database &db, const QString &path) {
+    QStringList logTables;
+    for (const QString &table : LogTableNames())
+        logTables << table.toLower();
+    for (const DbRow &row : db.query(QStringLiteral(
+             "Select name, tbl_name From sqlite_master Where type = 'trigger' Order By name"))) {
+        const QString table = row.text(QStringLiteral("tbl_name"));
+        if (!logTables.contains(table.toLower()))
+            continue;
+        const QString trigger = row.text(QStringLiteral("name"));
+        throw DatabaseError(DatabaseFault::Corrupt,
+                            QStringLiteral("The table %1 of the database %2 has the trigger %3")
+                                .arg(table, path, trigger),
+                            LoadMessage(30053, {table, trigger}));
+    }
+}
+
 // Every page of the database is in its file, whole, or among the committed frames of its
 // write-ahead log. The log was read before the file is measured: a checkpoint meanwhile only
 // moves pages from the log into the file, which is measured last.
@@ -250,24 +307,25 @@ void requireEveryPage(const QString &path, qint64 pageSize, qint64 pageCount,
 // Pages of a write-ahead log stand in for the file's own, and nothing in the log says whose
 // they are: the log of another database (a copy restored, a file brought beside an old log) is
 // read as this one's wherever its frames fall, and the first checkpoint writes them into the
-// file for good. Reading the first and the last rows sees only the pages it reads, so the file
-// is checked through its log whole. SQLite's quick check walks each tree but takes a page of
-// another kind, or an index page of another database, where an index leaf should be; only the
-// full check, which looks every row up in its indexes, tells them. Its cost follows the
-// database and is paid only while such a log lies beside it: the first writer moves the log
-// into the file and leaves WAL mode.
-void requireSoundThroughLog(Database &db, const QString &path, const WriteAheadLogPages &log) {
-    if (log.pageSize == 0)
+// file for good. A journal played back (PlayedBackCopy) has written its pages in already. Reading
+// the first and the last rows sees only the pages it reads, so the file is checked through its log
+// whole. SQLite's quick check walks each tree but takes a page of another kind, or an index page of
+// another database, where an index leaf should be; only the full check, which looks every row up in
+// its indexes, tells them. Its cost follows the database and is paid only while such a log lies
+// beside it: the first writer moves the log into the file and leaves WAL mode.
+void requireSoundThroughLog(Database &db, const QString &path, const WriteAheadLogPages &log,
+                            Reading reading) {
+    if (log.pageSize == 0 && reading != Reading::CheckedThrough)
         return;
     const QString verdict = db.scalar(QStringLiteral("PRAGMA integrity_check(1)")).toString();
     if (verdict != QLatin1String("ok"))
-        throwCorrupt(QStringLiteral("The database %1 read through its write-ahead log is "
-                                    "damaged: %2")
+        throwCorrupt(QStringLiteral("The database %1 read through its write-ahead log or its "
+                                    "journal is damaged: %2")
                          .arg(path, verdict));
 }
 
 // Reads, through a connection that never writes, what every use of the database reads first.
-void judgeWithoutWriting(const QString &path) {
+void judgeWithoutWriting(const QString &path, Reading reading = Reading::Edges) {
     // A file too short for its header is no database, whatever lies beside it: SQLite would
     // take one of fewer than two bytes for an empty database and delete a write-ahead log
     // beside it at its first read, and make an empty log beside a longer one whose first
@@ -284,6 +342,11 @@ void judgeWithoutWriting(const QString &path) {
     // file with a rollback journal (a kill while the mode changed) holds none.
     const bool inWalMode = headerSaysWriteAheadLog(path);
     const bool logBeside = inWalMode && existsOrLink(writeAheadLogOf(path));
+    // The log is read (its cost follows what it holds) before any page is read through it, and
+    // before the file is measured.
+    const WriteAheadLogPages log =
+        logBeside ? ReadWriteAheadLogPages(writeAheadLogOf(path)) : WriteAheadLogPages{};
+    requireLogPageSize(path, log);
     // Without its log, a file in WAL mode holds all its pages itself: it is read as it lies,
     // since a reader that looks for its log makes an empty one and its index beside it, and
     // leaves them.
@@ -292,13 +355,11 @@ void judgeWithoutWriting(const QString &path) {
     // The length as the last commit counts it, read through the log where there is one.
     const qint64 pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
     const qint64 pageCount = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-    // The log is read (its cost follows what it holds) before the file is measured.
-    const WriteAheadLogPages log =
-        logBeside ? ReadWriteAheadLogPages(writeAheadLogOf(path)) : WriteAheadLogPages{};
     requireEveryPage(path, pageSize, pageCount, log);
-    requireSoundThroughLog(db, path, log);
+    requireSoundThroughLog(db, path, log, reading);
     judgeTables(db, path);
     requireLogHeadKey(db, path);
+    refuseTriggers(db, path);
     // The first and last rows of each table can be read: their pages are read by every
     // listing and every store.
     for (const QString &table : LogTableNames())
@@ -370,11 +431,17 @@ void JudgeLogDatabase(const QString &path) {
     // begun to use it meanwhile.
     const QString index = logIndexOf(path);
     const bool indexThere = existsOrLink(index);
+    // The file played back on a copy, where a journal beside it was hot; whether it may have
+    // been played back into the file itself since.
+    std::optional<PlayedBackCopy> copy;
+    bool playedBack = false;
     const auto refused = [&](DatabaseFault fault, const QString &message,
                              const QString &words = {}) {
         if (!indexThere && existsOrLink(index) && !logIndexInUse(index))
             QFile::remove(index);
-        return UnusableDatabaseError(fault, WithoutStatement(message), words);
+        UnusableDatabaseError error(fault, WithoutStatement(message), words);
+        error.setChanged(playedBack && copy->changedSince(path));
+        return error;
     };
     try {
         try {
@@ -385,6 +452,18 @@ void JudgeLogDatabase(const QString &path) {
             if (e.fault() != DatabaseFault::ReadOnly ||
                 !QFileInfo::exists(path + QStringLiteral("-journal")))
                 throw;
+            // The journal may be another database's: only a copy that is sound, every page of
+            // it, once the journal is played back into it lets the journal into the file.
+            copy.emplace(path);
+            try {
+                judgeWithoutWriting(copy->path(), Reading::CheckedThrough);
+            } catch (const DatabaseError &onCopy) {
+                throw DatabaseError(onCopy.fault(),
+                                    QStringLiteral("With its journal played back: ") +
+                                        onCopy.message(),
+                                    onCopy.words());
+            }
+            playedBack = true;
             {
                 // Its open reads the schema, which rolls the commit back.
                 const Database undo(path);

@@ -72,6 +72,13 @@ void CreateLogDatabase(const QString &path);
 class UnusableDatabaseError : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
+    // Whether the file holds other bytes than before the judgement: a journal beside it was
+    // played back into it (a copy of it so played back was sound), and it was refused after.
+    bool changed() const { return m_changed; }
+    void setChanged(bool changed) { m_changed = changed; }
+
+private:
+    bool m_changed = false;
 };
 
 // Judges, writing nothing, whether the existing database at path can be used: its file holds at
@@ -82,13 +89,18 @@ public:
 // and the last row of each table can be read, a cost that does not grow with the database.
 // Damage elsewhere shows where it is read, except beside a write-ahead log with committed
 // frames: nothing says whose log it is, so the whole file is checked as read through it
-// (SQLite's integrity check, whose cost follows the database). Only a commit that a killed
+// (SQLite's integrity check, whose cost follows the database); a log whose pages are of another
+// size than the file's is refused before any page is read through it. A commit that a killed
 // process left unfinished is undone first (SQLite's own rollback of its journal), as any reader
-// of the file must. The files beside it stay as they are: a file too short for a header is
-// refused before SQLite reads it (which would delete a write-ahead log beside it, or make one),
-// and a refused file has no new file beside it. Throws UnusableDatabaseError when it cannot be
-// used (Corrupt when it is damaged, cut short, lacks a log table or a column, is no database,
-// or its Log_head keys its logs otherwise, which its words (30078) say), DatabaseError(Busy)
+// of the file must, but its journal holds no word of whose it is either: it is played back on a
+// copy (PlayedBackCopy), which is checked through, and into the file only when the copy is
+// sound (the error then tells whether the file was changed, changed()). Otherwise the files
+// beside it stay as they are: a file too short for a header is refused before SQLite reads it
+// (which would delete a write-ahead log beside it, or make one), and a refused file has no new
+// file beside it. Throws UnusableDatabaseError when it cannot be used (Corrupt when it is
+// damaged, cut short, lacks a log table or a column, is no database, its Log_head keys its
+// logs otherwise, which its words (30078) say, or a log table has a trigger, which this
+// program never makes (30053)), DatabaseError(Busy)
 // when another program held it longer than the busy timeout, which passes, and
 // DatabaseError(CannotOpen) when there is no file at path.
 void JudgeLogDatabase(const QString &path);

@@ -1,6 +1,7 @@
 #include "core/storage_fault.h"
 
 #include "core/errors.h"
+#include "core/log_schema.h"
 #include "core/messages.h"
 
 #include <QDir>
@@ -135,8 +136,14 @@ WordedError NotSynced(Synced what, const QString &path, const TqError &cause) {
         QStringLiteral("Cannot sync %1: %2").arg(path, cause.message()), cause.systemError());
 }
 
+int UnusableDatabaseMessage(const std::exception &error) {
+    const auto *unusable = dynamic_cast<const UnusableDatabaseError *>(&error);
+    return unusable && unusable->changed() ? 30054 : 30040;
+}
+
 QString UnusableDatabaseWords(const QString &path, const std::exception &error) {
-    return LoadMessage(30040, {QDir::toNativeSeparators(path), StorageFailureReason(error, 30018)});
+    return LoadMessage(UnusableDatabaseMessage(error),
+                       {QDir::toNativeSeparators(path), StorageFailureReason(error, 30018)});
 }
 
 QString WithoutStatement(const QString &message) {

@@ -41,8 +41,12 @@ QString FileWriteFailureReason(const std::exception &error);
 // read (30048).
 QString FileReadFailureReason(const std::exception &error);
 
-// Message 30040 for the database at path that cannot be used because of `error`: naming the
-// file and why (StorageFailureReason), and that it is left as it is until someone mends it.
+// The message that tells of a database that cannot be used because of `error`: 30040, which
+// says that the file is left as it is, or 30054 where the judgement played a journal back into
+// it before it refused it (UnusableDatabaseError::changed).
+int UnusableDatabaseMessage(const std::exception &error);
+// That message for the database at path: naming the file and why (StorageFailureReason), and
+// what became of the file until someone mends it.
 QString UnusableDatabaseWords(const QString &path, const std::exception &error);
 
 // A failure whose message is already in words of the message table, which also keeps what

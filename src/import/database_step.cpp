@@ -118,7 +118,7 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
         // Another program's hold passes; any other fault stays until someone mends the file,
         // which is never replaced or removed here.
         const bool busy = FaultOf(e) == DatabaseFault::Busy;
-        locked.databaseProblemMessage = busy ? 30027 : 30040;
+        locked.databaseProblemMessage = busy ? 30027 : UnusableDatabaseMessage(e);
         locked.databaseProblem = busy ? LoadMessage(30027, {QDir::toNativeSeparators(databasePath),
                                                             StorageFailureReason(e, 30018)})
                                       : UnusableDatabaseWords(databasePath, e);

@@ -21,7 +21,8 @@ struct LockDatabaseResult {
     QString databasePath;
     // Locked, but the database could not be opened for the opening's own steps: message
     // 30027 when another program holds it, 30040 when it cannot be used until it is mended
-    // (damaged, cut short, without a log table, no database, unreadable), naming it and the
+    // (damaged, cut short, without a log table, no database, unreadable; 30054 when a journal
+    // was played back into it before it was refused), naming it and the
     // reason in words (detail has the driver's text); 0 and empty when it could. Nothing after
     // the failing step ran.
     int databaseProblemMessage = 0;

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -44,6 +45,7 @@ struct DamageCase {
     std::function<void(const QString &target)> make;
     int reason;        // the words the opening gives after the file's name; 0 when it opens
     bool full = false; // it holds the logs of the full database (as sqlite3 reads them), not none
+    QStringList reasonNames = {}; // the table and the trigger that reason 30053 names
     friend void PrintTo(const DamageCase &c, std::ostream *os) { *os << c.name; }
 };
 
@@ -171,6 +173,45 @@ std::function<void(const QString &)> besideAnotherDatabasesLog(const QString &tr
     };
 }
 
+// The full database beside the hot journal that undoes what a killed sqlite3 had begun in it:
+// the heads and interval events deleted, some of those pages written into the file.
+void besideItsOwnHotJournal(const QString &target) {
+    test::SqliteLeavingItsJournal(
+        fullDatabase(), QStringLiteral("Delete From Interval_Event; Delete From Log_head;"),
+        target);
+}
+
+// The full database beside the hot journal of an unrelated database of its page size, which
+// sqlite3 left in the midst of emptying its one table: played back, it would write the other's
+// first pages over the file's and cut the file to the other's length.
+void besideAnotherDatabasesHotJournal(const QString &target) {
+    QTemporaryDir folder;
+    const QString other = folder.filePath(QStringLiteral("other.db"));
+    test::Sqlite(other, QStringLiteral("PRAGMA page_size=4096; Create Table t(x); "
+                                       "With n(i) As (Select 1 Union All Select i + 1 From n "
+                                       "Where i < 40) Insert Into t Select randomblob(3000) "
+                                       "From n;"));
+    const QString left = folder.filePath(QStringLiteral("left.db"));
+    test::SqliteLeavingItsJournal(other, QStringLiteral("Delete From t;"), left);
+    QFile::copy(fullDatabase(), target);
+    QFile::copy(left + QStringLiteral("-journal"), target + QStringLiteral("-journal"));
+}
+
+// The full database in WAL mode beside the log of an unrelated database whose pages are of
+// `pageSize` bytes, with a committed frame.
+std::function<void(const QString &)> besideALogOfPagesOf(qint64 pageSize) {
+    return [pageSize](const QString &target) {
+        inWalMode([](const QString &) {})(target);
+        QTemporaryDir folder;
+        const QString other = folder.filePath(QStringLiteral("other.db"));
+        test::Sqlite(other, QStringLiteral("PRAGMA page_size=%1; Create Table t(x); "
+                                           "PRAGMA journal_mode=WAL;")
+                                .arg(pageSize));
+        test::SqliteLeavingItsLog(other, QStringLiteral("Insert Into t Values (1);"));
+        QFile::copy(other + QStringLiteral("-wal"), target + QStringLiteral("-wal"));
+    };
+}
+
 const DamageCase kDamage[] = {
     {"Empty", cut([](qint64) { return 0; }), 0},
     {"WriteAheadLog", writeAheadLog(false), 0},
@@ -237,6 +278,31 @@ const DamageCase kDamage[] = {
      besideAnotherDatabasesLog(QStringLiteral("Trouble_Event")), 30017},
     {"InWalModeBesideAnotherDatabasesLogOnAnIndex",
      besideAnotherDatabasesLog(QStringLiteral("TroubleEventRelDates")), 30017},
+    // A log whose pages are not of the file's size would fill a page in part.
+    {"InWalModeBesideALogOfSmallerPages", besideALogOfPagesOf(1024), 30017},
+    {"InWalModeBesideALogOfLargerPages", besideALogOfPagesOf(8192), 30017},
+    // A hot journal is played back, as SQLite does, only when the file is sound with it.
+    {"BesideItsOwnHotJournal", besideItsOwnHotJournal, 0, true},
+    {"BesideAnotherDatabasesHotJournal", besideAnotherDatabasesHotJournal, 30017},
+    // Triggers that another program put on a log table: one that takes the other detectors'
+    // logs with a deletion, one on a detail table named in other letters. A trigger on a table
+    // of its own harms no log.
+    {"ATriggerOnTheHeadsThatTakesOtherLogs",
+     changed(QStringLiteral("Create Trigger TakesTheOthers After Delete On Log_head Begin "
+                            "Delete From Log_head Where SerialNo <> old.SerialNo; End;")),
+     30053,
+     false,
+     {QStringLiteral("Log_head"), QStringLiteral("TakesTheOthers")}},
+    {"ATriggerOnADetailTable",
+     changed(QStringLiteral("Create Trigger KeepsNoEvent After Insert On power_event Begin "
+                            "Delete From Power_Event; End;")),
+     30053,
+     false,
+     {QStringLiteral("power_event"), QStringLiteral("KeepsNoEvent")}},
+    {"ATriggerOnAnotherProgramsTable",
+     changed(QStringLiteral("Create Table Notes (x); Create Trigger Stamped After Insert On "
+                            "Notes Begin Update Notes Set x = 1; End;")),
+     0, true},
 };
 
 class DamagedDatabaseTest : public test::TempFolderTest,
@@ -274,8 +340,11 @@ protected:
         return made;
     }
     QString expected() const {
-        return LoadMessage(30040,
-                           {QDir::toNativeSeparators(database()), LoadMessage(GetParam().reason)});
+        const DamageCase &c = GetParam();
+        const QString reason = c.reasonNames.isEmpty()
+                                   ? LoadMessage(c.reason)
+                                   : LoadMessage(c.reason, {c.reasonNames[0], c.reasonNames[1]});
+        return LoadMessage(30040, {QDir::toNativeSeparators(database()), reason});
     }
     void expectUntouched(const QMap<QString, QByteArray> &before) const {
         EXPECT_EQ(files(), before);
@@ -367,6 +436,46 @@ TEST_F(UnfinishedCommitTest, IsUndoneAndTheDatabaseOpens) {
     EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("-journal")));
     const QString count = QStringLiteral("Select Count(*) From Log_Head");
     EXPECT_EQ(test::Sqlite(database, count), test::Sqlite(fullDatabase(), count));
+}
+
+// A journal played back into the file, as a copy played back was sound, on a disk that fails
+// every write from some write on: whether the playback failed at its first write, in its
+// midst or not at all, a refusal says that the file is left as it is only of a file whose bytes
+// are as they were, and that it was changed of one that was.
+TEST_F(UnfinishedCommitTest, ARefusalSaysLeftAsItIsOnlyOfAnUnchangedFile) {
+    const QString made = path(QStringLiteral("made.mdb"));
+    test::SqliteLeavingItsJournal(
+        fullDatabase(), QStringLiteral("Delete From Interval_Event; Delete From Log_head;"), made);
+    const QByteArray file = test::readFile(made);
+    const QByteArray journal = test::readFile(made + QStringLiteral("-journal"));
+    // What each message says of the file, after the file's name and the reason.
+    const auto ofTheFile = [](int message) {
+        return LoadMessage(message, {QString(), QString()}).section(QStringLiteral("\r\n"), 1);
+    };
+    QSet<int> told;
+    for (long writes = 0; writes < 16 && !told.contains(30054); ++writes) {
+        SCOPED_TRACE(writes);
+        const QString folder = path(QString::number(writes));
+        const QString database = folder + QStringLiteral("/TQ6200.mdb");
+        QDir().mkpath(folder);
+        test::writeFile(database, file);
+        test::writeFile(database + QStringLiteral("-journal"), journal);
+        test::CopyFixtureImage(QStringLiteral("events_basic"),
+                               folder + QStringLiteral("/TQ6200.DAT"));
+        const test::ToolRun run = test::RunImportTool(folder, {}, test::DiskFaults(folder, writes));
+        const bool changed = test::readFile(database) != file;
+        for (const int message : {30040, 30054}) {
+            if (!run.errors.contains(ofTheFile(message)))
+                continue;
+            told.insert(message);
+            EXPECT_EQ(changed, message == 30054) << run.errors.toStdString();
+            if (!changed) {
+                EXPECT_EQ(test::readFile(database + QStringLiteral("-journal")), journal);
+            }
+        }
+    }
+    EXPECT_TRUE(told.contains(30040));
+    EXPECT_TRUE(told.contains(30054));
 }
 
 // A list of files to remove that cannot be read (a folder in its place) stops the opening's

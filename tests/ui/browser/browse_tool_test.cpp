@@ -86,13 +86,14 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
         const char *name;
         const char *boxes; // Serial No., Station ID, User ID
         const char *column;
-        QChar letter;      // of the nodes of column
-        QString heads;     // written by sqlite3
-        QStringList lines; // of the tree, up to the node filter
-        QString listed;    // a type folder whose list shows the one log written, as an argument
-                           // of the tool; empty: none
-        QString made = {}; // the database as another program made it before the import, by
-                           // sqlite3; empty: the import makes it
+        QChar letter;       // of the nodes of column
+        QString heads;      // written by sqlite3
+        QStringList lines;  // of the tree, up to the node filter
+        QString listed;     // a type folder whose list shows the logs written, as an argument
+                            // of the tool; empty: none
+        QString made = {};  // the database as another program made it before the import, by
+                            // sqlite3; empty: the import makes it
+        int listedLogs = 1; // how many logs the type folder lists
     };
     const auto head = [](const char *serial, const char *folder, int type) {
         return QStringLiteral("Insert Into Log_head (SeqNo, Names, SerialNo, StationID, UserID, "
@@ -202,6 +203,18 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
          {QStringLiteral("1\t123 S\t123\t"), QStringLiteral("3\t12305/24 O\t%1\t").arg(snapShot)},
          QStringLiteral("12305/24 O"),
          logTablesIn(QStringLiteral("UTF-8"), QStringLiteral("SerialNo"))},
+        // A real and the integer SQLite holds it equal to are one value, as Select Distinct
+        // and a node's filter take them, whether the index is walked or the table scanned.
+        {"a real and the integer it equals in a serial number column declared without a type",
+         "TRUE\tFALSE\tFALSE",
+         "SerialNo",
+         u'S',
+         head("1e16", "'05/24'", 11) + head("10000000000000000", "'05/24'", 11),
+         {QStringLiteral("1\t10000000000000000 S\t10000000000000000\t"),
+          QStringLiteral("3\t1000000000000000005/24 O\t%1\t").arg(snapShot)},
+         QStringLiteral("1000000000000000005/24 O"),
+         logTablesIn(QStringLiteral("UTF-8"), QStringLiteral("SerialNo")),
+         2},
         // Another program's partial index of a path index's name holds only some rows.
         {"a partial index of a path index's name",
          "TRUE\tFALSE\tFALSE",
@@ -253,7 +266,7 @@ TEST_F(BrowseToolTest, IdentifiersTheDriverReadsAsOtherTextsAllShowInTheTree) {
             EXPECT_EQ(list.exitCode, 0) << list.errors.toStdString();
             EXPECT_EQ(std::count_if(list.lines.begin(), list.lines.end(),
                                     [](const QString &l) { return l.startsWith(u"row\t"); }),
-                      1)
+                      c.listedLogs)
                 << list.out.toStdString();
         };
         expectListed();
