@@ -9,8 +9,8 @@ packages=(
     sqlite3 python3 fonts-noto-cjk locales poppler-utils
     clang libclang-rt-14-dev clang-format
     # The window tests under a real window manager: an X server, openbox, and the tools
-    # that press keys, click and close windows there.
-    xvfb openbox xdotool wmctrl x11-utils
+    # that press keys, click, close windows and read the clipboard there.
+    xvfb openbox xdotool wmctrl x11-utils xclip
 )
 # One query for all of them, no program run per package: that takes seconds on a busy
 # machine, and the run command passes through here at every start.

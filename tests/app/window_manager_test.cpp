@@ -6,6 +6,8 @@
 //   changes nothing more.
 // - A detector docking while the Data View page's Save As chooser is open is served beside
 //   it, and the chooser keeps the keys: the name typed and Return write the file.
+// - A detector docking while the person types in the Set page's User ID is served whole, and
+//   the field keeps the keys: every letter lands there, no space presses the run's Cancel.
 // Without an X server (no Xvfb) the tests are skipped, except in CI, where they fail.
 #include "link/simulator.h"
 #include "program_process.h"
@@ -30,6 +32,8 @@ const char *const kDownloading = "Download";
 // check that size before they click.
 const QSize kMainWindowSize(776, 550);
 const QPoint kDataButton(721, 232);
+const QPoint kSetButton(721, 412);
+const QPoint kUserIdField(524, 168);
 const QPoint kExitButton(721, 502);
 const QPoint kTreeRoot(87, 34);
 const QPoint kViewDataButton(449, 514);
@@ -85,6 +89,20 @@ protected:
         EXPECT_TRUE(waitForPowerOff(simulator)) << serialLogs().right(3000).toStdString();
         EXPECT_TRUE(waitFor([&] { return serialLogs().contains(closing); }, 20000))
             << serialLogs().right(3000).toStdString();
+    }
+
+    // The serial log ends with a run that served the detector whole: every block asked once,
+    // the logs cleared, the detector switched off.
+    void expectServedWhole(const test::Simulator &simulator) const {
+        waitForRunEnd(simulator, kAutoComplete);
+        EXPECT_FALSE(serialLogs().contains(kUserCancel));
+        const QStringList events = simulator.events();
+        EXPECT_EQ(events.count(QStringLiteral("data clear")), 1) << events.join(", ").toStdString();
+        EXPECT_EQ(events.count(QStringLiteral("power off")), 1);
+        QStringList blockRequests = simulator.commands().filter(QRegularExpression("^EP,R,"));
+        EXPECT_EQ(blockRequests.size(), blocksSent());
+        blockRequests.removeDuplicates();
+        EXPECT_EQ(blockRequests.size(), blocksSent()) << "a block was asked twice";
     }
 
     // The flash blocks the detector sent.
@@ -219,16 +237,61 @@ TEST_F(WindowManagerTest, ADockingBesideTheSaveAsChooserLeavesItTheKeys) {
         << "the name typed did not reach the chooser";
     EXPECT_FALSE(serialLogs().contains(kAutoComplete)) << "typed only after the run";
 
-    waitForRunEnd(*simulator, kAutoComplete);
-    const QStringList events = simulator->events();
-    EXPECT_EQ(events.count(QStringLiteral("data clear")), 1) << events.join(", ").toStdString();
-    EXPECT_EQ(events.count(QStringLiteral("power off")), 1);
-    QStringList blockRequests = simulator->commands().filter(QRegularExpression("^EP,R,"));
-    EXPECT_EQ(blockRequests.size(), blocksSent());
-    blockRequests.removeDuplicates();
-    EXPECT_EQ(blockRequests.size(), blocksSent()) << "a block was asked twice";
+    expectServedWhole(*simulator);
     EXPECT_TRUE(exitThrough(true, true));
 }
+
+struct TypingCase {
+    const char *name;
+    int blocksBefore; // blocks sent before the person types; 0: as the run's window shows
+};
+
+void PrintTo(const TypingCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class TypingInAFieldTest : public WindowManagerTest,
+                           public ::testing::WithParamInterface<TypingCase> {};
+
+// The person sits in the Set page's User ID as a detector docks and types, a key at a time
+// over three ticks of the progress window's timer: the main window keeps the keys, the field
+// holds every letter (in upper case) and no space presses the run's Cancel; the page refilled
+// with the detector's settings meanwhile leaves the keys in the field. The run serves the
+// detector whole.
+TEST_P(TypingInAFieldTest, TheFieldKeepsTheKeys) {
+    const TypingCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startProgram(true));
+    x.click(m_main, kSetButton);
+    x.click(m_main, kUserIdField);
+    // About ten seconds for the settings, half a second a block.
+    const auto simulator = dock(9600);
+    const QString progress = x.shownWindow(test::XSession::whole(QLatin1String(kStarting)));
+    ASSERT_FALSE(progress.isEmpty()) << "the docking was not served";
+    ASSERT_TRUE(waitFor([&] { return blocksSent() >= c.blocksBefore; }, 60000));
+
+    x.keys({QStringLiteral("ctrl+a")});
+    x.run(QStringLiteral("xdotool"), {"type", "--delay", "150", "user id 42"});
+    const QString activeAfterTyping = x.activeTitle();
+    x.keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+    EXPECT_EQ(x.clipboard().toStdString(), "USER ID 42");
+    EXPECT_TRUE(activeAfterTyping.contains(QLatin1String("Data Logger")))
+        << activeAfterTyping.toStdString();
+    // Typed before the settings came, or while the image still downloads.
+    EXPECT_FALSE(serialLogs().contains(kAutoComplete)) << "typed only after the run";
+    EXPECT_EQ(blocksSent() == 0, c.blocksBefore == 0);
+
+    // The whole image at 9600 baud takes about a minute, longer on a busy machine.
+    waitFor([&] { return serialLogs().contains(QStringLiteral("---Automatic Mode")); }, 300000);
+    expectServedWhole(*simulator);
+    EXPECT_TRUE(exitThrough(true, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(AsADetectorDocks, TypingInAFieldTest,
+                         ::testing::Values(TypingCase{"AsTheSettingsAreRead", 0},
+                                           TypingCase{"AsTheImageDownloads", 13}),
+                         [](const ::testing::TestParamInfo<TypingCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace tq

@@ -17,7 +17,8 @@ namespace tq::test {
 
 // An X server of the test's own (Xvfb) with a real window manager (openbox) on it, and the
 // tools that act on its windows as a person does: keys and clicks (xdotool), the window
-// manager's close (wmctrl), what a window is (xwininfo). Windows are named by their X id.
+// manager's close (wmctrl), what a window is (xwininfo), the clipboard (xclip). Windows are named
+// by their X id.
 class XSession {
 public:
     XSession() = default;
@@ -161,6 +162,10 @@ public:
     // Text typed into the window that has the keys.
     void type(const QString &text) const {
         run(QStringLiteral("xdotool"), {"type", "--delay", "50", text});
+    }
+    // The text the clipboard holds, as another program pastes it.
+    QString clipboard() const {
+        return run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"}).text;
     }
     // Gives the window the keys through the window manager, as a click on it would, then
     // presses Alt+F4: the window manager's key that closes the active window.

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
@@ -125,6 +126,11 @@ void SetPage::ShowSettings() {
     // A level still being typed belongs to the values that are now replaced.
     if (vfgOption->Editing())
         vfgOption->FinishEditing(true);
+    // Hiding the frame moves the keys out of it: whoever is typing in one of its boxes as
+    // the page is refilled (the automatic mode reads a docked detector meanwhile) gets them
+    // back there, or the next keys would reach another control.
+    QWidget *const focused = m_frame->window()->focusWidget();
+    const QPointer<QWidget> typingIn = m_frame->isAncestorOf(focused) ? focused : nullptr;
     const bool wasVisible = !m_frame->isHidden();
     m_frame->setVisible(false);
     const QScopedValueRollback updating(m_gridUpdating, true);
@@ -162,6 +168,8 @@ void SetPage::ShowSettings() {
     grid.SetCellAlignment(1, 1, grid.Rows() - 1, grid.Cols() - 1, FlexAlign::CenterCenter);
     grid.SetRedraw(true);
     m_frame->setVisible(wasVisible);
+    if (typingIn && typingIn->isVisibleTo(m_frame->window()) && typingIn->isEnabled())
+        typingIn->setFocus();
 }
 
 void SetPage::showId(IdBox box, const QString &text) {

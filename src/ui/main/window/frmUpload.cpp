@@ -189,23 +189,23 @@ void frmUpload::closeEvent(QCloseEvent *event) {
         cmdUpload_Click();
 }
 
-bool frmUpload::MayTakeFocus() {
-    // The rule: the focus is taken only from the main window, the one the run was started
-    // from or the person looks on, whose commands a run refuses are not offered meanwhile;
-    // and not while a box or chooser of the program is open, which the main window may be
-    // active under. Any other window of the program (a box or chooser that may be open beside
-    // a run, a dialog, the data view window, another progress window) keeps its focus, and so
-    // does another program (no window of this one is active).
+bool frmUpload::MayComeForward() {
+    // Only over the main window, the one the run was started from or the person looks on,
+    // whose commands a run refuses are not offered meanwhile; and not while a box or chooser
+    // of the program is open, which the main window may be active under. Any other window of
+    // the program (a box or chooser that may be open beside a run, a dialog, the data view
+    // window, another progress window) stays in front, and so does another program (no
+    // window of this one is active).
     const QWidget *active = QApplication::activeWindow();
     return active && active == BoxOwner() && !QApplication::activeModalWidget();
 }
 
 void frmUpload::tmrInter_Timer() {
-    // Stay in front while the operation runs, where that takes no keys from anyone.
-    if (isVisible() && MayTakeFocus()) {
+    // Stay in front of the main window, which a click on it would otherwise put over this
+    // one, hiding the progress and Cancel. The keys stay where the person is: they may be
+    // typing in one of its fields, and a space meant for it would press Cancel.
+    if (isVisible() && MayComeForward())
         raise();
-        activateWindow();
-    }
 }
 
 frmUpload *ProgressWindow::Load(BusyState busy) {
@@ -221,10 +221,13 @@ void ProgressWindow::Show(BusyState busy, const QString &title) {
     frmUpload *form = Load(busy);
     if (!title.isEmpty())
         form->setWindowTitle(title);
-    // Shown beside a box or chooser the person types in, it leaves that the focus: the
+    // It takes the keys only as the person's own command shows it from the main window.
+    // A docking starts the automatic mode whatever the person is doing, perhaps typing in
+    // a field of the main window, and beside a box or chooser the person is in that; the
     // window manager would otherwise give the new window the keys.
     if (!form->isVisible())
-        form->setAttribute(Qt::WA_ShowWithoutActivating, !frmUpload::MayTakeFocus());
+        form->setAttribute(Qt::WA_ShowWithoutActivating,
+                           busy == BusyState::AutomaticMode || !frmUpload::MayComeForward());
     form->show();
 }
 

@@ -36,10 +36,10 @@ public:
     QLabel *lblUpload() const { return m_label; }
     QPushButton *cmdUpload() const { return m_cancel; }
 
-    // Whether the window may take the focus now: only from the main window, never from a
-    // box, chooser or other window of the program the person may be typing in, nor from
-    // another program.
-    static bool MayTakeFocus();
+    // Whether the window may stand in front now: only over the main window while no box or
+    // chooser is open, never over another window of the program the person may be typing
+    // in, nor over another program.
+    static bool MayComeForward();
 
 signals:
     // Cancel was pressed: the host stops the running exchange of the link and writes

@@ -187,7 +187,8 @@ struct FocusCase {
     // Opens the window the person is in when the run's window shows, beside the main window;
     // nullptr for none of the program's.
     std::function<QWidget *(QWidget &main)> open;
-    bool taken; // the run's window takes the focus
+    BusyState busy; // the run: the automatic mode starts on a docking, the others on a click
+    bool taken;     // the run's window takes the focus as it shows
 };
 
 // The window the person is in becomes the active one, after the activations that showing
@@ -203,11 +204,15 @@ void goBackTo(QWidget *person) {
     EXPECT_EQ(QApplication::activeWindow(), person);
 }
 
-// The progress window takes the focus only from the main window: never from a box or chooser
-// opened beside the run, a dialog, another window of the program, nor another program.
-TEST(ProgressWindowFocusTest, TakesTheFocusOnlyFromTheMainWindow) {
+// The progress window takes the focus only as the person's own command shows it from the main
+// window: never as a docking starts the automatic mode, never from a box or chooser opened
+// beside the run, a dialog, another window of the program, nor another program; and once
+// shown, never again, from any window, the main window included.
+TEST(ProgressWindowFocusTest, TakesTheFocusOnlyAsTheCommandOfTheMainWindowShowsIt) {
+    const auto mainWindow = [](QWidget &main) { return &main; };
     const FocusCase cases[] = {
-        {"the main window", [](QWidget &main) { return &main; }, true},
+        {"a command of the main window", mainWindow, BusyState::LoggerDownload, true},
+        {"a docking beside the main window", mainWindow, BusyState::AutomaticMode, false},
         {"a box opened beside the run",
          [](QWidget &main) {
              auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("TQ-6200"),
@@ -216,7 +221,7 @@ TEST(ProgressWindowFocusTest, TakesTheFocusOnlyFromTheMainWindow) {
              box->open();
              return box;
          },
-         false},
+         BusyState::LoggerDownload, false},
         {"a chooser opened beside the run",
          [](QWidget &main) {
              auto *chooser = new QFileDialog(&main);
@@ -224,7 +229,7 @@ TEST(ProgressWindowFocusTest, TakesTheFocusOnlyFromTheMainWindow) {
              chooser->open();
              return chooser;
          },
-         false},
+         BusyState::LoggerDownload, false},
         {"a dialog of its own loop",
          [](QWidget &main) {
              auto *dialog = new QDialog(&main);
@@ -232,15 +237,15 @@ TEST(ProgressWindowFocusTest, TakesTheFocusOnlyFromTheMainWindow) {
              dialog->show();
              return dialog;
          },
-         false},
+         BusyState::LoggerDownload, false},
         {"another window of the program",
          [](QWidget &main) {
              auto *window = new QWidget(&main, Qt::Window);
              window->show();
              return window;
          },
-         false},
-        {"another program", [](QWidget &) { return nullptr; }, false},
+         BusyState::LoggerDownload, false},
+        {"another program", [](QWidget &) { return nullptr; }, BusyState::LoggerDownload, false},
     };
     for (const FocusCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,14 +255,14 @@ TEST(ProgressWindowFocusTest, TakesTheFocusOnlyFromTheMainWindow) {
         QWidget *person = c.open(main);
         goBackTo(person);
         ProgressWindow progress;
-        progress.Show(BusyState::AutomaticMode);
+        progress.Show(c.busy);
         // The window manager leaves the keys where they are when the window shows without
         // activating (the offscreen platform activates every window it shows).
         EXPECT_EQ(progress.Form()->testAttribute(Qt::WA_ShowWithoutActivating), !c.taken);
         // The person is where they were; the focus timer then ticks twice.
         goBackTo(person);
         runEvents(1200);
-        EXPECT_EQ(QApplication::activeWindow(), c.taken ? progress.Form() : person);
+        EXPECT_EQ(QApplication::activeWindow(), person);
         progress.Unload();
         SetBoxOwner(nullptr);
     }

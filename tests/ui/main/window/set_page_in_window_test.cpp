@@ -242,6 +242,25 @@ TEST_F(SetPageTest, ARefusedKeyOverASelectionChangesNothing) {
               QStringLiteral("K               "));
 }
 
+// The page refilled while the person types in one of its boxes (the automatic mode reads a
+// docked detector meanwhile) leaves them the keys there: the next keys land in the box, not
+// in the control after the page's frame.
+TEST_F(SetPageTest, ARefillKeepsTheKeysInTheBoxTypedIn) {
+    readDetector();
+    window->cmdInst_Click(MenuButton::Set);
+    activate();
+    for (IdBox id : {IdBox::SerialNo, IdBox::UserId}) {
+        QLineEdit *box = page().txtOption[id];
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("ab"));
+        page().ShowSettings();
+        EXPECT_EQ(QApplication::focusWidget(), box) << int(id);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("k 2"));
+        EXPECT_EQ(box->text(), QStringLiteral("K 2")) << int(id);
+    }
+}
+
 // The station box lies behind the station list and is never shown: Tab passes it by, the
 // keys typed in its place go to the list, and the station ID stays as held.
 TEST_F(SetPageTest, TheHiddenStationBoxTakesNoFocusAndNoKey) {
