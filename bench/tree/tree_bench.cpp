@@ -1,5 +1,5 @@
-// What a press on the Data page costs as the database grows: the program folders of 1 and 30
-// full-capacity detectors that scale_bench builds (and caches, see bench/scale) are opened
+// What a press on the Data page costs as the database grows: the program folders of 1, 30 and
+// 100 full-capacity detectors that scale_bench builds (and caches, see bench/scale) are opened
 // by tree_step, each press in a fresh process of its own:
 //   Folders    the Data button with no grouping box checked (the default grouping)
 //   Serial     the Data button with "Serial No." checked
@@ -213,6 +213,7 @@ void BM_Grouping(benchmark::State &state, const QString &command) {
         Press{QStringLiteral(command), QStringLiteral(function), QStringLiteral(catalogFunction)}) \
         ->Arg(1)                                                                                   \
         ->Arg(30)                                                                                  \
+        ->Arg(100)                                                                                 \
         ->ArgName("detectors")                                                                     \
         ->Iterations(1)                                                                            \
         ->UseManualTime()                                                                          \

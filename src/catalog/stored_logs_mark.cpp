@@ -5,12 +5,15 @@
 namespace tq {
 
 StoredLogsMark ReadStoredLogsMark(Database &db) {
+    // One aggregate each: SQLite seeks Min or Max alone at an end of the key's order, but
+    // walks every row for a query that asks both at once.
     const QList<DbRow> rows =
-        db.query(QStringLiteral("Select Count(*) As Logs, Max(SeqNo) As Greatest From Log_head"));
-    // An aggregate answers with one row.
+        db.query(QStringLiteral("Select (Select Min(SeqNo) From Log_head) As Least, "
+                                "(Select Max(SeqNo) From Log_head) As Greatest"));
+    // A select without a From answers with one row.
     if (rows.isEmpty())
         return {};
-    return {.count = rows.first().value(QStringLiteral("Logs")),
+    return {.leastKey = rows.first().value(QStringLiteral("Least")),
             .greatestKey = rows.first().value(QStringLiteral("Greatest"))};
 }
 

@@ -7,10 +7,13 @@ namespace tq {
 class Database;
 
 // What a page that shows the stored logs needs to know to tell whether logs were stored since
-// it read them: how many there are, and the greatest key. Storing a log adds a row of a greater
-// key; only a deletion, which the page takes the mark again after, takes rows away.
+// it read them: the least and the greatest key of Log_head. Storing a log adds a row one above
+// the greatest key (Database::nextKey); only a deletion, which the page takes the mark again
+// after, takes rows away, and a row put back below the least by another program moves that
+// edge. Both edges are read through the key's own order, so reading the mark costs the same
+// for ten logs as for a million: the page takes it at every build of its tree.
 struct StoredLogsMark {
-    QVariant count;
+    QVariant leastKey;
     QVariant greatestKey;
 
     bool operator==(const StoredLogsMark &) const = default;
