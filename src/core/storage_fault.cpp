@@ -1,5 +1,6 @@
 #include "core/storage_fault.h"
 
+#include "core/database_gate.h"
 #include "core/errors.h"
 #include "core/messages.h"
 
@@ -136,6 +137,9 @@ WordedError NotSynced(Synced what, const QString &path, const TqError &cause) {
 }
 
 QString UnusableDatabaseWords(const QString &path, const std::exception &error) {
+    // A connection refused at the gate says it in these words already.
+    if (const auto *refused = dynamic_cast<const RefusedDatabaseError *>(&error))
+        return refused->words();
     return LoadMessage(30040, {QDir::toNativeSeparators(path), StorageFailureReason(error, 30018)});
 }
 
