@@ -2,6 +2,7 @@
 
 #include "catalog/node_kind.h"
 #include "core/database.h"
+#include "core/database_gate.h"
 #include "core/errors.h"
 #include "core/id_helpers.h"
 #include "core/log_schema.h"
@@ -188,7 +189,7 @@ std::optional<DeletionTarget> ReadDeletionTarget(const QString &databasePath, co
         selection = {QStringLiteral("SeqNo = ? And Types = ?"), {*seqNo, LogTypeCode(type)}};
     }
     DeletionTarget target{.scope = kind->scope, .seqNos = {}};
-    Database db(databasePath);
+    Database db(databasePath, Database::Access::ReadOnly);
     for (const DbRow &row :
          db.query(QStringLiteral("Select SeqNo From Log_head Where %1").arg(selection.sql),
                   selection.params))
@@ -202,7 +203,7 @@ DeletionOutcome DeleteStoredLogs(const QString &databasePath, const QString &dat
     if (target.scope != DeletionScope::AllLogs && target.seqNos.isEmpty())
         return {};
     // As every writer: a database that cannot be used is left as it is.
-    JudgeLogDatabase(databasePath);
+    RequireSoundDatabase(databasePath);
     if (target.scope == DeletionScope::AllLogs)
         return deleteAll(databasePath, dataFolder, target.seqNos);
     return deleteSome(databasePath, dataFolder, target.seqNos);

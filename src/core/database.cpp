@@ -1,5 +1,6 @@
 #include "core/database.h"
 
+#include "core/database_gate.h"
 #include "core/errors.h"
 #include "core/log_tables.h"
 #include "core/messages.h"
@@ -810,8 +811,10 @@ QHash<QString, std::weak_ptr<Database::Connection>> &Database::sessions() {
 Database::Database(const QString &path, Access access) {
     if (access == Access::ReadWrite && !sessions().isEmpty())
         m_connection = sessions().value(QFileInfo(path).absoluteFilePath()).lock();
-    if (!m_connection)
+    if (!m_connection) {
+        PassDatabaseGate(path);
         m_connection = std::make_shared<Connection>(path, access);
+    }
 }
 
 Database::~Database() = default;

@@ -168,10 +168,20 @@ QByteArray headerOf(const QString &path) {
 }
 
 // Whether the header of the database at path says that it keeps a write-ahead log (its
-// read and write versions, bytes 18 and 19, are 2).
+// read and write versions, bytes 18 and 19, are 2). A header whose two versions differ is
+// refused before SQLite reads it: such a file is read one way and written another.
 bool headerSaysWriteAheadLog(const QString &path) {
     const QByteArray header = headerOf(path);
-    return !header.isEmpty() && header.at(18) == 2 && header.at(19) == 2;
+    if (header.isEmpty())
+        return false;
+    if (header.at(18) != header.at(19))
+        throw DatabaseError(DatabaseFault::Corrupt,
+                            QStringLiteral("The header of the database %1 gives it the write "
+                                           "version %2 and the read version %3")
+                                .arg(path)
+                                .arg(int(uchar(header.at(18))))
+                                .arg(int(uchar(header.at(19)))));
+    return header.at(18) == 2;
 }
 
 // The size of the pages of the database at path as its header gives it (bytes 16 and 17, big
@@ -338,10 +348,11 @@ void judgeWithoutWriting(const QString &path, Reading reading = Reading::Edges) 
     // A file cut short keeps a header that counts more pages than it holds: SQLite would only
     // fail at the first read of a missing page, perhaps long after the opening (a page past
     // the end reads as zeros), and the first writer's checkpoint would build on the hole. Only
-    // the write-ahead log of a file in WAL mode may hold pages past its end; a log beside a
-    // file with a rollback journal (a kill while the mode changed) holds none.
+    // the write-ahead log beside it may hold pages past its end. SQLite reads a log beside the
+    // file whatever its header says (a file with a rollback journal beside another database's
+    // log too), so every log beside it is read and checked through.
     const bool inWalMode = headerSaysWriteAheadLog(path);
-    const bool logBeside = inWalMode && existsOrLink(writeAheadLogOf(path));
+    const bool logBeside = existsOrLink(writeAheadLogOf(path));
     // The log is read (its cost follows what it holds) before any page is read through it, and
     // before the file is measured.
     const WriteAheadLogPages log =

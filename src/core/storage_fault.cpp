@@ -1,5 +1,6 @@
 #include "core/storage_fault.h"
 
+#include "core/database_gate.h"
 #include "core/errors.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
@@ -142,6 +143,9 @@ int UnusableDatabaseMessage(const std::exception &error) {
 }
 
 QString UnusableDatabaseWords(const QString &path, const std::exception &error) {
+    // A connection refused at the gate says it in these words already.
+    if (const auto *refused = dynamic_cast<const RefusedDatabaseError *>(&error))
+        return refused->words();
     return LoadMessage(UnusableDatabaseMessage(error),
                        {QDir::toNativeSeparators(path), StorageFailureReason(error, 30018)});
 }

@@ -185,7 +185,7 @@ void WriteEventText(const ExportRequest &request, ExportSink &sink) {
     const EventKind *kind = eventKindOf(request.logType);
     if (!kind)
         return;
-    Database db(request.store.DatabasePath);
+    Database db(request.store.DatabasePath, Database::Access::ReadOnly);
     const DbRow head = EventLogHead(db, request.seqNo);
     TextWriter out(request, sink);
     writeHead(out, kind->title, head.text(QStringLiteral("SerialNo")),

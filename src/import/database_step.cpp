@@ -3,6 +3,7 @@
 #include "core/leftover_files.h"
 
 #include "core/database.h"
+#include "core/database_gate.h"
 #include "core/errors.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
@@ -134,8 +135,10 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
                        !QFileInfo(databasePath + QStringLiteral("-wal")).isSymLink();
     if (existing.exists() && !empty) {
         try {
-            JudgeLogDatabase(databasePath);
+            RequireSoundDatabase(databasePath);
         } catch (const std::exception &e) {
+            // Nothing of this run opens a refused file until it is judged sound again.
+            GateDatabase(databasePath);
             stopped(e);
             return locked;
         }
@@ -146,6 +149,9 @@ LockDatabaseResult LockDatabase(DatabaseLock &lock, const QString &dataLocation,
         lock.Release();
         return failed(databaseFaultReason(FaultOf(e)), e.message());
     }
+    // From here every connection of the run to the database passes the judgement or its
+    // verdict: a file put in its place, or a log beside it, is judged before it is read.
+    GateDatabase(databasePath);
     try {
         // The steps on the database share one connection, which switches a database that an
         // earlier version left in WAL mode to a rollback journal.

@@ -1,6 +1,7 @@
 #include "import/import_pipeline.h"
 
 #include "core/database.h"
+#include "core/database_gate.h"
 #include "core/errors.h"
 #include "core/log_schema.h"
 #include "core/messages.h"
@@ -77,7 +78,7 @@ public:
     // that cannot be used stops it in the opening's words, and nothing is written to it.
     bool open() {
         try {
-            JudgeLogDatabase(m_store.DatabasePath);
+            RequireSoundDatabase(m_store.DatabasePath);
             m_session.emplace(m_store.DatabasePath);
             m_session->setPlacementJournal(
                 std::make_shared<TrendFileJournal>(m_store.DatabasePath, m_store.DataFolder));

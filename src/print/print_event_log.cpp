@@ -65,7 +65,7 @@ void frmPrint::PrintEventLog(PrintSurface &target) {
     if (!layout)
         return;
 
-    Database db(m_store.DatabasePath);
+    Database db(m_store.DatabasePath, Database::Access::ReadOnly);
     const DbRow head = EventLogHead(db, m_request.SeqNo);
     for (std::size_t c = 0; c < 3; ++c)
         ColumnAlign[c] = 1;

@@ -83,11 +83,17 @@ void toWalMode(const QString &database) {
     test::Sqlite(database, QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
-// In WAL mode beside the one-frame log of another database, which counts the file's pages and
-// falls on an index's page (the indexes come last), which no reader of its empty tables reads.
+// Beside the one-frame log of another database, which counts the file's pages and falls on an
+// index's page (the indexes come last), which no reader of its empty tables reads. The file
+// keeps its rollback journal, as every version writes it: SQLite reads the log all the same.
+void besideAnotherDatabasesLogWithARollbackJournal(const QString &database) {
+    test::WriteForeignLog(database, QFileInfo(database).size() / 4096 - 2);
+}
+
+// The same in WAL mode.
 void besideAnotherDatabasesLog(const QString &database) {
     toWalMode(database);
-    test::WriteForeignLog(database, QFileInfo(database).size() / 4096 - 2);
+    besideAnotherDatabasesLogWithARollbackJournal(database);
 }
 
 // In WAL mode beside its own log, which stores a log.
@@ -130,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"LogHeadMerged", newDatabase(), 30078, logHeadMerged},
                       StartCase{"BesideItsOwnLog", newDatabase(), 0, besideItsOwnLog, 1},
                       StartCase{"BesideAnotherDatabasesLog", newDatabase(), 30017,
-                                besideAnotherDatabasesLog}),
+                                besideAnotherDatabasesLog},
+                      StartCase{"WithARollbackJournalBesideAnotherDatabasesLog", newDatabase(),
+                                30017, besideAnotherDatabasesLogWithARollbackJournal}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A new database without its log head table.
@@ -191,14 +199,16 @@ TEST_P(DamagedDatabaseAutomaticTest, StoresNothingAndTheDetectorIsNotCleared) {
     EXPECT_EQ(databaseFiles(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseAutomaticTest,
-                         ::testing::Values(AutomaticCase{"CutShort", cutShort},
-                                           AutomaticCase{"WithoutLogHead", withoutLogHead},
-                                           AutomaticCase{"LogHeadMerged", newDatabase, 30078,
-                                                         logHeadMerged},
-                                           AutomaticCase{"BesideAnotherDatabasesLog", newDatabase,
-                                                         30017, besideAnotherDatabasesLog}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedDatabaseAutomaticTest,
+    ::testing::Values(AutomaticCase{"CutShort", cutShort},
+                      AutomaticCase{"WithoutLogHead", withoutLogHead},
+                      AutomaticCase{"LogHeadMerged", newDatabase, 30078, logHeadMerged},
+                      AutomaticCase{"BesideAnotherDatabasesLog", newDatabase, 30017,
+                                    besideAnotherDatabasesLog},
+                      AutomaticCase{"WithARollbackJournalBesideAnotherDatabasesLog", newDatabase,
+                                    30017, besideAnotherDatabasesLogWithARollbackJournal}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tq

@@ -129,6 +129,15 @@ std::function<void(const QString &)> cutTo(qint64 length) {
     };
 }
 
+// The file with its header's byte `at` set to `value`.
+std::function<void(const QString &)> changedHeader(int at, char value) {
+    return [at, value](const QString &target) {
+        QByteArray bytes = test::readFile(target);
+        bytes[at] = value;
+        test::writeFile(target, bytes);
+    };
+}
+
 // The full database with its rollback journal cut in its last page, an empty write-ahead
 // log beside it: what a kill while the journal mode changed may leave.
 void cutBesideAStrayLog(const QString &target) {
@@ -157,12 +166,17 @@ std::function<void(const QString &)> besideItsLiveLog(const QString &sql,
     };
 }
 
-// The full database in WAL mode beside the one-frame log of another database, which counts
-// the file's pages and falls on the middle leaf of `tree` (a table's or an index's): a page
-// that reading the first and the last rows does not read.
-std::function<void(const QString &)> besideAnotherDatabasesLog(const QString &tree) {
-    return [tree](const QString &target) {
-        inWalMode([](const QString &) {})(target);
+// The full database (in WAL mode when `walMode`, else with a rollback journal, as every
+// version writes it: SQLite reads a log beside it all the same) beside the one-frame log of
+// another database, which counts the file's pages and falls on the middle leaf of `tree` (a
+// table's or an index's): a page that reading the first and the last rows does not read.
+std::function<void(const QString &)> besideAnotherDatabasesLog(const QString &tree,
+                                                               bool walMode = true) {
+    return [tree, walMode](const QString &target) {
+        if (walMode)
+            inWalMode([](const QString &) {})(target);
+        else
+            QFile::copy(fullDatabase(), target);
         const QString leaves =
             QStringLiteral("From dbstat Where name = '%1' And pagetype = 'leaf'").arg(tree);
         const QString middle =
@@ -303,6 +317,18 @@ const DamageCase kDamage[] = {
      changed(QStringLiteral("Create Table Notes (x); Create Trigger Stamped After Insert On "
                             "Notes Begin Update Notes Set x = 1; End;")),
      0, true},
+    {"WithARollbackJournalBesideAnotherDatabasesLogOnATable",
+     besideAnotherDatabasesLog(QStringLiteral("Trouble_Event"), false), 30017},
+    {"WithARollbackJournalBesideAnotherDatabasesLogOnAnIndex",
+     besideAnotherDatabasesLog(QStringLiteral("TroubleEventRelDates"), false), 30017},
+    // Read in one journal mode and written in the other: refused before SQLite reads it.
+    {"HeaderVersionsDiffer",
+     [](const QString &target) {
+         QFile::copy(fullDatabase(), target);
+         changedHeader(18, 2)(target);
+     },
+     30017},
+    {"HeaderVersionsDifferTheOtherWay", inWalMode(changedHeader(18, 1)), 30017},
 };
 
 class DamagedDatabaseTest : public test::TempFolderTest,

@@ -1,6 +1,7 @@
 #include "core/instrument/clsInstrument.h"
 
 #include "core/database.h"
+#include "core/database_gate.h"
 #include "core/errors.h"
 #include "core/gas_format.h"
 #include "core/id_helpers.h"
@@ -347,7 +348,7 @@ void clsInstrument::ClearDatas() {
 bool clsInstrument::LoadDatabase(const QString &databasePath, qint64 SeqNo) {
     if (!QFileInfo::exists(databasePath))
         return false;
-    Database db(databasePath);
+    Database db(databasePath, Database::Access::ReadOnly);
     const QList<DbRow> rows =
         db.query(QStringLiteral("Select * From Log_Head Where SeqNo=?"), {SeqNo});
     if (rows.isEmpty())
@@ -401,7 +402,7 @@ bool clsInstrument::LoadDatabase(const QString &databasePath, qint64 SeqNo) {
 bool clsInstrument::HistoryUpdate(const QString &databasePath) {
     if (!QFileInfo::exists(databasePath))
         return false;
-    JudgeLogDatabase(databasePath);
+    RequireSoundDatabase(databasePath);
     const QString station = BlankToDashes(StationID(), IdFieldKind::Station);
     const QString user = BlankToDashes(UserID(), IdFieldKind::User);
     const QString serial = BlankToDashes(SerialNo(), IdFieldKind::Serial);

@@ -68,7 +68,7 @@ LatestCalRow recordRow(const LatestCalibration &e, int index, qint16 limitDays, 
 } // namespace
 
 QList<LatestCalibration> ReadLatestCalibrations(const QString &databasePath) {
-    Database db(databasePath);
+    Database db(databasePath, Database::Access::ReadOnly);
     QList<LatestCalibration> out;
     for (const DbRow &r : db.query(
              QStringLiteral("SELECT * FROM cLatestHist ORDER BY WriteDates DESC, SeqNo DESC"))) {

@@ -18,7 +18,7 @@ bool HeadedLogBase::reloadHead(const QStringList &columns,
                                const std::function<void(Database &, const DbRow &)> &details) {
     if (!QFileInfo::exists(m_context.DatabasePath))
         return false;
-    Database db(m_context.DatabasePath);
+    Database db(m_context.DatabasePath, Database::Access::ReadOnly);
     const std::optional<DbRow> row = QueryHeadRow(db, m_seqNo);
     if (!row)
         return false;

@@ -85,7 +85,7 @@ void clsAlarm::WriteDatabase() {
 void clsAlarm::ReLoad() {
     if (!QFileInfo::exists(m_context.DatabasePath))
         return;
-    Database db(m_context.DatabasePath);
+    Database db(m_context.DatabasePath, Database::Access::ReadOnly);
     const QList<DbRow> rows =
         db.query(QStringLiteral("Select * From Log_Head Where SeqNo=?"), {m_seqNo});
     if (!rows.isEmpty()) {

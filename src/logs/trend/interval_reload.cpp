@@ -38,7 +38,7 @@ struct RowReader {
 void clsInterval::ReLoad(bool &condensedView) {
     qint32 eventsRead = 0;
     if (QFileInfo::exists(m_context.DatabasePath)) {
-        Database db(m_context.DatabasePath);
+        Database db(m_context.DatabasePath, Database::Access::ReadOnly);
         readHeadRow(db);
         // More records than the table holds are only shown condensed.
         if (m_header.Dcount > kSampleEntries - 1)

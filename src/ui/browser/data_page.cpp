@@ -204,7 +204,7 @@ bool DataPage::rebuildTree() {
         tvwLog->addTopLevelItem(root);
         built = guarded(30001, [this] {
             const ProgramState &g = Globals();
-            Database db(g.DatabasePath);
+            Database db(g.DatabasePath, Database::Access::ReadOnly);
             m_shownLogs.reset();
             m_tree = LogTree::Build(db,
                                     {chkLog[LogGrouping::SerialNo]->isChecked(),
@@ -308,7 +308,7 @@ void DataPage::RefreshLogPage() {
 // --- List ---------------------------------------------------------------------------------------
 
 void DataPage::ShowLogList(const QString &key) {
-    Database db(Globals().DatabasePath);
+    Database db(Globals().DatabasePath, Database::Access::ReadOnly);
     const LogListing listing = ListNode(db, m_tree, key);
     if (listing.kind != LogListing::Kind::None)
         m_listKey = key;
@@ -451,7 +451,7 @@ void DataPage::ShowLogSummary(const QString &key) {
     setButtons(true);
     selectStoredLog(key);
     const ProgramState &g = Globals();
-    Database db(g.DatabasePath);
+    Database db(g.DatabasePath, Database::Access::ReadOnly);
     setButtons(FillLogSummary(*vfgLog, db, g.DataFolder, key));
     vfgLog->Refresh();
     if (m_hooks.layOutWindow)
@@ -653,7 +653,7 @@ void DataPage::mnuDelete_Click() {
         // The tree is not read again: what is stored now is what the page shows, and the next
         // store is told from it.
         try {
-            Database db(g.DatabasePath);
+            Database db(g.DatabasePath, Database::Access::ReadOnly);
             m_shownLogs = ReadStoredLogsMark(db);
         } catch (const std::exception &) {
             m_shownLogs.reset();
@@ -683,7 +683,7 @@ bool DataPage::shownLogGone() {
     guarded(30002, [&] {
         const QString marks = QStringList(shown.size(), QStringLiteral("?")).join(u',');
         gone =
-            Database(Globals().DatabasePath)
+            Database(Globals().DatabasePath, Database::Access::ReadOnly)
                 .scalar(
                     QStringLiteral("Select Count(*) From Log_head Where SeqNo In (%1)").arg(marks),
                     shown)

@@ -52,12 +52,12 @@ void fillTable(FlexGrid &summary, FlexGrid &table, DataViewLogs &logs,
     case LogType::AlarmEvents:
     case LogType::TroubleEvents:
     case LogType::PowerEvents: {
-        Database db(Globals().DatabasePath);
+        Database db(Globals().DatabasePath, Database::Access::ReadOnly);
         FillEventTable(table, db, request.seqNo, type);
         break;
     }
     case LogType::SensorChange: {
-        Database db(Globals().DatabasePath);
+        Database db(Globals().DatabasePath, Database::Access::ReadOnly);
         FillSensorChangeTable(table, summary, db, request.seqNo);
         break;
     }

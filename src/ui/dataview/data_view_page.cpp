@@ -580,7 +580,7 @@ void DataViewPage::openAlarmTrendNear(const Date &eventTime,
         [&] {
             setPointer(kHourglass);
             ProgramState &g = Globals();
-            Database db(g.DatabasePath);
+            Database db(g.DatabasePath, Database::Access::ReadOnly);
             const QString serial =
                 m_logs.ViewInterval.GasBaseInfo(item(LogHeaderItem::SerialNo)).toString();
             const qint64 found =

@@ -330,11 +330,16 @@ QMap<QString, QByteArray> hashesUnder(const QString &folder) {
     return hashes;
 }
 
-// A database that the start-up declared unusable, which the window then keeps running past:
-// a deletion from the Data page judges it again, deletes nothing, writes no file, and says why
-// in words, without a statement.
-TEST_F(DeletionProcessTest, ADatabaseTheStartDeclaredUnusableIsNeverWritten) {
+// A database that the start-up declared unusable, which the window then keeps running past: the
+// Data page opens it for nothing, its tree says in the opening's words that it cannot be used,
+// so nothing can be chosen for a deletion, and every file keeps every byte, the write-ahead log
+// beside it too.
+TEST_F(DeletionProcessTest, ADatabaseTheStartDeclaredUnusableIsNeverOpened) {
     const QString database = path(QStringLiteral("TQ6200.mdb"));
+    // Beside the one-frame log of another database, which counts the file's pages.
+    const auto besideAnotherDatabasesLog = [&] {
+        test::WriteForeignLog(database, QFileInfo(database).size() / 4096 - 2);
+    };
     const struct {
         const char *name;
         std::function<void()> damage;
@@ -358,13 +363,24 @@ TEST_F(DeletionProcessTest, ADatabaseTheStartDeclaredUnusableIsNeverWritten) {
         {"Log_head of two folders merged",
          [&] { test::Sqlite(database, test::LogHeadMergedByCreateTableAs(QStringLiteral("SN3"))); },
          30078},
+        // SQLite reads the log whatever the header says; closing a connection that may write
+        // would move its page into the file for good.
+        {"with a rollback journal beside another database's log", besideAnotherDatabasesLog, 30017},
+        {"in WAL mode beside another database's log",
+         [&] {
+             test::Sqlite(database, QStringLiteral("PRAGMA journal_mode=WAL"));
+             besideAnotherDatabasesLog();
+         },
+         30017},
     };
     for (const auto &[name, damage, reason] : damages) {
         SCOPED_TRACE(name);
-        QString box = LoadMessage(30011, {LoadMessage(reason)});
-        box.replace(QStringLiteral("\r\n"), QStringLiteral("~c"));
         makeFolder();
         damage();
+        const QString words =
+            LoadMessage(30040, {QDir::toNativeSeparators(database), LoadMessage(reason)});
+        QString box = LoadMessage(30001, {words});
+        box.replace(QStringLiteral("\r\n"), QStringLiteral("~c"));
         QMap<QString, QByteArray> before = hashesUnder(dir.path());
         before.remove(QStringLiteral("SerialLog.log"));
         const test::ToolRun run =
@@ -373,8 +389,9 @@ TEST_F(DeletionProcessTest, ADatabaseTheStartDeclaredUnusableIsNeverWritten) {
         EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
         EXPECT_TRUE((QLatin1Char('\n') + run.errors).contains(QStringLiteral("\n30040\t")))
             << run.errors.toStdString();
-        EXPECT_TRUE(run.errors.contains(QStringLiteral("\n30011\t") + box + QLatin1Char('\n')))
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("\n30001\t") + box + QLatin1Char('\n')))
             << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.contains(QStringLiteral("\n30011\t"))) << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(QStringLiteral("Select"), Qt::CaseInsensitive));
         QMap<QString, QByteArray> after = hashesUnder(dir.path());
         after.remove(QStringLiteral("SerialLog.log"));
