@@ -49,8 +49,10 @@ protected:
 // A database that refuses the record: nothing is stored, and the reason is said in words.
 TEST_F(LastCalibrationTest, ARefusedRecordIsSaidInWordsAndNothingIsStored) {
     makeDatabase([](const QString &made) {
-        test::Sqlite(made, QStringLiteral("Create Trigger refuse Before Insert On cLatestHist "
-                                          "Begin Select Raise(Abort, 'no calibration here'); End"));
+        // An index whose expression overflows refuses every row; a trigger would have the
+        // file refused at the start, as another program's.
+        test::Sqlite(made, QStringLiteral("Create Index refuse On cLatestHist("
+                                          "Abs(-9223372036854775807 - 1) + SeqNo)"));
     });
     connect();
     EXPECT_TRUE(dialogs.ids().isEmpty());
@@ -61,7 +63,7 @@ TEST_F(LastCalibrationTest, ARefusedRecordIsSaidInWordsAndNothingIsStored) {
     EXPECT_EQ(redLines(), QStringList{words});
     const QString log = serialLog();
     EXPECT_TRUE(log.contains(words)) << log.toStdString();
-    EXPECT_TRUE(log.contains(QLatin1String("no calibration here"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("integer overflow"))) << log.toStdString();
     EXPECT_EQ(test::Sqlite(database(), QStringLiteral("Select Count(*) From cLatestHist")),
               QStringLiteral("0"));
 }
