@@ -482,16 +482,40 @@ TEST_F(LogDeletionTest, AJournalThatCannotBeReadSaysWhyInWords) {
 
 // A statement that fails once the journal is written: the rows roll back and the journal
 // is as it was, so no file goes, not even one of no log when every log was to go.
+// A deletion that fails after its journal was written (a detail table's index names a collation
+// that no program here has, which only a statement that looks rows up by it needs), or that the
+// judgement refuses before (a trigger of another program's on a log table): the journal holds
+// what it held, and no file goes.
 TEST_F(LogDeletionTest, AFailureAfterTheJournalWasWrittenRemovesNoFile) {
-    db().execute(QStringLiteral("Create Trigger Refused Before Delete On Log_head "
-                                "Begin Select Raise(Abort, 'refused'); End"));
+    const struct {
+        const char *name;
+        QString sql;
+        QStringList keys;
+        QString reason;
+    } cases[] = {
+        {"an index of an unknown collation",
+         QStringLiteral("Create Index PowerByRel On Power_Event (RelNo Collate Binary);"
+                        "PRAGMA writable_schema=ON; Update sqlite_master Set sql = "
+                        "Replace(sql, 'Collate Binary', 'Collate Missing') Where name = "
+                        "'PowerByRel';"),
+         {QStringLiteral("A1234 S"), QStringLiteral("3 K")},
+         LoadMessage(30019)},
+        {"a trigger",
+         QStringLiteral("Drop Index PowerByRel; Create Trigger Refused Before Delete On Log_head "
+                        "Begin Select Raise(Abort, 'refused'); End;"),
+         {QStringLiteral("A1234 S"), QStringLiteral("3 K"), QStringLiteral("0 #")},
+         LoadMessage(30053, {QStringLiteral("Log_head"), QStringLiteral("Refused")})},
+    };
     WriteDeletionJournal(journal(), {false, {QStringLiteral("09/05/gone.Dat")}});
-    for (const QString key : {"A1234 S", "3 K", "0 #"}) {
-        SCOPED_TRACE(key.toStdString());
-        EXPECT_EQ(reasonNothingDeleted([&] { remove(key); }), LoadMessage(30019));
-        EXPECT_EQ(ReadDeletionJournal(journal()).files,
-                  QStringList{QStringLiteral("09/05/gone.Dat")});
-        EXPECT_FALSE(ReadDeletionJournal(journal()).wholeFolder);
+    for (const auto &c : cases) {
+        test::Sqlite(databasePath(), c.sql);
+        for (const QString &key : c.keys) {
+            SCOPED_TRACE(std::string(c.name) + ' ' + key.toStdString());
+            EXPECT_EQ(reasonNothingDeleted([&] { remove(key); }), c.reason);
+            EXPECT_EQ(ReadDeletionJournal(journal()).files,
+                      QStringList{QStringLiteral("09/05/gone.Dat")});
+            EXPECT_FALSE(ReadDeletionJournal(journal()).wholeFolder);
+        }
     }
 }
 
