@@ -600,8 +600,10 @@ TEST_F(PipelineTest, FailedFamiliesKeepTheirEarlierLogsAndTheOthersStillRun) {
 // A store the database refuses (here: every new log head) fails its family alone, log by log.
 TEST_F(PipelineTest, StoreFailureFailsItsFamiliesOnly) {
     Database(store.DatabasePath)
-        .execute(QStringLiteral("Create Trigger refuse Before Insert On Log_Head Begin "
-                                "Select Raise(Abort, 'refused'); End"));
+        // An index whose expression overflows refuses every row; a trigger would have the
+        // file refused before the import, as another program's.
+        .execute(QStringLiteral("Create Index refuse On Log_Head("
+                                "Abs(-9223372036854775807 - 1) + SeqNo)"));
     const ImportRun run = import(image(QStringLiteral("events_basic")));
     ASSERT_EQ(run.outcomes.size(), 7);
     EXPECT_EQ(run.outcomes[0].result, ImportResult::NoData); // interval trend

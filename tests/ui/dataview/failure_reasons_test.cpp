@@ -183,8 +183,10 @@ TEST_F(FailureReasonsTest, AnEntryWithoutItsValueIsToldInWordsAndItsColumnInTheS
 TEST_F(FailureReasonsTest, AnImportTheDatabaseRefusesSaysSoInWords) {
     CreateLogDatabase(Globals().DatabasePath);
     test::Sqlite(Globals().DatabasePath,
-                 QStringLiteral("Create Trigger refuse Before Insert On Alarm_Event Begin "
-                                "Select Raise(Abort, 'no alarm events here'); End"));
+                 // An index whose expression overflows refuses every row; a trigger would
+                 // have the file refused before the import, as another program's.
+                 QStringLiteral("Create Index refuse On Alarm_Event("
+                                "Abs(-9223372036854775807 - 1) + SeqNo)"));
     QStringList screen;
     QStringList serial;
     ImportLineWriter lines({[&](const QString &text, const QColor &) { screen << text; },
@@ -204,7 +206,7 @@ TEST_F(FailureReasonsTest, AnImportTheDatabaseRefusesSaysSoInWords) {
     ExpectToldInWords(screen.at(failed + 2), 30026);
     for (const QString &line : screen)
         ExpectNoDriverText(line);
-    EXPECT_TRUE(serial.join(QLatin1Char('\n')).contains(QStringLiteral("no alarm events here")));
+    EXPECT_TRUE(serial.join(QLatin1Char('\n')).contains(QStringLiteral("integer overflow")));
 }
 
 // The image file on a full disk (a file-size limit that even root cannot pass): its reason
