@@ -98,6 +98,9 @@ void GateDatabase(const QString &path) {
 
 void RequireSoundDatabase(const QString &path) {
     const QString key = keyOf(path);
+    // A journal played back into the file by one judgement leaves the file changed, also when
+    // a later judgement of the changed file refuses it: its refusal must not say otherwise.
+    bool playedBack = false;
     for (int judgement = 1;; ++judgement) {
         const DatabaseState before = databaseStateOf(path);
         if (const auto kept = verdicts().constFind(key);
@@ -109,9 +112,11 @@ void RequireSoundDatabase(const QString &path) {
         std::optional<UnusableDatabaseError> refusal;
         const QString outer = std::exchange(judging(), key);
         try {
-            JudgeLogDatabase(path);
+            playedBack |= JudgeLogDatabase(path);
         } catch (const UnusableDatabaseError &e) {
             refusal = e;
+            playedBack |= e.changed();
+            refusal->setChanged(playedBack);
         } catch (...) {
             judging() = outer;
             throw;

@@ -429,7 +429,7 @@ void CreateLogDatabase(const QString &path) {
     WaitForFile(path);
 }
 
-void JudgeLogDatabase(const QString &path) {
+bool JudgeLogDatabase(const QString &path) {
     const QFileInfo file(path);
     if (!file.exists())
         throw DatabaseError(DatabaseFault::CannotOpen,
@@ -488,6 +488,7 @@ void JudgeLogDatabase(const QString &path) {
     } catch (const TqError &e) {
         throw refused(FaultOf(e), e.message());
     }
+    return playedBack;
 }
 
 void AddLogIndexes(const QString &path) {

@@ -102,8 +102,9 @@ private:
 // logs otherwise, which its words (30078) say, or a log table has a trigger, which this
 // program never makes (30053)), DatabaseError(Busy)
 // when another program held it longer than the busy timeout, which passes, and
-// DatabaseError(CannotOpen) when there is no file at path.
-void JudgeLogDatabase(const QString &path);
+// DatabaseError(CannotOpen) when there is no file at path. Returns whether a journal was
+// played back into the file.
+bool JudgeLogDatabase(const QString &path);
 
 // Adds the indexes that a database made by an earlier version lacks; one that has them all
 // is left as it is. Only for a database judged sound (JudgeLogDatabase). Throws
