@@ -251,7 +251,10 @@ TEST_F(ListFitTest, RowsTakeTheCommonHeightAndThoseThatNeedMoreTheirOwn) {
 TEST_F(ListFitTest, EveryRowIsAsHighAsItsOwnTexts) {
     for (int n = 0; n < 300; ++n)
         store(
-            {.serial = QStringLiteral("TQ62-00012%1").arg(n % 10),
+            {// Short serial numbers too: a narrow column breaks a long one in every row, and
+             // then every row would be as high in some language.
+             .serial = n % 7 == 0 ? QStringLiteral("TQ62-00012%1").arg(n % 10)
+                                  : QStringLiteral("T%1").arg(n % 10),
              .station =
                  n % 3 == 0 ? QStringLiteral("BOILERROOMNUMBER") : QStringLiteral("BR %1").arg(n),
              .user = n % 5 == 0
@@ -281,7 +284,9 @@ TEST_F(ListFitTest, EveryRowIsAsHighAsItsOwnTexts) {
     };
     for (double points : {9.0, double(kLargestFontSize)}) {
         ASSERT_NO_FATAL_FAILURE(listAt(QSize(776, 550), points));
-        EXPECT_EQ(rowsNotAsHighAsTheirTexts(true), "") << points << " pt, listed";
+        // At the largest size in Japanese every row of this folder needs as many lines; the
+        // smallest size mixes heights in both languages.
+        EXPECT_EQ(rowsNotAsHighAsTheirTexts(points == 9.0), "") << points << " pt, listed";
         QTreeWidget &list = *page->lvwLog;
         list.scrollToBottom();
         QCoreApplication::processEvents();
