@@ -61,7 +61,8 @@ station argument for station names ("XS,R,000A"), to the list of reply fields;
 keys starting with "_" are comments. "HC,R" (optional) starts the clock.
 State file (--state-out): JSON with "settings" (what reads return now),
 "committed" (as of the last "DW,W,"), "clock", "commands" (the text of every
-command received, in order), "events" (one-shot commands carried out),
+command received, in order), "commands_by_serial" (the same, under the serial
+number of the detector in place when each came), "events" (one-shot commands carried out),
 "powered_off", "switched_off", "stuck" (--endless-block) and the counters
 "commits", "acknowledges", "negative_acknowledges", "bad_frames",
 "blocks_sent". It is written before the
@@ -324,6 +325,7 @@ class Detector:
         self.log = log
         self.codepage = args.codepage
         self.commands = []
+        self.commands_by_serial = {}  # the same, by the serial number of the detector in place
         self.events = []
         self.counts = {"commits": 0, "acknowledges": 0, "negative_acknowledges": 0,
                        "bad_frames": 0, "blocks_sent": 0}
@@ -437,6 +439,7 @@ class Detector:
             return
         command = text.decode(self.codepage, errors="replace")
         self.commands.append(command)
+        self.commands_by_serial.setdefault(self.serial_number(), []).append(command)
         self.dirty = not command.startswith("EP,R") or self.stuck
         if not self.mute():
             self.dump = None
@@ -523,6 +526,9 @@ class Detector:
         self.switched_off = True
         self.event("switched off at its key")
         self.dirty = True
+
+    def serial_number(self):
+        return (self.settings.get("IN,R") or [""])[0].strip()
 
     def replace_by_another(self, serial):
         """Another detector on the same terminal: its serial number, switched on."""
@@ -670,6 +676,7 @@ class Detector:
             "committed": self.committed,
             "clock": self.clock_text(),
             "commands": self.commands,
+            "commands_by_serial": self.commands_by_serial,
             "events": self.events,
             "powered_off": self.powered_off,
             "switched_off": self.switched_off,

@@ -1,7 +1,7 @@
 // The link control against the detector simulator on a pseudo-terminal: a complete flash
 // dump (unpaced and paced at 921,600 baud) beside the reference client's dump of the same
-// simulator in the same run, the fast dump of a detector whose rings are full, and a full
-// settings read.
+// simulator in the same run, the fast dump of a detector whose rings are full, a full
+// settings read, and an upload of the whole station list.
 #include "core/instrument/clsInstrument.h"
 #include "core/program_state.h"
 #include "fixture_images.h"
@@ -145,5 +145,24 @@ void BM_SettingsRead(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_SettingsRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Update with every station name changed: each of the 256 writes, and the commit, goes right
+// after a read of the serial number that proves the detector. The settings read above, 288
+// reads, is the reference in the same run.
+void BM_StationListUpload(benchmark::State &state) {
+    Session session({});
+    tq::clsInstrument instrument;
+    if (!session.link.Connected() || !session.link.GetInstrument(&instrument)) {
+        state.SkipWithError("no connection to the simulator");
+        return;
+    }
+    for (auto _ : state) {
+        for (qint16 n = 0; n < tq::clsInstrument::kStationCount; ++n)
+            instrument.setChange_StationList(n, true);
+        if (!session.link.SetInstrument(&instrument))
+            state.SkipWithError("upload failed");
+    }
+}
+BENCHMARK(BM_StationListUpload)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

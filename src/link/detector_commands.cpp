@@ -98,8 +98,10 @@ bool uclPvif::clearSequence(const QString &write, const QString &confirm) {
     m_lastReplyFrame.clear();
     const LinkStatus written = exchange(LinkStatus::WritePending, write);
     const bool taken = written == LinkStatus::Done;
-    // An answer that came after the Cancel was dropped unread: the detector may have taken it.
-    const bool mayHaveTaken = taken || (written == LinkStatus::Canceled && m_replyReceived);
+    // A command that never left (the detector not proven) was taken by no detector. An answer
+    // that came after the Cancel was dropped unread: the detector may have taken it.
+    const bool left = m_context.LastSentFrame == MakeFrame(write);
+    const bool mayHaveTaken = taken || (left && written == LinkStatus::Canceled && m_replyReceived);
     ConfirmEnd confirmed = ConfirmEnd::Failed;
     if (taken) {
         m_context.ConfirmAcknowledged = false;
@@ -118,7 +120,7 @@ bool uclPvif::clearSequence(const QString &write, const QString &confirm) {
         m_clearEnd = ClearEnd::Refused;
     else if (mayHaveTaken && m_cancel)
         m_clearEnd = ClearEnd::Canceled;
-    else if (!m_replyReceived)
+    else if (left && !m_replyReceived)
         m_clearEnd = ClearEnd::Unanswered;
     else if (confirmed == ConfirmEnd::PastLimit)
         m_clearEnd = ClearEnd::NotConfirmed;

@@ -55,8 +55,12 @@ void uclPvif::sendSerialNoRead() {
 // The reply to a watch read or to the line's proof fills the watch's own instrument, never
 // the one that the commands fill and the window shows.
 bool uclPvif::parseReply() {
-    if (!m_watchReadPending && !m_proofPending)
-        return m_parser.ParseReply(m_lastReplyFrame);
+    if (!m_watchReadPending && !m_proofPending) {
+        const bool accepted = m_parser.ParseReply(m_lastReplyFrame);
+        if (accepted)
+            noteDetectorSerialNo();
+        return accepted;
+    }
     clsInstrument *const commands = std::exchange(m_context.Instrument, m_watchInstrument.get());
     const bool accepted = m_parser.ParseReply(m_lastReplyFrame);
     m_context.Instrument = commands;

@@ -10,7 +10,10 @@
 // answer does not come in the time that a read with its re-sends has ends the connection, as
 // the watch's unanswered reads do; the line is polled as when it came up. The answer also
 // names the detector: another serial number than the one read from the detector served is
-// another detector put in its place, which then connects as the new detector it is.
+// another detector put in its place, which then connects as the new detector it is. So the
+// read is also sent, on a line in order, right before every command that writes to the
+// detector or ends its session: nothing is written to a detector not proven to be the one
+// the command is meant for, whenever it was put in place.
 #include "core/id_helpers.h"
 #include "core/instrument/clsInstrument.h"
 #include "link/protocol/frame.h"
@@ -35,6 +38,8 @@ void uclPvif::lineOutOfOrder() {
 }
 
 void uclPvif::connectedInOrder() {
+    // A new connection: nothing read on the one before says which detector this is.
+    m_detectorSerialNo.reset();
     m_proofPending = false;
     m_proofBytes.clear();
     m_lineInOrder = true;
@@ -58,9 +63,12 @@ void uclPvif::proveLineWhenIdle() {
         startLineProof();
 }
 
-bool uclPvif::proveLineInOrder() {
-    if (m_lineInOrder && !m_proofPending)
-        return true;
+bool uclPvif::proveLineInOrder(bool detectorToo) {
+    if (m_lineInOrder && !m_proofPending) {
+        if (!detectorToo)
+            return true;
+        m_droppedBytes = 0;
+    }
     startLineProof();
     waitUntil(
         [this] {
@@ -136,9 +144,12 @@ void uclPvif::proofAnswered(const QByteArray &frame) {
         emit WatchLost();
         return;
     }
-    const std::optional<QString> served = servedSerialNo();
+    const std::optional<QString> served = m_detectorSerialNo;
     const QString answering = m_watchInstrument->SerialNo();
     if (!served || *served == answering) {
+        // The first read that names the detector names the one served from then on.
+        if (!served && answering != BlankToDashes(QString(), IdFieldKind::Serial))
+            m_detectorSerialNo = answering;
         finishLineProof(true);
         return;
     }
@@ -211,11 +222,15 @@ void uclPvif::applyInfraredReceiveSize() {
     m_infrared->setReceiveSize(m_blockReceive && !m_proofPending ? m_blockSize : 0);
 }
 
-std::optional<QString> uclPvif::servedSerialNo() const {
+void uclPvif::noteDetectorSerialNo() {
+    const QByteArray code = CommandCode(m_lastReplyFrame);
     const clsInstrument *instrument = m_context.Instrument;
-    if (!instrument || instrument->SerialNo() == BlankToDashes(QString(), IdFieldKind::Serial))
-        return std::nullopt;
-    return instrument->SerialNo();
+    if ((code != "IN,R" && code != "IN,W") || !instrument)
+        return;
+    if (instrument->SerialNo() == BlankToDashes(QString(), IdFieldKind::Serial))
+        m_detectorSerialNo.reset();
+    else
+        m_detectorSerialNo = instrument->SerialNo();
 }
 
 } // namespace tq

@@ -262,8 +262,10 @@ bool uclPvif::request(LinkStatus pending, const QString &command,
     // The reply to a watch read still out must not be taken for this one's.
     if (m_watchReadPending)
         waitUntil([this] { return !m_watchReadPending; });
-    // Nor bytes that no block asked for: the line is proven in order first.
-    if (!proveLineInOrder() && m_cancel) {
+    // Nor bytes that no block asked for: the line is proven in order first. A command that
+    // writes to the detector, or ends its session, goes only to the detector it is meant for:
+    // right before it, a read of the serial number proves which one answers.
+    if (!proveLineInOrder(WritesToDetector(command)) && m_cancel) {
         setStatus(LinkStatus::Canceled);
         return false;
     }

@@ -243,9 +243,10 @@ private:
     void startLineProof();
     // Proves the line in order when nothing else talks to the detector.
     void proveLineWhenIdle();
-    // Waits until the line is in order, proving it first when it is not; false when it is
-    // not (the connection ended) or Cancel ended the wait first (the read stays out).
-    bool proveLineInOrder();
+    // Waits until the line is in order, proving it first when it is not, or always with
+    // `detectorToo`; false when it is not (the connection ended, another detector answered)
+    // or Cancel ended the wait first (the read stays out).
+    bool proveLineInOrder(bool detectorToo = false);
     // Bytes that answer nothing asked for, taken here: true when they were (dropped, or
     // searched for the proof's answer). `blockAskedFor`: a block's request is out and they
     // may be its bytes.
@@ -268,8 +269,9 @@ private:
     bool dumpEndedInOrder();
     // Infrared: whole blocks while a range is read and no proof is out, else any bytes.
     void applyInfraredReceiveSize();
-    // The serial number read from the detector the commands serve; none when none was read.
-    std::optional<QString> servedSerialNo() const;
+    // A reply that tells the connected detector's serial number (its read, or its write
+    // taken) names the detector the commands serve from now on.
+    void noteDetectorSerialNo();
     void wake();
     // Sends `command` framed with Status `pending`; false (Status Failed) at once when no
     // detector is connected. `sent` runs the moment the frame has left, before its
@@ -382,6 +384,9 @@ private:
     qint64 m_confirmLimitMs = 10 * 60 * 1000; // a confirm loop gives up after this
     ClearEnd m_clearEnd = ClearEnd::Failed;
     bool m_powerOffSent = false;
+    // The serial number the connected detector last answered the commands with: the one
+    // they are meant for, proven before each command that writes. None before it was read.
+    std::optional<QString> m_detectorSerialNo;
     // The watched detector's serial number, and its reads: the one out, the ticks since the
     // link was last busy, the instrument they are read into.
     std::optional<QString> m_watchedSerialNo;

@@ -28,6 +28,8 @@ protected:
     void answerWith(const QMap<QByteArray, QList<QByteArray>> &replies) {
         auto left = std::make_shared<QMap<QByteArray, QList<QByteArray>>>(replies);
         serial->onWrite = [this, left](const QByteArray &frame) {
+            if (answersSerialRead(frame))
+                return;
             QList<QByteArray> &queue = (*left)[frame.mid(5, 4)];
             if (!queue.isEmpty())
                 serial->reply(queue.size() > 1 ? queue.takeFirst() : queue.first());
@@ -91,7 +93,7 @@ TEST_F(DetectorWaits, PollingDoesNotHoldThePowerOff) {
     link.setKeepPolling(true);
     link.setTimerEnabled(true);
     serial->onWrite = [this](const QByteArray &frame) {
-        if (!frame.contains("RO,W,"))
+        if (answersSerialRead(frame) || !frame.contains("RO,W,"))
             return;
         // Pulled as the command leaves, plugged back at once; nothing answers.
         QMetaObject::invokeMethod(

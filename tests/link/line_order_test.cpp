@@ -279,7 +279,9 @@ TEST_F(LineOrder, ALineNotProvenInOrderEndsTheConnection) {
 TEST_F(LineOrder, AnotherDetectorAnsweringEndsTheConnection) {
     for (const bool blockMissed : {true, false}) {
         SCOPED_TRACE(blockMissed ? "after a block that did not come" : "at the end of the dump");
-        instrument.setSerialNo(QStringLiteral("6200A1234567"));
+        // A clean dump's closing read names the detector served.
+        detector = [this](const QString &command, qsizetype) { answer(command); };
+        ASSERT_TRUE(link.GetBinDump(dir.filePath(QStringLiteral("named.bin")), 10, 10));
         sent.clear();
         detector = [this, blockMissed](const QString &command, qsizetype nth) {
             if (command == QLatin1String("EP,R,000B") && nth == 1 && blockMissed)
@@ -305,7 +307,6 @@ TEST_F(LineOrder, AnotherDetectorAnsweringEndsTheConnection) {
         EXPECT_FALSE(sent.mid(sent.indexOf(kSerialRead)).join(' ').contains(QLatin1String("EP,R")));
 
         connectAgain();
-        instrument.setSerialNo(QString());
     }
 }
 

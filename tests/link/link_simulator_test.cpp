@@ -25,6 +25,15 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// What a detector receives for `commands` that change it: each proven by a serial-number read
+// right before it.
+QStringList EachAfterASerialRead(const QStringList &commands) {
+    QStringList frames;
+    for (const QString &command : commands)
+        frames << QStringLiteral("IN,R,") << command;
+    return frames;
+}
+
 enum class Port { Serial, Infrared };
 
 // How long a port may take to open or a connection to come up: generous, as many test
@@ -157,8 +166,8 @@ TEST_P(LinkAgainstSimulator, UploadsOnlyFlaggedSettingsThenCommits) {
     instrument.setStationList(10, QStringLiteral("PUMP HOUSE"));
     ASSERT_TRUE(link->SetInstrument(&instrument));
     EXPECT_EQ(sim->commands().mid(readCommands),
-              (QStringList{"XZ,W,NIGHT SHIFT     ", "AP,W,1", "XB,W,0010",
-                           "XS,W,000A,PUMP HOUSE      ", "DW,W,"}));
+              EachAfterASerialRead({"XZ,W,NIGHT SHIFT     ", "AP,W,1", "XB,W,0010",
+                                    "XS,W,000A,PUMP HOUSE      ", "DW,W,"}));
     EXPECT_FALSE(instrument.Change_UserID());
     EXPECT_FALSE(instrument.Change_StationList(10));
     EXPECT_THAT(serialLog().toStdString(), HasSubstr("---Instrument Upload Finished---"));
@@ -198,7 +207,8 @@ TEST_P(LinkAgainstSimulator, ClearsTheDataAfterTheDetectorConfirms) {
         ASSERT_NO_FATAL_FAILURE(connectTo({"--busy", "2"}));
         fastTicks();
         ASSERT_TRUE(((*link).*c.clear)());
-        EXPECT_EQ(sim->commands().mid(1), (QStringList{c.write, c.confirm, c.confirm, c.confirm}));
+        EXPECT_EQ(sim->commands().mid(1),
+                  EachAfterASerialRead({c.write, c.confirm, c.confirm, c.confirm}));
         EXPECT_THAT(serialLog().toStdString(), HasSubstr("--- Data Remove Finished---."));
         link.reset();
         sim.reset();
@@ -211,7 +221,7 @@ TEST_P(LinkAgainstSimulator, FactoryDefaultConfirmsAfterFiveSeconds) {
     took.start();
     ASSERT_TRUE(link->DefaultInstrument());
     EXPECT_GE(took.elapsed(), 4000);
-    EXPECT_EQ(sim->commands().mid(1), (QStringList{"UX,W,", "UX,C,"}));
+    EXPECT_EQ(sim->commands().mid(1), EachAfterASerialRead({"UX,W,", "UX,C,"}));
 }
 
 TEST_P(LinkAgainstSimulator, SpanCalibrationKeepsTheStatus) {
@@ -287,7 +297,7 @@ TEST_P(LinkAgainstSimulator, PowerOffEndsTheConnection) {
          true,
          true},
         {"cable pulled",
-         {QStringLiteral("--pull-cable-after"), QStringLiteral("1")},
+         {QStringLiteral("--pull-cable-at"), QStringLiteral("RO,W")},
          false,
          false,
          false},

@@ -10,9 +10,12 @@ using ::testing::HasSubstr;
 
 // A detector that echoes every write as it was sent (what a detector that keeps the value
 // does) unless `echo` says otherwise, acknowledges the commit and answers reads from `reads`.
+// `commands` holds what it received but the serial-number reads that prove it before each
+// write, which `frames` holds too.
 class SettingsTransfer : public LinkFixture {
 protected:
     QStringList commands;
+    QStringList frames;
     std::function<QString(const QString &)> echo = [](const QString &command) { return command; };
     QMap<QString, QString> reads;
 
@@ -21,6 +24,9 @@ protected:
         connectDetector();
         serial->onWrite = [this](const QByteArray &frame) {
             const QString command = commandOf(frame);
+            frames << command;
+            if (!reads.contains(command) && answersSerialRead(frame))
+                return;
             commands << command;
             if (command == QLatin1String("DW,W,"))
                 serial->reply(MakeFrame(QStringLiteral("DW,W,\x06")));
@@ -108,6 +114,29 @@ TEST_F(SettingsTransfer, DueExactlyWhenTheUploadWrites) {
     }
     EXPECT_GT(due, 0);
     EXPECT_LT(due, int(flags.size()));
+}
+
+// Each write goes right after a serial-number read answered by the detector meant: the first
+// read names it. Another serial number answering gets nothing written, and ends the connection
+// so that it connects as the new detector it is.
+TEST_F(SettingsTransfer, EachWriteFollowsAReadOfTheSerialNumberMeant) {
+    instrument.setUserID(QStringLiteral("U1"));
+    instrument.setStationList(3, QStringLiteral("PUMP"));
+    EXPECT_TRUE(link.SetInstrument(&instrument));
+    EXPECT_EQ(frames, (QStringList{"IN,R,", "XZ,W,U1              ", "IN,R,",
+                                   "XS,W,0003,PUMP            ", "IN,R,", "DW,W,"}));
+
+    QSignalSpy another(&link, &uclPvif::AnotherDetectorAnswered);
+    reads = {{"IN,R,", "IN,R,6200B7654321"}};
+    frames.clear();
+    instrument.setUserID(QStringLiteral("U2"));
+    EXPECT_FALSE(link.SetInstrument(&instrument));
+    EXPECT_EQ(frames, QStringList{"IN,R,"});
+    ASSERT_EQ(another.count(), 1);
+    EXPECT_EQ(another[0][0].toString(), QStringLiteral("6200A1234567"));
+    EXPECT_EQ(another[0][1].toString(), QStringLiteral("6200B7654321"));
+    EXPECT_FALSE(link.Connected());
+    EXPECT_TRUE(instrument.Change_UserID());
 }
 
 TEST_F(SettingsTransfer, LongUserIdIsSentCutToSixteen) {

@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "fixture_images.h"
+#include "link/protocol/frame.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -121,18 +122,42 @@ QJsonObject Simulator::state() const {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-QStringList Simulator::commands() const {
+namespace {
+
+QStringList Texts(const QJsonValue &array) {
     QStringList list;
-    for (const QJsonValue &command : state().value(QStringLiteral("commands")).toArray())
-        list << command.toString();
+    for (const QJsonValue &text : array.toArray())
+        list << text.toString();
     return list;
 }
 
+} // namespace
+
+QStringList Simulator::commands() const {
+    return Texts(state().value(QStringLiteral("commands")));
+}
+
+QStringList Simulator::commandsOf(const QString &serialNo) const {
+    return Texts(state().value(QStringLiteral("commands_by_serial")).toObject().value(serialNo));
+}
+
 QStringList Simulator::events() const {
-    QStringList list;
-    for (const QJsonValue &event : state().value(QStringLiteral("events")).toArray())
-        list << event.toString();
-    return list;
+    return Texts(state().value(QStringLiteral("events")));
+}
+
+QStringList WritingCommands(const QStringList &commands) {
+    QStringList writes;
+    for (const QString &command : commands)
+        if (WritesToDetector(command))
+            writes << command;
+    return writes;
+}
+
+QStringList WritesBeforeItsDownload(const QStringList &commands) {
+    qsizetype end = 0;
+    while (end < commands.size() && !commands[end].startsWith(QLatin1String("EP,R,")))
+        ++end;
+    return WritingCommands(commands.mid(0, end));
 }
 
 QString Simulator::settingsFile() {

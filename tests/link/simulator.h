@@ -39,6 +39,8 @@ public:
     QJsonObject state() const;
     // The commands it received, in order.
     QStringList commands() const;
+    // The commands that the detector with this serial number received while in place.
+    QStringList commandsOf(const QString &serialNo) const;
     // What it did ("data clear", "power off", ...), in order.
     QStringList events() const;
     // The settings the simulator serves.
@@ -57,6 +59,12 @@ private:
     QProcess m_process;
     QString m_device;
 };
+
+// Of the commands a detector received, those that change it (writes, and the confirms of what
+// it carries out), in order.
+QStringList WritingCommands(const QStringList &commands);
+// Those it received before its first flash block was asked for: before it was downloaded.
+QStringList WritesBeforeItsDownload(const QStringList &commands);
 
 // The reference dump client started on the simulator at device with its terminal open; its
 // first request waits for go(), so its dump can run side by side with another one.

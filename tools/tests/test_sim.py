@@ -650,6 +650,11 @@ class FaultsTest(unittest.TestCase):
             self.assertEqual(sim.ask(b"IN,R,"), b"IN,R,6200B0000002")
             self.assertEqual(sim.state()["events"],
                              ["switched off at its key", "another detector 6200B0000002"])
+            # What each detector received is kept under its own serial number (switched off,
+            # the first heard nothing).
+            self.assertEqual(sim.state()["commands_by_serial"],
+                             {"6200A1234567": ["IN,R,"],
+                              "6200B0000002": ["RC,R,", "IN,R,"]})
 
     def test_pull_cable_hangs_up_and_ends(self):
         for option in (("--pull-cable-after", "1"), ("--pull-cable-at", "VP,R")):

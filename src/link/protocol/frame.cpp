@@ -117,6 +117,11 @@ QByteArray CommandCode(const QByteArray &frame) {
     return frame.mid(kCodeStart, kCodeLength);
 }
 
+bool WritesToDetector(QStringView command) {
+    const QStringView verb = command.mid(2, 3);
+    return verb == u",W," || verb == u",C,";
+}
+
 bool RefusesCommand(const QByteArray &reply, const QByteArray &sentFrame) {
     constexpr qsizetype kDataStart = 10; // STX "0001" code ","
     return reply.size() > kDataStart && reply.at(kDataStart) == Ctrl::NAK &&

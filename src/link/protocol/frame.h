@@ -49,6 +49,10 @@ bool FrameChecksumValid(const QByteArray &frame);
 // ("IN,R", "RO,W"); empty for a frame too short to hold one.
 QByteArray CommandCode(const QByteArray &frame);
 
+// True when `command` ("XC,W,", "XC,C,") changes the detector: a write, or the confirm of a
+// command that the detector carries out (a clear, a calibration, the factory settings).
+bool WritesToDetector(QStringView command);
+
 // True when a received frame is the detector refusing the command of `sentFrame`: intact,
 // with that command's code, and NAK in place of its data.
 bool RefusesCommand(const QByteArray &reply, const QByteArray &sentFrame);

@@ -260,6 +260,9 @@ private:
     // The message that tells it answered again, once the watch has read its serial number:
     // another detector in its place is served instead, never told served already.
     std::optional<int> m_stillOnUntold;
+    // Another detector answered in place of the one a command was meant for, without the
+    // automatic mode: it is read once it has connected.
+    bool m_readAnotherDetector = false;
     // A detector docked in the automatic mode while work held the window.
     bool m_dockingWaiting = false;
     // The detector took the power-off: the next unanswered connect polls are expected.

@@ -65,8 +65,11 @@ void DownloadCommands::uclPV7130_OnConnect() {
     addLine(LoadMessage(5432), kLogBlue);
     m_hooks.setLamp(Lamp::SerialPort, kLampOnColors);
     m_hooks.setLamp(Lamp::Connect, kLampOnColors);
-    if (!automatic)
+    if (!automatic) {
+        if (std::exchange(m_readAnotherDetector, false) && !m_hooks.workHoldsWindow())
+            cmdDown_Click(DownCommand::InstrumentInformation);
         return;
+    }
     // The detector served last that answers again without having gone silent is still on:
     // it is sent nothing it could take for a command, and the link watches it until it
     // leaves or another serial number answers. What it is is told once the watch read it.
@@ -90,7 +93,11 @@ void DownloadCommands::uclPV7130_WatchedDetectorAnswered() {
 // anew and is served as the new detector it is.
 void DownloadCommands::uclPV7130_AnotherDetectorAnswered(const QString &servedSerialNo,
                                                          const QString &answeringSerialNo) {
-    const QString told = LoadMessage(30380, {servedSerialNo, answeringSerialNo});
+    // Without the automatic mode, the new one is read and shown once it has connected, so that
+    // the pages show the detector that the next command is meant for.
+    m_readAnotherDetector = !Globals().AutoLoadMode;
+    const QString told =
+        LoadMessage(m_readAnotherDetector ? 30382 : 30380, {servedSerialNo, answeringSerialNo});
     addLine(told, kLogRed);
     m_link.AddLog(told);
 }
@@ -158,6 +165,7 @@ void DownloadCommands::showConnectionEnded() {
 
 void DownloadCommands::uclPV7130_ConverterRemoved() {
     m_servedStillOn.reset();
+    m_readAnotherDetector = false;
     m_switchedOff = false;
     addLine(LoadMessage(30325), kLogRed);
     m_hooks.setLamp(Lamp::SerialPort, kLampOffColors);
@@ -178,6 +186,7 @@ void DownloadCommands::uclPV7130_Message(const QString &messageString) {
 
 void DownloadCommands::uclPV7130_AlarmMessage(const QString &messageString) {
     m_servedStillOn.reset();
+    m_readAnotherDetector = false;
     // The detector just switched off is not expected to answer: the log's last line says it
     // was switched off.
     if (!std::exchange(m_switchedOff, false))

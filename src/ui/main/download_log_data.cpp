@@ -144,7 +144,10 @@ bool DownloadCommands::DownloadLogData() {
         // more, once the line is in order.
         m_hooks.showProgressStatus(kOneMoreTime);
     }
-    m_hooks.closeProgress();
+    // The automatic mode's run goes on to its clear and power-off: its window stays up, so
+    // that it is not taken for ended before the detector may be taken away.
+    if (!m_automatic)
+        m_hooks.closeProgress();
     if (downloaded) {
         setState(State::Importing);
         m_lastDownloadImportedAll = ImportDumpFile(*this, m_linkInstrument).EveryImportSucceeded();

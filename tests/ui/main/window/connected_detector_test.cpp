@@ -184,7 +184,7 @@ TEST_P(ConnectedDetectorTest, ShownAndWrittenToOnlyOnceReadOnThisConnection) {
     window->setPage().cmdOption[SetCommand::Update]->click();
     // The filled page chose the detector's own station from its list, which Update writes
     // back as it was read.
-    EXPECT_EQ(join(sim->commands().mid(before)),
+    EXPECT_EQ(join(WritingCommands(sim->commands().mid(before))),
               join({QStringLiteral("XZ,W,NEW CREW        "),
                     QStringLiteral("XS,W,****,") + plugged.stationId.leftJustified(16),
                     QStringLiteral("DW,W,")}));

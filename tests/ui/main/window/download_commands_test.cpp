@@ -204,9 +204,9 @@ struct ClearEndCase {
 // stored every log, or until the next connection.
 TEST_F(DownloadCommandsTest, AClearThatIsNotConfirmedIsToldAsWhatHappened) {
     const ClearEndCase cases[] = {
-        // The connection poll is the only frame before the clear.
+        // The clear arrives, and the converter goes before the detector takes it in.
         {"line lost before any answer",
-         {QStringLiteral("--pull-cable-after"), QStringLiteral("1")},
+         {QStringLiteral("--pull-cable-at"), QStringLiteral("XC,W")},
          {},
          30371,
          30372,
@@ -221,8 +221,9 @@ TEST_F(DownloadCommandsTest, AClearThatIsNotConfirmedIsToldAsWhatHappened) {
          true,
          true,
          8000},
-        // The second answer is the clear's.
-        {"refused", {QStringLiteral("--nak"), QStringLiteral("2")}, {}, 30373, 30374, false, true},
+        // The third answer is the clear's, after the connect poll's and the serial-number
+        // read's that proves the detector.
+        {"refused", {QStringLiteral("--nak"), QStringLiteral("3")}, {}, 30373, 30374, false, true},
         // The confirm waits a second after the answer; the converter goes meanwhile.
         {"converter gone before the confirm",
          {QStringLiteral("--pull-cable-after-answer"), QStringLiteral("XC,W")},

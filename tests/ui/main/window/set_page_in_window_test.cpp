@@ -33,7 +33,9 @@ protected:
         window->LinkInstrument().ClearChangeFlags();
         dialogs.shown.clear();
     }
-    QStringList sentSince(int count) { return sim->commands().mid(count); }
+    // The writes since `count` commands: each went after a serial-number read that proved the
+    // detector, which the detector swap tests look at.
+    QStringList sentSince(int count) { return WritingCommands(sim->commands().mid(count)); }
     // The frames the detector received for one click of a command, byte for byte.
     QStringList sentBy(SetCommand command) {
         const int before = int(sim->commands().size());
