@@ -42,6 +42,15 @@ QByteArray readFile(const QString &path) {
     return f.readAll();
 }
 
+QMap<QString, QByteArray> DatabaseFiles(const QString &database) {
+    const QFileInfo file(database);
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo &beside :
+         file.dir().entryInfoList({file.fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        files.insert(beside.fileName(), readFile(beside.filePath()));
+    return files;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();

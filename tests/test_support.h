@@ -4,6 +4,7 @@
 #include "fixture_images.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -31,6 +32,9 @@ QByteArray bytes(const char *text);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
+// The database's file and every file beside it named after it (its journal, its write-ahead
+// log and that log's index), by name, with what each holds.
+QMap<QString, QByteArray> DatabaseFiles(const QString &database);
 
 // While it lives, files this process writes cannot grow past `bytes` (a full disk that
 // even root cannot write past).

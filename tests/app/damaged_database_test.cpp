@@ -36,15 +36,8 @@ protected:
         if (c.then)
             c.then(database());
     }
-    // The database's file and every file beside it named after it (its journal, its
-    // write-ahead log and that log's index), with what each holds.
     QMap<QString, QByteArray> databaseFiles() const {
-        QMap<QString, QByteArray> files;
-        for (const QFileInfo &file :
-             QDir(path(QStringLiteral("work")))
-                 .entryInfoList({QStringLiteral("TQ6200.mdb*")}, QDir::Files | QDir::Hidden))
-            files.insert(file.fileName(), test::readFile(file.filePath()));
-        return files;
+        return test::DatabaseFiles(path(QStringLiteral("work/TQ6200.mdb")));
     }
     // The line of the message log, where a line break is written "~c".
     QString expected(int reason) const {

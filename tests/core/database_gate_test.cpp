@@ -21,14 +21,7 @@ protected:
         GateDatabase(database());
     }
     QString database() const { return path(QStringLiteral("TQ6200.mdb")); }
-    // The database and every file beside it named after it, with what each holds.
-    QMap<QString, QByteArray> databaseFiles() const {
-        QMap<QString, QByteArray> files;
-        for (const QFileInfo &file :
-             QDir(dir.path()).entryInfoList({QStringLiteral("TQ6200.mdb*")}, QDir::Files))
-            files.insert(file.fileName(), test::readFile(file.filePath()));
-        return files;
-    }
+    QMap<QString, QByteArray> databaseFiles() const { return test::DatabaseFiles(database()); }
     // The one-frame log of another database beside the file, counting its pages.
     void putAnotherDatabasesLog() const {
         test::WriteForeignLog(database(), QFileInfo(database()).size() / 4096 - 2);

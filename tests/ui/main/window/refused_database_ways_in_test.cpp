@@ -53,14 +53,7 @@ class RefusedDatabaseTest : public DownloadWindowTest,
                             public ::testing::WithParamInterface<RefusedCase> {
 protected:
     QString database() const { return path(QStringLiteral("TQ6200.mdb")); }
-    // The database and every file beside it named after it, with what each holds.
-    QMap<QString, QByteArray> databaseFiles() const {
-        QMap<QString, QByteArray> files;
-        for (const QFileInfo &file :
-             QDir(dir.path()).entryInfoList({QStringLiteral("TQ6200.mdb*")}, QDir::Files))
-            files.insert(file.fileName(), test::readFile(file.filePath()));
-        return files;
-    }
+    QMap<QString, QByteArray> databaseFiles() const { return test::DatabaseFiles(database()); }
     // The case's damage done to a copy of `sound`, put in place of the database; what the
     // files then hold.
     QMap<QString, QByteArray> putRefusedCopyOf(const QString &sound) {
