@@ -172,9 +172,9 @@ bool uclPvif::BodyPowerOff() {
     // follows it, nor make its answer read as refused.
     m_cancel = false;
     SetSerialLog(LoadMessage(5506));
-    m_powerOffSent = request(LinkStatus::WritePending, QStringLiteral("RO,W,"));
-    if (m_powerOffSent)
-        waitUntil([this] { return m_status != LinkStatus::WritePending; });
+    m_powerOffSent = false;
+    exchange(LinkStatus::WritePending, QStringLiteral("RO,W,"), {},
+             [this] { m_powerOffSent = true; });
     const bool accepted = m_powerOffSent && m_status == LinkStatus::Done;
     // A detector that did not take the command may still be on: its port stays open.
     if (accepted) {

@@ -23,6 +23,15 @@ bool neverResent(const QByteArray &frame) {
     return false;
 }
 
+} // namespace
+
+bool uclPvif::sentAgainThroughRequest(const QByteArray &frame) {
+    return WritesToDetector(QString::fromLatin1(CommandCode(frame)) + QLatin1Char(',')) &&
+           !neverResent(frame);
+}
+
+namespace {
+
 // A reply of another command than the one sent, such as a late answer to a request that was
 // sent again: it completes nothing. A frame too short or garbled to tell goes to the parser,
 // which rejects it.
@@ -315,7 +324,7 @@ void uclPvif::runFrameLoop() {
 // A rejected reply: re-send the command or send a negative acknowledge, until the retries
 // are used up.
 void uclPvif::requestAgain() {
-    if (m_retryCounter >= m_retry) {
+    if (m_retryCounter >= m_retry || sentAgainThroughRequest(m_context.LastSentFrame)) {
         setStatus(LinkStatus::Failed);
         return;
     }
@@ -446,8 +455,12 @@ void uclPvif::countReplyTimeout() {
         break;
     case LinkStatus::ReadPending:
     case LinkStatus::WritePending:
-        if (!neverResent(m_context.LastSentFrame))
+        if (sentAgainThroughRequest(m_context.LastSentFrame)) {
+            setStatus(LinkStatus::Failed);
+            m_replyReceived = false;
+        } else if (!neverResent(m_context.LastSentFrame)) {
             DataSend(m_context.LastSentFrame, false);
+        }
         break;
     case LinkStatus::BlockPending:
         SetSerialLog(QStringLiteral("= timeout ="));

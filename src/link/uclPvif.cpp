@@ -287,15 +287,22 @@ bool uclPvif::request(LinkStatus pending, const QString &command,
 }
 
 LinkStatus uclPvif::exchange(LinkStatus pending, const QString &command,
-                             const std::function<void()> &whileWaiting) {
-    if (!request(pending, command))
-        return m_status;
-    waitUntil([&] {
-        if (whileWaiting)
-            whileWaiting();
-        return m_status != pending;
-    });
-    return m_status;
+                             const std::function<void()> &whileWaiting,
+                             const std::function<void()> &sent) {
+    // A write that went unanswered, or whose answer was refused, goes again only through
+    // request, which proves the detector first.
+    const int sends = sentAgainThroughRequest(MakeFrame(command)) ? qMax<int>(m_retry, 0) + 1 : 1;
+    for (int send = 1;; ++send) {
+        if (!request(pending, command, sent))
+            return m_status;
+        waitUntil([&] {
+            if (whileWaiting)
+                whileWaiting();
+            return m_status != pending;
+        });
+        if (m_status != LinkStatus::Failed || send >= sends || m_cancel || !Connected())
+            return m_status;
+    }
 }
 
 // --- Reading poll -----------------------------------------------------------------------

@@ -279,9 +279,14 @@ private:
     // answers, and its log lines keep their place.
     bool request(LinkStatus pending, const QString &command,
                  const std::function<void()> &sent = {});
-    // A request that yields while Status keeps `pending`. Returns the Status it ended with.
+    // A request that yields while Status keeps `pending`. Returns the Status it ended with. A
+    // write that may be repeated is sent again (Retry times) only as a new request.
     LinkStatus exchange(LinkStatus pending, const QString &command,
-                        const std::function<void()> &whileWaiting = {});
+                        const std::function<void()> &whileWaiting = {},
+                        const std::function<void()> &sent = {});
+    // A write that the detector may take twice: after a time-out or a refused answer it goes
+    // again as a new request, never as a bare re-send, so that the detector is proven first.
+    static bool sentAgainThroughRequest(const QByteArray &frame);
 
     // Settings transfer.
     bool readExchange(const QString &command, void (uclPvif::*relay)(const QString &));

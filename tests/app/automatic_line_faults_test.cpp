@@ -15,10 +15,10 @@ namespace {
 
 const QStringList kEveryFamily{QStringLiteral("interval_basic"), QStringLiteral("alarm_basic"),
                                QStringLiteral("events_basic")};
-const QString kFirstSerial = QStringLiteral("6200A1234567");
-const QString kSecondSerial = QStringLiteral("6200B7654321");
-const QString kComplete = QStringLiteral("---Automatic Mode Camplate Finished---");
-const QString kFailed = QStringLiteral("---Automatic Mode Failed Finished---");
+const QString &kFirstSerial = test::Simulator::kSerialNo;
+const QString &kSecondSerial = test::Simulator::kNextSerialNo;
+const QString &kComplete = test::kAutomaticRunComplete;
+const QString &kFailed = test::kAutomaticRunFailed;
 
 struct LineFault {
     const char *name;

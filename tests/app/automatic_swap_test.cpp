@@ -11,10 +11,10 @@
 namespace tq {
 namespace {
 
-const QString kFirstSerial = QStringLiteral("6200A1234567");
-const QString kSecondSerial = QStringLiteral("6200B7654321");
-const QString kComplete = QStringLiteral("---Automatic Mode Camplate Finished---");
-const QString kFailed = QStringLiteral("---Automatic Mode Failed Finished---");
+const QString &kFirstSerial = test::Simulator::kSerialNo;
+const QString &kSecondSerial = test::Simulator::kNextSerialNo;
+const QString &kComplete = test::kAutomaticRunComplete;
+const QString &kFailed = test::kAutomaticRunFailed;
 
 using AutomaticSwapTest = test::ProgramProcessTest;
 
@@ -22,8 +22,7 @@ TEST_F(AutomaticSwapTest, AfterTheClosingReadNothingIsWrittenToTheNewDetectorBef
     const QString image = test::BuildImage(
         test::CombinedFixtures({QStringLiteral("interval_basic"), QStringLiteral("alarm_basic"),
                                 QStringLiteral("events_basic")}));
-    test::Simulator simulator(QStringList{QStringLiteral("--image"), image,
-                                          QStringLiteral("--next-serial"), kSecondSerial});
+    test::Simulator simulator(QStringList{QStringLiteral("--image"), image});
     ASSERT_FALSE(simulator.device().isEmpty());
     startOnLine(simulator.device(), "Serial Log File\tON\r\nAuto Load Mode\tTrue\tTrue\r\n");
     ASSERT_TRUE(waitFor(

@@ -19,6 +19,11 @@
 
 namespace tq::test {
 
+// The serial log's closing lines of an automatic run.
+inline const QString kAutomaticRunComplete =
+    QStringLiteral("---Automatic Mode Camplate Finished---");
+inline const QString kAutomaticRunFailed = QStringLiteral("---Automatic Mode Failed Finished---");
+
 // The program itself, run headless in the folder "work" of a fresh temporary folder, its
 // message boxes written to a file instead of shown. Copies still running at the end of a
 // test are killed.

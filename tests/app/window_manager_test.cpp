@@ -21,8 +21,8 @@ namespace tq {
 namespace {
 
 const QString kUserCancel = QStringLiteral("= User Cancel =");
-const QString kAutoFailed = QStringLiteral("---Automatic Mode Failed Finished---");
-const QString kAutoComplete = QStringLiteral("---Automatic Mode Camplate Finished---");
+const QString &kAutoFailed = test::kAutomaticRunFailed;
+const QString &kAutoComplete = test::kAutomaticRunComplete;
 const QString kMainWindow = QStringLiteral("^TQ-6200  - Data Logger Management Program");
 // The progress window's titles: as the automatic mode starts, and once the image downloads.
 const char *const kStarting = "Now Downloading";

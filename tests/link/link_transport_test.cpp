@@ -291,7 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Timeout 1 s = 10 ticks, Retry 2: 11 ticks per try, then one more tick fails.
         TimeoutCase{"ReadIsReSent", LinkStatus::ReadPending, "XZ,R,", 3, 33},
-        TimeoutCase{"PowerDataClearIsReSent", LinkStatus::WritePending, "XY,W,", 3, 33},
+        // A write that may be repeated fails at its first time-out: it goes again only as a
+        // new request, the detector proven first.
+        TimeoutCase{"PowerDataClearFailsForANewRequest", LinkStatus::WritePending, "XY,W,", 1, 11},
         // Never re-sent: one time-out, then one tick per retry.
         TimeoutCase{"DataClearIsNeverReSent", LinkStatus::WritePending, "XC,W,", 1, 13},
         TimeoutCase{"ZeroCalibrationIsNeverReSent", LinkStatus::WritePending, "SZ,W,1", 1, 13}),

@@ -9,9 +9,9 @@ namespace {
 using ::testing::HasSubstr;
 
 // A detector that echoes every write as it was sent (what a detector that keeps the value
-// does) unless `echo` says otherwise, acknowledges the commit and answers reads from `reads`.
-// `commands` holds what it received but the serial-number reads that prove it before each
-// write, which `frames` holds too.
+// does) unless `echo` says otherwise (a null text: no answer), acknowledges the commit and answers
+// reads from `reads`. `commands` holds what it received but the serial-number reads that prove it
+// before each write, which `frames` holds too.
 class SettingsTransfer : public LinkFixture {
 protected:
     QStringList commands;
@@ -30,7 +30,7 @@ protected:
             commands << command;
             if (command == QLatin1String("DW,W,"))
                 serial->reply(MakeFrame(QStringLiteral("DW,W,\x06")));
-            else if (command.mid(3, 1) == QLatin1String("W"))
+            else if (command.mid(3, 1) == QLatin1String("W") && !echo(command).isNull())
                 serial->reply(MakeFrame(echo(command)));
             else if (reads.contains(command))
                 serial->reply(MakeFrame(reads.value(command)));
@@ -137,6 +137,29 @@ TEST_F(SettingsTransfer, EachWriteFollowsAReadOfTheSerialNumberMeant) {
     EXPECT_EQ(another[0][1].toString(), QStringLiteral("6200B7654321"));
     EXPECT_FALSE(link.Connected());
     EXPECT_TRUE(instrument.Change_UserID());
+}
+
+// A write whose answer did not come goes again as a new request, after a read that proves the
+// detector again: another one put in place meanwhile gets nothing.
+TEST_F(SettingsTransfer, AWriteSentAgainIsProvenAgain) {
+    link.setTimerEnabled(true);
+    uclPvifProbe::fastTicks(link);
+    int unanswered = 1;
+    echo = [&](const QString &command) { return unanswered-- > 0 ? QString() : command; };
+    instrument.setUserID(QStringLiteral("U1"));
+    EXPECT_TRUE(link.SetInstrument(&instrument));
+    const QString written = QStringLiteral("XZ,W,U1              ");
+    EXPECT_EQ(frames, (QStringList{"IN,R,", written, "IN,R,", written, "IN,R,", "DW,W,"}));
+
+    frames.clear();
+    echo = [this](const QString &) {
+        reads = {{"IN,R,", "IN,R,6200B7654321"}};
+        return QString();
+    };
+    instrument.setUserID(QStringLiteral("U2"));
+    EXPECT_FALSE(link.SetInstrument(&instrument));
+    EXPECT_EQ(frames, (QStringList{"IN,R,", "XZ,W,U2              ", "IN,R,"}));
+    EXPECT_FALSE(link.Connected());
 }
 
 TEST_F(SettingsTransfer, LongUserIdIsSentCutToSixteen) {

@@ -12,6 +12,11 @@ namespace tq::test {
 // object lives. Shared by the tests and the benchmarks that talk to a detector.
 class Simulator {
 public:
+    // The serial number of the detector its settings file names, and that of the detector
+    // putAnotherInPlace puts in its place unless --next-serial says otherwise.
+    static inline const QString kSerialNo = QStringLiteral("6200A1234567");
+    static inline const QString kNextSerialNo = QStringLiteral("6200B7654321");
+
     enum class State { Kept, NotKept };
     // With State::NotKept the simulator writes no state file (it writes one per command,
     // which a benchmark should not measure).

@@ -96,8 +96,10 @@ TEST_F(DetectorStillOnTest, OneThatStaysOnIsServedAgainAfterItsConverterWent) {
 // One served already that answers again while a dialog's loop is open is told served
 // already, never that its run starts once the window is closed.
 TEST_F(DetectorStillOnTest, OneServedAlreadyIsNotAnnouncedWhileADialogIsOpen) {
+    // The replies counted from the power-off on: the reads that prove the detector before its
+    // three re-sends, then the watch's.
     start(automatic({QStringLiteral("--ignore-power-off"), QStringLiteral("--lose-serial"),
-                     QStringLiteral("3,4")}));
+                     QStringLiteral("6,7")}));
     ASSERT_TRUE(waitFor([this] { return screenCount(30328) == 1; }, 90000));
     QDialog dialog;
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -123,8 +125,9 @@ void PrintTo(const WatchFaultCase &c, std::ostream *os) {
 class WatchFaultTest : public DetectorStillOnTest,
                        public ::testing::WithParamInterface<WatchFaultCase> {};
 
-// Refused power-off, then reads of its serial number lost, two in a row, or garbled, four in
-// a row (a garbled reply is asked for again as often as a run asks): the watch ends the
+// Refused power-off, then the watch's reads of its serial number (after the reads that proved
+// the detector before each re-sent power-off) lost, two in a row, or garbled, four in a row (a
+// garbled reply is asked for again as often as a run asks): the watch ends the
 // connection, the polls find the detector again, and it is told served already; it is never
 // downloaded or switched off again, no "No Response" is told, and nothing read is shown as
 // current.
@@ -156,10 +159,10 @@ TEST_P(WatchFaultTest, RepliesLostToTheWatchServeNothingAgain) {
 INSTANTIATE_TEST_SUITE_P(Faults, WatchFaultTest,
                          ::testing::Values(WatchFaultCase{"TwoRepliesLost",
                                                           {QStringLiteral("--lose-serial"),
-                                                           QStringLiteral("3,4")}},
+                                                           QStringLiteral("6,7")}},
                                            WatchFaultCase{"RepliesGarbledAgainAndAgain",
                                                           {QStringLiteral("--garble-serial"),
-                                                           QStringLiteral("3,4,5,6,12,13,14,15")}}),
+                                                           QStringLiteral("6,7,8,9,15,16,17,18")}}),
                          [](const ::testing::TestParamInfo<WatchFaultCase> &info) {
                              return std::string(info.param.name);
                          });

@@ -13,13 +13,11 @@
 namespace tq::test {
 namespace {
 
-const QString kFirstSerial = QStringLiteral("6200A1234567");
-const QString kSecondSerial = QStringLiteral("6200B7654321");
+const QString &kFirstSerial = Simulator::kSerialNo;
+const QString &kSecondSerial = Simulator::kNextSerialNo;
 
 class DetectorSwapTest : public DownloadWindowTest {
 protected:
-    // The simulator names the detector it puts in place.
-    static QStringList swapOptions() { return {QStringLiteral("--next-serial"), kSecondSerial}; }
     QString told(int message) const { return LoadMessage(message, {kFirstSerial, kSecondSerial}); }
     bool screenHasTold(int message) const {
         for (const auto &[text, color] : screenLines())
@@ -58,7 +56,7 @@ TEST_P(AutomaticSwapTest, TheNewDetectorIsServedAsNewlyConnected) {
         sim->putAnotherInPlace();
     });
     look.start();
-    start({.simulatorOptions = swapOptions(), .autoLoad = true, .autoRemove = c.autoRemove});
+    start({.simulatorOptions = {}, .autoLoad = true, .autoRemove = c.autoRemove});
     // The first run ends, and the second detector's run switches it off.
     ASSERT_TRUE(waitFor([this] { return poweredOff(); }, 120000))
         << serialLog().right(3000).toStdString();
@@ -124,7 +122,7 @@ public:
 
 TEST_P(ManualSwapTest, NothingIsWrittenAndTheNewDetectorIsReadAndShown) {
     const ManualSwap &c = GetParam();
-    connect({.simulatorOptions = swapOptions()});
+    connect();
     press(DownCommand::CompleteDownload);
     ASSERT_EQ(window->LinkInstrument().SerialNo(), kFirstSerial);
     sim->putAnotherInPlace();
