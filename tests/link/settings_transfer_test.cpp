@@ -158,7 +158,9 @@ TEST_F(SettingsTransfer, AWriteSentAgainIsProvenAgain) {
     };
     instrument.setUserID(QStringLiteral("U2"));
     EXPECT_FALSE(link.SetInstrument(&instrument));
-    EXPECT_EQ(frames, (QStringList{"IN,R,", "XZ,W,U2              ", "IN,R,"}));
+    // Then only the polls for the detector now on the line.
+    EXPECT_EQ(frames.mid(0, 3), (QStringList{"IN,R,", "XZ,W,U2              ", "IN,R,"}));
+    EXPECT_EQ(frames.filter(QStringLiteral(",W,")), QStringList{"XZ,W,U2              "});
     EXPECT_FALSE(link.Connected());
 }
 

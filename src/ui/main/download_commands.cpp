@@ -234,6 +234,16 @@ DownloadCommands::State DownloadCommands::instrumentInformation() {
     return end;
 }
 
+void DownloadCommands::readDetectorPutInPlace() {
+    if (!begin(State::SettingsExchange))
+        return;
+    const bool ok = DownloadInstrument();
+    if (ok)
+        m_offer = Offer::EveryCommand;
+    checkClock();
+    finish(ok ? State::Idle : State::Failed);
+}
+
 DownloadCommands::State DownloadCommands::loggerDownload() {
     showDownloadProgress(BusyState::LoggerDownload);
     const bool ok = downloadAndStore() && m_lastDownloadImportedAll;

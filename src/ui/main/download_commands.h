@@ -191,6 +191,10 @@ private:
     State loggerDownload();
     State clearLoggerData(bool &asked);
     State powerOff(bool &asked);
+    // Another detector found in place of the one a command was meant for, read as Instrument
+    // Information reads one but without a progress window: the program starts it, and the
+    // person may be typing in the main window meanwhile.
+    void readDetectorPutInPlace();
     // DownloadLogData, remembering for Clear Logger Data whether it stored every log.
     bool downloadAndStore();
     // The status handed to the window again after something it holds changed; the link

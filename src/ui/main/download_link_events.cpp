@@ -67,7 +67,7 @@ void DownloadCommands::uclPV7130_OnConnect() {
     m_hooks.setLamp(Lamp::Connect, kLampOnColors);
     if (!automatic) {
         if (std::exchange(m_readAnotherDetector, false) && !m_hooks.workHoldsWindow())
-            cmdDown_Click(DownCommand::InstrumentInformation);
+            readDetectorPutInPlace();
         return;
     }
     // The detector served last that answers again without having gone silent is still on:
