@@ -96,11 +96,13 @@ bool uclPvif::clearSequence(const QString &write, const QString &confirm) {
     SetSerialLog(LoadMessage(5556));
     // Only an answer to this command tells a refusal.
     m_lastReplyFrame.clear();
-    const LinkStatus written = exchange(LinkStatus::WritePending, write);
+    // A command that never left (the detector not proven) was taken by no detector; one that
+    // left once may have been, whatever became of a send after it.
+    bool left = false;
+    const LinkStatus written =
+        exchange(LinkStatus::WritePending, write, {}, [&left] { left = true; });
     const bool taken = written == LinkStatus::Done;
-    // A command that never left (the detector not proven) was taken by no detector. An answer
-    // that came after the Cancel was dropped unread: the detector may have taken it.
-    const bool left = m_context.LastSentFrame == MakeFrame(write);
+    // An answer that came after the Cancel was dropped unread: the detector may have taken it.
     const bool mayHaveTaken = taken || (left && written == LinkStatus::Canceled && m_replyReceived);
     ConfirmEnd confirmed = ConfirmEnd::Failed;
     if (taken) {
