@@ -286,8 +286,9 @@ void uclPvif::runFrameLoop() {
         const qsizetype etb = m_receiveBuffer.indexOf(Ctrl::ETB);
         const qsizetype eot = m_receiveBuffer.indexOf(Ctrl::EOT);
         if (etb < 0 && eot < 0) {
-            // A CR before any terminator: the reply is incomplete, ask again at once.
-            if (m_retryCounter < m_retry) {
+            // A CR before any terminator: the reply is incomplete, ask again at once (a write
+            // that may be repeated as a new request, the detector proven first).
+            if (m_retryCounter < m_retry && !sentAgainThroughRequest(m_context.LastSentFrame)) {
                 ++m_retryCounter;
                 if (m_retryCounter > 1)
                     emit ConnectRetry(m_retryCounter);

@@ -214,6 +214,19 @@ TEST_F(LinkTransport, IncompleteReplyWithRetriesUsedUpFailsAndDropsTheText) {
     EXPECT_TRUE(uclPvifProbe::receiveBuffer(link).isEmpty());
 }
 
+// A write that may be repeated is not asked again bare: it fails at once, and goes again as a
+// new request, the detector proven first.
+TEST_F(LinkTransport, IncompleteReplyToAWriteFailsForANewRequest) {
+    link.setRetry(1);
+    connectDetector();
+    start(LinkStatus::WritePending, QStringLiteral("XZ,W,USER1"));
+    serial->receive("\x02"
+                    "0001XZ\r");
+    EXPECT_EQ(link.Status(), LinkStatus::Failed);
+    EXPECT_EQ(serial->written.size(), 1);
+    EXPECT_TRUE(uclPvifProbe::receiveBuffer(link).isEmpty());
+}
+
 struct RejectCase {
     const char *name;
     LinkStatus status;
