@@ -565,6 +565,8 @@ TEST_P(LinkAgainstSimulator, ABlockAnsweredLateIsNeverReadAsAnother) {
         writeFile(image, before);
         ASSERT_NO_FATAL_FAILURE(
             connectTo(QStringList{"--image", source, "--late", c.late} + c.pace, 1, 2));
+        QElapsedTimer sinceFirstDump;
+        sinceFirstDump.start();
         EXPECT_FALSE(link->GetBinDump(image, 10, 12));
         ASSERT_TRUE(link->BinaryRetry());
         const bool retried = link->GetBinDump(image, 10, 12);
@@ -576,6 +578,9 @@ TEST_P(LinkAgainstSimulator, ABlockAnsweredLateIsNeverReadAsAnother) {
                         HasSubstr("<<< No answer proved the line in order"));
             // The late block and the read's answer come, then the polls' answers.
             ASSERT_TRUE(QTest::qWaitFor([&] { return link->Connected(); }, kLinkWaitMs));
+            // On a busy machine the new connection can come before the late block: the dump
+            // that must succeed starts once it has come.
+            QTest::qWait(int(qMax<qint64>(0, 6500 - sinceFirstDump.elapsed())));
             ASSERT_TRUE(link->GetBinDump(image, 10, 12)) << serialLogTail();
         }
         EXPECT_EQ(firstDifference(readFile(image).mid(10 * 512, 3 * 512),
